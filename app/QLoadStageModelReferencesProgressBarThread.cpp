@@ -4,8 +4,10 @@
 #include "UI/Workspaces/StageElementsUpdate.h"
 #include "UI/Workspaces/StageLayerRules.h"
 // tbb names a member "emit", which Qt defines away.
+#pragma push_macro("emit")
 #undef emit
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 
 std::atomic<int> QLoadStageModelReferencesProgressBarThread::loadCount{0};
 

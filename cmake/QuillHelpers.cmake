@@ -161,7 +161,22 @@ set(QUILL_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/unity_batches.py)
 function(quill_test_units target)
   if(QUILL_TEST_UNIT_FILES GREATER 1 AND QUILL_PYTHON3)
     # A deferred call reads its arguments' variables when it runs.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL quill_make_test_units [[${target}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quill_make_units [[${target}]] TEST)")
+  endif()
+endfunction()
+
+# The libraries' files compile in units of up to QUILL_LIBRARY_UNIT_FILES
+# files the same way: at -O2 a unit of eight took about two thirds of the
+# CPU time of its files compiled one by one, the headers and the inline code
+# they share being parsed and optimised once. Same checks, with every header
+# of the tree counted.
+set(QUILL_LIBRARY_UNIT_FILES 8 CACHE STRING "Library files compiled as one unit (1: each on its own)")
+
+# quill_library_units(TARGET): TARGET's own files (those under its folder)
+# go into units at the end of the folder's list file.
+function(quill_library_units target)
+  if(QUILL_LIBRARY_UNIT_FILES GREATER 1 AND QUILL_PYTHON3)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL quill_make_units [[${target}]] LIBRARY)")
   endif()
 endfunction()
 
@@ -179,7 +194,15 @@ function(_quill_absolute_sources target out)
   set(${out} ${_abs} PARENT_SCOPE)
 endfunction()
 
-function(quill_make_test_units target)
+# quill_make_units(TARGET TEST|LIBRARY)
+function(quill_make_units target kind)
+  if(kind STREQUAL "TEST")
+    set(_size ${QUILL_TEST_UNIT_FILES})
+    set(_mode)
+  else()
+    set(_size ${QUILL_LIBRARY_UNIT_FILES})
+    set(_mode --library)
+  endif()
   # A file another target of the folder also compiles keeps its own object:
   # source properties are the folder's, not the target's.
   get_directory_property(_targets BUILDSYSTEM_TARGETS)
@@ -192,23 +215,34 @@ function(quill_make_test_units target)
     endif()
   endforeach()
   _quill_absolute_sources(${target} _srcs)
+  get_target_property(_target_dir ${target} SOURCE_DIR)
   set(_files)
   foreach(_src IN LISTS _srcs)
-    if(NOT _src MATCHES "\\.cpp$" OR NOT _src MATCHES "^${CMAKE_SOURCE_DIR}/tests/" OR _src MATCHES "/tests/support/"
-       OR _src IN_LIST _elsewhere)
+    if(NOT _src MATCHES "\\.cpp$" OR _src IN_LIST _elsewhere)
       continue()
+    endif()
+    if(kind STREQUAL "TEST")
+      if(NOT _src MATCHES "^${CMAKE_SOURCE_DIR}/tests/" OR _src MATCHES "/tests/support/")
+        continue()
+      endif()
+    else()
+      string(FIND "${_src}" "${_target_dir}/" _at)
+      if(NOT _at EQUAL 0)
+        continue()
+      endif()
     endif()
     # Files with their own compile settings, and files that include their
     # own moc output (which AUTOMOC finds only in compiled sources), stay
     # units of their own.
     set(_own)
-    foreach(_prop COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY)
+    foreach(_prop COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY
+                  SKIP_UNITY_BUILD_INCLUSION)
       get_source_file_property(_value ${_src} ${_prop})
       if(_value)
         set(_own ON)
       endif()
     endforeach()
-    file(STRINGS ${_src} _moc REGEX "#include \"[^\"]*\\.moc\"")
+    file(STRINGS ${_src} _moc REGEX "#include \"[^\"]*\\.moc\"|#include \"moc_[^\"]*\"")
     if(NOT _own AND NOT _moc)
       list(APPEND _files ${_src})
     endif()
@@ -221,10 +255,10 @@ function(quill_make_test_units target)
   set(_unit_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_units)
   string(REPLACE ";" "\n" _list "${_files}")
   file(CONFIGURE OUTPUT ${_unit_dir}/files.txt CONTENT "${_list}\n")
-  execute_process(COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} --count ${QUILL_TEST_UNIT_FILES} ${_unit_dir}/files.txt
+  execute_process(COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} ${_mode} --count ${_size} ${_unit_dir}/files.txt
     OUTPUT_VARIABLE _units OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _status)
   if(NOT _status EQUAL 0 OR NOT _units MATCHES "^[0-9]+$")
-    message(WARNING "${target}: the test files could not be grouped (${_status}); each compiles on its own")
+    message(WARNING "${target}: the files could not be grouped (${_status}); each compiles on its own")
     return()
   endif()
   # Room for edits that bring a clash before the next configure.
@@ -235,12 +269,12 @@ function(quill_make_test_units target)
     list(APPEND _outputs ${_unit_dir}/unit_${_i}.cpp)
   endforeach()
   add_custom_command(OUTPUT ${_outputs}
-    COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} ${_unit_dir} ${_units} ${QUILL_TEST_UNIT_FILES} ${_unit_dir}/files.txt
+    COMMAND ${QUILL_PYTHON3} ${QUILL_UNITY_SCRIPT} ${_mode} ${_unit_dir} ${_units} ${_size} ${_unit_dir}/files.txt
     DEPENDS ${_files} ${QUILL_UNITY_SCRIPT} ${_unit_dir}/files.txt
-    COMMENT "Grouping ${target}'s test files into units" VERBATIM)
+    COMMENT "Grouping ${target}'s files into units" VERBATIM)
   set_source_files_properties(${_files} PROPERTIES HEADER_FILE_ONLY ON)
   # In a unit every file but the first is "included", where GCC warns of
-  # a test deriving from a fixture in an anonymous namespace.
+  # a class with a member or base in an anonymous namespace.
   set_source_files_properties(${_outputs} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_sources(${target} PRIVATE ${_outputs})
 endfunction()

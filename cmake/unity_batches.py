@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
-"""Groups a test executable's files into units, each compiled as one file.
+"""Groups a target's files into units, each compiled as one file.
 
-  unity_batches.py --count SIZE LIST_FILE
+  unity_batches.py [--library] --count SIZE LIST_FILE
       prints how many units the files listed in LIST_FILE (one a line) need
-  unity_batches.py OUT_DIR UNITS SIZE LIST_FILE
+  unity_batches.py [--library] OUT_DIR UNITS SIZE LIST_FILE
       writes OUT_DIR/unit_0.cpp .. unit_{UNITS-1}.cpp, each including about
       SIZE of the files; a unit whose text is unchanged is not touched
+
+Test executables' files by default; with --library, a library's own files,
+where every header of the tree counts as a test header does below, but a
+name two headers declare is no clash: a library's headers forward-declare
+one class in many places.
 
 Files that would not compile side by side never share a unit: two that define
 the same name at file scope (a helper in an anonymous namespace, a static
 function, a fixture, a macro), one that defines a name a test header of the
 other declares, two whose test headers declare one name differently, and two
 that pull in different OpenGL headers (GLEW, glad and the system's gl.h each
-refuse to follow another). Files that include the build's generated
-QuillTestPaths.h share units only with each other: its text names the
-build's folders, so a clone in another folder misses ccache for those units
-only.
+refuse to follow another); a file that takes away a macro it does not give
+back (Qt's `emit` before oneTBB's headers) shares no unit. Files that include
+the build's generated QuillTestPaths.h share units only with each other: its
+text names the build's folders, so a clone in another folder misses ccache
+for those units only.
 """
 import os
 import re
@@ -36,6 +42,7 @@ DECL_PATTERNS = [
 FUNC_OR_VAR = re.compile(
     r"^(?!return\b|else\b|case\b|default\b)(?:::)?[A-Za-z_][\w:<>,\s\*&]*?[\s\*&>]+(~?\w+)\s*(?:\(|=|\{|\[|;)")
 MACRO_CALL = re.compile(r"^[A-Z][A-Z0-9_]*\s*\(")
+UNDEF = re.compile(r"^#\s*undef\s+(\w+)", re.M)
 INCLUDE = re.compile(r'^#\s*include\s+([<"])([^">]+)[">]', re.M)
 PATHS = "build paths"
 GL_FAMILIES = [
@@ -83,14 +90,14 @@ class Headers:
     the OpenGL headers any of them pulls in, as a file sees them through its
     includes."""
 
-    def __init__(self):
+    def __init__(self, library=False):
         self.by_name = {}
         for folder in SOURCE_FOLDERS:
             for path, _, entries in os.walk(os.path.join(ROOT, folder)):
                 for entry in entries:
                     if entry.endswith((".h", ".hpp")):
                         self.by_name.setdefault(entry, []).append(os.path.join(path, entry))
-        self.tests = os.path.join(ROOT, "tests") + os.sep
+        self.tests = ROOT + os.sep if library else os.path.join(ROOT, "tests") + os.sep
         self.memo = {}
 
     def resolve(self, including, include):
@@ -124,16 +131,28 @@ class Headers:
         return names, families
 
 
+def leaks_undef(text):
+    """Whether the file takes away a macro it did not define without giving
+    it back (push_macro and pop_macro), which would break the files after
+    it in a unit."""
+    return any(not re.search(r"^#\s*define\s+%s\b" % name, text, re.M) and 'pop_macro("%s")' % name not in text
+               for name in UNDEF.findall(text))
+
+
 class Unit:
-    def __init__(self):
+    def __init__(self, library=False):
         self.files, self.names, self.seen, self.families = [], set(), {}, None
+        self.library = library
+        self.alone = False
 
     def takes(self, names, seen, families):
+        if self.alone:
+            return False
         if self.files and (PATHS in self.families_or_none()) != (PATHS in families):
             return False
         if self.names & (names | seen.keys()) or names & self.seen.keys():
             return False
-        if any(self.seen.get(name, header) != header for name, header in seen.items()):
+        if not self.library and any(self.seen.get(name, header) != header for name, header in seen.items()):
             return False
         return not families or self.families is None or self.families == families
 
@@ -148,7 +167,7 @@ class Unit:
             self.families = families
 
     def joins(self, other):
-        return self.takes(other.names, other.seen, other.families or frozenset())
+        return not other.alone and self.takes(other.names, other.seen, other.families or frozenset())
 
     def merge(self, other):
         self.files += other.files
@@ -157,18 +176,24 @@ class Unit:
         self.families = self.families or other.families
 
 
-def group(files, size, units=None):
+def group(files, size, units=None, library=False):
     """The files in units of about SIZE; in UNITS units if given (some empty)."""
-    headers = Headers()
+    headers = Headers(library)
     made = []
     for path in files:
         text = read(path)
         seen, families = headers.of(path, text)
         # What a test header declares, the file defines for every file.
         names = names_in(text) - seen.keys()
+        if leaks_undef(text):
+            unit = Unit(library)
+            unit.add(path, names, seen, frozenset(families))
+            unit.alone = True
+            made.append(unit)
+            continue
         unit = next((u for u in made if len(u.files) < size and u.takes(names, seen, families)), None)
         if unit is None:
-            unit = Unit()
+            unit = Unit(library)
             made.append(unit)
         unit.add(path, names, seen, frozenset(families))
     # Late files that fitted no unit with room started units of their own:
@@ -189,7 +214,7 @@ def group(files, size, units=None):
                  % (files[0], len(made), units))
     # Fixed order, so a unit's text changes only with its files.
     made.sort(key=lambda u: u.files[0])
-    return made + [Unit() for _ in range((units or 0) - len(made))]
+    return made + [Unit(library) for _ in range((units or 0) - len(made))]
 
 
 def write_if_changed(path, text):
@@ -200,16 +225,20 @@ def write_if_changed(path, text):
 
 
 def main():
-    if sys.argv[1] == "--count":
-        size, list_file = int(sys.argv[2]), sys.argv[3]
+    args = sys.argv[1:]
+    library = args[:1] == ["--library"]
+    if library:
+        args = args[1:]
+    if args[0] == "--count":
+        size, list_file = int(args[1]), args[2]
     else:
-        out_dir, units, size, list_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+        out_dir, units, size, list_file = args[0], int(args[1]), int(args[2]), args[3]
     files = [line.strip() for line in read(list_file).splitlines() if line.strip()]
-    if sys.argv[1] == "--count":
-        print(len(group(files, size)))
+    if args[0] == "--count":
+        print(len(group(files, size, library=library)))
         return
-    for i, unit in enumerate(group(files, size, units)):
-        text = "// Made by cmake/unity_batches.py: test files compiled as one unit.\n"
+    for i, unit in enumerate(group(files, size, units, library)):
+        text = "// Made by cmake/unity_batches.py: %s files compiled as one unit.\n" % ("library" if library else "test")
         for path in unit.files:
             text += '#include "%s"\n' % os.path.relpath(path, out_dir)
         write_if_changed(os.path.join(out_dir, "unit_%d.cpp" % i), text)

@@ -28,10 +28,23 @@ trap 'rm -rf "$log" "$db"' EXIT
 # The compile commands force-include precompiled headers (GCC's, which clang
 # cannot read, or clang's, which must match the compiler's exact build):
 # point them at copies of the headers with no precompiled form beside them.
+# A library file compiled inside a unit (cmake/unity_batches.py) is checked
+# on its own, with its unit's command.
 python3 - "$BUILD_DIR/compile_commands.json" "$db" <<'PY'
 import json, os, re, shutil, sys
 source, out = sys.argv[1], sys.argv[2]
 entries, copies = json.load(open(source)), {}
+members = []
+for entry in entries:
+    unit = entry["file"]
+    if not re.search(r"_units/unit_\d+\.cpp$", unit):
+        continue
+    if not os.path.exists(unit):
+        sys.exit("lint: %s is not written yet; build first" % unit)
+    for path in re.findall(r'^#include "([^"]+)"', open(unit).read(), re.M):
+        path = os.path.normpath(os.path.join(os.path.dirname(unit), path))
+        members.append(dict(entry, file=path, command=entry["command"].replace(unit, path)))
+entries += members
 def copy(match):
     header = match.group(1)
     if header not in copies:

@@ -1,8 +1,10 @@
 // The four render modes, the deferred lighting and the decal pass: the
 // parts of the renderer that use its shaders, G-buffer and occlusion.
 // Qt's precompiled `emit` keyword would break oneTBB's emit().
+#pragma push_macro("emit")
 #undef emit
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 #include "DrawGL2FastLineBox.h"
 #include "G3D/AABox.h"
 #include "GLG3D/AmbientOcclusion.h"

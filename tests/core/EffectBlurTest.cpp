@@ -110,22 +110,27 @@ TEST(GaussianBlur, SmallRadiiMatchTheDefinitionAroundMissingTiles) {
     std::vector<uint8_t> area(size_t(w) * size_t(h) * 4);
     src->getPixelRect(area.data(), ax, ay, w, h);
     // The processor's widest build of the kernel, the plain one and the
-    // AVX2 one with the half-width horizontal pass (where there is AVX2).
+    // AVX2 one with the half-width horizontal pass (where there is AVX2),
+    // each against the definition, worked out once per radius: at -O0 it
+    // was most of the test's time.
     enum Build { Widest, Plain, HalfWidth };
-    for (Build build : {Widest, Plain, HalfWidth}) {
-        const bool plain = build == Plain;
-        EffectGaussianBlur::usePlainKernel(plain);
-        EffectGaussianBlur::useHalfWidthKernel(build == HalfWidth);
-        for (int r = 1; r <= 12; ++r) {
+    for (int r = 1; r <= 12; ++r) {
+        std::vector<Pixel> expected;
+        for (int y = -19 - r; y < 250 + r; ++y)
+            for (int x = -41 - r; x < 300 + r; ++x) expected.push_back(gaussianReference(area, ax, ay, w, x, y, r));
+        for (Build build : {Widest, Plain, HalfWidth}) {
+            const bool plain = build == Plain;
+            EffectGaussianBlur::usePlainKernel(plain);
+            EffectGaussianBlur::useHalfWidthKernel(build == HalfWidth);
             auto dst = std::make_shared<Layer>();
             EffectGaussianBlur(float(r), src, dst, nullptr).process();
+            size_t i = 0;
             for (int y = -19 - r; y < 250 + r; ++y)
                 for (int x = -41 - r; x < 300 + r; ++x)
-                    ASSERT_EQ(at(*dst, x, y), gaussianReference(area, ax, ay, w, x, y, r))
-                        << "r " << r << " at " << x << "," << y
-                        << (plain                ? ", plain build"
-                            : build == HalfWidth ? ", half-width build"
-                                                 : "");
+                    ASSERT_EQ(at(*dst, x, y), expected[i++]) << "r " << r << " at " << x << "," << y
+                                                             << (plain                ? ", plain build"
+                                                                 : build == HalfWidth ? ", half-width build"
+                                                                                      : "");
         }
     }
     EffectGaussianBlur::usePlainKernel(false);

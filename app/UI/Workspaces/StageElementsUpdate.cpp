@@ -13,8 +13,10 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#pragma push_macro("emit")
 #undef emit
 #include <tbb/parallel_for.h>
+#pragma pop_macro("emit")
 
 namespace StageElementsUpdate {
 
