@@ -214,8 +214,10 @@ void FloodFill::release() {
     // Slabs the pool has no room for are unmapped here, outside its lock.
     m_slabs.clear();
     m_cellsCut = 0;
-    m_cells.clear();
-    m_spans.clear();
+    // Every fill command in the history keeps its FloodFill: hand back the
+    // queue and the cell table, which a large fill makes megabytes long.
+    m_cells = {};
+    m_spans = {};
     m_sourceGrid = m_maskGrid = TileGrid();
     m_target = nullptr;
 }
