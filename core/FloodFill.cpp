@@ -4,12 +4,12 @@
 #include "Tile.h"
 #include "TileUtils.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <immintrin.h>
 #include <mutex>
 #include <new>
-#include <type_traits>
 
 namespace LayerUtils {
 
@@ -25,12 +25,15 @@ int truncated(float v) {
 
 inline int premultiplied(int v, int a) { return v * a / 255; }
 
-// Visited cells per slab, and slabs kept for the next fill: enough for a
-// 4096 x 4096 layer (16 MB), since mapping them anew costs a page fault per
-// 4 KB. Kept once for the program, not per fill: every fill command in the
-// history holds its own FloodFill.
-constexpr size_t cellsPerSlab = (size_t(2) << 20) / TileUtils::tilePixels;
-constexpr size_t spareSlabs = 8;
+constexpr int T = TileUtils::tileSize;
+// A cell: the open plane, then the match plane, two words a tile row.
+constexpr size_t planeWords = size_t(T) * 2, cellWords = 2 * planeWords;
+// Cells per slab, and slabs kept for the next fill: enough for an 8192 x
+// 4096 layer (8 MB), since mapping them anew costs a fault and the clearing
+// of fresh pages. Kept once for the program, not per fill: every fill
+// command in the history holds its own FloodFill.
+constexpr size_t cellsPerSlab = (size_t(2) << 20) / (cellWords * sizeof(uint64_t));
+constexpr size_t spareSlabs = 4;
 struct SlabPool {
     std::mutex lock;
     std::vector<G3D::LargeBuffer> slabs;
@@ -96,12 +99,8 @@ __attribute__((target("avx2"), always_inline)) inline bool passingSixteenOpaque(
     return true;
 }
 
-// From pixel i of a tile row towards end (exclusive) by step (+1 or -1):
-// the first pixel that is not open (unvisited and passing), else end; the
-// row's pixels are taken sixteen at a time, in blocks aligned to the row,
-// so no read leaves the tile.
-__attribute__((target("avx2"))) int walkOpenSixteens(const uint8_t* source, const uint8_t* visited, int i, int end,
-                                                     int step, const SeedTest& test) {
+// Match bits of the 128 pixels of a tile row, sixteen at a time.
+__attribute__((target("avx2"))) void matchRowSixteens(const uint8_t* source, const SeedTest& test, uint64_t bits[2]) {
     u16x16 seed, tolerance;
     const __m256i seedLanes = _mm256_set1_epi64x((long long)test.seed),
                   toleranceLanes = _mm256_set1_epi16(short(test.tolerance));
@@ -109,42 +108,63 @@ __attribute__((target("avx2"))) int walkOpenSixteens(const uint8_t* source, cons
     std::memcpy(&tolerance, &toleranceLanes, sizeof tolerance);
     const __m256i seedBytes = _mm256_set1_epi32(int(test.seedBytes)),
                   toleranceBytes = _mm256_set1_epi8(char(uint8_t(test.tolerance)));
-    // Bits of block b's pixels where the walk stops.
-    // (Pixels are tested only in blocks with some unvisited: the walks
-    // along filled neighbouring rows mostly meet visited ones.)
-    auto stops = [&](int b) __attribute__((target("avx2"), always_inline)) {
-        uint32_t bits = 0xFFFFu;
-        if (visited) {
-            const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(visited + b));
-            bits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(flags, _mm_setzero_si128())));
-        }
-        if (bits) {
+    for (int w = 0; w < 2; ++w) {
+        uint64_t word = 0;
+        for (int b = 0; b < 64; b += 16) {
+            const uint8_t* p = source + size_t(w * 64 + b) * 4;
             uint32_t passing = 0;
-            if (!passingSixteenOpaque(source + size_t(b) * 4, seedBytes, toleranceBytes, passing))
-                for (int k = 0; k < 4; ++k)
-                    passing |= passingFour(source + size_t(b + 4 * k) * 4, seed, tolerance) << (4 * k);
-            bits &= passing;
+            if (!passingSixteenOpaque(p, seedBytes, toleranceBytes, passing))
+                for (int k = 0; k < 4; ++k) passing |= passingFour(p + 16 * k, seed, tolerance) << (4 * k);
+            word |= uint64_t(passing) << b;
         }
-        return ~bits & 0xFFFFu;
-    };
-    if (step > 0) {
-        for (int b = i & ~15; b < end; b += 16) {
-            uint32_t bits = stops(b) & (0xFFFFu << std::max(i - b, 0));
-            if (end - b < 16) bits &= (1u << (end - b)) - 1;
-            if (bits) return b + __builtin_ctz(bits);
+        bits[w] = word;
+    }
+}
+
+// Colour where the bits of eight pixels say, zero elsewhere.
+__attribute__((target("avx2"), always_inline)) inline __m256i colourWhere(uint32_t eightBits, __m256i colour) {
+    const __m256i lane = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m256i on = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(eightBits)), lane), lane);
+    return _mm256_and_si256(on, colour);
+}
+
+// A tile row's 128 pixels written whole: the colour where the bits are set,
+// transparent black elsewhere.
+__attribute__((target("avx2"))) void writeRowWhole(uint8_t* p, const uint64_t bits[2], uint32_t colour) {
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + size_t(w * 64 + k * 8) * 4),
+                                colourWhere(uint32_t(bits[w] >> (8 * k)) & 0xFFu, c));
+}
+
+// The colour over the pixels of a tile row whose bits are set.
+__attribute__((target("avx2"))) void writeRowOver(uint8_t* p, const uint64_t bits[2], uint32_t colour) {
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    for (int w = 0; w < 2; ++w)
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t eight = uint32_t(bits[w] >> (8 * k)) & 0xFFu;
+            if (!eight) continue;
+            auto* q = reinterpret_cast<__m256i*>(p + size_t(w * 64 + k * 8) * 4);
+            if (eight == 0xFFu) {
+                _mm256_storeu_si256(q, c);
+                continue;
+            }
+            const __m256i on = colourWhere(eight, _mm256_set1_epi32(-1));
+            _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), c, on));
         }
-        return end;
-    }
-    for (int b = i & ~15; b + 15 > end; b -= 16) {
-        uint32_t bits = stops(b);
-        if (i - b < 15) bits &= (2u << (i - b)) - 1;
-        if (end >= b) bits &= ~((2u << (end - b)) - 1);
-        if (bits) return b + 31 - __builtin_clz(bits);
-    }
-    return end;
 }
 
 const bool haveAvx2 = __builtin_cpu_supports("avx2");
+std::atomic<bool> g_plain{false};
+
+// The columns of a tile row inside [left, right) (grid columns), as bits.
+void columnBits(int tileLeft, int left, int right, uint64_t bits[2]) {
+    for (int w = 0; w < 2; ++w) {
+        const int a = std::clamp(left - tileLeft - w * 64, 0, 64), b = std::clamp(right - tileLeft - w * 64, 0, 64);
+        bits[w] = a >= b ? 0 : (b - a == 64 ? ~uint64_t(0) : ((uint64_t(1) << (b - a)) - 1) << a);
+    }
+}
 
 } // namespace
 
@@ -152,11 +172,11 @@ FloodFill::FloodFill() = default;
 
 FloodFill::FloodFill(const FloodFill& other)
     : m_tolerance(other.m_tolerance), m_x0(other.m_x0), m_y0(other.m_y0), m_x1(other.m_x1), m_y1(other.m_y1),
-      m_fillColour(other.m_fillColour), m_seedColour(other.m_seedColour), m_spans(other.m_spans) {}
+      m_fillColour(other.m_fillColour), m_seedColour(other.m_seedColour) {}
 
 FloodFill::FloodFill(FloodFill&& other) noexcept
     : m_tolerance(other.m_tolerance), m_x0(other.m_x0), m_y0(other.m_y0), m_x1(other.m_x1), m_y1(other.m_y1),
-      m_fillColour(other.m_fillColour), m_seedColour(other.m_seedColour), m_spans(std::move(other.m_spans)) {}
+      m_fillColour(other.m_fillColour), m_seedColour(other.m_seedColour) {}
 
 FloodFill& FloodFill::operator=(const FloodFill& other) {
     if (this != &other) {
@@ -176,12 +196,13 @@ FloodFill& FloodFill::operator=(FloodFill&& other) noexcept {
         m_y1 = other.m_y1;
         m_fillColour = other.m_fillColour;
         m_seedColour = other.m_seedColour;
-        m_spans = std::move(other.m_spans);
     }
     return *this;
 }
 
 FloodFill::~FloodFill() { release(); }
+
+void FloodFill::usePlainCode(bool plain) { g_plain.store(plain, std::memory_order_relaxed); }
 
 void FloodFill::release() {
     if (!m_slabs.empty()) {
@@ -193,29 +214,12 @@ void FloodFill::release() {
     // Slabs the pool has no room for are unmapped here, outside its lock.
     m_slabs.clear();
     m_cellsCut = 0;
-    m_freshCells.clear();
-    m_visited.clear();
-    m_spans.clear();
-    m_sourceGrid = m_maskGrid = m_targetGrid = TileGrid();
+    // Every fill command in the history keeps its FloodFill: hand back the
+    // queue and the cell table, which a large fill makes megabytes long.
+    m_cells = {};
+    m_spans = {};
+    m_sourceGrid = m_maskGrid = TileGrid();
     m_target = nullptr;
-}
-
-FloodFill::Segment FloodFill::segment(int column, int row) const {
-    const int x = column + m_x0, y = row + m_y0;
-    Segment s;
-    s.row = row;
-    s.base = TileUtils::tileOf(x) * TileUtils::tileSize - m_x0;
-    s.first = std::max(0, s.base);
-    s.last = std::min(m_x1 - m_x0 - 1, s.base + 127);
-    s.cell =
-        size_t((y >> 7) - m_targetGrid.row0) * size_t(m_targetGrid.columns) + size_t((x >> 7) - m_targetGrid.column0);
-    s.rowOffset = size_t(TileUtils::inTile(y)) * TileUtils::tileSize;
-    if (uint8_t* p = m_sourceGrid.pixels[s.cell]) s.source = p + s.rowOffset * 4;
-    if (m_hasMask)
-        if (uint8_t* p = m_maskGrid.pixels[s.cell]) s.mask = p + s.rowOffset * 4;
-    if (uint8_t* p = m_targetGrid.pixels[s.cell]) s.target = p + s.rowOffset * 4;
-    if (uint8_t* v = m_visited[s.cell]) s.visited = v + s.rowOffset;
-    return s;
 }
 
 bool FloodFill::compare(uint32_t raw) const {
@@ -237,60 +241,32 @@ inline bool FloodFill::matches(uint32_t raw) const {
     return answer;
 }
 
-template <bool Open>
-__attribute__((always_inline)) inline int FloodFill::walk(const Segment& s, int i, int end, int step) const {
-    const uint8_t* visited = s.visited;
-    const uint8_t* source = s.source;
-    // Without a source tile every pixel reads as transparent black.
-    auto body = [&](auto hasVisited, auto hasSource, int end) __attribute__((always_inline)) {
-        // Runs of equal pixels answer from the last one.
-        uint32_t lastRaw = 0;
-        bool lastMatch = m_transparentMatches;
-        for (; i != end; i += step) {
-            if constexpr (hasVisited)
-                if (visited[i]) {
-                    if (Open) break;
-                    // A neighbouring row is mostly filled already: skip
-                    // its visited stretch with memchr's wide compares.
-                    if (step == 1) {
-                        const void* z = std::memchr(visited + i, 0, size_t(end - i));
-                        if (!z) return end;
-                        i = int(static_cast<const uint8_t*>(z) - visited);
-                    } else {
-                        continue;
-                    }
-                }
-            if constexpr (hasSource) {
-                uint32_t raw;
-                std::memcpy(&raw, source + size_t(i) * 4, 4);
-                if (raw != lastRaw) {
-                    lastRaw = raw;
-                    lastMatch = matches(raw);
-                }
-            }
-            if (lastMatch != Open) break;
-        }
-        return i;
-    };
-    using Yes = std::true_type;
-    using No = std::false_type;
-    if (Open && source && haveAvx2) {
-        // Short runs (a fill among scattered other values) end within a few
-        // pixels one at a time; long ones go on sixteen at a time. (Walks
-        // for open pixels along filled rows keep memchr.)
-        // After a long run the next is likely long too: straight to sixteens.
-        const int near = m_runsLong ? i : step > 0 ? std::min(end, i + 16) : std::max(end, i - 16);
-        const int stop = near == i ? i : visited ? body(Yes{}, Yes{}, near) : body(No{}, Yes{}, near);
-        if (stop != near || near == end) return stop;
+void FloodFill::matchRow(const uint8_t* pixels, uint64_t bits[2]) const {
+    if (m_vectors) {
         const SeedTest test{uint64_t(m_seedColour[0]) | uint64_t(m_seedColour[1]) << 16 |
                                 uint64_t(m_seedColour[2]) << 32 | uint64_t(m_seedColour[3]) << 48,
                             m_tolerance,
                             uint32_t(m_seedColour[0]) | uint32_t(m_seedColour[1]) << 8 |
                                 uint32_t(m_seedColour[2]) << 16 | uint32_t(m_seedColour[3]) << 24};
-        return walkOpenSixteens(source, visited, stop, end, step, test);
+        matchRowSixteens(pixels, test, bits);
+        return;
     }
-    if (visited) return source ? body(Yes{}, Yes{}, end) : body(Yes{}, No{}, end);
-    return source ? body(No{}, Yes{}, end) : body(No{}, No{}, end);
+    // Runs of equal pixels answer from the last one.
+    uint32_t lastRaw = 0;
+    bool lastMatch = m_transparentMatches;
+    for (int w = 0; w < 2; ++w) {
+        uint64_t word = 0;
+        for (int i = 0; i < 64; ++i) {
+            uint32_t raw;
+            std::memcpy(&raw, pixels + size_t(w * 64 + i) * 4, 4);
+            if (raw != lastRaw) {
+                lastRaw = raw;
+                lastMatch = matches(raw);
+            }
+            word |= uint64_t(lastMatch) << i;
+        }
+        bits[w] = word;
+    }
 }
 
 uint8_t* FloodFill::newCell() {
@@ -306,150 +282,174 @@ uint8_t* FloodFill::newCell() {
         }
     }
     if (slab == m_slabs.size()) {
-        m_slabs.emplace_back(static_cast<uint8_t*>(G3D::allocateLargeBuffer(cellsPerSlab * TileUtils::tilePixels)));
+        m_slabs.emplace_back(
+            static_cast<uint8_t*>(G3D::allocateLargeBuffer(cellsPerSlab * cellWords * sizeof(uint64_t))));
         if (!m_slabs.back()) {
             m_slabs.pop_back();
             throw std::bad_alloc();
         }
     }
-    uint8_t* cell = m_slabs[slab].get() + (m_cellsCut++ % cellsPerSlab) * TileUtils::tilePixels;
-    std::memset(cell, 0, TileUtils::tilePixels);
+    return m_slabs[slab].get() + (m_cellsCut++ % cellsPerSlab) * cellWords * sizeof(uint64_t);
+}
+
+uint64_t* FloodFill::makeCell(size_t index) {
+    uint64_t* cell = reinterpret_cast<uint64_t*>(newCell());
+    const int columns = m_sourceGrid.columns;
+    const int tileLeft = int(index % size_t(columns)) * T, tileTop = int(index / size_t(columns)) * T;
+    uint64_t inside[2];
+    columnBits(tileLeft, m_left, m_right, inside);
+    const uint8_t* source = m_sourceGrid.pixels[index];
+    for (int r = 0; r < T; ++r) {
+        uint64_t bits[2] = {0, 0};
+        const int row = tileTop + r;
+        if (row >= m_top && row < m_bottom && (inside[0] | inside[1])) {
+            // Without a source tile every pixel reads as transparent black.
+            if (source)
+                matchRow(source + size_t(r) * T * 4, bits);
+            else if (m_transparentMatches)
+                bits[0] = bits[1] = ~uint64_t(0);
+            bits[0] &= inside[0];
+            bits[1] &= inside[1];
+        }
+        for (int w = 0; w < 2; ++w) cell[r * 2 + w] = cell[planeWords + size_t(r) * 2 + size_t(w)] = bits[w];
+    }
+    m_cells[index] = cell;
     return cell;
 }
 
-void FloodFill::touch(Segment& s) {
-    if (s.target) return;
-    // First touch of this tile in this fill: create it when missing and
-    // give it a new stamp once, rather than once per pixel.
-    const int x = s.base + m_x0, y = s.row + m_y0;
-    uint8_t* visited = newCell();
-    std::shared_ptr<Tile> tile = m_target->getTile(x >> 7, y >> 7);
-    if (!tile && m_paintsWhole) {
-        // Painted pixels are written whole and nothing reads the rest before
-        // clearUnpainted: no point clearing the tile first.
-        tile = std::make_shared<Tile>(TileUtils::tileSize, x >> 7, y >> 7, Tile::Uninitialised{});
-        m_freshCells.reserve(m_targetGrid.pixels.size());
-        m_target->insertTile(x >> 7, y >> 7, tile);
-        m_freshCells.push_back(s.cell);
-    } else if (!tile) {
-        tile = m_target->getTileCreateIfNull(x >> 7, y >> 7);
-    }
-    m_visited[s.cell] = visited;
-    m_targetGrid.pixels[s.cell] = tile->pixels;
-    m_target->updateTile(tile);
-    tile->empty = false;
-    if (m_sourceIsTarget) m_sourceGrid.pixels[s.cell] = tile->pixels;
-    if (m_maskIsTarget) m_maskGrid.pixels[s.cell] = tile->pixels;
-    s = segment(s.first, s.row);
-}
-
-void FloodFill::clearUnpainted() {
-    constexpr int T = TileUtils::tileSize;
-    for (size_t cell : m_freshCells) {
-        uint8_t* pixels = m_targetGrid.pixels[cell];
-        const uint8_t* visited = m_visited[cell];
-        if (!pixels || !visited) continue;
-        // Visited flags are 0 or 1: blocks of sixteen all painted are left
-        // alone, the rest keep painted pixels by a mask, without a branch
-        // per pixel (unreached pixels are often scattered one by one).
-        constexpr uint64_t allSet = 0x0101010101010101ull;
-        for (int i = 0; i < T * T; i += 16) {
-            uint64_t a, b;
-            std::memcpy(&a, visited + i, 8);
-            std::memcpy(&b, visited + i + 8, 8);
-            if ((a & b) == allSet) continue;
-            uint8_t* p = pixels + size_t(i) * 4;
-            for (int k = 0; k < 16; ++k) {
-                uint32_t px;
-                std::memcpy(&px, p + k * 4, 4);
-                px &= 0u - uint32_t(visited[i + k]);
-                std::memcpy(p + k * 4, &px, 4);
+void FloodFill::findRegion(int column, int row) {
+    const size_t columns = size_t(m_sourceGrid.columns);
+    const int lastWord = int(columns) * 2 - 1;
+    uint64_t** cells = m_cells.data();
+    // The open words of a row; made on first touch.
+    auto word = [&](int r, int w) __attribute__((always_inline))->uint64_t& {
+        const size_t index = size_t(unsigned(r) / T) * columns + size_t(unsigned(w) / 2);
+        uint64_t* cell = cells[index];
+        if (__builtin_expect(!cell, 0)) cell = makeCell(index);
+        return cell[size_t(unsigned(r) % T) * 2 + size_t(w & 1)];
+    };
+    // Closes and queues the open run through column c; returns its right end.
+    auto take = [&](int r, int c) __attribute__((always_inline)) {
+        // Leftwards to the nearest closed pixel (those outside the bounds are).
+        const int seedWord = c >> 6;
+        int w = seedWord, left;
+        uint64_t closed = ~word(r, w) & ((uint64_t(1) << (c & 63)) - 1);
+        for (;;) {
+            if (closed) {
+                left = w * 64 + 64 - __builtin_clzll(closed);
+                break;
+            }
+            if (w == 0) {
+                left = 0;
+                break;
+            }
+            closed = ~word(r, --w);
+        }
+        const int leftWord = left >> 6;
+        for (int k = leftWord; k < seedWord; ++k) word(r, k) &= k == leftWord ? (uint64_t(1) << (left & 63)) - 1 : 0;
+        // Rightwards, closing each word on the way; in the seed's word the
+        // run starts at its left end or at the word's.
+        int right;
+        uint64_t from = ~uint64_t(0) << (leftWord == seedWord ? left & 63 : 0);
+        for (w = seedWord;; ++w, from = ~uint64_t(0)) {
+            uint64_t& bits = word(r, w);
+            const uint64_t stop = ~bits & from;
+            if (stop) {
+                const int end = __builtin_ctzll(stop);
+                right = w * 64 + end - 1;
+                bits &= ~(from & ((uint64_t(1) << end) - 1));
+                break;
+            }
+            bits &= ~from;
+            if (w == lastWord) {
+                right = w * 64 + 63;
+                break;
             }
         }
+        m_spans.push_back({left, right, r});
+        return right;
+    };
+    // Takes every open run meeting columns left .. right of row r.
+    auto scan = [&](int r, int left, int right) __attribute__((always_inline)) {
+        const int last = right >> 6;
+        int w = left >> 6;
+        uint64_t bits = word(r, w) & (~uint64_t(0) << (left & 63));
+        for (;;) {
+            if (w == last) bits &= ~uint64_t(0) >> (63 - (right & 63));
+            if (bits) {
+                const int next = take(r, w * 64 + __builtin_ctzll(bits)) + 1;
+                if (next > right) return;
+                w = next >> 6;
+                bits = word(r, w) & (~uint64_t(0) << (next & 63));
+                continue;
+            }
+            if (++w > last) return;
+            bits = word(r, w);
+        }
+    };
+    if (!(word(row, column >> 6) >> (column & 63) & 1)) return;
+    take(row, column);
+    while (!m_spans.empty()) {
+        const Span span = m_spans.back();
+        m_spans.pop_back();
+        if (span.row > m_top) scan(span.row - 1, span.left, span.right);
+        if (span.row < m_bottom - 1) scan(span.row + 1, span.left, span.right);
     }
-    m_freshCells.clear();
 }
 
-void FloodFill::paintRange(Segment& s, int first, int last) {
-    touch(s);
-    std::memset(s.visited + first, 1, size_t(last) - size_t(first) + 1);
-    uint8_t* p = s.target + size_t(first) * 4;
+void FloodFill::paintCell(size_t index) {
+    const uint64_t* cell = m_cells[index];
+    uint64_t reached[planeWords];
+    uint64_t any = 0;
+    for (size_t i = 0; i < planeWords; ++i) any |= reached[i] = cell[planeWords + i] & ~cell[i];
+    if (!any) return;
+    const int columns = m_sourceGrid.columns;
+    const int tx = m_sourceGrid.column0 + int(index % size_t(columns)),
+              ty = m_sourceGrid.row0 + int(index / size_t(columns));
+    std::shared_ptr<Tile> tile = m_target->getTile(tx, ty);
     if (!m_hasMask) {
         const uint32_t colour =
             uint32_t(m_fillColour[0]) | uint32_t(m_fillColour[1]) << 8 | uint32_t(m_fillColour[2]) << 16 | 0xFF000000u;
-        for (int i = first; i <= last; ++i, p += 4) std::memcpy(p, &colour, 4);
-        return;
-    }
-    for (int i = first; i <= last; ++i, p += 4) {
-        const uint8_t* m = s.mask ? s.mask + size_t(i) * 4 : nullptr;
-        if (!m || m[3] == 0) continue;
-        // The fill colour over the target pixel, the mask's alpha as opacity.
-        const float a = float(m[3]) / 255.0f;
-        const float b = (float(p[3]) / 255.0f) * (1.0f - a);
-        const float t = a + b;
-        for (int k = 0; k < 3; ++k) p[k] = uint8_t((float(m_fillColour[size_t(k)]) * a + float(p[k]) * b) / t);
-        p[3] = uint8_t(std::min(255.0f, t * 255.0f));
-    }
-}
-
-void FloodFill::linearFill(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
-                           const int& column, const int& row) {
-    Segment s = segment(column, row);
-    fillRun(s, column);
-}
-
-// The run is found first and painted after: every pixel of it is read
-// before any is painted, as when painting along the way (the walk never
-// reads a pixel twice), also when the source or mask is the target.
-int FloodFill::fillRun(Segment& home, int column) {
-    const int width = m_x1 - m_x0, row = home.row;
-    int left = column, right = column;
-    // Leftwards, a tile segment at a time.
-    for (Segment s = home;;) {
-        const int stop = s.first - s.base;
-        const int i = walk<true>(s, left - 1 - s.base, stop - 1, -1);
-        left = i + 1 + s.base;
-        if (i >= stop || left == 0) break;
-        s = segment(left - 1, row);
-    }
-    // Rightwards.
-    for (Segment s = home;;) {
-        const int stop = s.last - s.base;
-        const int i = walk<true>(s, right + 1 - s.base, stop + 1, 1);
-        right = i - 1 + s.base;
-        if (i <= stop || right == width - 1) break;
-        s = segment(right + 1, row);
-    }
-    if (left >= home.first && right <= home.last) {
-        paintRange(home, left - home.base, right - home.base);
+        const bool whole = !tile;
+        if (whole) {
+            // Every pixel is written below: no point clearing the tile first.
+            tile = std::make_shared<Tile>(T, tx, ty, Tile::Uninitialised{});
+            m_target->insertTile(tx, ty, tile);
+        }
+        for (int r = 0; r < T; ++r) {
+            uint8_t* p = tile->pixels + size_t(r) * T * 4;
+            const uint64_t* bits = reached + r * 2;
+            if (m_vectors) {
+                if (whole)
+                    writeRowWhole(p, bits, colour);
+                else
+                    writeRowOver(p, bits, colour);
+                continue;
+            }
+            for (int i = 0; i < T; ++i)
+                if ((bits[i >> 6] >> (i & 63)) & 1)
+                    std::memcpy(p + size_t(i) * 4, &colour, 4);
+                else if (whole)
+                    std::memset(p + size_t(i) * 4, 0, 4);
+        }
     } else {
-        for (int c = left; c <= right;) {
-            Segment s = segment(c, row);
-            const int end = std::min(right, s.last);
-            paintRange(s, c - s.base, end - s.base);
-            if (s.base == home.base) home = s; // the caller's copy sees the new tile
-            c = end + 1;
+        if (!tile) tile = m_target->getTileCreateIfNull(tx, ty);
+        const uint8_t* maskPixels = m_maskGrid.pixels[index];
+        for (int i = 0; maskPixels && i < T * T; ++i) {
+            if (!((reached[i >> 6] >> (i & 63)) & 1)) continue;
+            const uint8_t* m = maskPixels + size_t(i) * 4;
+            if (m[3] == 0) continue;
+            uint8_t* p = tile->pixels + size_t(i) * 4;
+            // The fill colour over the target pixel, the mask's alpha as opacity.
+            const float a = float(m[3]) / 255.0f;
+            const float b = (float(p[3]) / 255.0f) * (1.0f - a);
+            const float t = a + b;
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t((float(m_fillColour[size_t(k)]) * a + float(p[k]) * b) / t);
+            p[3] = uint8_t(std::min(255.0f, t * 255.0f));
         }
     }
-    m_runsLong = right - left >= 48;
-    m_spans.push_back({left, right, row});
-    return right;
-}
-
-void FloodFill::scanRow(const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&, const std::shared_ptr<Layer>&,
-                        int left, int right, int row) {
-    Segment s = segment(left, row);
-    for (int c = left; c <= right;) {
-        if (c > s.last) s = segment(c, row);
-        const int end = std::min(right, s.last) - s.base;
-        const int i = walk<false>(s, c - s.base, end + 1, 1);
-        if (i > end) {
-            c = end + s.base + 1;
-            continue;
-        }
-        // Everything up to the run's right end is painted now.
-        c = fillRun(s, i + s.base) + 1;
-    }
+    m_target->updateTile(tile);
+    tile->empty = false;
 }
 
 void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> mask, std::shared_ptr<Layer> target,
@@ -471,7 +471,7 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     // The largest area the image allocator would give a visited buffer.
     if (size_t(m_x1 - m_x0) * height > SimpleImage::maxBufferBytes) return;
 
-    // Tile buffers of the three layers over the bounds, looked up once.
+    // Tile buffers of the source and mask over the bounds, looked up once.
     TileGrid shape;
     shape.column0 = m_x0 >> 7;
     shape.row0 = m_y0 >> 7;
@@ -491,49 +491,38 @@ void FloodFill::floodFill(std::shared_ptr<Layer> source, std::shared_ptr<Layer> 
     };
     m_sourceGrid = gridOf(source.get());
     m_maskGrid = gridOf(mask.get());
-    m_targetGrid = shape;
-    m_visited.resize(shape.pixels.size());
+    m_cells.assign(shape.pixels.size(), nullptr);
     m_target = target.get();
     m_hasMask = bool(mask);
-    m_sourceIsTarget = source == target;
-    m_maskIsTarget = mask == target;
-    // Target tiles that exist but are not yet marked for this fill stay
-    // out of the grid until painted, so each gets one new stamp.
+    m_left = m_x0 - shape.column0 * T;
+    m_right = m_x1 - shape.column0 * T;
+    m_top = m_y0 - shape.row0 * T;
+    m_bottom = m_y1 - shape.row0 * T;
 
+    const int column = x - shape.column0 * T, row = y - shape.row0 * T;
+    const size_t seedCell = size_t(row / T) * size_t(shape.columns) + size_t(column / T);
     m_seedColour = {0, 0, 0, 0};
-    const Segment seed = segment(x - m_x0, y - m_y0);
-    if (const uint8_t* p = seed.source ? seed.source + size_t(x - m_x0 - seed.base) * 4 : nullptr) {
+    if (const uint8_t* tile = m_sourceGrid.pixels[seedCell]) {
+        const uint8_t* p = tile + (size_t(row % T) * T + size_t(column % T)) * 4;
         const int a = p[3];
         m_seedColour = {uint8_t(premultiplied(p[0], a)), uint8_t(premultiplied(p[1], a)),
                         uint8_t(premultiplied(p[2], a)), uint8_t(a)};
     }
-
     m_transparentMatches = m_seedColour[0] <= m_tolerance && m_seedColour[1] <= m_tolerance &&
                            m_seedColour[2] <= m_tolerance && m_seedColour[3] <= m_tolerance;
     m_cacheRaw.fill(0);
     m_cacheMatch.fill(m_transparentMatches);
-    // Without a mask every painted pixel is written whole; a source that is
-    // the target reads its new tiles, which must then start transparent.
-    m_paintsWhole = !m_hasMask && !m_sourceIsTarget;
-    m_runsLong = false;
-    const int seedColumn = x - m_x0, seedRow = y - m_y0;
+    m_vectors = haveAvx2 && !g_plain.load(std::memory_order_relaxed);
     try {
-        linearFill(source, mask, target, seedColumn, seedRow);
-        const int h = int(height);
-        while (!m_spans.empty()) {
-            const Span span = m_spans.front();
-            m_spans.pop_front();
-            // Above, then below, column by column as the spans were queued.
-            if (span.row > 0) scanRow(source, mask, target, span.left, span.right, span.row - 1);
-            if (span.row < h - 1) scanRow(source, mask, target, span.left, span.right, span.row + 1);
-        }
+        // The region, on the source as it is: nothing is painted yet, so a
+        // source or mask that is the target reads as before the fill.
+        findRegion(column, row);
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            if (m_cells[i]) paintCell(i);
     } catch (...) {
-        // A fill cut short leaves no tile with unwritten pixels.
-        clearUnpainted();
         release();
         throw;
     }
-    clearUnpainted();
     release();
 }
 

@@ -3,11 +3,13 @@
 #include "LayerData.h"
 #include "LayerText.h"
 #include "SimpleImage.h"
+#include "Tile.h"
 #include <tbb/parallel_invoke.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -79,7 +81,18 @@ Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(std::make
     d->thumbnailPixelRatio = o.thumbnailPixelRatio;
 }
 
-Layer::~Layer() { d->tiles.clear(); }
+Layer::~Layer() {
+    // Freed in the order of their memory: neighbouring tile buffers (those a
+    // panel file's load placed side by side) go back to the system together.
+    std::vector<std::shared_ptr<Tile>> tiles;
+    tiles.reserve(d->tiles.size());
+    for (auto& entry : d->tiles) tiles.push_back(std::move(entry.second));
+    d->tiles.clear();
+    std::sort(tiles.begin(), tiles.end(), [](const std::shared_ptr<Tile>& a, const std::shared_ptr<Tile>& b) {
+        return std::less<const uint8_t*>()(a ? a->pixels : nullptr, b ? b->pixels : nullptr);
+    });
+    for (auto& tile : tiles) tile.reset();
+}
 
 const std::string& Layer::uuid() const { return d->uuid; }
 void Layer::setUuid(const std::string& uuid) { d->uuid = uuid; }

@@ -131,7 +131,7 @@ SectionInput inflateSection(const G3D::LargeByteVector& block) {
     if (content == 0 || content > G3D::Compression::kMaxDeflateRatio * uint64_t(zlen) + 64) return out;
     auto memory = std::make_unique<Tile::RecordMemory>(size_t(content));
     if (!memory->data()) return out;
-    const int64_t produced = G3D::Compression::zlibDecompress(block.data() + 4, zlen, memory->data(), size_t(content));
+    const int64_t produced = ParallelZlib::inflate(block.data() + 4, zlen, memory->data(), size_t(content));
     if (produced <= 0) return out;
     out.in = std::make_unique<G3D::BinaryInput>(memory->data(), produced, G3D::G3D_LITTLE_ENDIAN, false, false);
     out.memory = std::move(memory);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <isa-l/igzip_lib.h>
+#include <limits>
 #include <libdeflate.h>
 #include <memory>
 #include <new>
@@ -155,6 +157,35 @@ Stream compress(const uint8_t* data, size_t n, size_t prefix, int singleLevel, i
     for (int k = 0; k < 4; ++k) base[end + size_t(k)] = uint8_t(adler >> (24 - 8 * k));
     s.size = prefix + header + end + trailer;
     return s;
+}
+
+int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity) {
+    constexpr size_t most = std::numeric_limits<uint32_t>::max();
+    if (n > most || capacity > most) return -1;
+    // The state holds its decoding tables (about 85 KB): not for the stack.
+    std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
+    if (!state) return -1;
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_ZLIB; // the zlib header and the Adler-32 trailer
+    state->next_in = const_cast<uint8_t*>(src);
+    state->avail_in = uint32_t(n);
+    state->next_out = dst;
+    // A megabyte of room at a time: the checksum is summed over each piece
+    // of output while it is still in the cache.
+    constexpr size_t step = size_t(1) << 20;
+    size_t room = capacity;
+    for (;;) {
+        if (state->avail_out == 0) {
+            const size_t give = std::min(room, step);
+            state->avail_out = uint32_t(give);
+            room -= give;
+        }
+        const uint32_t in = state->avail_in, out = state->avail_out;
+        if (isal_inflate(state.get()) != ISAL_DECOMP_OK) return -1;
+        if (state->block_state == ISAL_BLOCK_FINISH) return int64_t(state->total_out);
+        // No progress: the input ended early or the output is full.
+        if (state->avail_in == in && state->avail_out == out && (out > 0 || room == 0)) return -1;
+    }
 }
 
 } // namespace ParallelZlib

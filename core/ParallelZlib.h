@@ -1,5 +1,6 @@
 #pragma once
-// Compressing big records into one zlib stream on every core.
+// Compressing big records into one zlib stream on every core, and
+// inflating them again.
 #include "G3D/LargeBuffer.h"
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,12 @@ struct Stream {
 // memory runs out.
 Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, int pieceLevel = 5,
                 size_t pieceBytes = defaultPieceBytes);
+
+// Inflates one zlib stream (these or any other) into `capacity` bytes at
+// `dst` with ISA-L's igzip, which inflated the canvas sections measured
+// about a sixth faster than libdeflate. The bytes written, or -1 when the
+// stream is damaged, fails its Adler-32 check, ends early or holds more
+// than `capacity`. Bytes after the stream are ignored.
+int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity);
 
 } // namespace ParallelZlib

@@ -114,9 +114,13 @@ public:
                 m_end = p + bytes;
             }
             if (size_t(m_end - m_begin) >= hugePage) {
+                // Up to the last huge-page boundary: an unmapping that ends
+                // inside a huge page makes the system split it first.
+                uint8_t* const cut = m_end - reinterpret_cast<uintptr_t>(m_end) % hugePage;
                 from[1] = m_begin;
-                count[1] = size_t(m_end - m_begin);
-                m_begin = m_end = nullptr;
+                count[1] = size_t(cut - m_begin);
+                m_begin = cut;
+                if (cut == m_end) m_begin = m_end = nullptr;
             }
         }
         for (int k = 0; k < 2; ++k)

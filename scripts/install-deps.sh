@@ -7,7 +7,7 @@ PKGS=(
   # toolchain
   build-essential clang cmake ninja-build ccache mold pkg-config clang-format clang-tidy
   # libraries
-  libdeflate-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
+  libdeflate-dev libisal-dev zlib1g-dev libtbb-dev libturbojpeg0-dev
   libfreeimage-dev libfreeimageplus-dev rapidjson-dev libzip-dev libassimp-dev
   # the program: Qt 6 and OpenGL
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev libgl1-mesa-dri

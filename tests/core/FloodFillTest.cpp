@@ -333,9 +333,9 @@ TEST(FloodFill, LongOpaqueRunsMatchTheDefinition) {
     }
 }
 
-// Fills on other threads at the same time, each large enough to need more
-// visited buffers than one fill keeps, and with scattered pixels it leaves
-// out: every fill paints its own region, and only it.
+// Fills on other threads at the same time, each taking its bit cells from
+// the pool the fills share, and with scattered pixels it leaves out: every
+// fill paints its own region, and only it.
 TEST(FloodFill, ConcurrentLargeFillsPaintOnlyTheirRegion) {
     const int w = 1700, h = 1400;
     std::vector<uint8_t> px(size_t(w) * h * 4);
@@ -392,4 +392,71 @@ TEST(FloodFill, ConcurrentLargeFillsPaintOnlyTheirRegion) {
                     if (got != wanted) ASSERT_EQ(got, wanted) << "fill " << k << " at " << x << "," << y;
                 }
     }
+}
+
+// Bounds at many alignments to 64-pixel stretches and 128-pixel tiles,
+// over a picture mostly of the seed's colour (runs of every length, ending
+// anywhere), with a tile left out, into a target that holds a pattern on
+// some tiles: the region against the definition and the pattern kept
+// everywhere else, on the vector code and on the plain code.
+TEST(FloodFill, RunsAtEveryAlignmentMatchTheDefinitionAndKeepTheTarget) {
+    G3D::Random rng(31);
+    auto src = std::make_shared<Layer>();
+    const int px0 = -200, py0 = -140, pw = 560, ph = 300;
+    const Pixel seed{40, 80, 120, 255};
+    const Pixel others[] = {{41, 80, 120, 255}, {40, 80, 120, 200}, {0, 0, 0, 0}, {200, 10, 10, 255}};
+    for (int y = py0; y < py0 + ph; ++y)
+        for (int x = px0; x < px0 + pw; ++x) {
+            if (x >= 128 && x < 256 && y >= 0 && y < 128) continue; // no source tile there
+            const int pick = rng.integer(0, 19);
+            if (pick < 15)
+                put(*src, x, y, seed);
+            else if (pick < 19)
+                put(*src, x, y, others[pick - 15]);
+        }
+    auto pattern = [&] {
+        auto layer = std::make_shared<Layer>();
+        for (int y = py0; y < py0 + ph; ++y)
+            for (int x = px0; x < px0 + pw; ++x)
+                if (((x >> 7) + (y >> 7)) % 2 == 0) put(*layer, x, y, {uint8_t(x), uint8_t(y), 7, uint8_t(x * y)});
+        return layer;
+    };
+    const auto before = pattern();
+    struct Case {
+        int x0, y0, w, h;
+        float tolerance;
+        int sx, sy;
+    } cases[] = {
+        {px0, py0, pw, ph, 0, 0, 0},     {-193, -129, 449, 257, 0, 1, 1}, // edges on the last pixel of a stretch
+        {-192, -128, 448, 256, 0, 1, 1},                                  // on tile edges
+        {-191, -127, 319, 129, 0, 1, 1},                                  // just past them
+        {63, 1, 130, 127, 0, 70, 60},   // inside one tile row, across the missing tile
+        {1, 0, 62, 3, 0, 30, 1},        // narrower than a stretch
+        {px0, py0, pw, ph, 0.3f, 0, 0}, // the translucent and near pixels too
+        {px0, py0, pw, ph, 0, 130, 10}, // from the missing tile: transparent
+    };
+    for (const bool plain : {false, true}) {
+        LayerUtils::FloodFill::usePlainCode(plain);
+        for (const Case& c : cases) {
+            auto target = pattern();
+            fill(src, target, G3D::Rect2D::xywh(float(c.x0), float(c.y0), float(c.w), float(c.h)), c.tolerance, c.sx,
+                 c.sy);
+            const auto expected = referenceRegion(*src, c.x0, c.y0, c.w, c.h, int(c.tolerance * 255), c.sx, c.sy);
+            size_t count = 0, mismatches = 0;
+            for (int y = py0 - 1; y <= py0 + ph; ++y)
+                for (int x = px0 - 1; x <= px0 + pw; ++x) {
+                    const bool inside = x >= c.x0 && y >= c.y0 && x < c.x0 + c.w && y < c.y0 + c.h;
+                    const bool want = inside && expected[size_t((y - c.y0) * c.w + (x - c.x0))];
+                    count += want;
+                    const Pixel wanted = want ? Pixel{255, 0, 0, 255} : at(*before, x, y);
+                    if (at(*target, x, y) != wanted && mismatches++ == 0)
+                        ADD_FAILURE() << (plain ? "plain" : "vector") << " code, bounds " << c.x0 << "," << c.y0
+                                      << " seed " << c.sx << "," << c.sy << ": first wrong at " << x << "," << y;
+                }
+            EXPECT_EQ(mismatches, 0u);
+            // A region of many runs, not the seed alone.
+            EXPECT_GT(count, 40u) << "bounds " << c.x0 << "," << c.y0;
+        }
+    }
+    LayerUtils::FloodFill::usePlainCode(false);
 }

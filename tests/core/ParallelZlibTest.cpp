@@ -65,10 +65,13 @@ TEST_P(ParallelZlibSizes, EveryInflaterReadsItBack) {
         back.resize(data.size());
         EXPECT_TRUE(back == data);
 
-        // The panel file's inflater.
+        // The panel file's inflaters.
         std::vector<uint8_t> again(data.size());
         EXPECT_EQ(G3D::Compression::zlibDecompress(stream, length, again.data(), again.size()), int64_t(data.size()));
         EXPECT_TRUE(again == data);
+        std::vector<uint8_t> section(data.size());
+        EXPECT_EQ(ParallelZlib::inflate(stream, length, section.data(), section.size()), int64_t(data.size()));
+        EXPECT_TRUE(section == data);
     }
 }
 
@@ -93,6 +96,50 @@ TEST(ParallelZlib, PrefixAndHeader) {
     EXPECT_EQ(one.bytes[1], 0x9c);
     EXPECT_EQ(many.bytes[9], 0x78);
     EXPECT_EQ(many.bytes[10], 0x5e);
+}
+
+// The section inflater reads exactly what fits and reports every kind of
+// damage instead of returning what it got so far.
+TEST(ParallelZlib, InflateRefusesDamagedStreams) {
+    const std::vector<uint8_t> data = mixedBytes(5 * piece + 3);
+    ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 0, 6, 5, piece);
+    const std::vector<uint8_t> good(z.bytes.get(), z.bytes.get() + z.size);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> stream;
+        size_t capacity;
+        int64_t expected;
+    };
+    auto changed = [&](size_t at, uint8_t bits) {
+        std::vector<uint8_t> s = good;
+        s[at] ^= bits;
+        return s;
+    };
+    std::vector<uint8_t> trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3});
+    const Case cases[] = {
+        {"whole, exact room", good, data.size(), int64_t(data.size())},
+        {"whole, room to spare", good, data.size() + 100, int64_t(data.size())},
+        {"bytes after the stream", trailing, data.size(), int64_t(data.size())},
+        {"one byte short of room", good, data.size() - 1, -1},
+        {"no room", good, 0, -1},
+        {"cut before the checksum", std::vector<uint8_t>(good.begin(), good.end() - 4), data.size(), -1},
+        {"cut in the middle", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)), data.size(),
+         -1},
+        {"checksum changed", changed(good.size() - 1, 1), data.size(), -1},
+        {"header check changed", changed(1, 1), data.size(), -1},
+        {"not deflate", changed(0, 0x0f), data.size(), -1},
+        {"empty input", {}, data.size(), -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out(c.capacity + 1, 0xAB);
+        EXPECT_EQ(ParallelZlib::inflate(c.stream.data(), c.stream.size(), out.data(), c.capacity), c.expected)
+            << c.what;
+        if (c.expected > 0) {
+            EXPECT_EQ(std::memcmp(out.data(), data.data(), data.size()), 0) << c.what;
+        }
+        EXPECT_EQ(out[c.capacity], 0xAB) << c.what << ": wrote past the room given";
+    }
 }
 
 } // namespace
