@@ -109,7 +109,7 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
         // A row still too wide after the last compaction at this width has
         // nothing left to give: compacting again would only ask for another
         // layout, over and over.
-        const int need = rowNeed(bar);
+        const int need = currentMinimumWidth(bar);
         if (need > width() - 4 && !m_compacting && (need != m_compactedNeed || width() != m_compactedWidth)) {
             m_compacting = true;
             applyCompaction();
@@ -536,17 +536,6 @@ void QPanelTimelinePaletteWidget::updatePlaybackFrame() {
     if (button("timelineToolButton")->isChecked()) m_area->update();
 }
 
-// The row's groups (the embedded toolbars among them) tell the row their new
-// limits only when their own layout request comes round, a pass of the event
-// loop later: until then the row measures what they were. Laid out first,
-// innermost first, they tell it at once.
-int QPanelTimelinePaletteWidget::rowNeed(QWidget* bar) {
-    const QList<QWidget*> groups = bar->findChildren<QWidget*>();
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        if (QLayout* layout = (*it)->layout(); layout && !(*it)->isHidden()) layout->activate();
-    return bar->layout()->minimumSize().width();
-}
-
 void QPanelTimelinePaletteWidget::applyCompaction() {
     Project* p = currentProject();
     const int type = p ? int(p->settings()->playbackType()) : 0;
@@ -562,7 +551,7 @@ void QPanelTimelinePaletteWidget::applyCompaction() {
         m_compaction = TimelineRules::compaction(button("thumbnailsToolButton")->isChecked(),
                                                  button("timelineToolButton")->isChecked(), type, assumed);
         applyCompaction(m_compaction);
-        if (!bar || rowNeed(bar) <= room) break;
+        if (!bar || currentMinimumWidth(bar) <= room) break;
         if (assumed <= 0) {
             // Last, the renaming button shows its picture alone.
             autoRename->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -570,7 +559,7 @@ void QPanelTimelinePaletteWidget::applyCompaction() {
             break;
         }
     }
-    m_compactedNeed = bar ? rowNeed(bar) : 0;
+    m_compactedNeed = bar ? currentMinimumWidth(bar) : 0;
     m_compactedWidth = width();
     // The row is laid out now, not a pass later: the buttons just widened
     // (the renaming button tries its text first) would otherwise stick out

@@ -121,7 +121,6 @@ protected:
 
 private:
     void showPanelAtEnd(bool last);
-    static int rowNeed(QWidget* bar);
     void applyCompaction();
     void applyCompaction(const TimelineRules::Compaction& compaction);
 
