@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QLayout>
 #include <QVariant>
 #include <algorithm>
 #include <QIcon>
@@ -144,6 +145,15 @@ private:
 
 void onLayoutRequest(QWidget* widget, std::function<void()> react) {
     if (widget) new LayoutRequestWatch(widget, std::move(react));
+}
+
+int currentMinimumWidth(QWidget* widget) {
+    if (!widget || !widget->layout()) return 0;
+    // Children come after their parent in the list.
+    const QList<QWidget*> nested = widget->findChildren<QWidget*>();
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it)
+        if (QLayout* layout = (*it)->layout(); layout && !(*it)->isHidden()) layout->activate();
+    return widget->layout()->minimumSize().width();
 }
 
 namespace {

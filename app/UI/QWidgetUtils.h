@@ -51,6 +51,11 @@ void stopFittingButtonToText(QAbstractButton* button);
 // Calls `react` whenever the widget's layout is asked to redo itself (a
 // child's size limits changed: a font polished, a text set), before it does.
 void onLayoutRequest(QWidget* widget, std::function<void()> react);
+// The least width of the widget's layout as its children stand now. A
+// nested layout tells the outer one of its new limits only when its own
+// layout request comes round, a pass of the event loop later: the nested
+// ones are laid out first, innermost first.
+int currentMinimumWidth(QWidget* widget);
 
 // A resource picture (through the icon manifest) at its natural size, drawn
 // for the pixel ratio of the screen under the widget; a "@2x" name is drawn

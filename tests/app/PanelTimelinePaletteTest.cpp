@@ -197,6 +197,60 @@ TEST_F(PanelTimelinePaletteTest, APaletteNarrowerThanItsMostCompactRowSettles) {
     }
 }
 
+// A docked palette made narrower in steps, as the dock does when another
+// palette docks beside it, with updates in between: a busy machine runs the
+// program's timers (the development probe's audit among them) between any
+// two passes of posted events, so the row must be whole after each pass, not
+// only once every layout request came round.
+TEST_F(PanelTimelinePaletteTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents) {
+    palette.setStyleSheet(workspaceStyleSheet());
+    QWidget dock;
+    dock.resize(1320, 400);
+    // The palette is the fixture's: the dock gives it back before it goes.
+    struct GiveBack {
+        QWidget* palette;
+        ~GiveBack() { palette->setParent(nullptr); }
+    } giveBack{&palette};
+    palette.setParent(&dock);
+    palette.setGeometry(0, 0, 1300, 380);
+    dock.show();
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    settle(200);
+    auto* bar = palette.findChild<QWidget*>("toolBarWidget");
+    std::vector<std::string> found;
+    auto look = [&](const std::string& when) {
+        for (const auto& f : LayoutAudit::audit({&dock}, {QRect(-5000, -5000, 10000, 10000)}))
+            if (f.widget && bar->isAncestorOf(f.widget))
+                found.push_back(when + ": " + LayoutAudit::describe(f).toStdString());
+    };
+    // Down across every compaction step, down to the narrowest width the
+    // most compact row fits, up again and down again.
+    const std::pair<const char*, std::vector<int>> views[] = {
+        {"thumbnailsToolButton", {1300, 1240, 1180, 1100, 1040, 1016, 960, 900, 860, 820, 790, 780, 1016, 1300, 780}},
+        {"timelineToolButton", {1300, 1240, 1180, 1100, 1040, 1016, 1300, 1016}}};
+    for (const auto& [view, widths] : views) {
+        QTest::mouseClick(button(view), Qt::LeftButton);
+        settle(200);
+        for (int width : widths) {
+            const std::string at = std::string(view) + " at " + std::to_string(width);
+            palette.setGeometry(0, 0, width, 380);
+            look(at + " after the resize");
+            for (int pass = 0; pass < 6; ++pass) {
+                // The program's updates come between the passes too.
+                if (pass % 2 == 0) palette.updateUI();
+                look(at + " after update " + std::to_string(pass));
+                QCoreApplication::sendPostedEvents();
+                look(at + " after pass " + std::to_string(pass));
+            }
+            settle(100);
+            look(at + " settled");
+        }
+    }
+    if (found.size() > 8) found.resize(8);
+    EXPECT_EQ(found, std::vector<std::string>());
+}
+
 TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     EXPECT_EQ(palette.title(), "Panel Timeline");
     EXPECT_EQ(palette.viewMode, 1);

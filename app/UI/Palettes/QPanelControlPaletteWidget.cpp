@@ -65,7 +65,7 @@ QPanelControlPaletteWidget::QPanelControlPaletteWidget(QWidget* parent) : QPalet
     // compacts further.
     onLayoutRequest(bar, [this] {
         const QMargins margins = layout()->contentsMargins();
-        if (m_compactLevel < 3 && m_bar->layout()->minimumSize().width() > width() - margins.left() - margins.right())
+        if (m_compactLevel < 3 && currentMinimumWidth(m_bar) > width() - margins.left() - margins.right())
             fitToolbars();
     });
     bar->setObjectName("toolBarWidget");
@@ -149,9 +149,12 @@ void QPanelControlPaletteWidget::fitToolbars() {
     int level = 0;
     for (; level < 3; ++level) {
         setCompactLevel(level);
-        if (m_bar->layout()->minimumSize().width() <= room) break;
+        if (currentMinimumWidth(m_bar) <= room) break;
     }
     if (level == 3) setCompactLevel(level);
+    // Laid out now, not a pass later: a label just lengthened would lie over
+    // its neighbours until then, for whatever looks in between.
+    m_bar->layout()->activate();
 }
 
 void QPanelControlPaletteWidget::resizeEvent(QResizeEvent* event) {

@@ -109,7 +109,7 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
         // A row still too wide after the last compaction at this width has
         // nothing left to give: compacting again would only ask for another
         // layout, over and over.
-        const int need = bar->layout()->minimumSize().width();
+        const int need = currentMinimumWidth(bar);
         if (need > width() - 4 && !m_compacting && (need != m_compactedNeed || width() != m_compactedWidth)) {
             m_compacting = true;
             applyCompaction();
@@ -551,7 +551,7 @@ void QPanelTimelinePaletteWidget::applyCompaction() {
         m_compaction = TimelineRules::compaction(button("thumbnailsToolButton")->isChecked(),
                                                  button("timelineToolButton")->isChecked(), type, assumed);
         applyCompaction(m_compaction);
-        if (!bar || bar->layout()->minimumSize().width() <= room) break;
+        if (!bar || currentMinimumWidth(bar) <= room) break;
         if (assumed <= 0) {
             // Last, the renaming button shows its picture alone.
             autoRename->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -559,8 +559,12 @@ void QPanelTimelinePaletteWidget::applyCompaction() {
             break;
         }
     }
-    m_compactedNeed = bar ? bar->layout()->minimumSize().width() : 0;
+    m_compactedNeed = bar ? currentMinimumWidth(bar) : 0;
     m_compactedWidth = width();
+    // The row is laid out now, not a pass later: the buttons just widened
+    // (the renaming button tries its text first) would otherwise stick out
+    // of their groups until then, for whatever looks in between.
+    if (bar) bar->layout()->activate();
 }
 
 void QPanelTimelinePaletteWidget::applyCompaction(const TimelineRules::Compaction& c) {

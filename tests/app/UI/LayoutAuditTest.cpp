@@ -360,6 +360,44 @@ TEST_F(LayoutAuditTest, AButtonFittedToItsTextFollowsItsPolishedFont) {
     EXPECT_EQ(wide->width(), 26);
 }
 
+// A row of groups, two deep, as the palettes' toolbars are: a button's new
+// limits reach the row's measure at once, and a hidden group counts for
+// nothing, with no pass of the event loop in between.
+TEST_F(LayoutAuditTest, TheCurrentMinimumWidthSeesNestedGroupsAtOnce) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 40);
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto group = [](QWidget* parent, QBoxLayout* into) {
+        auto* w = new QWidget(parent);
+        auto* layout = new QHBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        into->addWidget(w);
+        return std::pair{w, layout};
+    };
+    auto [outer, outerRow] = group(&window, row);
+    auto [inner, innerRow] = group(outer, outerRow);
+    auto* button = new QToolButton(inner);
+    button->setFixedWidth(40);
+    innerRow->addWidget(button);
+    auto [other, otherRow] = group(&window, row);
+    auto* second = new QToolButton(other);
+    second->setFixedWidth(30);
+    otherRow->addWidget(second);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    ASSERT_EQ(currentMinimumWidth(&window), 70);
+
+    button->setFixedWidth(90);
+    EXPECT_EQ(currentMinimumWidth(&window), 120);
+    other->hide();
+    EXPECT_EQ(currentMinimumWidth(&window), 90);
+    EXPECT_EQ(currentMinimumWidth(nullptr), 0);
+}
+
 } // namespace
 
 namespace {

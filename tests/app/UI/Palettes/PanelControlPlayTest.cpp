@@ -96,6 +96,46 @@ TEST_F(PanelControlPlayTest, TheRowGrowsCompactAsThePaletteNarrowsAndStaysWhole)
     }
 }
 
+// Docked and made narrower and wider in steps, as the dock does when
+// palettes dock beside it: a busy machine runs the program's timers (the
+// development probe's audit among them) between any two passes of posted
+// events, so the row must be whole after the resize and after each pass.
+TEST_F(PanelControlPlayTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents) {
+    control.setStyleSheet(workspaceStyleSheet());
+    QWidget dock;
+    dock.resize(1620, 60);
+    // The palette is the fixture's: the dock gives it back before it goes.
+    struct GiveBack {
+        QWidget* palette;
+        ~GiveBack() { palette->setParent(nullptr); }
+    } giveBack{&control};
+    control.setParent(&dock);
+    dock.show();
+    control.show();
+    control.setGeometry(0, 0, 1600, 28);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    settle(200);
+    std::vector<std::string> found;
+    auto look = [&](const std::string& when) {
+        for (const auto& f : LayoutAudit::audit({&dock}, {QRect(-5000, -5000, 10000, 10000)}))
+            found.push_back(when + ": " + LayoutAudit::describe(f).toStdString());
+    };
+    for (int width : {1600, 1266, 1100, 1020, 900, 780, 1020, 1266, 1600, 780, 1600}) {
+        const std::string at = "at " + std::to_string(width);
+        control.setGeometry(0, 0, width, 28);
+        look(at + " after the resize");
+        for (int pass = 0; pass < 4; ++pass) {
+            control.updateUI();
+            QCoreApplication::sendPostedEvents();
+            look(at + " after pass " + std::to_string(pass));
+        }
+        settle(100);
+        look(at + " settled");
+    }
+    if (found.size() > 8) found.resize(8);
+    EXPECT_EQ(found, std::vector<std::string>());
+}
+
 // The info button brings the "Panel Information" palette up and never hides
 // it; its check follows whether a window shows the palette.
 TEST_F(PanelControlPlayTest, TheInfoButtonBringsUpThePanelInformation) {
