@@ -4,6 +4,7 @@
 #include "CanvasGLLayersSettings.h"
 #include "CanvasGLSettings.h"
 #include "CanvasPreferences.h"
+#include "ClearColourRules.h"
 #include "DrawGLCanvas.h"
 #include "DrawGLCanvasGrids.h"
 #include "DrawGLCanvasGuides.h"
@@ -43,7 +44,8 @@ void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior, c
     }
     // GL counts rows from the bottom.
     glScissor(viewport[0] + x0, viewport[1] + viewport[3] - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-    glClearColor(exterior.r, exterior.g, exterior.b, 1.0f);
+    const G3D::Color3 colour = ClearColourRules::exact(exterior);
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);

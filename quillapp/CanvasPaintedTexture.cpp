@@ -45,8 +45,10 @@ void CanvasPaintedTexture::draw(G3D::Core::RenderDevice* device, const CanvasGLS
             m_textureSize = QSize(tw, th);
         }
         m_uploaded = used;
-        // Guides and captions cover little of the canvas: the rest is not drawn.
-        m_parts = paintedParts(image, 32, 2);
+        // Guides and captions cover little of the canvas: the rest is not
+        // drawn. Small blocks keep a line's band a few pixels high, since
+        // the software rasteriser blends by the pixel.
+        m_parts = paintedParts(image, 8, 2);
         m_key = fullKey;
         m_dirty = false;
         ++m_paints;

@@ -1,6 +1,7 @@
 #include "CanvasPreviewGL.h"
 #include "CanvasGL.h"
 #include "CanvasGLSettings.h"
+#include "ClearColourRules.h"
 #include "DrawGLCanvasGrids.h"
 #include "DrawGLCanvasGuides.h"
 #include "DrawGLCanvasOverlays.h"
@@ -59,7 +60,7 @@ G3D::Rect2D CanvasPreviewGL::opaqueCover(DrawGLCanvasPreview* preview, const Can
 void CanvasPreviewGL::clearBoxes(G3D::Core::RenderDevice* device, const G3D::Color4& colour,
                                  const std::vector<G3D::Rect2D>& boxes, int height) {
     if (!device || boxes.empty()) return;
-    device->setColorClearValue(colour);
+    device->setColorClearValue(ClearColourRules::exact(colour));
     GLint saved[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, saved);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);

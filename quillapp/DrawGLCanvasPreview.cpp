@@ -7,18 +7,20 @@
 bool DrawGLCanvasPreview::prepare(Panel& panel) {
     if (!panel.previewImageCompressed()) return false;
     if (m_texture && m_uuid == panel.uuid() && m_version == panel.previewImageVersion()) return true;
-    const QImage picture = panelPreviewPicture(panel);
+    const QImage picture = panelPreviewPicture(panel).convertToFormat(QImage::Format_ARGB32);
     if (picture.isNull()) return false;
-    DrawGLLayer::uploadRGBA(m_texture, picture.constBits(), picture.width(), picture.height());
     m_opaque = true;
     for (int y = 0; y < picture.height() && m_opaque; ++y) {
-        const uint8_t* line = picture.constScanLine(y);
+        const auto* line = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x)
-            if (line[size_t(x) * 4 + 3] != 255) {
+            if (qAlpha(line[x]) != 255) {
                 m_opaque = false;
                 break;
             }
     }
+    // ARGB32 lines hold width * 4 bytes: the rows come packed.
+    DrawGLLayer::uploadARGB32(m_texture, reinterpret_cast<const uint32_t*>(picture.constBits()), picture.width(),
+                              picture.height());
     m_uuid = panel.uuid();
     m_version = panel.previewImageVersion();
     ++m_uploads;

@@ -16,7 +16,12 @@ float DrawGLLayer::viewScale(const CanvasGLSettings& settings, int w, int h) {
     return std::isfinite(s) && s > 0.0f ? s : 1.0f;
 }
 
-void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int h) {
+namespace {
+
+// Makes `texture` (0: a new one) hold w x h pixels in `format`/`type`, top
+// row first, stored as the driver picks for `internalFormat`.
+void uploadPixels(unsigned& texture, const void* pixels, int w, int h, GLint internalFormat, GLenum format,
+                  GLenum type) {
     GLint previous = 0, alignment = 4, unpackBuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -33,10 +38,22 @@ void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int 
     } else {
         glBindTexture(GL_TEXTURE_2D, texture);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, pixels);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpackBuffer));
+}
+
+} // namespace
+
+void DrawGLLayer::uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int h) {
+    uploadPixels(texture, rgba, w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+}
+
+void DrawGLLayer::uploadARGB32(unsigned& texture, const uint32_t* argb, int w, int h) {
+    // The unsized format lets Mesa keep the words as they come (BGRA in
+    // memory), the order its software rasteriser samples and copies fast.
+    uploadPixels(texture, argb, w, h, GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
 }
 
 void DrawGLLayer::uploadRGBAPart(unsigned texture, const uint8_t* rgba, int w, int x, int y, int pw, int ph) {
@@ -67,12 +84,17 @@ void DrawGLLayer::drawTexture(G3D::Core::RenderDevice* /*device*/, const CanvasG
         settings.canvasSpaceToViewportSpace(w, h, p);
         v.insert(v.end(), {p.x, p.y, u, t});
     };
+    // The two triangles a strip of the four corners makes, given apart:
+    // Mesa's software rasteriser takes an upright pair of triangles for a
+    // rectangle, which it fills on its fast path, and never a strip.
     corner(rect.x0(), rect.y0(), 0, 0);
     corner(rect.x1(), rect.y0(), 1, 0);
     corner(rect.x0(), rect.y1(), 0, 1);
+    corner(rect.x0(), rect.y1(), 0, 1);
+    corner(rect.x1(), rect.y0(), 1, 0);
     corner(rect.x1(), rect.y1(), 1, 1);
     const bool replace = opaque && opacity >= 1.0f;
-    m_rect.drawVertices(v.data(), 4, GL_TRIANGLE_STRIP, replace ? 1 : 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)),
+    m_rect.drawVertices(v.data(), 6, GL_TRIANGLES, replace ? 1 : 0, G3D::Color4(1, 1, 1, std::min(opacity, 1.0f)),
                         texture);
 }
 

@@ -33,6 +33,8 @@ public:
     static float viewScale(const CanvasGLSettings& settings, int canvasWidth, int canvasHeight);
     // Makes `texture` (0: a new one) hold the w x h RGBA rows, top row first.
     static void uploadRGBA(unsigned& texture, const uint8_t* rgba, int w, int h);
+    // The same from w x h words 0xAARRGGBB (QImage's ARGB32), top row first.
+    static void uploadARGB32(unsigned& texture, const uint32_t* argb, int w, int h);
     // Replaces the part (x, y, pw, ph) of a texture uploaded at w pixels wide
     // with that part of `rgba`, a whole picture of that width.
     static void uploadRGBAPart(unsigned texture, const uint8_t* rgba, int w, int x, int y, int pw, int ph);

@@ -44,8 +44,11 @@ QSurfaceFormat QGLContextPlus::canvasFormat() {
     f.setVersion(3, 3);
     f.setProfile(QSurfaceFormat::CoreProfile);
     f.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    f.setDepthBufferSize(24);
-    f.setStencilBufferSize(8);
+    // The canvas draws in 2D and tests neither depth nor stencil (its frame
+    // cache has buffers of its own); a window without them lets Mesa's
+    // software rasteriser copy and filter plain rectangles on its fast path.
+    f.setDepthBufferSize(0);
+    f.setStencilBufferSize(0);
     // No alpha in the window: the empty views clear with alpha 0, which a
     // compositor would show as a see-through window.
     f.setAlphaBufferSize(0);
@@ -63,6 +66,8 @@ QSurfaceFormat QGLContextPlus::stageFormat() {
     f.setRedBufferSize(8);
     f.setGreenBufferSize(8);
     f.setBlueBufferSize(8);
+    f.setDepthBufferSize(24);
+    f.setStencilBufferSize(8);
     return f;
 }
 

@@ -417,6 +417,9 @@ TEST(GLContextFormats, TheCanvasFormatFollowsAntialiasingAndBuffering) {
         EXPECT_EQ(f.profile(), QSurfaceFormat::CoreProfile);
         EXPECT_EQ(f.alphaBufferSize(), 0);
         EXPECT_EQ(f.redBufferSize(), 8);
+        // The canvas tests neither depth nor stencil in its window.
+        EXPECT_EQ(f.depthBufferSize(), 0);
+        EXPECT_EQ(f.stencilBufferSize(), 0);
     }
     const QSurfaceFormat stage = QGLContextPlus::stageFormat();
     EXPECT_EQ(stage.version(), qMakePair(2, 1));

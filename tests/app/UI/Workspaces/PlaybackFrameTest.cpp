@@ -227,3 +227,79 @@ TEST_F(PlaybackFrameTest, APlaybackFrameShowsThePreviewAndTheExteriorAroundItAnd
     }
     view->setPlayback(false, false);
 }
+
+// The preview's picture lands on the canvas the right way up, the right way
+// round and in its own colours, upright, zoomed and moved, and turned: a
+// picture of four coloured quarters, each looked at in its middle.
+TEST_F(PlaybackFrameTest, APlaybackFrameShowsEachQuarterOfThePreviewWhereTheCanvasHasIt) {
+    struct Quarter {
+        const char* what;
+        float u, v; // the quarter's middle, as a part of the canvas
+        QColor colour;
+    };
+    const Quarter quarters[] = {
+        {"top left", 0.25f, 0.25f, QColor(220, 30, 40)},
+        {"top right", 0.75f, 0.25f, QColor(30, 200, 60)},
+        {"bottom left", 0.25f, 0.75f, QColor(40, 60, 210)},
+        {"bottom right", 0.75f, 0.75f, QColor(230, 210, 40)},
+    };
+    SimpleImage rgba(CW, CH, 4);
+    for (int y = 0; y < CH; ++y)
+        for (int x = 0; x < CW; ++x) {
+            const QColor& c = quarters[(y < CH / 2 ? 0 : 2) + (x < CW / 2 ? 0 : 1)].colour;
+            uint8_t* p = rgba.data + (size_t(y) * CW + size_t(x)) * 4;
+            p[0] = uint8_t(c.red());
+            p[1] = uint8_t(c.green());
+            p[2] = uint8_t(c.blue());
+            p[3] = 255;
+        }
+    panel->setPreviewImageCompressed(rgba.compressJPEG(95));
+    ProjectSettings& ps = *app.project()->settings();
+    ps.setFramesPerSecond(24);
+    ps.setPlaybackType(ProjectPlaybackType::Fixed);
+    ps.setFixedPlaybackFrameInterval(10);
+    ps.setShowPanelName(false);
+    ps.setShowPanelTimeCode(false);
+    ps.setShowPanelTagColor(false);
+    struct View {
+        const char* what;
+        float zoom, rotation; // radians
+        G3D::Vector2 pan;
+    };
+    const View views[] = {
+        {"upright, in the middle of the view", 1.0f, 0.0f, {0, 0}},
+        {"zoomed in and moved", 1.3f, 0.0f, {12, -9}},
+        {"turned a quarter", 0.9f, 1.5707964f, {0, 0}},
+        {"turned a little and zoomed out", 0.8f, 0.4f, {-6, 5}},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.what);
+        view->setPlayback(false, false);
+        settings()->rotate() = v.rotation;
+        settings()->pan() = v.pan;
+        settings()->setZoom(v.zoom, true);
+        ps.setCurrentFrame(0);
+        view->setPlayback(true, false);
+        view->playbackTimer()->stop();
+        view->setPlaybackTimer();
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        const QImage shot = view->screen()
+                                ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB888);
+        for (const Quarter& q : quarters) {
+            SCOPED_TRACE(q.what);
+            G3D::Vector2 p(q.u * float(CW), q.v * float(CH));
+            settings()->canvasSpaceToViewportSpace(CW, CH, p);
+            const int x = int(std::floor(p.x)), y = int(std::floor(p.y));
+            ASSERT_TRUE(shot.rect().contains(x, y)) << x << "," << y;
+            const QColor c = shot.pixelColor(x, y);
+            EXPECT_LE(std::abs(c.red() - q.colour.red()), 12) << c.name().toStdString();
+            EXPECT_LE(std::abs(c.green() - q.colour.green()), 12) << c.name().toStdString();
+            EXPECT_LE(std::abs(c.blue() - q.colour.blue()), 12) << c.name().toStdString();
+        }
+    }
+    view->setPlayback(false, false);
+}
