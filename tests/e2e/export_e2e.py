@@ -8,12 +8,13 @@ usage: export_e2e.py PROGRAM TOOL ARTEFACTS_DIR PSD_CHECK
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Failure, Program, check, run_on_desktop  # noqa: E402
+from storyboard_e2e import Failure, Program, check, run_on_desktop, until  # noqa: E402
 
 NAMES = ["Open", "Shot 1.a", "Shot 1_a", "Chase", "End"]
 W, H = 320, 180
@@ -40,13 +41,19 @@ def clear_and_type(p, w, text):
 
 
 def choose(p, name, steps):
-    """Moves a combo box `steps` entries down from where it is, by keyboard."""
-    p.click(p.find(name=name))
-    time.sleep(0.3)
+    """Moves a combo box `steps` entries down from where it is, by keyboard,
+    in its open list. Keys given to a closed box go to the dialog instead: a
+    busy program that closed the list again on the click's late release would
+    take Down for the box and Return for the default button, Export, before
+    the rest of the dialog is set up."""
+    box = p.find(name=name)
+    p.open_list(box)
     for _ in range(steps):
         p.d.xdo("key", "Down")
     p.d.xdo("key", "Return")
-    time.sleep(0.3)
+    # Done once the list has closed on the new entry.
+    until(lambda: not any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in p.widgets()) and
+          p.find(name=name)["text"] != box["text"], "the drop-down %r did not take its new entry" % name)
 
 
 def tick(p, name):
@@ -98,6 +105,12 @@ def export(p, shot, tag, folder, parent, set_up, want, report=False):
                 files(os.path.join(parent, folder)) == sorted(want):
             return ""
         time.sleep(0.3)
+    # What the screen, the probe and the program's threads show, to tell a
+    # stalled export from a state missed.
+    stuck = shot("%s-stuck" % tag)
+    if os.path.exists(p.probe + ".widgets"):
+        shutil.copy(p.probe + ".widgets", os.path.splitext(stuck)[0] + ".widgets")
+    p.write_stacks(os.path.splitext(stuck)[0] + "-threads.txt")
     raise Failure("the %s export did not end" % tag)
 
 
@@ -111,7 +124,9 @@ def run(desktop, program, binary, artefacts, psd_check, scratch):
     def shot(name):
         shots[0] += 1
         time.sleep(0.4)
-        desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
+        path = os.path.join(artefacts, "%02d-%s.png" % (shots[0], name))
+        desktop.screenshot(path)
+        return path
 
     project_folder = os.path.join(scratch, "projects", "Story")
     tool(binary, "make-project", project_folder, "Story", str(W), str(H), *NAMES)
