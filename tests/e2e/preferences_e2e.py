@@ -117,8 +117,9 @@ def drive(p, desktop, name, action):
         p.type_into(w, action[1])
         desktop.xdo("key", "Tab")
     elif action[0] == "combo":
-        p.click(w)
-        time.sleep(0.4)
+        # A click then fixed sleep lost the list on a busy machine, and the
+        # keys then went to the dialog (Return pressing OK).
+        p.open_list(w)
         for _ in range(action[1]):
             desktop.xdo("key", "Down")
             time.sleep(0.1)

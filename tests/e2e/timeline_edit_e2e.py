@@ -72,8 +72,7 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     desktop.wait_window("Edit.qmz", timeout=90)
     p.dismiss_notices()
     # The editing layout gives the timeline the room for both tracks.
-    p.click(p.find(name="workspaceComboBox", timeout=30))
-    time.sleep(0.5)
+    p.open_list(p.find(name="workspaceComboBox", timeout=30))
     for _ in range(2):
         desktop.xdo("key", "Down")
         time.sleep(0.1)
