@@ -26,7 +26,8 @@ struct Steps {
 
 void run(size_t count, const Steps& steps, size_t inFlight);
 
-// The workers the batch may keep busy: the task scheduler's concurrency.
+// The workers the batch may keep busy: the task scheduler's concurrency,
+// within any process-wide limit set on it.
 size_t defaultInFlight();
 // Whether there is a worker to overlap with: on one core (or a process
 // bound to one) every item's steps run in turn on the calling thread.

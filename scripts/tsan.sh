@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the core tests, the command mutex's, the effect preview's, the
 # transform preview's, the stage-layer batch's and the timeline playback's
-# tests with ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and
-# runs them there: every core case, or those of the pattern given as the
-# argument. oneTBB is not instrumented: in the core and the previews' tests
-# its loops run on the thread that starts them (tests/support/
+# tests, and the program's libraries with its workers' tests, with
+# ThreadSanitizer in build-tsan (or $QUILL_TSAN_BUILD_DIR) and runs them
+# there: every core case, or those of the pattern given as the argument.
+# oneTBB is not instrumented: in the core, the previews' and the workers'
+# tests its loops run on the thread that starts them (tests/support/
 # TsanSerialTbb.cpp), so what is checked there is the threads of our own
 # between them; the stage-layer batch's tests keep oneTBB's workers, under
 # the suppressions.
@@ -12,12 +13,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QUILL_TSAN_BUILD_DIR:-build-tsan}
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# QUILL_TSAN_WORKERS=1 adds the program's libraries and its workers' tests
-# (run under Xvfb below); only the test executables named are built.
-workers=${QUILL_TSAN_WORKERS:-0}
+# The program's libraries and its workers' tests (run under Xvfb below) are
+# most of the build: QUILL_TSAN_WORKERS=0 leaves them out. Only the test
+# executables named are built.
+workers=${QUILL_TSAN_WORKERS:-1}
 app=OFF
 worker_targets=()
-if [[ "$workers" == 1 ]]; then
+if [[ "$workers" != 0 ]]; then
   app=ON
   worker_targets=(QuillWorkerTests QuillAppTests QuillScriptEditorTests QuillPluginPython)
 fi
@@ -29,8 +31,9 @@ cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests Q
   QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests "${worker_targets[@]}"
 filter=${1:-'*'}
 # halt_on_error: the first report fails the run; the suppressions cover only
-# the uninstrumented oneTBB runtime; a longer history keeps the stacks of
-# accesses made inside its workers, which the suppressions need to match.
+# uninstrumented libraries (scripts/tsan.supp says which and why); a longer
+# history keeps the stacks of accesses made inside oneTBB's workers, which
+# the suppressions need to match.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=7 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 export QUILL_STRESS_SECONDS=${QUILL_STRESS_SECONDS:-5}
 # The core cases in shards side by side (QUILL_JOBS of them): under the
@@ -59,19 +62,18 @@ cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_te
 # The real sound server's test runs cubeb and PulseAudio, which are not
 # instrumented; the simulated device runs the same threads.
 "$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'
-if [[ "$workers" != 1 ]]; then
+if [[ "$workers" == 0 ]]; then
   echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
     "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's);" \
-    "not the program's workers (QUILL_TSAN_WORKERS=1)"
+    "not the program's workers (left out by QUILL_TSAN_WORKERS=0)"
   exit 0
 fi
 # The program's workers under Xvfb, each executable with a display of its
 # own: every case of the workers' tests, the panel thumbnail loader's and
 # the timeline drawer's, and the script editor's script runs. Hand-offs
 # through Qt (its queues, semaphores, thread waits) are shown to the
-# sanitizer where our code makes them (app/ThreadHandOff.h); what is left
-# to report is mostly inside Qt and the other uninstrumented libraries of
-# the display (xcb, glib, Mesa), whose stacks have no names to suppress.
+# sanitizer where our code makes them (app/ThreadHandOff.h); what Qt, xcb
+# and glib order among themselves is left to the suppressions.
 display=tests/support/display-run.sh
 # The save-all kill test starts its helpers (this executable again) from a
 # threaded process: only exec follows the fork, so the sanitizer may let it

@@ -120,8 +120,11 @@ if(QUILL_TSAN)
     UI/PaletteTestSupport)
   list(TRANSFORM _worker_tests PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   list(TRANSFORM _worker_tests APPEND .cpp)
+  # oneTBB's loops run on the thread that starts them, as in the core tests
+  # (support/TsanSerialTbb.cpp says why): the parallel panel saves hand
+  # tiles back through oneTBB's own synchronisation, which is not seen.
   add_executable(QuillWorkerTests ${_worker_tests} ${CMAKE_SOURCE_DIR}/tests/support/QtTestMain.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/CountingAllocator.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/support/CountingAllocator.cpp ${CMAKE_SOURCE_DIR}/tests/support/TsanSerialTbb.cpp)
   set_target_properties(QuillWorkerTests PROPERTIES AUTOMOC ON
     CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/display-run.sh)
   target_include_directories(QuillWorkerTests PRIVATE ${_app_test_dirs} ${CMAKE_CURRENT_LIST_DIR}/plugin

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <tbb/global_control.h>
 #include <thread>
 #include <vector>
 
@@ -191,4 +192,24 @@ TEST(StageLayerBatch, StartedItemsAreCollectedAfterTheNextFirstStep) {
             EXPECT_LT(at("collect " + item), at(s)) << inFlight;
         }
     }
+}
+
+// A process-wide limit of one thread leaves no worker to run a queued
+// second step: the batch runs every item's steps in turn and ends.
+TEST(StageLayerBatch, AProcessLimitedToOneThreadRunsTheStepsInTurn) {
+    const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    EXPECT_EQ(StageLayerBatch::defaultInFlight(), 1u);
+    // Checked before the run, which would otherwise never end.
+    ASSERT_FALSE(StageLayerBatch::overlaps());
+    Trace trace;
+    StageLayerBatch::Steps steps;
+    steps.first = [&](size_t i) {
+        trace.add("first " + std::to_string(i));
+        return true;
+    };
+    steps.second = [&](size_t i) { trace.add("second " + std::to_string(i)); };
+    steps.done = [&](size_t i) { trace.add("done " + std::to_string(i)); };
+    StageLayerBatch::run(2, steps, 3);
+    EXPECT_EQ(trace.events,
+              (std::vector<std::string>{"first 0", "second 0", "done 0", "first 1", "second 1", "done 1"}));
 }

@@ -4,6 +4,14 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <chrono>
+#include <mutex>
+
+namespace {
+std::mutex& postingLock() {
+    static std::mutex lock;
+    return lock;
+}
+} // namespace
 
 ScriptRunner::ScriptRunner(QObject* parent) : QObject(parent) {}
 
@@ -32,14 +40,20 @@ bool ScriptRunner::start(std::shared_ptr<ScriptBaseInterpreter> interpreter, con
         const bool ok = typed ? interpreter->execute(code) : interpreter->runScript(code);
         running->store(false);
         // The pointer is only looked at on the GUI thread, where the runner
-        // lives and dies.
-        if (QCoreApplication* app = QCoreApplication::instance())
+        // lives and dies. Qt's queue and reference count, which order the
+        // functor's making here, its call there and its freeing on the thread
+        // that lets go last, are not seen by ThreadSanitizer: the lock, held
+        // until Qt has let go here, shows that order.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            std::lock_guard posting(postingLock());
             QMetaObject::invokeMethod(
                 app,
                 [self, ok] {
+                    { std::lock_guard posted(postingLock()); }
                     if (self) emit self->finished(ok);
                 },
                 Qt::QueuedConnection);
+        }
     });
     return true;
 }

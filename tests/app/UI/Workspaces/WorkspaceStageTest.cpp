@@ -11,6 +11,7 @@
 #include "QGenerateStageLayerProgressBarThread.h"
 #include "QLoadStageModelReferencesProgressBarThread.h"
 #include "Stage.h"
+#include "StageLayerBatch.h"
 #include "StageEntryLight.h"
 #include "StageEntryModel.h"
 #include "UI/Workspaces/StageElementsUpdate.h"
@@ -332,9 +333,16 @@ TEST_F(ProgressProjectTest, PendingReadsAreCollectedAfterTheNextRenderAndEveryPa
     };
     runWithDialog(thread, "Generating Stage Layers...");
 
+    // With nothing to overlap with (one core) each read is collected at once.
+    const bool overlapped = StageLayerBatch::overlaps();
     std::vector<std::string> expected, others;
     std::string waiting;
     for (const auto& panel : panels) {
+        if (panel != current && !overlapped) {
+            expected.insert(expected.end(), {"render " + panel->name(), "collect", "filled " + panel->name()});
+            others.push_back(panel->name());
+            continue;
+        }
         if (panel == current) {
             expected.push_back("whole " + panel->name());
             if (!waiting.empty()) expected.insert(expected.end(), {"collect", "filled " + waiting});
