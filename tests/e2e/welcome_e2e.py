@@ -16,7 +16,7 @@ import os
 import sys
 import time
 
-from storyboard_e2e import Failure, Program, check, run_on_desktop, until
+from storyboard_e2e import Program, check, run_on_desktop, until
 
 WIZARD = "Welcome to 'Quillmere'"
 HINTS = "'Quillmere' Quick Start Hints"
