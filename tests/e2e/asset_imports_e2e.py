@@ -163,13 +163,15 @@ def reference_manager(p, desktop, tool, project, folder, shot):
     open_reference_manager(p)
     rows = [w for w in p.widgets() if w["name"] == "assetReferenceWidget"]
     check(len(rows) == 1, "one geometry row expected: %r" % rows)
-    image = shot("references-missing")
+    # The rows take their colours once the dialog has drawn: looked at until
+    # they show, as a busy machine draws late.
+    image = shot("references-missing", lambda img: reddish(row_colour(img, rows[0])))
     check(reddish(row_colour(image, rows[0])), "the missing chair's row is not red: %r" % (row_colour(image, rows[0]),))
     pick(p, desktop, p.find(name="qcb" + key), "L")
     p.type_into(p.find(name="qle" + key), "props/chair.obj")
-    time.sleep(0.3)
-    image = shot("references-found")
-    check(greenish(row_colour(image, p.find(name="assetReferenceWidget"))), "the chair's row did not turn green")
+    row = p.find(name="assetReferenceWidget")
+    image = shot("references-found", lambda img: greenish(row_colour(img, row)))
+    check(greenish(row_colour(image, row)), "the chair's row did not turn green")
     # The tabs are no widgets of their own: the second half of the bar.
     bar = p.find(cls="QTabBar", timeout=5)
     p.click(bar, dx=bar["w"] * 3 // 4)
@@ -225,10 +227,14 @@ def reference_manager(p, desktop, tool, project, folder, shot):
 def run(desktop, program, tool, refs_tool, artefacts, scratch):
     shots = [0]
 
-    def shot(name):
+    def shot(name, test=None):
+        """A screenshot; with `test`, the first one it holds for."""
         shots[0] += 1
+        path = os.path.join(artefacts, "%02d-%s.png" % (shots[0], name))
+        if test:
+            return desktop.look(path, test)
         time.sleep(0.4)
-        return desktop.screenshot(os.path.join(artefacts, "%02d-%s.png" % (shots[0], name)))
+        return desktop.screenshot(path)
 
     missing = os.path.join(scratch, "library-moved")
     shelf = os.path.join(scratch, "shelf")

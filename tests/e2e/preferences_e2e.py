@@ -17,7 +17,7 @@ import sys
 import time
 
 from layouts_e2e import new_project, palette_windows
-from storyboard_e2e import Failure, Program, check, run_on_desktop
+from storyboard_e2e import Failure, Program, check, run_on_desktop, until
 
 TITLE = "Quillmere: Preferences"
 # (page, control, what a person does, settings section, key, value in the file)
@@ -196,8 +196,16 @@ def run(desktop, program, artefacts, scratch):
         drive(p, desktop, name, action)
     desktop.screenshot(os.path.join(artefacts, "02-changed.png"))
     p.click(button_in(p, "QPreferencesDialog", "OK"))
-    time.sleep(1.0)
-    check(not p.title(TITLE), "the dialog stayed open after OK")
+    # A busy program closes the dialog and writes the file late.
+    until(lambda: not p.title(TITLE), "the dialog stayed open after OK")
+
+    def written():
+        ini = read_ini(conf)
+        return all(ini.get(section, key, fallback=None) == value for _, _, _, section, key, value in ROWS)
+    try:
+        until(written, "the file does not hold every changed value", timeout=30)
+    except Failure:
+        pass
     ini = read_ini(conf)
     for _, name, _, section, key, value in ROWS:
         got = ini.get(section, key, fallback=None)

@@ -296,15 +296,19 @@ class Program:
     def menu(self, *path, tries=3):
         """Clicks through the menu bar: menu("File", "New Project...").
         A program busy with the last step can miss the click that opens a
-        menu; the menu is then closed and opened again. A retry never follows
-        a click inside a menu, so nothing runs twice."""
+        menu or a submenu, or close it again; the menu is then closed and
+        opened again. A retry follows only clicks that open menus, never the
+        last entry's, so nothing runs twice."""
         for attempt in range(tries):
             item = self.find(text=path[0], cls="QAction")
             self.click(item)
             if len(path) == 1:
                 return
             try:
-                first = self.find(prefix=path[1], cls="QAction", timeout=10 if attempt + 1 < tries else 15)
+                for depth, entry in enumerate(path[1:], 2):
+                    item = self.find(prefix=entry, cls="QAction", timeout=10 if attempt + 1 < tries else 15)
+                    if depth < len(path):
+                        self.click(item)
                 break
             except Failure:
                 if attempt + 1 == tries:
@@ -313,10 +317,7 @@ class Program:
                 time.sleep(0.5)
                 # A notice a busy program showed late keeps the menus shut.
                 self.dismiss_notices(wait=1)
-        self.click(first)
-        for entry in path[2:]:
-            item = self.find(prefix=entry, cls="QAction")
-            self.click(item)
+        self.click(item)
 
     def toggle(self, name, on=True, tries=3):
         """Clicks the checkable button `name` until the map shows it checked
@@ -689,15 +690,18 @@ def run(desktop, program, tool, artefacts, scratch):
     # The stroked panel is now the second card: make it current.
     # The first click after a drag and drop can end the drag on X without
     # a window manager; a person clicks again when nothing happened.
+    # The last click is waited on as long as only a hang takes: a busy
+    # program still drawing the moved cards takes it late.
     before = p.title("Story.qmz")
-    for _ in range(3):
+    for attempt in range(3):
         p.click({"x": cards[1][0], "y": card_y, "w": cards[1][1] - cards[1][0], "h": 2})
-        end = time.monotonic() + limit(2)
-        while p.title("Story.qmz") == before and time.monotonic() < end:
-            time.sleep(0.2)
-        if p.title("Story.qmz") != before:
+        try:
+            until(lambda: p.title("Story.qmz") != before, "clicking the second panel in the organiser did not make "
+                  "it current", timeout=2 if attempt < 2 else HANG)
             break
-    check(p.title("Story.qmz") != before, "clicking the second panel in the organiser did not make it current")
+        except Failure:
+            if attempt == 2:
+                raise
     check(p.proc.poll() is None, "the program ended when a panel was chosen in the organiser")
     shot(p, "panel-chosen")
     p.menu("Window", "Panel Organiser")
@@ -812,6 +816,28 @@ def save_into_read_only_folder(p, desktop, folder, panel_file, shot):
     check(p.proc.poll() is None, "the program ended after a failed save")
 
 
+def drag_drawn(p, points):
+    """A left-button drag whose every move waits for the canvas to draw
+    (for a while): a stalled program takes the moves queued meanwhile as one
+    (Qt joins pointer moves it is late for), which cuts a lasso's outline
+    short. Returns how many moves drew nothing in time."""
+    p.move_to(*points[0])
+    p.d.xdo("mousedown", 1)
+    late = 0
+    for x, y in points[1:]:
+        drawn = len(p.frames())
+        p.d.xdo("mousemove", x, y)
+        end = time.monotonic() + limit(2)
+        while len(p.frames()) == drawn:
+            if time.monotonic() > end:
+                late += 1
+                break
+            time.sleep(0.02)
+    p.d.xdo("mouseup", 1)
+    time.sleep(0.3)
+    return late
+
+
 def lasso_fill(p, vm, shot):
     """A freeform lasso around an empty corner of the canvas, then the paint
     bucket inside it: only the outline's inside takes the colour, on screen.
@@ -822,7 +848,8 @@ def lasso_fill(p, vm, shot):
     for a, b in zip(corners, corners[1:]):
         outline += line(vm.to_screen(a), vm.to_screen(b), 8)[:-1]
     outline.append(vm.to_screen(corners[-1]))
-    p.drag(outline)
+    late = drag_drawn(p, outline)
+    print("lasso moves the canvas drew late: %d of %d" % (late, len(outline) - 1))
     shot(p, "lasso")
     p.click(p.find(name="paintBucketToolButton"))
     fill_at = (1620, 300)

@@ -16,7 +16,7 @@ import os
 import sys
 import time
 
-from storyboard_e2e import Failure, Program, check, run_on_desktop
+from storyboard_e2e import Program, check, run_on_desktop, until
 
 WIZARD = "Welcome to 'Quillmere'"
 HINTS = "'Quillmere' Quick Start Hints"
@@ -51,7 +51,8 @@ def click_through_wizard(p, desktop, artefacts, shot_name):
     box = p.find(name="dontShowCheckBox")
     if not p.checked(box):
         p.click(box, dx=8)
-    check(p.checked(p.find(name="dontShowCheckBox")), "Don't Show Again is not ticked")
+    # The map shows the tick once the program has taken the click.
+    until(lambda: p.checked(p.find(name="dontShowCheckBox")), "Don't Show Again is not ticked")
     press(p, desktop, p.find(name="donePushButton"))
 
 
@@ -67,7 +68,8 @@ def run(desktop, program, artefacts, scratch):
     desktop.wait_window("^Welcome - Quillmere$", timeout=60)
     p.find(name="newProjectPushButton", timeout=30)
     desktop.screenshot(os.path.join(artefacts, "02-start-screen.png"))
-    check(settings(desktop).get("UI", "welecomeWizardViewed-080000", fallback="") == "true",
+    # The settings file is written once the program's event loop gets to it.
+    until(lambda: settings(desktop).get("UI", "welecomeWizardViewed-080000", fallback="") == "true",
           "Done with the box ticked did not store it")
 
     # 2. A new project: its first canvas view brings the hints, once.
@@ -80,8 +82,8 @@ def run(desktop, program, artefacts, scratch):
     desktop.screenshot(os.path.join(artefacts, "03-quick-start-hints.png"))
     check(p.find(name="pageNumberLabel", text="1 / 4") is not None, "the hints do not start on page 1")
     press(p, desktop, p.find(name="donePushButton"))
-    time.sleep(1)
-    check(not visible(desktop, HINTS), "Done did not hide the hints")
+    # The program busy with the new project's first view hides them late.
+    until(lambda: not visible(desktop, HINTS), "Done did not hide the hints")
     p.menu("Help", "Quick Start Hints Window...")
     desktop.wait_window("^%s$" % HINTS, timeout=30)
     press(p, desktop, p.find(name="donePushButton"))
@@ -96,8 +98,7 @@ def run(desktop, program, artefacts, scratch):
     check(not visible(desktop, HINTS), "the hints came again without a canvas view")
     p.menu("Help", "Introduction Window...")
     click_through_wizard(p, desktop, artefacts, "04-wizard-from-help.png")
-    time.sleep(1)
-    check(not visible(desktop, WIZARD), "Done did not close the wizard")
+    until(lambda: not visible(desktop, WIZARD), "Done did not close the wizard")
     p.menu("File", "Exit")
     check(p.wait_exit(60) == 0, "the program did not end with status 0 the second time")
     print("first start to the second exit: %.1f s" % (time.monotonic() - t0))

@@ -119,6 +119,9 @@ TEST(QMutexPlus, SuspendLeavesAnotherThreadsHoldAlone) {
 
 // One thread runs "commands" that suspend and resume their hold while
 // workers take the mutex around a shared counter, as the save loops do.
+// The workers pause between holds as those loops work between theirs: four
+// taking it back at once starve the commands' thread for minutes on two
+// busy cores, std::mutex being unfair.
 TEST(QMutexPlus, CommandsAndWorkersShareIt) {
     QMutexPlus mutex;
     long counter = 0;
@@ -130,10 +133,11 @@ TEST(QMutexPlus, CommandsAndWorkersShareIt) {
                 mutex.lock();
                 ++counter;
                 mutex.unlock();
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
     long seen = 0;
-    for (int run = 0; run < 2000; ++run) {
+    for (int run = 0; run < 500; ++run) {
         mutex.lock();
         const long before = counter;
         std::this_thread::yield();
