@@ -204,14 +204,8 @@ TEST_F(PanelTimelinePaletteTest, APaletteNarrowerThanItsMostCompactRowSettles) {
 // only once every layout request came round.
 TEST_F(PanelTimelinePaletteTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents) {
     palette.setStyleSheet(workspaceStyleSheet());
-    QWidget dock;
-    dock.resize(1320, 400);
-    // The palette is the fixture's: the dock gives it back before it goes.
-    struct GiveBack {
-        QWidget* palette;
-        ~GiveBack() { palette->setParent(nullptr); }
-    } giveBack{&palette};
-    palette.setParent(&dock);
+    DockedForTest docked(palette, QSize(1320, 400));
+    QWidget& dock = docked.dock;
     palette.setGeometry(0, 0, 1300, 380);
     dock.show();
     palette.show();

@@ -10,6 +10,7 @@
 #include "UI/Workspaces/QWorkspacePaletteDockBaseWidget.h"
 #include <QPoint>
 #include <QSize>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -20,6 +21,21 @@
 
 class DrawSkiaStyle;
 class QPaletteWindow;
+
+// A fixture's palette docked in a window of the test's, shown; it is given
+// back to the fixture before the window goes, as the fixture deletes it.
+class DockedForTest {
+public:
+    DockedForTest(QWidget& palette, QSize dockSize) : palette(palette) {
+        dock.resize(dockSize);
+        palette.setParent(&dock);
+    }
+    ~DockedForTest() { palette.setParent(nullptr); }
+    QWidget dock;
+
+private:
+    QWidget& palette;
+};
 
 // A palette whose titles, group and size limits the test chooses; it counts
 // the framework's calls.

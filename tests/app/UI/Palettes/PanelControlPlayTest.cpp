@@ -102,14 +102,8 @@ TEST_F(PanelControlPlayTest, TheRowGrowsCompactAsThePaletteNarrowsAndStaysWhole)
 // events, so the row must be whole after the resize and after each pass.
 TEST_F(PanelControlPlayTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents) {
     control.setStyleSheet(workspaceStyleSheet());
-    QWidget dock;
-    dock.resize(1620, 60);
-    // The palette is the fixture's: the dock gives it back before it goes.
-    struct GiveBack {
-        QWidget* palette;
-        ~GiveBack() { palette->setParent(nullptr); }
-    } giveBack{&control};
-    control.setParent(&dock);
+    DockedForTest docked(control, QSize(1620, 60));
+    QWidget& dock = docked.dock;
     dock.show();
     control.show();
     control.setGeometry(0, 0, 1600, 28);

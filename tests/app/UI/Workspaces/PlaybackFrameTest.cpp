@@ -60,6 +60,21 @@ struct PlaybackFrameTest : canvastooltest::CanvasToolView<CW, CH, 160, 120, UIAp
         paints.paints = 0;
     }
 
+    // What one playback tick presented: the view is not asked for another
+    // frame, which on a panel already shown draws nothing.
+    QImage tickShot() {
+        view->setPlayback(true, false);
+        view->playbackTimer()->stop();
+        view->setPlaybackTimer();
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        return view->screen()
+            ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB888);
+    }
+
     std::map<std::string, std::unique_ptr<CountingPalette>> palettes;
     QWidget* probe = nullptr;
     PaintCounter paints;
@@ -185,18 +200,7 @@ TEST_F(PlaybackFrameTest, APlaybackFrameShowsThePreviewAndTheExteriorAroundItAnd
         settings()->rotate() = step.rotation;
         settings()->pan() = step.pan;
         ps.setCurrentFrame(step.frame);
-        view->setPlayback(true, false);
-        view->playbackTimer()->stop();
-        view->setPlaybackTimer();
-        // What the tick presented: the view is not asked for another frame,
-        // which on a panel already shown draws nothing.
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-        const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        const QImage shot = view->screen()
-                                ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB888);
+        const QImage shot = tickShot();
         if (const char* path = std::getenv("QUILL_VIEW_SHOT")) shot.save(path);
         ASSERT_EQ(shot.width(), view->width());
         // Within a pixel of the canvas's edge a pixel may be either; the
@@ -279,16 +283,7 @@ TEST_F(PlaybackFrameTest, APlaybackFrameShowsEachQuarterOfThePreviewWhereTheCanv
         settings()->pan() = v.pan;
         settings()->setZoom(v.zoom, true);
         ps.setCurrentFrame(0);
-        view->setPlayback(true, false);
-        view->playbackTimer()->stop();
-        view->setPlaybackTimer();
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-        const QPoint at = view->mapToGlobal(QPoint(0, 0));
-        const QImage shot = view->screen()
-                                ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB888);
+        const QImage shot = tickShot();
         for (const Quarter& q : quarters) {
             SCOPED_TRACE(q.what);
             G3D::Vector2 p(q.u * float(CW), q.v * float(CH));
