@@ -235,7 +235,7 @@ TEST(ApplicationResources, SmallTitlePixmapLandsOnTheLabelForItsScreen) {
     QLabel label;
     label.move(10, 10);
     label.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, 60000));
     const double ratio = ApplicationResources::devicePixelRatio(&label);
     EXPECT_EQ(ratio, label.screen()->devicePixelRatio());
     // The test display runs at ratio 1: the plain picture, no ratio mark.

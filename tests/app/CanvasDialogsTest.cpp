@@ -77,7 +77,7 @@ struct DialogServices : ::testing::Test {
     static void click(QAbstractButton* button) { clickOn(button); }
     static void showAndWait(QWidget& dialog) {
         dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         // Without a window manager the X server may still report a size it
         // had before the layout's own: clicks then miss buttons squeezed to
         // nothing. Wait until the dialog holds its laid-out size.

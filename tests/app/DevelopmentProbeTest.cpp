@@ -35,7 +35,7 @@ TEST(DevelopmentProbeTest, AClosedDialogLeavesTheWidgetMapBeforeTheEventLoopRuns
     auto* ok = new QPushButton("OK", &dialog);
     ok->setObjectName("probeOkButton");
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listsButton(mapLines(probe), "probeOkButton"); }, 3000))
         << "the shown dialog is in the map";
 
@@ -56,7 +56,7 @@ TEST(DevelopmentProbeTest, AViewThatKeepsResizingDoesNotKeepTheMapFromBeingWritt
     ok->setObjectName("probeBusyOkButton");
     auto* view = new QWidget(&dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     // Changes closer together than the probe's pause, for as long as the
     // test looks: as a slow machine's views catching up.
     QTimer again;

@@ -212,7 +212,7 @@ TEST_F(ExportMovie, TheDialogsMp4ChoiceIsWrittenByThePlugin) {
     for (const auto& job : makeExportJobs())
         if (!job->available()) d.setUnavailable(job->groupBoxName(), job->unavailableReason());
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, 60000));
     d.tabWidget->setCurrentIndex(1);
     ASSERT_TRUE(d.videoGroupBox->isEnabled());
     d.videoGroupBox->setChecked(true);

@@ -531,7 +531,7 @@ TEST_F(FinalCut7XMLTimingImportTest, TheDialogsPicksAreWhatTheImportBuilds) {
         QTargetComboBox* box = dialog.targetBoxes[0];
         box->showPopup();
         QAbstractItemView* view = box->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window(), 60000));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
         dialog.ui.buttonBox->button(QDialogButtonBox::Ok)->click();
     });

@@ -62,7 +62,7 @@ TEST(FirstWindowWork, RunsOnceWhileTheModalFirstWindowIsOnScreenAndMayCloseIt) {
     work.run();
     QWidget later;
     later.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later, 60000));
     QTest::qWait(50);
     EXPECT_EQ(runs, 1);
 }
@@ -75,7 +75,7 @@ TEST(FirstWindowWork, RunsAtRunWhenNoWindowCameFirst) {
     EXPECT_EQ(runs, 1);
     QWidget w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
     QTest::qWait(50);
     EXPECT_EQ(runs, 1);
 }

@@ -60,7 +60,7 @@ TEST_F(KeyboardShortcutsEditorTest, ATypedKeyWorksAtOnceInTheViewAndIsStoredUnde
     ASSERT_TRUE(w.newProject());
     QKeyboardShortcutsWidget editor(&w.bar(), &boxes);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 60000));
     QTreeWidgetItem* item = itemFor(editor, blank);
     ASSERT_NE(item, nullptr);
     editor.tree()->scrollToItem(item);

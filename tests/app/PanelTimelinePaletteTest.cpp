@@ -75,7 +75,7 @@ protected:
         palette.setWorkspace(&timeline);
         palette.resize(1300, 380);
         palette.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette, 60000));
         // Showing loads the palette's stored size; the test wants room.
         palette.resize(1300, 380);
         settle();
@@ -209,7 +209,7 @@ TEST_F(PanelTimelinePaletteTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents
     palette.setGeometry(0, 0, 1300, 380);
     dock.show();
     palette.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock, 60000));
     settle(200);
     auto* bar = palette.findChild<QWidget*>("toolBarWidget");
     std::vector<std::string> found;

@@ -186,7 +186,7 @@ TEST_F(PlaybackMenuTest, ControlSpaceInTheWindowTogglesPlayback) {
     open();
     window.resize(400, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);

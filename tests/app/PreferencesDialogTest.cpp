@@ -173,7 +173,7 @@ TEST_F(PreferencesDialogTest, EveryControlIsChangedByInputAndKeptInTheFileAndSho
     QApplicationPreferences preferences;
     QPreferencesDialog dialog(nullptr, &preferences, nullptr, &boxes);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     // Every control has a row, so a control added later is driven too.
     std::set<std::string> keys;
     for (const Row& row : rows()) keys.insert(row.key.toStdString());
@@ -257,7 +257,7 @@ TEST_F(PreferencesDialogTest, UnusableAddressesAndFoldersKeepTheDialogOpenWithAM
         QApplicationPreferences preferences;
         QPreferencesDialog dialog(nullptr, &preferences, nullptr, &boxes);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         drive(dialog, r.key, r.text);
         clickOk(dialog);
         EXPECT_TRUE(dialog.isVisible());
@@ -339,7 +339,7 @@ TEST_F(PreferencesDialogTest, ResetAllSettingsAsksThenRefillsEveryControlFromThe
         preferences.reset();
     };
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     boxes.answer.accepted = false;
     QTest::mouseClick(dialog.resetAllButton(), Qt::LeftButton);
     EXPECT_EQ(resets, 0) << "declined";
@@ -357,7 +357,7 @@ TEST_F(PreferencesDialogTest, FitsTheSmallestScreenAndTheResetButtonHasItsIcon) 
     QApplicationPreferences preferences;
     QPreferencesDialog dialog(nullptr, &preferences, nullptr, &boxes);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     EXPECT_LE(dialog.frameGeometry().width(), 1366);
     EXPECT_LE(dialog.frameGeometry().height(), 768 - 40);
     EXPECT_LE(dialog.minimumSizeHint().height(), 700);

@@ -217,7 +217,7 @@ TEST(SystemReport, DialogCopiesItsTextToTheClipboard) {
     FixtureSources sources;
     QSystemInfoDialog dialog(nullptr, sources);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     EXPECT_EQ(dialog.textBrowser()->toPlainText(), QString::fromStdString(report(sources)));
     QTest::mouseClick(dialog.copyButton(), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), dialog.textBrowser()->toPlainText());

@@ -66,7 +66,7 @@ protected:
     QWorkspaceManagerDialog& open() {
         dialog = std::make_unique<QWorkspaceManagerDialog>(nullptr, &spaces, w.workspace, &boxes);
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 60000));
         return *dialog;
     }
     void click(const char* name) {

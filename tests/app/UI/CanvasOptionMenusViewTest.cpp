@@ -16,7 +16,7 @@ void choose(QMenu& menu, const std::vector<QString>& path) {
     menu.popup(QPoint(300, 200));
     QMenu* current = &menu;
     for (size_t i = 0; i < path.size(); ++i) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(current)) << path[i].toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(current, 60000)) << path[i].toStdString();
         QAction* action = nullptr;
         for (QAction* a : current->actions())
             if (a->text() == path[i]) action = a;

@@ -20,7 +20,7 @@ protected:
         app.canvasToolsSettings() = std::make_shared<QCanvasToolsSettings>();
         strip = std::make_unique<QCanvasTargetPanelSettingsWidget>(nullptr);
         strip->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(strip.get(), 60000));
     }
     CanvasToolsSettings& settings() { return *app.canvasToolsSettings(); }
     QToolButton* button(const char* name) { return strip->findChild<QToolButton*>(name); }

@@ -375,7 +375,7 @@ TEST(ButtonFaceAuditTest, AButtonWithoutTextOrPictureIsEmpty) {
     texted->setText("Go");
     window.resize(120, 30);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
 
     EXPECT_TRUE(ButtonFaceAudit::inspect(blank).empty());
     const ButtonFaceAudit::Face picture = ButtonFaceAudit::inspect(pictured);

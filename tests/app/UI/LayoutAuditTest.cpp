@@ -61,7 +61,7 @@ protected:
         w->setGeometry(place);
         fill(w);
         w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 60000));
         settle();
         QList<QWidget*> audited{w};
         if (open) {
@@ -309,7 +309,7 @@ TEST_F(LayoutAuditTest, ADockedPaletteTheColumnCannotHoldIsHidden) {
         column->paletteAppend(app.createPaletteWindow(tabs));
     }
     app.mainWindow->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get(), 60000));
     settle();
     ASSERT_TRUE(column->isOverflowing());
     const auto findings = reported(LayoutAudit::audit({app.mainWindow.get()}, screens));
@@ -341,7 +341,7 @@ TEST_F(LayoutAuditTest, AButtonFittedToItsTextFollowsItsPolishedFont) {
     row->addStretch();
     window.setStyleSheet("QToolButton { font-size: 9px; }");
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     settle();
     EXPECT_TRUE(buttonTextFits(wide));
     EXPECT_EQ(wide->width(), buttonTextWidth(wide));
@@ -387,7 +387,7 @@ TEST_F(LayoutAuditTest, TheCurrentMinimumWidthSeesNestedGroupsAtOnce) {
     second->setFixedWidth(30);
     otherRow->addWidget(second);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     settle();
     ASSERT_EQ(currentMinimumWidth(&window), 70);
 

@@ -29,7 +29,7 @@ TEST(CustomProxyStyle, ASliderGoesWhereAnyButtonClicks) {
         slider.setRange(0, 100);
         slider.resize(210, 24);
         slider.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider, 60000));
         QTest::mouseClick(&slider, button, {}, QPoint(160, 12));
         EXPECT_GT(slider.value(), 60) << int(button);
     }

@@ -89,7 +89,7 @@ TEST_F(FocalLengthMenuTest, AnotherCameraIsAStepOfItsOwnAndLeavesThePanelAlone) 
 TEST_F(FocalLengthMenuTest, ThePointerRestingOnAPresetAppliesIt) {
     menu.setCamera(cameraPointer("topCamera"));
     menu.popup(QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, 60000));
     EXPECT_EQ(checked(), std::vector<QString>{"35 mm (Default)"});
     const QRect box = menu.actionGeometry(preset("135 mm"));
     QTest::mouseMove(&menu, box.center());

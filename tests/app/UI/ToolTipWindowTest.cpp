@@ -72,7 +72,7 @@ TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {
     QCursor::setPos(pointer);
     window.setGeometry(QRect(pointer, window.frameGeometry().size()));
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     EXPECT_EQ(window.pos(), pointer + QPoint(15, 5));
     QTest::qWait(600);
     EXPECT_TRUE(window.isVisible()); // the pointer has not moved

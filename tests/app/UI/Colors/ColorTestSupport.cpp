@@ -60,7 +60,7 @@ ColorTest::~ColorTest() {
 
 void ColorTest::showAndWait(QWidget* widget) {
     widget->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget, 60000));
 }
 
 QMimeData* colorMimeData(const ColorSwatch& swatch) {

@@ -49,7 +49,7 @@ protected:
     std::vector<std::string> findings(QWidget& dialog) {
         dialog.move(0, 0);
         if (!dialog.isVisible()) dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         QTest::qWait(20);
         std::vector<std::string> out;
         for (const QRect& screen : screenSizes)

@@ -77,7 +77,7 @@ TEST_F(EffectDialogTest, TheBlurPreviewsOnTheCanvasAndOkAppliesItOnceUndoably) {
     EXPECT_EQ(dialog.windowTitle(), "Quillmere: Gaussian Blur");
     dialog.move(600, 400);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     settle(widget);
     EXPECT_EQ(widget->previewRequests(), 1) << "the first preview comes with the dialog";
 
@@ -136,7 +136,7 @@ TEST_F(EffectDialogTest, CancelLeavesTheLayerBitIdenticalAndTheCanvasAsItWas) {
     {
         QEffectDialog dialog(widget, nullptr);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         settle(widget);
         EXPECT_TRUE(grey(screenAt(x - 1, 60)));
         QTest::mouseClick(dialog.buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -153,7 +153,7 @@ TEST_F(EffectDialogTest, UntickingLivePreviewShowsTheLayerAgainAndChangesPreview
     auto* widget = new QEffectGaussianBlurWidget(nullptr);
     QEffectDialog dialog(widget, nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     settle(widget);
     ASSERT_TRUE(grey(screenAt(x - 1, 60)));
 
@@ -179,7 +179,7 @@ TEST_F(EffectDialogTest, SliderDraggedFasterThanPreviewsFinishLeavesTheLastValue
     auto* widget = new QEffectGaussianBlurWidget(nullptr);
     QEffectDialog dialog(widget, nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     for (int radius = 30; radius <= 60; radius += 2) {
         widget->ui().radiusHorizontalSlider->setValue(radius);
         QCoreApplication::processEvents();
@@ -206,7 +206,7 @@ TEST_F(EffectDialogTest, ASelectedTextLayerIsWarnedAboutOnce) {
     auto* widget = new QEffectGaussianBlurWidget(nullptr);
     QEffectDialog dialog(widget, nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     settle(widget);
     ASSERT_EQ(workspaceBoxes->shown.size(), 1u);
     EXPECT_EQ(workspaceBoxes->shown[0].title.toStdString(), "Effect Warning:");

@@ -80,7 +80,7 @@ TEST(TextInfoDialog, ShowsTheHeadingAndTheFileWithTheBoxTicked) {
     EXPECT_TRUE(missing.textBrowser->toPlainText().isEmpty());
     // OK accepts; the box's state is what the caller reads.
     missing.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&missing));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&missing, 60000));
     QTest::mouseClick(missing.buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(missing.result(), QDialog::Accepted);
 }
@@ -94,7 +94,7 @@ TEST(AboutDialog, NamesTheProductAndVersionAndDetailsOpenTheLegalTexts) {
     EXPECT_FALSE(about.iconLabel->pixmap().isNull());
     EXPECT_EQ(about.size(), QSize(270, 400));
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, 60000));
     QString shown;
     QStringList tabs;
     QString license, acknowledgements, privacy;

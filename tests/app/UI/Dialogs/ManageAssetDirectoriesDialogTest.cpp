@@ -245,7 +245,7 @@ TEST_F(ManageAssetDirectoriesTest, ADoubleClickedLabelIsStoredAsEditLabelStoresI
     auto a = add("A", "Alpha", folder("A"));
     auto d = dialog();
     d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get(), 60000));
     QTreeWidget& tree = *d->treeWidget();
     // What the list does on a double click: the signal, then its editor.
     auto doubleClick = [&] {

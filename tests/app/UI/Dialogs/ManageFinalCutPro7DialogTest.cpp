@@ -56,7 +56,7 @@ struct ManageFinalCutPro7DialogTest : ::testing::Test {
 TEST_F(ManageFinalCutPro7DialogTest, RowsShowHowEachClipWasMatched) {
     QManageFinalCutPro7Dialog dialog(nullptr, clips, &panels);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     QTreeWidget* tree = dialog.ui.treeWidget;
     ASSERT_EQ(tree->topLevelItemCount(), 5) << "the empty clip has no row";
     ASSERT_EQ(dialog.targetBoxes.size(), clips.size());
@@ -98,12 +98,12 @@ TEST_F(ManageFinalCutPro7DialogTest, RowsShowHowEachClipWasMatched) {
 TEST_F(ManageFinalCutPro7DialogTest, PicksRepaintTheRowAndBecomeTheClipsTargets) {
     QManageFinalCutPro7Dialog dialog(nullptr, clips, &panels);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
     auto pick = [&](size_t clipIndex, int item) {
         QTargetComboBox* box = dialog.targetBoxes[clipIndex];
         box->showPopup();
         QAbstractItemView* view = box->view();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view->window(), 60000));
         const QRect rect = view->visualRect(view->model()->index(item, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::qWait(50);

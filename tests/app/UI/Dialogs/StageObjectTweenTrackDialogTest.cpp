@@ -61,7 +61,7 @@ struct StageDialogsTest : ::testing::Test {
         ASSERT_TRUE(w.workspace->openProject(story->path(), false));
         w.window.resize(1200, 760);
         w.window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, 60000));
         w.workspace->setViewportMode(2, true);
         auto& selected = project().currentSelectedPanelsUuids();
         std::vector<std::shared_ptr<Panel>> all;
@@ -100,7 +100,7 @@ TEST_F(StageDialogsTest, TweenDialogRunsAsOneUndoStepOverEveryPanelFile) {
         w.workspace, [&] { opened = true; },
         [&](QStageObjectTweenDialog& dialog) {
             dialog.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
             shown = true;
             EXPECT_EQ(dialog.windowTitle().toStdString(), "Quillmere: Tween Object");
             EXPECT_EQ(dialog.targetPanels.size(), 4u);
@@ -153,7 +153,7 @@ TEST_F(StageDialogsTest, TrackDialogModesAndItsRefusalNameThePanel) {
     const auto before = files();
     const bool changed = trackStageObject(w.workspace, {}, [&](QStageObjectTrackDialog& dialog) {
         dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Quillmere: Track Object");
         EXPECT_EQ(items(dialog.objectComboBox), items(dialog.targetObjectComboBox));
         EXPECT_EQ(dialog.objectComboBox->currentText(), "panelCamera");

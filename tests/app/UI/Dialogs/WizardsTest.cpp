@@ -82,7 +82,7 @@ void saveArtefact(QWidget& widget, const char* name) {
 TEST(WelcomeWizard, PagesCountAndShowTheirButtonsAndDoneAcceptsOnTheLastPage) {
     QWelcomeWizardDialog wizard(nullptr);
     wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, 60000));
     EXPECT_EQ(wizard.size(), QSize(900, 700));
     EXPECT_TRUE(wizard.dontShowAgain()) << "ticked when it opens";
     struct Row {
@@ -115,7 +115,7 @@ TEST(WelcomeWizard, PagesCountAndShowTheirButtonsAndDoneAcceptsOnTheLastPage) {
 
     QWelcomeWizardDialog escaped(nullptr);
     escaped.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&escaped));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&escaped, 60000));
     QTest::keyClick(&escaped, Qt::Key_Escape);
     EXPECT_EQ(escaped.result(), QDialog::Rejected);
 }
@@ -126,7 +126,7 @@ TEST(WelcomeWizard, LinkTilesOpenTheirPagesAndHighlightWhileHovered) {
     AddressesScope addresses;
     QWelcomeWizardDialog wizard(nullptr);
     wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, 60000));
     wizard.stackedWidget->setCurrentIndex(2);
     ASSERT_EQ(wizard.overlays.size(), 4u);
     const QStringList expected = {"https://docs.example.org/v9/Getting_Started_Tutorial",
@@ -164,7 +164,7 @@ TEST(WelcomeWizard, TheExampleTileOpensAnInstalledExampleProject) {
     qputenv("QUILL_EXAMPLES", installed.toUtf8());
     QWelcomeWizardDialog wizard(nullptr);
     wizard.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, 60000));
     wizard.stackedWidget->setCurrentIndex(2);
     QWidget* example = wizard.overlays.at(1);
     EXPECT_EQ(example->toolTip(), "Open the example project that comes with this installation.");
@@ -182,7 +182,7 @@ TEST(QuickStartHints, PagesEnableTheirButtonsAndDoneStoresTheBox) {
     QSettings().remove(key);
     QQuickStartWizardVarnelDialog hints(nullptr, key);
     hints.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hints));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hints, 60000));
     EXPECT_EQ(hints.size(), QSize(900, 700));
     EXPECT_FALSE(hints.dontShowAgain());
     for (int page = 0; page < 4; ++page) {

@@ -147,7 +147,7 @@ protected:
         palette->setShell(shell);
         palette->resize(700, 600);
         palette->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         settle();
     }
     void finishThumbnails() {

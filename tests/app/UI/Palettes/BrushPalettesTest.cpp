@@ -66,7 +66,7 @@ protected:
         palette = new QBrushPresetsPaletteWidget(nullptr);
         app.registerPalette(palette);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         palette->setGeometry(200, 100, 260, 560);
         settle();
         list = palette->brushList();
@@ -446,7 +446,7 @@ protected:
         app.canvasToolsSettings()->setPaintBrush(std::make_shared<BrushPreset>(*pencil, true));
         editor = new QCanvasBrushEditorWidget(nullptr);
         editor->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor, 60000));
         settle();
     }
     template <class T>

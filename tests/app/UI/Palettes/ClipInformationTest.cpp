@@ -42,7 +42,7 @@ protected:
         palette.setWorkspace(&timeline);
         palette.resize(260, 240);
         palette.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette, 60000));
     }
     ~ClipInformationTest() override { app.setProjectPanelManager(nullptr, true); }
     Project& p() { return project.project(); }

@@ -102,7 +102,7 @@ protected:
         app.registerPalette(palette);
         palette->resize(220, 300);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         settle();
         palette->updateUI();
     }

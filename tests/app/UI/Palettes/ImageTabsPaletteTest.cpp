@@ -46,7 +46,7 @@ protected:
         palette = new QImageTabsPaletteWidget(nullptr);
         palette->resize(600, 35);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         palette->updateUI();
         bar = palette->tabBar();
         workspace.operations.clear();

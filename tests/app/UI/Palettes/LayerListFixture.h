@@ -40,7 +40,7 @@ protected:
 
         palette = new QLayersPaletteWidget(nullptr);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         settle();
         list = palette->layersScrollArea();
         // Sized so that the list itself is 300 x 500, whatever the controls

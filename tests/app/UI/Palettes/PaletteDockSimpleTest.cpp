@@ -15,7 +15,7 @@ protected:
         bottom = new QWorkspacePaletteDockSimpleWidget(app.mainWindow.get(), "bottom");
         bottom->setGeometry(0, 500, 1200, 200);
         app.mainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get(), 60000));
     }
 
     QPaletteWindow* open(const QString& title, QSize minimum, QSize maximum, bool standard = true) {

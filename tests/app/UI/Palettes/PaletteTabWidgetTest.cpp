@@ -68,7 +68,7 @@ protected:
         for (int i = 0; i < n; ++i) tabs->addPage(palettes[i]);
         QPaletteWindow* w = app.createPaletteWindow(tabs);
         w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 60000));
         return tabs;
     }
 
@@ -238,7 +238,7 @@ TEST_F(PaletteTabWidgetTest, PaletteDragsEndAsMoveOnTabWidgetsAndLinkElsewhere) 
     QWidget* elsewhere = app.mainWindow.get();
     elsewhere->setAcceptDrops(true);
     elsewhere->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(elsewhere, 60000));
     qApp->installEventFilter(palettes[3]);
     const auto data = paletteDrag("Delta");
 

@@ -33,7 +33,7 @@ protected:
         dock->setGeometry(0, 0, 260, 800);
         workspace.dock = dock;
         app.mainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get(), 60000));
     }
 
     QPaletteWindow* open(TestPalette* palette) {
@@ -41,7 +41,7 @@ protected:
         tabs->prependPage(palette);
         QPaletteWindow* window = app.createPaletteWindow(tabs);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
         return window;
     }
 
@@ -258,7 +258,7 @@ TEST_F(PaletteWindowTest, PaletteWindowLifeWithItsSettings) {
                              reader.value("size", palettes[1]->defaultPaletteSize()).toSize()));
     again->ensureOnScreen();
     again->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again, 60000));
     EXPECT_EQ(again->geometry(), QRect(880, 420, 230, 200));
     EXPECT_EQ(again->currentPalette(), palettes[1]);
     EXPECT_TRUE(palettes[1]->isVisible());

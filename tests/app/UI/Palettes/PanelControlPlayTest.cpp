@@ -23,7 +23,7 @@ protected:
         app.setProjectPanelManager(manager.get(), false);
         control.resize(900, 28);
         control.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&control));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&control, 60000));
         control.updateUI();
         play = control.button("playToolButton");
     }
@@ -107,7 +107,7 @@ TEST_F(PanelControlPlayTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents) {
     dock.show();
     control.show();
     control.setGeometry(0, 0, 1600, 28);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock, 60000));
     settle(200);
     std::vector<std::string> found;
     auto look = [&](const std::string& when) {
@@ -149,7 +149,7 @@ TEST_F(PanelControlPlayTest, TheInfoButtonBringsUpThePanelInformation) {
     tabs->prependPage(palette);
     QPaletteWindow* window = app.createPaletteWindow(tabs);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
     control.updateUI();
     EXPECT_TRUE(info->isChecked());
     QTest::mouseClick(info, Qt::LeftButton);

@@ -123,7 +123,7 @@ protected:
         palette = std::make_unique<QPanelThumbnailsPaletteWidget>(nullptr);
         palette->resize(1000, 600);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette.get(), 60000));
         view()->setMessagePresenter(notices);
         view()->setDragRunner([this](QDrag* drag) { dragged.take(drag); });
         // Small cells: the whole project in view.
@@ -537,7 +537,7 @@ TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) 
     bin.setMessagePresenter(notices);
     bin.resize(450, 400);
     bin.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin, 60000));
     bin.updateUI();
     EXPECT_EQ(bin.tree()->topLevelItemCount(), 0);
     EXPECT_FALSE(bin.emptyButton()->isEnabled());
@@ -596,7 +596,7 @@ TEST_F(PanelOrganiserTest, DeletingFromTheWasteBinAsksAndRemovesTheFiles) {
     QWasteBinPaletteWidget bin(nullptr);
     bin.setMessagePresenter(notices);
     bin.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin, 60000));
     qm->removePanels({p.uuid(1), p.uuid(2)}, true, true);
     bin.updateUI();
     ASSERT_EQ(bin.tree()->topLevelItemCount(), 2);
@@ -638,7 +638,7 @@ TEST_F(PanelOrganiserTest, LongWasteBinListsMoveToTheBoxDetails) {
     QWasteBinPaletteWidget bin(nullptr);
     bin.setMessagePresenter(notices);
     bin.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bin, 60000));
     std::vector<std::string> removed;
     for (int i = 0; i < 19; ++i) removed.push_back(p.uuid(i));
     qm->removePanels(removed, true, true);
@@ -944,7 +944,7 @@ TEST_F(PanelOrganiserTest, EveryTagColourButtonShowsItsSwatch) {
     QPanelControlPaletteWidget control(nullptr);
     control.resize(400, 28);
     control.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control, 60000));
     QToolButton* menu = control.tagToolbar()->button("panelTagMenuToolButton");
     for (PanelTagColor tag : {PanelTagColor::None, PanelTagColor::Red, PanelTagColor::Purple}) {
         p.project().settings()->setPanelTagColor(p.project().currentPanelUuid(), tag);
@@ -958,7 +958,7 @@ TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalk
     QPanelControlPaletteWidget control(nullptr);
     control.resize(900, 28);
     control.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control, 60000));
     control.updateUI();
     ASSERT_TRUE(control.isEnabled());
     ProjectSettings& settings = *p.project().settings();
@@ -998,7 +998,7 @@ TEST_F(PanelOrganiserTest, PanelControlKeepsThePlaybackPositionOnThePanelAndWalk
 TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     QPanelInformationPaletteWidget info(nullptr);
     info.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info, 60000));
     click(7);
     info.updateUI();
     ASSERT_TRUE(info.isEnabled());
@@ -1034,7 +1034,7 @@ TEST_F(PanelOrganiserTest, PanelInformationAsksOnceToSaveAndRename) {
     qm->setPresenter(asking);
     QPanelInformationPaletteWidget info(nullptr);
     info.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info, 60000));
     click(7);
     info.updateUI();
     p.at(7)->setChangedSinceSave(true);

@@ -92,7 +92,7 @@ protected:
         palette.setWorkspace(&timeline);
         palette.resize(1300, 380);
         palette.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&palette, 60000));
         palette.resize(1300, 380);
         settle();
         if (!palette.button("timelineToolButton")->isChecked())

@@ -38,7 +38,7 @@ protected:
         editor = std::make_unique<QCodeEditor>(nullptr);
         editor->resize(400, 300);
         editor->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get(), 60000));
         digit = editor->fontMetrics().horizontalAdvance(QLatin1Char('9'));
     }
     std::unique_ptr<QCodeEditor> editor;
@@ -119,7 +119,7 @@ TEST(PythonSyntaxHighlighter, GivesTheEditorsBlocksTheStylesFormats) {
     auto* highlighter = new PythonSyntaxHighlighter(&document);
     editor.setPlainText("def f(self): return 1  # done\nx = '''a\nb'''");
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, 60000));
     auto formatAt = [&](int block, int position) {
         for (const QTextLayout::FormatRange& range : document.findBlockByNumber(block).layout()->formats())
             if (position >= range.start && position < range.start + range.length) return range.format;

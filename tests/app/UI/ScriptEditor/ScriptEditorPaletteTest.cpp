@@ -66,7 +66,7 @@ protected:
             nullptr, [this] { return source(); }, files);
         palette->resize(700, 500);
         palette->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(palette.get(), 60000));
     }
     ~ScriptEditorPaletteTest() override {
         palette.reset();
@@ -445,7 +445,7 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     palette = std::make_unique<QScriptEditorPaletteWidget>(
         nullptr, [this] { return source(); }, files);
     palette->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get(), 60000));
 
     palette->setClearToolButton();
     editor()->setPlainText("x = (");

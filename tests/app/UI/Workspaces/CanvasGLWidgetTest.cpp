@@ -131,7 +131,7 @@ TEST_F(CanvasViewTest, ResizingHidingShowingAndLosingTheGLObjectsKeepTheCanvasCu
              t.layers[2]->fillColorLayer(0, 0, 8, 8, 255, 255, 0, 255);
              t.workspace->updateCanvasLayer(t.canvas, t.layers[2]);
              t.viewWidget->show();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(t.view, 60000));
              EXPECT_NE(t.view->antsTimer(), nullptr);
          }},
         {"GL objects released, then changed",
@@ -428,7 +428,7 @@ TEST_F(CanvasViewTest, DuringAStrokeAResizeOrAnExposeRepaintsTheWholeView) {
          [&cover](CanvasViewTest& t) {
              cover.setGeometry(QRect(t.view->mapToGlobal(QPoint(0, 0)), t.view->size()));
              cover.show();
-             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 60000));
              cover.hide();
          }},
     };

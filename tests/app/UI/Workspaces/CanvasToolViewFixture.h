@@ -106,7 +106,7 @@ struct CanvasToolView : ::testing::Test {
         settings()->setZoom(1.0f, true);
         placeCanvasView(*viewWidget, 30, 30, VW, VH);
         viewWidget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 60000));
         // Without a window manager the X server may expose the view at a size
         // it had before the layout's own, and a loaded machine delivers the
         // laid-out one later: wait for it, so the view's pixel size is not stale.

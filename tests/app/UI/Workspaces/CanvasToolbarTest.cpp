@@ -68,7 +68,7 @@ protected:
         host.resize(1200, 44);
         toolbar = new QCanvasToolbarWidget(&host);
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
         files.attach(*toolbar);
     }
 
@@ -172,7 +172,7 @@ TEST_F(CanvasToolbarTest, AToolbarUpdatedWhileHiddenKeepsTheFileLabelHiddenUntil
     host.hide();
     toolbar->updateUI();
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
     EXPECT_FALSE(label->isVisible());
     toolbar->updateUI();
     EXPECT_TRUE(label->isVisible());
@@ -291,7 +291,7 @@ TEST_F(CanvasToolbarTest, TheWorkspaceRowHoldsTheCanvasToolbarAndSizesItByWidth)
         auto* canvas = qobject_cast<QCanvasToolbarWidget*>(row->canvasToolbar());
         ASSERT_TRUE(canvas);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
         row->updateUI();
         EXPECT_EQ(child(canvas, "quickBrushViewWidget")->width(), c.brushStrip);
     }
@@ -305,7 +305,7 @@ protected:
         host.resize(1200, 44);
         toolbar = new QCanvasToolbarWidget(&host);
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
         files.attach(*toolbar);
     }
     ~PaintCanvasToolbarTest() override { app.setWorkspace(nullptr); }

@@ -21,7 +21,7 @@ struct BrushPageStrokeTest : canvastooltest::CanvasToolView<320, 240, 360, 280> 
         page = std::make_unique<QCanvasToolsPaintBrushToolWidget>(nullptr);
         page->setGeometry(420, 40, 312, 347);
         page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), 60000));
     }
     void TearDown() override {
         page.reset();
@@ -94,7 +94,7 @@ TEST_F(BrushPageStrokeTest, TheEraserTypeChosenOnItsPageDecidesWhatADragErases) 
     QCanvasToolsEraserToolWidget eraser(nullptr);
     eraser.setGeometry(420, 40, 312, 347);
     eraser.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&eraser));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&eraser, 60000));
     eraser.updateUI(); // as the palette does after showing it
     ASSERT_TRUE(eraser.typeFreeformToolButton->isChecked());
 

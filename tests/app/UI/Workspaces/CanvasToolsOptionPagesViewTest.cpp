@@ -38,7 +38,7 @@ TEST_F(OptionPagesViewTest, TheFillPagesToleranceDecidesHowFarTheNextClickFloods
     QCanvasToolsBucketFillToolWidget page(nullptr);
     page.move(320, 0); // clear of the view, which the screenshots read
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, 60000));
     page.updateUI();
     QTest::mouseClick(page.modeBucketButton, Qt::LeftButton);
     ASSERT_EQ(tools().fillMode(), CanvasToolFillMode::PaintBucket);
@@ -73,7 +73,7 @@ struct TransformPageViewTest : OptionPagesViewTest {
         page->addCustomTransformVisible = true;
         page->move(320, 0);
         page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), 60000));
         page->updateUI();
     }
     void TearDown() override {

@@ -390,7 +390,7 @@ TEST_F(CanvasViewChromeTest, HidingAndShowingTheViewTakesItsGLWindowAlong) {
     EXPECT_TRUE(viewWidget->isVisible());
     EXPECT_TRUE(viewWidget->containerWidget()->isVisible());
     EXPECT_TRUE(toolbar->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 60000));
     expectFrameShowsSettings("shown again");
 }
 

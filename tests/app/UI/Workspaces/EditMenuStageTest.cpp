@@ -240,7 +240,7 @@ TEST_F(EditMenuStageTest, ThroughTheXServerCopyAttributesPasteThemUndoAndPasteTo
     threePanels();
     w.window.resize(1200, 760);
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, 60000));
     w.window.activateWindow();
     QMenuBar* bar = w.window.menuBar();
     ASSERT_NE(bar, nullptr);

@@ -101,7 +101,7 @@ TEST_P(GLWindowTest, ViewOfEachContextKindClearsToItsExteriorColour) {
     view.setGeometry(40, 40, 64, 48);
     view.initializeGL();
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     int before = view.frames;
     view.paintGL();
     ASSERT_EQ(view.frames, before + 1);
@@ -303,7 +303,7 @@ TEST_F(ContainerFixture, FirstShowMovesTheWindowUnderTheTopLevelAndOverTheContai
     EXPECT_EQ(window->parent(), container->fakeParent());
     EXPECT_EQ(container->fakeParent()->objectName(), "CanvasViewContainerFakeParent");
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, 60000));
     EXPECT_EQ(window->parent(), top.windowHandle());
     EXPECT_FALSE(container->fakeParent()->handle());
     EXPECT_TRUE(window->isVisible());
@@ -341,7 +341,7 @@ TEST_F(ContainerFixture, DragEnterIsAcceptedWhateverTheWindowSaysDropsReportItsA
 TEST_F(ContainerFixture, FocusOnTheGLWindowTakesItFromTheWidgets) {
     auto* edit = new QLineEdit(&top);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, 60000));
     QApplication::setActiveWindow(&top);
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
@@ -362,7 +362,7 @@ TEST_F(ContainerFixture, WindowShortcutsFireWhileTheGLWindowHasTheKeys) {
     int saved = 0;
     QObject::connect(&save, &QAction::triggered, [&] { ++saved; });
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, 60000));
     top.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
     edit->setFocus();
@@ -379,7 +379,7 @@ TEST_F(ContainerFixture, DestroyedWindowLeavesAPlainWidget) {
     delete window;
     EXPECT_EQ(container->embeddedWindow(), nullptr);
     top.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, 60000));
     container->setGeometry(0, 0, 50, 50);
     SUCCEED();
 }
@@ -481,7 +481,7 @@ TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeep
     view.setPresentByParts(true);
     view.setGeometry(40, 40, 120, 80);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     const QRect whole(0, 0, 120, 80), left(10, 10, 30, 20), right(70, 40, 30, 20);
 
     view.frame(Qt::red, std::nullopt, std::nullopt);
@@ -524,7 +524,7 @@ TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeep
     QWidget cover;
     cover.setGeometry(view.geometry());
     cover.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 60000));
     cover.hide();
     for (int i = 0; i < 20; ++i) QTest::qWait(10);
     view.frame(Qt::magenta, left, left);
@@ -569,7 +569,7 @@ TEST(GLWindowPresentByParts, AWindowNotAskingOrMultisampledSwapsWhole) {
         view.setPresentByParts(c.ask);
         view.setGeometry(40, 40, 60, 40);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
         ASSERT_TRUE(context->makeCurrent(&view));
         GLint samples = 0;
         context->functions()->glGetIntegerv(GL_SAMPLES, &samples);

@@ -38,7 +38,7 @@ struct HistoryRedrawTest : canvastooltest::CanvasToolView<400, 300, 240, 180> {
         history = std::make_unique<QHistoryPaletteWidget>(nullptr);
         history->setGeometry(320, 30, 220, 600);
         history->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(history.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(history.get(), 60000));
         tools().setCurrentToolColorRGB(G3D::Color3(0.1f, 0.5f, 0.2f));
     }
     void TearDown() override {

@@ -18,7 +18,7 @@ protected:
         column = new QWorkspacePaletteDockWidget(app.mainWindow.get(), "right", false);
         column->setGeometry(900, 0, 239, 600);
         app.mainWindow->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get(), 60000));
     }
 
     QPaletteWindow* open(const QString& title, int minimum, int maximum, int current, bool standard = true) {

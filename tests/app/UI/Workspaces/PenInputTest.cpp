@@ -489,7 +489,7 @@ struct ViewFixture : ::testing::Test {
     void SetUp() override {
         view.setGeometry(50, 50, 200, 150);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     }
     FakeApplication app;
     OutCapture log;

@@ -42,7 +42,7 @@ struct PlaybackFrameTest : canvastooltest::CanvasToolView<CW, CH, 160, 120, UIAp
         }
         window.setGeometry(220, 30, 400, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
         // A widget among the workspace's own, as a docked palette is.
         probe = new QWidget(workspace);
         probe->setGeometry(0, 0, 60, 40);

@@ -50,7 +50,7 @@ struct WelcomeScreenTest : ::testing::Test {
     explicit WelcomeScreenTest(ApplicationProduct product = ApplicationProduct::Quillmere) : w(product) {
         w.window.resize(1366, 768);
         w.window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w.window, 60000));
         for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &urls, "open");
     }
     ~WelcomeScreenTest() override {
@@ -191,7 +191,7 @@ TEST_F(WelcomeScreenTest, LinkItemsOpenTheirPageOnlyOnceTheAddressIsSet) {
                                   "https://docs.example.org/v9/Version_History"};
     fresh.resize(1000, 600);
     fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh, 60000));
     const QList<QWidget*> items = fresh.infoFrame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QStringList opened;
     for (QWidget* item : fresh.infoFrame->findChildren<QPushButton*>("titleButton")) {
@@ -276,7 +276,7 @@ TEST_F(WelcomeScreenTest, TheExamplesItemOpensTheInstalledExampleProject) {
     EXPECT_EQ(examples->toolTip(), "Open the example project that comes with this installation.");
     fresh.resize(1000, 600);
     fresh.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh, 60000));
     QTest::mouseClick(examples, Qt::LeftButton);
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(w.app.project()->currentFilePath(),

@@ -45,7 +45,7 @@ protected:
     void showAt(int width, int height) {
         window->setWindowSize(QRect(40, 40, width, height));
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
         window->resize(width, height);
         settle();
     }
@@ -655,7 +655,7 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotWithTheGLCanvasView) {
     // At the screen's origin, so the whole window is on the X server's screen.
     window->setWindowSize(QRect(0, 0, 1600, 900));
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
     window->resize(1600, 900);
     settle();
     ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";

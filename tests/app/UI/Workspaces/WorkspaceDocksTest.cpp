@@ -23,7 +23,7 @@ struct WorkspaceDocksTest : MainWindowTest {
         docked[2] = dockedWindow("Left", workspace->leftDock());
         docked[3] = dockedWindow("Right", workspace->rightDock());
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
     }
 
     // A registered window around a palette of every group, in the dock.

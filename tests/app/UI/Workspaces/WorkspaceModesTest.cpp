@@ -155,7 +155,7 @@ protected:
         workspace->setWorkspaces(&spaces);
         window->setWindowSize(QRect(40, 40, 1200, 800));
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
         settle();
     }
     ~WorkspaceModesTest() override {

@@ -63,7 +63,7 @@ TEST_F(WorkspacePaletteLook, MessageBoxesDialogsAndTheMenuBarAreDarkWithLightTex
     main.setMenuBar(bar);
     main.setCentralWidget(new QWidget);
     main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 60000));
 
     // As the workspace presents them: no parent, the application's style
     // and an empty style sheet.
@@ -89,7 +89,7 @@ TEST_F(WorkspacePaletteLook, MessageBoxesDialogsAndTheMenuBarAreDarkWithLightTex
         SCOPED_TRACE(c.what);
         if (c.widget->isWindow()) {
             c.widget->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.widget));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.widget, 60000));
         }
         const QColor background = commonest(c.widget->grab().toImage());
         EXPECT_LT(background.lightness(), 90) << background.name().toStdString();

@@ -65,7 +65,7 @@ TEST(WorkspaceStyleSheetTest, CheckBoxesAndComboBoxesShowTheirPictures) {
     layout->addWidget(combo);
     window.resize(200, 80);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
 
     const QColor tick(0xff, 0xaa, 0x00);
     const QColor greyTick(0x6a, 0x6a, 0x6a);

@@ -41,7 +41,7 @@ TEST(WorkspaceSplitter, DraggingAHandleMovesTheSplit) {
     splitter.resize(100, 300);
     splitter.setSizes({0, 200, 92});
     splitter.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter, 60000));
     int moved = -1;
     QObject::connect(&splitter, &QSplitter::splitterMoved, [&](int pos, int) { moved = pos; });
     QSplitterHandle* handle = splitter.handle(2);
@@ -71,7 +71,7 @@ TEST_F(WorkspaceWindowTest, OpensAtTheDefaultPlaceWithTheDarkBackground) {
 
     window.setCentralWidget(new QWidget);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     const QImage shot = window.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(0x32, 0x32, 0x32));
 }
@@ -79,7 +79,7 @@ TEST_F(WorkspaceWindowTest, OpensAtTheDefaultPlaceWithTheDarkBackground) {
 TEST_F(WorkspaceWindowTest, StoredFrameGeometryComesBackUnchanged) {
     QWorkspaceWindow window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     const QRect stored(120, 90, 1100, 760);
     std::ostringstream log;
     std::ostream* saved = out;

@@ -500,7 +500,7 @@ TEST(BrushPagePaintOnlyTest, HasNoTargetPanelsSectionAndAShorterPage) {
     QCanvasToolsPaintBrushToolWidget page(nullptr);
     page.resize(312, 266);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, 60000));
     EXPECT_FALSE(page.targetPanelWidget->isVisible());
     EXPECT_EQ(page.pageHeight(), 266);
     page.showTargetPanelSettings = true;

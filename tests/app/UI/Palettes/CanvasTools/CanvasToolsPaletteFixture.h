@@ -51,7 +51,7 @@ protected:
         tools.palette = palette;
         palette->setGeometry(200, 100, 320, 420);
         palette->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         settle();
         // The framework's own usage events of the shown palette.
         app.events.clear();

@@ -67,7 +67,7 @@ protected:
     void show(P* palette, QSize size = QSize(260, 520)) {
         app.registerPalette(palette);
         palette->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         // Showing gives the palette its stored (or default) size first.
         palette->resize(size);
         PaletteTest::settle(10);

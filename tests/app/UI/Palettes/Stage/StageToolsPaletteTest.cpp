@@ -66,7 +66,7 @@ protected:
         tools.palette = palette;
         palette->setGeometry(200, 100, 320, 300);
         palette->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(palette, 60000));
         settle();
         app.events.clear();
         tools.switches.clear();

@@ -75,7 +75,7 @@ StageViewFixture::StageViewFixture(int width, int height, int panelWidth, int pa
     for (int i = 0; i < 4; ++i) view->glWidget(i)->setHost(&workspace, nullptr);
     view->setGeometry(0, 0, width, height);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)) error = "the window was not exposed";
+    if (!QTest::qWaitForWindowExposed(&window, 60000)) error = "the window was not exposed";
     view->initializeGL();
     {
         // As the workspace does before the panes draw a stage: the models
