@@ -147,13 +147,27 @@ void onLayoutRequest(QWidget* widget, std::function<void()> react) {
     if (widget) new LayoutRequestWatch(widget, std::move(react));
 }
 
-int currentMinimumWidth(QWidget* widget) {
-    if (!widget || !widget->layout()) return 0;
+namespace {
+
+void activateNested(QWidget* widget) {
     // Children come after their parent in the list.
     const QList<QWidget*> nested = widget->findChildren<QWidget*>();
     for (auto it = nested.rbegin(); it != nested.rend(); ++it)
         if (QLayout* layout = (*it)->layout(); layout && !(*it)->isHidden()) layout->activate();
+}
+
+} // namespace
+
+int currentMinimumWidth(QWidget* widget) {
+    if (!widget || !widget->layout()) return 0;
+    activateNested(widget);
     return widget->layout()->minimumSize().width();
+}
+
+void layOutNow(QWidget* widget) {
+    if (!widget || !widget->layout()) return;
+    activateNested(widget);
+    widget->layout()->activate();
 }
 
 namespace {

@@ -56,6 +56,10 @@ void onLayoutRequest(QWidget* widget, std::function<void()> react);
 // layout request comes round, a pass of the event loop later: the nested
 // ones are laid out first, innermost first.
 int currentMinimumWidth(QWidget* widget);
+// Lays the widget's nested layouts out at once, innermost first, then its
+// own: what changed its children's limits leaves it whole, not a pass or
+// two of the event loop later.
+void layOutNow(QWidget* widget);
 
 // A resource picture (through the icon manifest) at its natural size, drawn
 // for the pixel ratio of the screen under the widget; a "@2x" name is drawn

@@ -4,6 +4,7 @@
 #include "Shellkit.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QToolbarBaseWidget.h"
+#include "UI/QWidgetUtils.h"
 #include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QStageToolbarWidget.h"
 #include "UI/Workspaces/QWindowsToolbarWidget.h"
@@ -100,6 +101,11 @@ void QWorkspaceToolbarWidget::updateUI() {
     for (QToolbarBaseWidget* toolbar :
          {m_canvasToolbar, m_stageToolbar, static_cast<QToolbarBaseWidget*>(m_windowsToolbar)})
         if (toolbar && toolbar->isVisible()) toolbar->updateUI();
+    // The toolbars' new sizes reach this row only when their own layout
+    // requests come round, and the row's a pass after: until then a button
+    // just widened lies over its neighbour and the workspace box is squeezed,
+    // for a busy machine's timers to find in between.
+    layOutNow(this);
 }
 
 void QWorkspaceToolbarWidget::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 #include "ProjectDefaults.h"
 #include "TestProject.h"
 #include "UI/ApplicationWorkspaces.h"
+#include "UI/LayoutAudit.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
 #include "UI/QApplicationPreferences.h"
@@ -34,6 +35,7 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -234,6 +236,63 @@ TEST_F(WorkspaceChromeTest, ToolbarCompactsWithTheWorkspaceWidth) {
         EXPECT_EQ(windows->findChild<QToolButton*>("showAssetPalettetoolButton")->isVisible(), row.paletteButtons);
         EXPECT_EQ(windows->findChild<QWidget*>("workspaceLabel")->isVisible(), row.labels);
     }
+}
+
+// The toolbar row as a viewport switch or a label mode from the Window menu
+// leaves it, looked at at once and after each single pass of posted events:
+// a busy machine runs the program's timers (the development probe's audit
+// among them) between any two passes, so the row must be whole at each, not
+// only once every layout request came round.
+TEST_F(WorkspaceChromeTest, TheToolbarRowStaysWholeBetweenAnyTwoPassesOfEvents) {
+    showAt(1700, 700);
+    showPanel(1);
+    QWorkspaceToolbarWidget* row = workspace->toolbarWidget();
+    std::vector<std::string> found;
+    auto look = [&](const std::string& when) {
+        for (const auto& f : LayoutAudit::audit({window}, {QRect(-5000, -5000, 10000, 10000)}))
+            if (f.widget && row->isAncestorOf(f.widget))
+                found.push_back(when + ": " + LayoutAudit::describe(f).toStdString());
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    auto labels = [row](ShowLabelsMode mode) {
+        return [row, mode] {
+            row->setShowLabelsMode(int(mode));
+            row->updateUI();
+        };
+    };
+    const Step steps[] = {
+        {"stage view", [this] { workspace->setViewportMode(2, false); }},
+        {"canvas view", [this] { workspace->setViewportMode(1, false); }},
+        {"labels hidden", labels(ShowLabelsMode::Hide)},
+        {"stage view, labels hidden", [this] { workspace->setViewportMode(2, false); }},
+        {"labels auto", labels(ShowLabelsMode::Auto)},
+        {"canvas view again", [this] { workspace->setViewportMode(1, false); }},
+    };
+    // Across the widths at which the labels go and the toolbars compact; 1266
+    // is the workspace of a 1366 x 768 screen's default layout.
+    for (int width : {1700, 1500, 1366, 1266, 1200, 1100}) {
+        window->resize(width, 700);
+        for (int i = 0; i < 500 && workspace->width() != width; ++i) settle(10);
+        ASSERT_EQ(workspace->width(), width);
+        settle(100);
+        look(std::to_string(width) + " settled");
+        for (const Step& step : steps) {
+            const std::string at = std::to_string(width) + " " + step.name;
+            step.run();
+            look(at + " at once");
+            for (int pass = 0; pass < 4; ++pass) {
+                QCoreApplication::sendPostedEvents();
+                look(at + " after pass " + std::to_string(pass));
+            }
+            settle(50);
+            look(at + " settled");
+        }
+    }
+    if (found.size() > 8) found.resize(8);
+    EXPECT_EQ(found, std::vector<std::string>());
 }
 
 TEST_F(WorkspaceChromeTest, ToolbarLabelModeIsKeptPerWorkspace) {
