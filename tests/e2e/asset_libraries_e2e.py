@@ -18,7 +18,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Failure, Program, check, run_on_desktop  # noqa: E402
+from late import quick_start_answered, quit_answering  # noqa: E402
+from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, until  # noqa: E402
 
 GREEN, ORANGE, RED = (123, 255, 111), (255, 177, 51), (253, 106, 99)
 
@@ -56,8 +57,10 @@ def rows(p, desktop, tree, artefacts, name):
     return squares(img, tree)
 
 
-def wait_rows(p, desktop, tree, artefacts, name, test, timeout=8):
-    end = time.monotonic() + timeout
+def wait_rows(p, desktop, tree, artefacts, name, test, timeout=HANG):
+    """The rows once their colours pass `test`, or as they are once the
+    limit, a hang guard, has passed."""
+    end = time.monotonic() + limit(timeout)
     while True:
         found = rows(p, desktop, tree, artefacts, name)
         if test([c for c, _ in found]) or time.monotonic() > end:
@@ -68,11 +71,16 @@ def wait_rows(p, desktop, tree, artefacts, name, test, timeout=8):
 def button(p, dialog, name):
     """The dialog's own button of that name (palettes have buttons of the
     same names)."""
-    for w in p.widgets():
-        if (w["name"] == name and dialog["x"] <= w["x"] < dialog["x"] + dialog["w"] and
-                dialog["y"] <= w["y"] < dialog["y"] + dialog["h"]):
-            return w
-    raise Failure("the manager shows no %s" % name)
+    def inside():
+        return next((w for w in p.widgets() if w["name"] == name and w["w"] > 0 and
+                     dialog["x"] <= w["x"] < dialog["x"] + dialog["w"] and
+                     dialog["y"] <= w["y"] < dialog["y"] + dialog["h"]), None)
+    return until(inside, "the manager shows no %s" % name)
+
+
+def shows(p, test, what):
+    """Until a widget of the map passes `test`."""
+    return until(lambda: next((w for w in p.widgets() if w["w"] > 0 and test(w)), None), what)
 
 
 def pick_row(p, tree, found, index):
@@ -81,11 +89,11 @@ def pick_row(p, tree, found, index):
 
 def answer_folder(p, desktop, path):
     try:
-        dialog = p.find(cls="QFileDialog", timeout=15)
+        dialog = p.find(cls="QFileDialog", timeout=HANG)
     except Failure:
         desktop.screenshot(os.path.join(os.environ.get("E2E_DEBUG", "/tmp"), "no-folder-dialog.png"))
         raise Failure("no folder dialog; on screen: %r" % sorted({w["cls"] for w in p.widgets()}))
-    edit = p.find(name="fileNameEdit", timeout=10)
+    edit = p.find(name="fileNameEdit", timeout=HANG)
     p.type_into(edit, path)
     time.sleep(0.5)
     # A completion list may take Return: the dialog's own button instead.
@@ -97,7 +105,7 @@ def answer_folder(p, desktop, path):
             p.click(choose[0])
         else:
             desktop.xdo("key", "Return")
-        end = time.monotonic() + 3
+        end = time.monotonic() + limit(10)
         while time.monotonic() < end and any(w["cls"] == "QFileDialog" for w in p.widgets()):
             time.sleep(0.2)
         if not any(w["cls"] == "QFileDialog" for w in p.widgets()):
@@ -107,20 +115,69 @@ def answer_folder(p, desktop, path):
 
 
 def answer_text(p, desktop, text=None):
-    p.find(cls="QInputDialog", timeout=15)
+    p.find(cls="QInputDialog", timeout=HANG)
     if text is not None:
         desktop.xdo("key", "--clearmodifiers", "ctrl+a")
         desktop.xdo("type", "--delay", "20", text)
     desktop.xdo("key", "Return")
-    time.sleep(0.8)
+    p.gone("the text question", cls="QInputDialog")
 
 
-def libraries(tool, project):
+def libraries(tool, project, read_back=True):
+    """The saved libraries, models and clips; None when the project does
+    not read back and `read_back` is false (a save still writing it)."""
     out = subprocess.run([tool, "project-libraries", project], capture_output=True, text=True)
+    if not read_back and out.returncode != 0:
+        return None
     check(out.returncode == 0, "the saved project reads back: " + out.stderr)
     lines = out.stdout.splitlines()
     pick = lambda prefix: [l[len(prefix):].split("\t") for l in lines if l.startswith(prefix)]
     return pick("library="), pick("model="), pick("clip=")
+
+
+# Windows that hold the keyboard while they show: a key sent then is theirs.
+MODAL = ("QMessageBox", "QProgressBarDialog", "QProgressDialog")
+
+
+def focus_main(desktop):
+    # No window manager: give the main window the keyboard by hand. A
+    # window closing meanwhile can make one search fail: try again.
+    for _ in range(5):
+        try:
+            desktop.xdo("search", "--onlyvisible", "--name", "Lib.qmz", "windowfocus", "--sync")
+            return
+        except Failure:
+            time.sleep(0.3)
+
+
+def save_until(p, desktop, tool, project, artefacts, test):
+    """Ctrl+S until the saved project passes `test`; what it read. The
+    models of a merged library load again after the manager closes, with
+    a progress window and, only if that fails, a box: a Ctrl+S sent while
+    one shows is theirs, so it is sent again once none does. Another save
+    of the same project changes nothing; the limit only catches a hang."""
+    sent, last = [None], [None]
+
+    def saved():
+        shown = [w for w in p.widgets() if w["cls"] in MODAL and w["w"] > 0]
+        if any(w["cls"] == "QMessageBox" for w in shown):
+            desktop.screenshot(os.path.join(artefacts, "09b-reload-notice.png"))
+            desktop.xdo("key", "Return")
+            p.gone("the reload notice", cls="QMessageBox")
+            return None
+        read = libraries(tool, project, read_back=False)
+        last[0] = read or last[0]
+        if read and test(read):
+            return read
+        if not shown and (sent[0] is None or time.monotonic() - sent[0] > limit(15)):
+            focus_main(desktop)
+            desktop.xdo("key", "ctrl+s")
+            sent[0] = time.monotonic()
+        return None
+    try:
+        return until(saved, "Ctrl+S did not save the project as the manager left it", every=0.5)
+    except Failure as f:
+        raise Failure("%s: the saved libraries, models and clips are %r" % (f, last[0]))
 
 
 def run(desktop, binary, tool, artefacts, scratch):
@@ -147,43 +204,42 @@ def run(desktop, binary, tool, artefacts, scratch):
     p.dismiss_notices()
 
     # The unusable library is reported while opening; Yes opens the manager.
-    box = p.find(cls="QMessageBox", timeout=60)
-    time.sleep(0.5)
+    p.find(cls="QMessageBox", timeout=HANG)
+    shows(p, lambda w: w["text"].startswith("External Asset Libraries used by this Project could not be found"),
+          "opening does not say the libraries cannot be found or used")
     desktop.screenshot(os.path.join(artefacts, "01-open-question.png"))
-    check(any(w["text"].startswith("External Asset Libraries used by this Project could not be found")
-              for w in p.widgets()), "opening says the libraries cannot be found or used: %r"
-          % [w["text"] for w in p.widgets() if w["cls"] == "QLabel"])
-    yes = p.find(cls="QPushButton", text="&Yes", timeout=5)
+    yes = p.find(cls="QPushButton", text="&Yes", timeout=HANG)
     p.click(yes)
-    manager = p.find(name="manageAssetDirectoriesDialog", timeout=20)
+    manager = p.find(name="manageAssetDirectoriesDialog", timeout=HANG)
     tree = button(p, manager, "treeWidget")
-    time.sleep(0.8)
-    found = wait_rows(p, desktop, tree, artefacts, "02-unusable-orange", lambda c: len(c) == 3)
+    found = wait_rows(p, desktop, tree, artefacts, "02-unusable-orange", lambda c: c == [GREEN, GREEN, ORANGE])
     check([c for c, _ in found] == [GREEN, GREEN, ORANGE],
           "Alpha and Beta green, Gamma (a file) orange: %r" % found)
     pick_row(p, tree, found, 2)
     p.click(button(p, manager, "removeToolButton"))
-    p.find(cls="QMessageBox", timeout=10)
-    check(any("No stage model or audio clip uses \"Gamma\"" in w["text"] for w in p.widgets()),
-          "the removal says nothing uses Gamma")
+    p.find(cls="QMessageBox", timeout=HANG)
+    shows(p, lambda w: "No stage model or audio clip uses \"Gamma\"" in w["text"],
+          "the removal does not say nothing uses Gamma")
     desktop.xdo("key", "Return")
-    time.sleep(0.8)
+    p.gone("the removal question", cls="QMessageBox")
     found = wait_rows(p, desktop, tree, artefacts, "03-gamma-removed", lambda c: len(c) == 2)
     check(len(found) == 2, "Gamma is gone: %r" % found)
     desktop.xdo("key", "Escape")
-    desktop.wait_window("Lib.qmz", timeout=90)
+    p.gone("the asset library manager", name="manageAssetDirectoriesDialog")
+    desktop.wait_window("Lib.qmz", timeout=HANG)
     p.dismiss_notices()
-    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    p.find(name="m_canvasGLContainerWidget", timeout=HANG)
+    # The hints come once the canvas shows and take the keyboard.
+    quick_start_answered(p, desktop)
 
     # From the menu.
     p.menu("Assets", "Asset Library Manager...")
-    manager = p.find(name="manageAssetDirectoriesDialog", timeout=20)
+    manager = p.find(name="manageAssetDirectoriesDialog", timeout=HANG)
     tree = button(p, manager, "treeWidget")
-    time.sleep(0.5)
     p.click(button(p, manager, "addToolButton"))
     answer_folder(p, desktop, temp)
     answer_text(p, desktop)  # the proposed "Temp"
-    found = wait_rows(p, desktop, tree, artefacts, "04-added", lambda c: len(c) == 3)
+    found = wait_rows(p, desktop, tree, artefacts, "04-added", lambda c: c == [GREEN] * 3)
     check([c for c, _ in found] == [GREEN] * 3, "Alpha, Beta and Temp, all there: %r" % found)
 
     pick_row(p, tree, found, 2)
@@ -191,60 +247,42 @@ def run(desktop, binary, tool, artefacts, scratch):
     answer_text(p, desktop, "Zeta")
 
     os.rename(temp, moved)
-    found = wait_rows(p, desktop, tree, artefacts, "05-moved-red", lambda c: RED in c)
+    found = wait_rows(p, desktop, tree, artefacts, "05-moved-red", lambda c: c == [GREEN, GREEN, RED])
     check([c for c, _ in found] == [GREEN, GREEN, RED], "the moved library's row turns red: %r" % found)
 
     pick_row(p, tree, found, 2)
     p.click(button(p, manager, "editPathToolButton"))
     answer_folder(p, desktop, moved)
-    found = wait_rows(p, desktop, tree, artefacts, "06-relocated", lambda c: RED not in c)
+    found = wait_rows(p, desktop, tree, artefacts, "06-relocated", lambda c: c == [GREEN] * 3)
     check([c for c, _ in found] == [GREEN] * 3, "after Update Location the row is normal: %r" % found)
 
     # Beta into Alpha, the first choice.
     pick_row(p, tree, found, 1)
     p.click(button(p, manager, "mergeToolButton"))
     answer_text(p, desktop)
-    found = wait_rows(p, desktop, tree, artefacts, "07-merged", lambda c: len(c) == 2)
+    found = wait_rows(p, desktop, tree, artefacts, "07-merged", lambda c: c == [GREEN] * 2)
     check(len(found) == 2, "Beta is merged away: %r" % found)
 
     pick_row(p, tree, found, 1)
     p.click(button(p, manager, "removeToolButton"))
-    p.find(cls="QMessageBox", timeout=10)
+    p.find(cls="QMessageBox", timeout=HANG)
+    shows(p, lambda w: w["text"] == "Removing Asset Libraries is not undoable.", "Remove does not ask first")
     desktop.screenshot(os.path.join(artefacts, "08-remove-question.png"))
-    check(any(w["text"] == "Removing Asset Libraries is not undoable." for w in p.widgets()),
-          "Remove asks first")
     desktop.xdo("key", "Return")
-    found = wait_rows(p, desktop, tree, artefacts, "09-removed", lambda c: len(c) == 1)
+    p.gone("the removal question", cls="QMessageBox")
+    found = wait_rows(p, desktop, tree, artefacts, "09-removed", lambda c: c == [GREEN])
     check(len(found) == 1, "Zeta is removed: %r" % found)
     desktop.xdo("key", "Escape")
-    time.sleep(1.0)
-    # The models of the merged library load again; a box only if that fails.
-    boxes = [w for w in p.widgets() if w["cls"] == "QMessageBox"]
-    if boxes:
-        desktop.screenshot(os.path.join(artefacts, "09b-reload-notice.png"))
-        desktop.xdo("key", "Return")
-        time.sleep(0.5)
-
-    for _ in range(5):
-        try:
-            desktop.xdo("search", "--onlyvisible", "--name", "Lib.qmz", "windowfocus", "--sync")
-            break
-        except Failure:
-            time.sleep(0.3)
-    desktop.xdo("key", "ctrl+s")
-    time.sleep(2)
+    p.gone("the asset library manager", name="manageAssetDirectoriesDialog")
+    libs_now, models, clips = save_until(p, desktop, tool, project, artefacts,
+                                         lambda saved: ([l[0] for l in saved[0]] == ["{A}"] and
+                                                        sorted(m[1] for m in saved[1]) == ["{A}"] * 3 and
+                                                        sorted(c[0] for c in saved[2]) == ["{A}"] * 2))
     desktop.screenshot(os.path.join(artefacts, "10-saved.png"))
-    end = time.monotonic() + 20
-    while True:
-        libs_now, models, clips = libraries(tool, project)
-        if [l[0] for l in libs_now] == ["{A}"] or time.monotonic() > end:
-            break
-        time.sleep(0.5)
-    p.dismiss_notices(wait=1.0)
     check([l[:2] for l in libs_now] == [["{A}", "Alpha"]], "only Alpha is left: %r" % libs_now)
     check(sorted(m[1] for m in models) == ["{A}"] * 3, "every model names Alpha: %r" % models)
     check(sorted(c[0] for c in clips) == ["{A}"] * 2, "every clip names Alpha: %r" % clips)
-    p.quit()
+    quit_answering(p)
 
 
 def main():

@@ -19,8 +19,9 @@ import os
 import sys
 import time
 
+from late import quick_start_answered
 from layouts_e2e import new_project
-from storyboard_e2e import Program, check, run_on_desktop, until
+from storyboard_e2e import HANG, Program, check, run_on_desktop, until
 
 
 def centre(desktop, view, path, test=None):
@@ -68,7 +69,7 @@ def inside(w, box):
 
 
 def fill_dialog(program):
-    return program.find(name="FillDialog", timeout=15)
+    return program.find(name="FillDialog", timeout=HANG)
 
 
 def settled(program, since):
@@ -89,9 +90,11 @@ def run(desktop, binary, artefacts, scratch):
     program = Program(desktop, binary, [], os.path.join(scratch, "probe"))
     desktop.wait_window("Quillmere", timeout=90)
     program.dismiss_notices()
-    program.find(text="File", cls="QAction", timeout=30)
+    program.find(text="File", cls="QAction", timeout=HANG)
     new_project(program, desktop, parent)
-    view = program.find(name="m_canvasGLContainerWidget", timeout=30)
+    # The hints come over the canvas.
+    quick_start_answered(program, desktop)
+    view = program.find(name="m_canvasGLContainerWidget", timeout=HANG)
     # The view shows the panel's preview first, then its canvas.
     program.canvas_drawn(0)
     before = centre(desktop, view, os.path.join(artefacts, "01-new.png"), white)
@@ -107,7 +110,7 @@ def run(desktop, binary, artefacts, scratch):
           "Escape on the fill dialog changed the canvas")
 
     program.menu("Canvas", "Fill...")
-    combo = program.find(name="colourComboBox")
+    combo = program.find(name="colourComboBox", timeout=HANG)
     program.open_list(combo)
     # "Black": past the separators, four entries down from "Current Colour".
     for _ in range(3):
@@ -133,7 +136,7 @@ def run(desktop, binary, artefacts, scratch):
     four = grid_lines(desktop, view, os.path.join(artefacts, "05-grid-4.png"), 3)
     check(four == 3, "the default subdivision grid crosses the row 3 times, not %d" % four)
     program.button_menu("gridsMoreToolButton", "Grids View Settings")
-    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    program.type_into(program.find(name="subdivisionsSpinBox", timeout=HANG), "2")
     answered = time.monotonic()
     desktop.xdo("key", "Escape")
     program.gone("the grids dialog", name="subdivisionsSpinBox")
@@ -141,7 +144,7 @@ def run(desktop, binary, artefacts, scratch):
     check(grid_lines(desktop, view, os.path.join(artefacts, "06-grid-cancelled.png"), 3) == 3,
           "Escape on the grids dialog changed the grid")
     program.button_menu("gridsMoreToolButton", "Grids View Settings")
-    program.type_into(program.find(name="subdivisionsSpinBox"), "2")
+    program.type_into(program.find(name="subdivisionsSpinBox", timeout=HANG), "2")
     desktop.xdo("key", "Return")
     two = grid_lines(desktop, view, os.path.join(artefacts, "07-grid-2.png"), 1)
     check(two == 1, "two subdivisions cross the row once, not %d" % two)
@@ -157,8 +160,8 @@ def run(desktop, binary, artefacts, scratch):
     check(white(plain), "a quick mask of nothing masked leaves the canvas white, not %r" % (plain,))
     for accept in (False, True):
         program.button_menu("maskMoreToolButton", "Quick Mask Settings")
-        dialog = program.find(cls="QQuickMaskViewSettings")
-        combo = program.find(name="comboBox", text="Masked Area")
+        dialog = program.find(cls="QQuickMaskViewSettings", timeout=HANG)
+        combo = program.find(name="comboBox", text="Masked Area", timeout=HANG)
         program.open_list(combo)
         desktop.xdo("key", "Up")
         desktop.xdo("key", "Return")
@@ -187,7 +190,7 @@ def run(desktop, binary, artefacts, scratch):
 def choose_colour(program, desktop, button, html):
     """The colour dialog a colour button opens, answered by its HTML field."""
     program.click(button)
-    chooser = program.find(cls="QColorDialog", timeout=15)
+    chooser = program.find(cls="QColorDialog", timeout=HANG)
     field = [w for w in program.widgets() if w["cls"] == "QLineEdit" and w["text"].startswith("#") and inside(w, chooser)]
     check(field, "the colour dialog shows its HTML field")
     program.type_into(field[0], html)
@@ -221,7 +224,7 @@ def quick_mask_colour(program, desktop, view, artefacts):
     for open_dialog, html, name, looks in ((toolbar, "#00ff00", "green", greenish),
                                            (menu_bar, "#0000ff", "blue-from-menu", bluish)):
         open_dialog()
-        dialog = program.find(cls="QQuickMaskViewSettings")
+        dialog = program.find(cls="QQuickMaskViewSettings", timeout=HANG)
         button = [w for w in program.widgets() if w["name"] == "toolButton" and inside(w, dialog)]
         check(button, "the quick mask dialog shows its colour button (%s)" % name)
         choose_colour(program, desktop, button[0], html)
@@ -255,8 +258,8 @@ def onion_skin_tint(program, desktop, view, artefacts):
     check(reddish(red), "the previous panel's stroke shows tinted red, not %r" % (red,))
     for accept in (False, True):
         program.button_menu("onionskinMoreToolButton", "Onion Skin View Settings")
-        dialog = program.find(name="onionSkinSettingsDialog")
-        choose_colour(program, desktop, program.find(name="previousColorToolButton"), "#00ff00")
+        dialog = program.find(name="onionSkinSettingsDialog", timeout=HANG)
+        choose_colour(program, desktop, program.find(name="previousColorToolButton", timeout=HANG), "#00ff00")
         answered = time.monotonic()
         desktop.xdo("key", "Return" if accept else "Escape")
         program.gone("the onion skin dialog", name="onionSkinSettingsDialog")
@@ -277,20 +280,19 @@ def quick_matte_refusal(program, desktop, view, artefacts):
     """Classic gap closing of 42 pixels is refused with a message naming
     the limit, and nothing is filled."""
     program.menu("Canvas", "Quick Matte Fill...")
-    time.sleep(1.0)
+    program.find(name="SmartFillDialog", timeout=HANG)
     desktop.screenshot(os.path.join(artefacts, "18-matte.png"))
-    dialog = program.find(name="SmartFillDialog", timeout=15)
-    program.type_into(program.find(name="gapSpinBox"), "42")
-    combo = program.find(name="modeComboBox")
+    program.type_into(program.find(name="gapSpinBox", timeout=HANG), "42")
+    combo = program.find(name="modeComboBox", timeout=HANG)
     program.open_list(combo)
     desktop.xdo("key", "Down")
     desktop.xdo("key", "Return")
     time.sleep(0.3)
     desktop.xdo("key", "Return")
-    box = program.find(cls="QMessageBox", timeout=10)
+    box = program.find(cls="QMessageBox", timeout=HANG)
+    until(lambda: "40" in box["text"] or any("40" in w["text"] for w in program.widgets() if w["cls"] == "QLabel"),
+          "the refusal does not name the limit")
     desktop.screenshot(os.path.join(artefacts, "19-matte-refused.png"))
-    check("40" in box["text"] or any("40" in w["text"] for w in program.widgets() if w["cls"] == "QLabel"),
-          "the refusal names the limit")
     ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, box)]
     check(ok, "the refusal has its OK button")
     answered = time.monotonic()
@@ -313,15 +315,15 @@ def swatch_editor(program, desktop, artefacts):
     add = until(lambda: [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30],
                 "the swatches palette shows no add button")
     program.click(add[0])
-    dialog = program.find(name="editColorDialog", timeout=15)
+    dialog = program.find(name="editColorDialog", timeout=HANG)
     label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
     check(label, "the swatch editor shows its label field")
     program.type_into(label[0], "Sea")
-    choose_colour(program, desktop, program.find(name="pushButton", prefix="Choose"), "#00ff00")
+    choose_colour(program, desktop, program.find(name="pushButton", prefix="Choose", timeout=HANG), "#00ff00")
     ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, dialog)]
     check(ok, "the swatch editor shows its OK button")
     program.click(ok[0])
-    frame = program.find(name="swatchViewFrame")
+    frame = program.find(name="swatchViewFrame", timeout=HANG)
 
     def green_spots(img):
         return [(x, y) for y in range(frame["y"], frame["y"] + frame["h"], 2)
@@ -331,7 +333,7 @@ def swatch_editor(program, desktop, artefacts):
     x, y = greens[len(greens) // 2]
     desktop.xdo("mousemove", "--sync", x, y)
     desktop.xdo("click", "--repeat", "2", "--delay", "80", "1")
-    dialog = program.find(name="editColorDialog", timeout=15)
+    dialog = program.find(name="editColorDialog", timeout=HANG)
     label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
     desktop.screenshot(os.path.join(artefacts, "22-swatch-double-clicked.png"))
     check(label and label[0]["text"] == "Sea", "a double-click opens the editor on the swatch's label, not %r" % (label,))

@@ -12,7 +12,7 @@ import os
 import sys
 import time
 
-from storyboard_e2e import Program, check, run_on_desktop
+from storyboard_e2e import HANG, Program, check, limit, run_on_desktop
 
 
 def inside(w, box):
@@ -27,7 +27,7 @@ def spin_text(program, spin):
 
 
 def sizes(program, dialog_name):
-    dialog = program.find(name=dialog_name, timeout=15)
+    dialog = program.find(name=dialog_name, timeout=HANG)
     boxes = {w["name"]: w for w in program.widgets() if inside(w, dialog) and w["cls"] == "QSpinBox"}
     width = boxes.get("widthSpinBox") or boxes.get("resolutionXSpinBox")
     height = boxes.get("heightSpinBox") or boxes.get("resolutionYSpinBox")
@@ -47,15 +47,30 @@ def current_size(program, desktop, artefacts, name):
     _, _, w, h = sizes(program, "ImageSizeDialog")
     desktop.screenshot(os.path.join(artefacts, name))
     desktop.xdo("key", "Escape")
-    time.sleep(0.5)
+    program.gone("the image size dialog", name="ImageSizeDialog")
     return w, h
+
+
+def size_becomes(program, desktop, artefacts, name, want, timeout=HANG):
+    """The image's size as the Image Size dialog opens on it, looked at
+    again until it is `want` (or passes it, a test) or the limit, a hang
+    guard, has passed: the change a dialog's OK starts may still be at
+    work when the menu opens."""
+    end = time.monotonic() + limit(timeout)
+    test = want if callable(want) else lambda got: got == want
+    while True:
+        focus_main(desktop)
+        got = current_size(program, desktop, artefacts, name)
+        if test(got) or time.monotonic() > end:
+            return got
+        time.sleep(1.0)
 
 
 def run(desktop, binary, artefacts, scratch):
     program = Program(desktop, binary, [], os.path.join(scratch, "probe"))
     desktop.wait_window("Daubmere", timeout=90)
     program.dismiss_notices()
-    program.find(text="File", cls="QAction", timeout=30)
+    program.find(text="File", cls="QAction", timeout=HANG)
     desktop.screenshot(os.path.join(artefacts, "01-started.png"))
 
     # File > New...: a typed size is a custom size.
@@ -65,10 +80,8 @@ def run(desktop, binary, artefacts, scratch):
     program.type_into(height, "480")
     desktop.screenshot(os.path.join(artefacts, "02-new-image.png"))
     desktop.xdo("key", "Return")
-    program.find(name="m_canvasGLContainerWidget", timeout=30)
-    time.sleep(1.0)
-    focus_main(desktop)
-    check(current_size(program, desktop, artefacts, "03-new-size.png") == (640, 480),
+    program.find(name="m_canvasGLContainerWidget", timeout=HANG)
+    check(size_becomes(program, desktop, artefacts, "03-new-size.png", (640, 480)) == (640, 480),
           "File > New... made a 640 x 480 image")
 
     # Canvas Size...: the width typed with the size unlinked, OK.
@@ -79,8 +92,8 @@ def run(desktop, binary, artefacts, scratch):
     desktop.xdo("key", "Tab")
     desktop.screenshot(os.path.join(artefacts, "04-canvas-size.png"))
     desktop.xdo("key", "Return")
-    time.sleep(1.5)
-    resized = current_size(program, desktop, artefacts, "05-canvas-resized.png")
+    program.gone("the canvas size dialog", name="CanvasSizeDialog")
+    resized = size_becomes(program, desktop, artefacts, "05-canvas-resized.png", lambda got: got[0] == 800)
     check(resized[0] == 800, "Canvas Size made the image 800 wide, not %r" % (resized,))
 
     # Image Size...: a side over the limit is refused and names it; then a
@@ -90,17 +103,19 @@ def run(desktop, binary, artefacts, scratch):
     program.type_into(height, "40000")
     desktop.xdo("key", "Tab")
     desktop.xdo("key", "Return")
-    box = program.find(cls="QMessageBox", timeout=10)
+    box = program.find(cls="QMessageBox", timeout=HANG)
     desktop.screenshot(os.path.join(artefacts, "06-too-large.png"))
     check(any("32768" in w["text"] for w in program.widgets() if w["cls"] == "QLabel" and inside(w, box)),
           "the refusal names the 32768 pixel limit")
     ok = [w for w in program.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK") and inside(w, box)]
     check(ok, "the refusal has its OK button")
     program.click(ok[0])
-    time.sleep(0.5)
+    # Once the refusal has gone, the dialog is either back for another
+    # answer or closed with it.
+    program.gone("the refusal", cls="QMessageBox")
     if [w for w in program.widgets() if w["name"] == "ImageSizeDialog"]:
         desktop.xdo("key", "Escape")
-        time.sleep(0.5)
+        program.gone("the image size dialog", name="ImageSizeDialog")
     focus_main(desktop)
     check(current_size(program, desktop, artefacts, "07-refused.png") == resized,
           "the refused size changed the image")
@@ -110,20 +125,19 @@ def run(desktop, binary, artefacts, scratch):
     program.type_into(width, "400")
     desktop.xdo("key", "Tab")
     desktop.xdo("key", "Return")
-    time.sleep(1.5)
-    focus_main(desktop)
-    scaled = current_size(program, desktop, artefacts, "08-image-resized.png")
-    check(scaled == (400, resized[1] * 400 // 800), "Image Size scaled the image to %r, not 400 wide with its ratio" % (scaled,))
+    program.gone("the image size dialog", name="ImageSizeDialog")
+    want = (400, resized[1] * 400 // 800)
+    scaled = size_becomes(program, desktop, artefacts, "08-image-resized.png", want)
+    check(scaled == want, "Image Size scaled the image to %r, not 400 wide with its ratio" % (scaled,))
 
     # Each OK is one undo step.
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1.0)
-    check(current_size(program, desktop, artefacts, "09-undo-1.png") == resized, "undo gives the size before Image Size")
+    check(size_becomes(program, desktop, artefacts, "09-undo-1.png", resized) == resized,
+          "undo gives the size before Image Size")
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1.0)
-    check(current_size(program, desktop, artefacts, "10-undo-2.png") == (640, 480),
+    check(size_becomes(program, desktop, artefacts, "10-undo-2.png", (640, 480)) == (640, 480),
           "undo gives the size before Canvas Size")
 
 

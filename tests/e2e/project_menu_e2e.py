@@ -14,7 +14,8 @@ import subprocess
 import sys
 import time
 
-from storyboard_e2e import Failure, Program, check, run_on_desktop
+from late import quick_start_answered
+from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, until
 
 ORIGINAL = ["Panel 1", "Panel 2", "Panel 3"]
 
@@ -37,27 +38,47 @@ def panel_names(tool, project):
     return [l.split("\t")[0][len("panel="):] for l in out.splitlines() if l.startswith("panel=")]
 
 
-def wait_names(tool, project, test, timeout=20):
-    """Polls the saved project until its panel names pass `test`; the last
-    names read."""
-    end = time.monotonic() + timeout
-    while True:
+# Windows that hold the keyboard while they show: a key sent then is theirs.
+MODAL = ("QMessageBox", "QProgressBarDialog", "QProgressDialog")
+
+
+def saved_names(program, desktop, tool, project, test):
+    """Ctrl+S until the saved project's panel names pass `test`; the names
+    last read. A key sent while a progress window or a question shows is
+    theirs, so Ctrl+S goes again while the file does not show the change
+    and nothing holds the keyboard; another save of the same project
+    changes nothing. The limit only catches a hang."""
+    sent, names = [None], [None]
+
+    def saved():
         try:
-            names = panel_names(tool, project)
+            names[0] = panel_names(tool, project)
         except subprocess.CalledProcessError:
-            names = None
-        if names is not None and test(names) or time.monotonic() > end:
-            return names
-        time.sleep(0.3)
-
-
-def gone(program, name, timeout=5):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if not any(w["name"] == name for w in program.widgets()):
+            # Read while the program writes it.
+            pass
+        if names[0] is not None and test(names[0]):
             return True
-        time.sleep(0.1)
-    return False
+        held = any(w["cls"] in MODAL and w["w"] > 0 for w in program.widgets())
+        if not held and (sent[0] is None or time.monotonic() - sent[0] > limit(15)):
+            focus_main(desktop)
+            desktop.xdo("key", "ctrl+s")
+            sent[0] = time.monotonic()
+        return False
+    try:
+        until(saved, "the saved project's panel names do not show the change", every=0.3)
+    except Failure:
+        pass
+    return names[0]
+
+
+def gone(program, name, timeout=HANG):
+    """Until no widget of that name shows: the program has handled what
+    closed it. The limit only catches a hang."""
+    try:
+        until(lambda: not any(w["name"] == name for w in program.widgets()), "", timeout, every=0.1)
+        return True
+    except Failure:
+        return False
 
 
 def action_state(program, text):
@@ -92,13 +113,6 @@ def focus_main(desktop):
     time.sleep(0.3)
 
 
-def save(program, desktop):
-    focus_main(desktop)
-    desktop.xdo("key", "ctrl+s")
-    time.sleep(1.5)
-    program.dismiss_notices(wait=1.0)
-
-
 def run(desktop, binary, tool, artefacts, scratch):
     folder = os.path.join(scratch, "projects", "Story")
     subprocess.run([tool, "make-project", folder, "Story", "3", "320", "180"], check=True, capture_output=True)
@@ -108,66 +122,62 @@ def run(desktop, binary, tool, artefacts, scratch):
     p.dismiss_notices()
     desktop.wait_window("Story.qmz", timeout=90)
     p.dismiss_notices()
-    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    p.find(name="m_canvasGLContainerWidget", timeout=HANG)
+    # The hints come once the canvas shows and take the keyboard.
+    quick_start_answered(p, desktop)
 
     for path, dialog in DIALOGS:
         p.menu("Project", *path)
-        p.find(name=dialog, timeout=10)
+        p.find(name=dialog, timeout=HANG)
         desktop.screenshot(os.path.join(artefacts, "dialog-%s.png" % dialog))
         desktop.xdo("key", "Escape")
         check(gone(p, dialog), "Escape leaves %s open" % dialog)
 
     # By its key, then undone: read back from the saved file each time.
+    # The keys reach the program in turn, so the save follows what they did.
     focus_main(desktop)
     desktop.xdo("key", "ctrl+n")
-    time.sleep(1.5)
-    save(p, desktop)
-    names = wait_names(tool, project, lambda n: len(n) == 4)
+    names = saved_names(p, desktop, tool, project, lambda n: len(n) == 4)
     check(len(names) == 4, "Ctrl+N gives 4 panels, not %r" % names)
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1.5)
-    save(p, desktop)
-    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    names = saved_names(p, desktop, tool, project, lambda n: n == ORIGINAL)
     check(names == ORIGINAL, "Ctrl+Z takes the new panel back, leaving %r" % names)
 
     # The organiser by its key; the menu's mark follows on the next opening.
     focus_main(desktop)
     desktop.xdo("key", "ctrl+alt+p")
-    p.find(name="PanelThumbnailsPaletteWidget", timeout=10)
+    p.find(name="PanelThumbnailsPaletteWidget", timeout=HANG)
     p.menu("Project")
-    p.find(prefix="Show 'Panel Organiser'", cls="QAction", timeout=5)
-    time.sleep(0.5)
-    check(action_state(p, "Show 'Panel Organiser' Palette Window") == "checked",
+    p.find(prefix="Show 'Panel Organiser'", cls="QAction", timeout=HANG)
+    until(lambda: action_state(p, "Show 'Panel Organiser' Palette Window") == "checked",
           "the organiser entry is not checked while the organiser shows")
     desktop.xdo("key", "Escape")
-    time.sleep(0.3)
+    p.gone("the Project menu", text="Show 'Panel Organiser' Palette Window", cls="QAction")
 
     # Find and replace over every panel, one undo step.
     p.menu("Edit", "Find", "Find and Replace Panels Name...")
-    p.find(name="FindReplacePanelsNameDialog", timeout=10)
-    p.type_into(p.find(name="findLineEdit"), "Panel")
-    p.type_into(p.find(name="replaceLineEdit"), "Shot")
-    p.click(p.find(name="replaceAllPushButton"))
-    box = p.find(prefix="Panel Renaming:", timeout=10)
+    p.find(name="FindReplacePanelsNameDialog", timeout=HANG)
+    p.type_into(p.find(name="findLineEdit", timeout=HANG), "Panel")
+    p.type_into(p.find(name="replaceLineEdit", timeout=HANG), "Shot")
+    p.click(p.find(name="replaceAllPushButton", timeout=HANG))
+    box = p.find(prefix="Panel Renaming:", timeout=HANG)
     desktop.screenshot(os.path.join(artefacts, "replace-confirm.png"))
     desktop.xdo("key", "Return")
-    time.sleep(1.5)
-    # The panel manager may ask to save changed panels first.
-    p.dismiss_notices(wait=1.0)
+    until(lambda: not any(w["text"].startswith("Panel Renaming:") for w in p.widgets()),
+          "the renaming question is still open")
+    # The current panel's new name in the title: the renaming is done.
+    until(lambda: p.current_panel("Story.qmz").startswith("Shot"), "Replace All did not rename the current panel")
     desktop.xdo("search", "--onlyvisible", "--name", "Find and Replace Panels Name", "windowfocus", "--sync",
                 check_rc=False)
     desktop.xdo("key", "Escape")
     check(gone(p, "FindReplacePanelsNameDialog"), "Escape leaves the find and replace dialog open")
-    save(p, desktop)
-    names = wait_names(tool, project, lambda n: n == ["Shot 1", "Shot 2", "Shot 3"])
+    names = saved_names(p, desktop, tool, project, lambda n: n == ["Shot 1", "Shot 2", "Shot 3"])
     check(names == ["Shot 1", "Shot 2", "Shot 3"], "Replace All renames every panel, leaving %r" % names)
     panel_files = sorted(os.listdir(os.path.join(folder, "Panels")))
     focus_main(desktop)
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1.5)
-    save(p, desktop)
-    names = wait_names(tool, project, lambda n: n == ORIGINAL)
+    names = saved_names(p, desktop, tool, project, lambda n: n == ORIGINAL)
     check(names == ORIGINAL, "one undo gives every name back, leaving %r" % names)
     restored = sorted(os.listdir(os.path.join(folder, "Panels")))
     check(restored != panel_files and all(n.startswith("Panel") for n in restored if n.endswith(".qmn")),
@@ -176,30 +186,27 @@ def run(desktop, binary, tool, artefacts, scratch):
     # The panels toolbar of the "Panel Control" palette: its information,
     # set-names and find buttons open the palette and the two dialogs.
     p.menu("Window", "Panel Control")
-    p.click(p.find(name="panelInfoToolButton", timeout=10))
-    p.find(name="PanelInformationPaletteWidget", timeout=10)
-    time.sleep(0.5)
+    p.click(p.find(name="panelInfoToolButton", timeout=HANG))
+    p.find(name="PanelInformationPaletteWidget", timeout=HANG)
     # The organiser has buttons of the same names: the toolbar's are told by
     # their texts.
     for button, text, dialog in (("panelSetPanelsNameToolButton", "Set Panel(s) Name...", "SetPanelsNameDialog"),
                                  ("panelFindAndReplaceToolButton", "Find and Replace...",
                                   "FindReplacePanelsNameDialog")):
         # Found afresh: the palette that just opened moves the toolbar.
-        p.click(p.find(name=button, text=text, timeout=5))
-        p.find(name=dialog, timeout=10)
-        time.sleep(0.5)
-        check(button_state(p, button, text) == "checked", "%s is not checked while %s shows" % (button, dialog))
+        p.click(p.find(name=button, text=text, timeout=HANG))
+        p.find(name=dialog, timeout=HANG)
+        until(lambda: button_state(p, button, text) == "checked", "%s is not checked while %s shows" % (button, dialog))
         desktop.screenshot(os.path.join(artefacts, "toolbar-%s.png" % dialog))
         # Without a window manager the dialog may sit over the button.
         desktop.xdo("key", "Escape")
         check(gone(p, dialog), "Escape leaves %s open" % dialog)
-        time.sleep(0.5)
-        check(button_state(p, button, text) == "unchecked", "%s stays checked after %s closed" % (button, dialog))
+        until(lambda: button_state(p, button, text) == "unchecked", "%s stays checked after %s closed" % (button, dialog))
 
     focus_main(desktop)
     desktop.xdo("key", "ctrl+q")
     p.dismiss_notices(wait=2.0)
-    check(p.wait_exit(30) == 0, "Ctrl+Q did not end the program with status 0")
+    check(p.wait_exit(HANG) == 0, "Ctrl+Q did not end the program with status 0")
 
 
 def main():

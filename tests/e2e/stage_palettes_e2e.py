@@ -13,16 +13,19 @@ click on the panel camera's outliner row shows its section, and 50 typed
 as its focal length shows an angle of view of 39.59 degrees.
 """
 import os
+import shutil
 import sys
 import time
 
-from layouts_e2e import new_project, switch_layout
-from storyboard_e2e import Failure, Program, check, run_on_desktop
+from late import quick_start_answered, quit_answering
+from layouts_e2e import LAYOUTS, TITLES, new_project
+from storyboard_e2e import HANG, Failure, Program, limit, run_on_desktop, until
 
 
-def settings_label(program, text, timeout=20):
-    """Waits until the stage tools palette's label reads `text`."""
-    end = time.monotonic() + timeout
+def settings_label(program, text, timeout=HANG):
+    """Waits until the stage tools palette's label reads `text`; the limit
+    only catches a hang."""
+    end = time.monotonic() + limit(timeout)
     seen = None
     while time.monotonic() < end:
         for w in program.widgets():
@@ -34,40 +37,78 @@ def settings_label(program, text, timeout=20):
     raise Failure("the stage tools label reads %r, not %r" % (seen, text))
 
 
+def list_shown(program):
+    return any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets())
+
+
+# The workspace box's entries, top to bottom: the layouts, then the manager.
+BOX_ENTRIES = len(LAYOUTS) + 1
+
+
+def switch_layout(program, desktop, target, stuck_shot):
+    """Through the workspace box, as a person does: open its list, click
+    the layout's entry; then until the box names the layout. The entry is
+    clicked, not stepped to with keys: keys follow the X keyboard focus,
+    which a program started after another on the same server did not
+    always have, and the list then stayed open on the old entry. A
+    starved program takes a while for each step: every wait is for what
+    it looks for, its limit only a hang guard."""
+    program.open_list(program.find(name="workspaceComboBox", timeout=HANG))
+    box = next(w for w in program.widgets() if w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0)
+    view = until(lambda: next((w for w in program.widgets() if w["cls"].endswith("ListView") and w["w"] > 0 and
+                               box["x"] <= w["x"] < box["x"] + box["w"] and
+                               box["y"] <= w["y"] < box["y"] + box["h"]), None),
+                 "the workspace box's list shows no entries")
+    row = view["h"] / BOX_ENTRIES
+    program.click(view, dy=int(row * (LAYOUTS.index(target) + 0.5)))
+    try:
+        until(lambda: not list_shown(program), "the workspace box's list did not close")
+        until(lambda: any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[target]
+                          for w in program.widgets()), "the workspace box does not name the %s layout" % target)
+    except Failure:
+        # What the screen shows and what the program is doing.
+        desktop.screenshot(stuck_shot)
+        shutil.copy(program.probe + ".widgets", os.path.splitext(stuck_shot)[0] + "-widgets.txt")
+        program.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
+        raise
+
+
 def session(desktop, program_path, artefacts, scratch, name, choose):
     probe = os.path.join(scratch, "probe-" + name)
     p = Program(desktop, program_path, [], probe, os.path.join(artefacts, "stage-palettes-%s.log" % name))
-    desktop.wait_window("Quillmere")
+    desktop.wait_window("Quillmere", timeout=HANG)
     p.dismiss_notices()
-    p.find(text="File", cls="QAction", timeout=30)
+    p.find(text="File", cls="QAction", timeout=HANG)
     parent = os.path.join(scratch, "projects-" + name)
     os.makedirs(parent)
     new_project(p, desktop, parent)
-    switch_layout(p, desktop, "Canvas", "Stage")
+    # The hints take the keyboard the workspace box's list needs.
+    quick_start_answered(p, desktop)
+    switch_layout(p, desktop, "Stage", os.path.join(artefacts, "stage-palettes-%s-stuck.png" % name))
     # The object attributes palette stands in the layout with nothing selected.
-    p.find(text="Nothing Selected", timeout=20)
+    p.find(text="Nothing Selected", timeout=HANG)
     if choose:
         # The outliner's first row is the panel camera: its section shows,
         # and a typed focal length turns the angle of view at once.
-        p.click(p.find(cls="QStageOutlinerTreeWidget"), dx=60, dy=10)
-        combo = p.find(name="cameraFocalLengthComboBox", timeout=20)
+        p.click(p.find(cls="QStageOutlinerTreeWidget", timeout=HANG), dx=60, dy=10)
+        combo = p.find(name="cameraFocalLengthComboBox", timeout=HANG)
         # A spin box's text is that of its line edit.
-        p.find(text="54.42\u00b0", timeout=10)
+        p.find(text="54.42\u00b0", timeout=HANG)
         p.type_into(combo, "50")
         # Folding the general section re-lays the palette out, and the probe
         # reads the widgets again.
-        p.click(p.find(name="generalVisibilityToolButton"))
-        p.find(text="39.59\u00b0", timeout=10)
+        p.click(p.find(name="generalVisibilityToolButton", timeout=HANG))
+        p.find(text="39.59\u00b0", timeout=HANG)
         desktop.screenshot(os.path.join(artefacts, "stage-object-attributes-camera.png"))
         settings_label(p, "Move Tool Settings:")
-        p.click(p.find(name="rotationToolButton"))
+        p.click(p.find(name="rotationToolButton", timeout=HANG))
     settings_label(p, "Rotate Tool Settings:")
     # The palette's strip follows: the rotate tool's rows, not the move tool's nudge.
-    p.find(name="StageToolsRotateToolWidget")
-    check(not any(w["name"] == "nudgeModeXYToolButton" and w["w"] > 0 for w in p.widgets()),
+    p.find(name="StageToolsRotateToolWidget", timeout=HANG)
+    until(lambda: not any(w["name"] == "nudgeModeXYToolButton" and w["w"] > 0 for w in p.widgets()),
           "the move tool's nudge buttons still show")
     desktop.screenshot(os.path.join(artefacts, "stage-tools-%s.png" % name))
-    p.quit()
+    quit_answering(p)
 
 
 def main():
