@@ -19,7 +19,7 @@ import os
 import sys
 import time
 
-from late import quick_start_answered
+from late import quick_start_answered, quit_answering
 from layouts_e2e import new_project
 from storyboard_e2e import HANG, Program, check, run_on_desktop, until
 
@@ -185,6 +185,8 @@ def run(desktop, binary, artefacts, scratch):
     onion_skin_tint(program, desktop, view, artefacts)
     quick_matte_refusal(program, desktop, view, artefacts)
     swatch_editor(program, desktop, artefacts)
+    # Quit as a person does: the fills are unsaved, so Exit asks first.
+    quit_answering(program, os.path.join(artefacts, "23-quit-stuck.png"))
 
 
 def choose_colour(program, desktop, button, html):
@@ -338,7 +340,7 @@ def swatch_editor(program, desktop, artefacts):
     desktop.screenshot(os.path.join(artefacts, "22-swatch-double-clicked.png"))
     check(label and label[0]["text"] == "Sea", "a double-click opens the editor on the swatch's label, not %r" % (label,))
     desktop.xdo("key", "Escape")
-    time.sleep(0.5)
+    program.gone("the swatch editor", name="editColorDialog")
 
 
 def main():
