@@ -797,7 +797,7 @@ def run(desktop, program, tool, artefacts, scratch):
     save_into_read_only_folder(p, desktop, os.path.join(os.path.dirname(project), "Panels"), order[1], shot)
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
     desktop.xdo("key", "ctrl+s")
-    time.sleep(2)
+    until(lambda: "*" not in p.title("Story.qmz"), "Ctrl+S into the writable folder left unsaved changes in the title")
     p.menu("File", "Exit")
     check(p.wait_exit(60, os.path.join(artefacts, "second-exit-stuck.png")) == 0,
           "the second run did not end with status 0")
@@ -839,7 +839,7 @@ def save_into_read_only_folder(p, desktop, folder, panel_file, shot):
         check(cancel, "the failed save's box has no Cancel button")
         check(save_as["w"] > 0, "the failed save's box has no Save As... button")
         p.click(cancel[0])
-        time.sleep(1)
+        p.gone("the failed save's box", cls="QPushButton", text="Save As...")
     finally:
         set_read_only(folder, False)
     with open(panel_file, "rb") as f:
@@ -893,6 +893,17 @@ def lasso_fill(p, vm, shot):
     return fill_at, outside
 
 
+def keyboard_in(desktop, w):
+    """Whether X gives the keyboard to a window of the size of the widget
+    `w` (the probe's map): the canvas view's own, not the main window."""
+    out = desktop.xdo("getwindowfocus", "getwindowgeometry", "--shell", check_rc=False)
+    g = dict(f.split("=", 1) for f in out.split() if "=" in f)
+    try:
+        return abs(int(g["WIDTH"]) - w["w"]) <= 2 and abs(int(g["HEIGHT"]) - w["h"]) <= 2
+    except (KeyError, ValueError):
+        return False
+
+
 def text_edit(p, desktop, vm, shot):
     """A new text typed, then Home, Ctrl+A and a scene heading typed over
     the whole of it; choosing another tool commits the edit."""
@@ -902,9 +913,11 @@ def text_edit(p, desktop, vm, shot):
     before = desktop.screenshot(os.path.join(desktop.scratch, "before-text.png")).crop(around)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *at)
     # The new text shows once the program has taken the click, which gives
-    # the view the keyboard; X tells the program a moment later.
+    # the view's own window the keyboard; keys typed before X has moved it
+    # there go to the main window instead, and the edit never gets them.
     shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
-    time.sleep(limit(1))
+    view = p.find(name="m_canvasGLContainerWidget")
+    until(lambda: keyboard_in(desktop, view), "the canvas view did not get the keyboard for the new text")
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")
