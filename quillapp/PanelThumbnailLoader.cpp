@@ -1,11 +1,6 @@
 #include "PanelThumbnailLoader.h"
 #include "Panel.h"
 #include "SimpleImage.h"
-// Qt's precompiled headers define `emit`, a name oneTBB uses.
-#pragma push_macro("emit")
-#undef emit
-#include <tbb/task_group.h>
-#pragma pop_macro("emit")
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -36,31 +32,34 @@ struct RequestLess {
 
 } // namespace
 
+// Threads of its own, not oneTBB's tasks: nobody waits for a thumbnail, and
+// oneTBB runs no task until someone does when it has no workers (one core,
+// or its parallelism limited to one).
 struct PanelThumbnailLoader::Shared {
     std::function<void()> ready;
     mutable std::mutex mutex;
+    std::condition_variable work;
     std::condition_variable idle;
     std::deque<Request> queue;
     std::map<Request, bool, RequestLess> queued;
     // Preview versions that did not decode: not tried again until the
     // preview changes.
     std::map<std::weak_ptr<Panel>, uint32_t, std::owner_less<std::weak_ptr<Panel>>> failed;
-    int running = 0;
-    int maxRunning = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
-    tbb::task_group workers;
+    int busy = 0;
+    bool stopping = false;
+    size_t maxThreads = size_t(std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4));
+    std::vector<std::thread> threads;
 
-    void drain() {
+    void serve() {
         for (;;) {
             Request request;
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (queue.empty()) {
-                    --running;
-                    idle.notify_all();
-                    return;
-                }
+                std::unique_lock<std::mutex> lock(mutex);
+                work.wait(lock, [this] { return stopping || !queue.empty(); });
+                if (stopping) return;
                 request = queue.front();
                 queue.pop_front();
+                ++busy;
             }
             bool made = false;
             if (std::shared_ptr<Panel> panel = request.panel.lock()) {
@@ -74,6 +73,9 @@ struct PanelThumbnailLoader::Shared {
                 queued.erase(request);
             }
             if (made && ready) ready();
+            std::lock_guard<std::mutex> lock(mutex);
+            --busy;
+            if (busy == 0 && queue.empty()) idle.notify_all();
         }
     }
 };
@@ -83,8 +85,15 @@ PanelThumbnailLoader::PanelThumbnailLoader(std::function<void()> ready) : m(std:
 }
 
 PanelThumbnailLoader::~PanelThumbnailLoader() {
-    dropQueued();
-    m->workers.wait();
+    {
+        std::lock_guard<std::mutex> lock(m->mutex);
+        m->queue.clear();
+        m->queued.clear();
+        m->stopping = true;
+    }
+    m->work.notify_all();
+    // The thumbnails being made are finished, their ready calls made.
+    for (std::thread& thread : m->threads) thread.join();
 }
 
 std::shared_ptr<SimpleImage> PanelThumbnailLoader::thumbnail(const std::shared_ptr<Panel>& panel, int width, int height,
@@ -105,11 +114,13 @@ std::shared_ptr<SimpleImage> PanelThumbnailLoader::thumbnail(const std::shared_p
     if (m->queued.count(request)) return nullptr;
     m->queued[request] = true;
     m->queue.push_front(request);
-    if (m->running < m->maxRunning) {
-        ++m->running;
+    // Started as the requests come, up to the limit; they stay until the
+    // loader goes.
+    if (m->threads.size() < m->maxThreads && m->queue.size() > m->threads.size() - size_t(m->busy)) {
         Shared* shared = m.get();
-        m->workers.run([shared] { shared->drain(); });
+        m->threads.emplace_back([shared] { shared->serve(); });
     }
+    m->work.notify_one();
     return nullptr;
 }
 
@@ -117,11 +128,12 @@ void PanelThumbnailLoader::dropQueued() {
     std::lock_guard<std::mutex> lock(m->mutex);
     for (const Request& request : m->queue) m->queued.erase(request);
     m->queue.clear();
+    if (m->busy == 0) m->idle.notify_all();
 }
 
 void PanelThumbnailLoader::waitIdle() {
     std::unique_lock<std::mutex> lock(m->mutex);
-    m->idle.wait(lock, [this] { return m->running == 0; });
+    m->idle.wait(lock, [this] { return m->busy == 0 && m->queue.empty(); });
 }
 
 int PanelThumbnailLoader::queuedCount() const {

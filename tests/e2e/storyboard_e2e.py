@@ -563,6 +563,27 @@ def white_runs(img, y, x0, x1, min_len=120):
     return runs
 
 
+def organiser_cards(img, area):
+    """The white thumbnails of the organiser's cards along its first row of
+    cards, as (x0, x1) runs, once three of one width show on a row; else [].
+    A card still waiting for its thumbnail shows grey, and a stroke across a
+    drawn one splits its run in two: neither is taken for a card."""
+    for y in range(area["y"] + 10, area["y"] + min(area["h"], 300)):
+        runs = white_runs(img, y, area["x"], area["x"] + area["w"])
+        if len(runs) >= 3:
+            widths = [b - a for a, b in runs[:3]]
+            if max(widths) - min(widths) <= 4:
+                return runs[:3], y
+    return [], None
+
+
+def shows_stroke_in(x0, x1, y0, y1):
+    """Whether a screenshot shows ink anywhere in that box."""
+    def test(img):
+        return any(is_stroke(img.getpixel((x, y))) for y in range(y0, y1, 2) for x in range(x0, x1, 2))
+    return test
+
+
 def tool_lines(tool, *args):
     r = subprocess.run([tool] + list(args), capture_output=True, text=True)
     check(r.returncode == 0, "%s %s failed: %s" % (tool, " ".join(args), r.stderr.strip()))
@@ -662,42 +683,48 @@ def run(desktop, program, tool, artefacts, scratch):
     shot(p, "stroke-on-new-layer")
 
     # 6. Two new panels in the panel organiser, the last dragged before the first.
+    # The stroked panel is the current one until then.
+    stroked_name = p.current_panel("Story.qmz")
     p.menu("Window", "Panel Organiser")
     p.new_panel("Story.qmz")
     p.new_panel("Story.qmz")
+    last_name = p.current_panel("Story.qmz")
+    check(last_name not in ("", stroked_name), "the organiser's New Panel left %r current" % last_name)
     area = p.find(cls="QPanelThumbnailsScrollArea")
     # A busy machine may still be drawing the new cards: looked at again for
     # a while before it counts.
     end = time.monotonic() + limit(30)
     while True:
         img = shot(p, "two-panels-added")
-        cards = []
-        for y in range(area["y"] + 10, area["y"] + min(area["h"], 300)):
-            cards = white_runs(img, y, area["x"], area["x"] + area["w"])
-            if len(cards) >= 3:
-                card_y = y + 40
-                break
-        if len(cards) >= 3 or time.monotonic() > end:
+        cards, top = organiser_cards(img, area)
+        if cards or time.monotonic() > end:
             break
         time.sleep(0.5)
-    check(len(cards) >= 3, "the organiser does not show three panels (found %d)" % len(cards))
+    check(len(cards) == 3, "the organiser does not show three panels' thumbnails in a row")
+    card_y = top + 40
     first, last = cards[0], cards[2]
+    check(shows_stroke_in(first[0], first[1], top, top + 100)(img) and
+          not shows_stroke_in(last[0], last[1], top, top + 100)(img),
+          "the organiser's first card is not the stroked panel before the drag")
     src = ((last[0] + last[1]) // 2, card_y)
     dst = (first[0] + 4, card_y)
     p.drag(line(src, (src[0] - 20, src[1]), 4) + line((src[0] - 20, src[1]), dst, 30), step_delay=0.03)
-    time.sleep(1)
-    shot(p, "panel-dragged-first")
-    # The stroked panel is now the second card: make it current.
-    # The first click after a drag and drop can end the drag on X without
-    # a window manager; a person clicks again when nothing happened.
-    # The last click is waited on as long as only a hang takes: a busy
-    # program still drawing the moved cards takes it late.
-    before = p.title("Story.qmz")
+    # The stroked panel is now the second card, once the program has taken
+    # the drop.
+    img = shot(p, "panel-dragged-first", lambda img: shows_stroke_in(cards[1][0], cards[1][1], top, top + 100)(img) and
+               not shows_stroke_in(first[0], first[1], top, top + 100)(img))
+    check(shows_stroke_in(cards[1][0], cards[1][1], top, top + 100)(img) and
+          not shows_stroke_in(first[0], first[1], top, top + 100)(img),
+          "the drag did not put the stroked panel second in the organiser")
+    # Make it current. The first click after a drag and drop can end the
+    # drag on X without a window manager; a person clicks again when nothing
+    # happened. The last click is waited on as long as only a hang takes: a
+    # busy program still drawing the moved cards takes it late.
     for attempt in range(3):
         p.click({"x": cards[1][0], "y": card_y, "w": cards[1][1] - cards[1][0], "h": 2})
         try:
-            until(lambda: p.title("Story.qmz") != before, "clicking the second panel in the organiser did not make "
-                  "it current", timeout=2 if attempt < 2 else HANG)
+            until(lambda: p.current_panel("Story.qmz") == stroked_name, "clicking the second panel in the organiser "
+                  "did not make %r current" % stroked_name, timeout=2 if attempt < 2 else HANG)
             break
         except Failure:
             if attempt == 2:
@@ -705,22 +732,26 @@ def run(desktop, program, tool, artefacts, scratch):
     check(p.proc.poll() is None, "the program ended when a panel was chosen in the organiser")
     shot(p, "panel-chosen")
     p.menu("Window", "Panel Organiser")
+    p.gone("the panel organiser", cls="QPanelThumbnailsScrollArea")
     shot(p, "organiser-closed")
 
-    # 7. Undo and redo from the keyboard, then save with the shortcut.
+    # 7. Undo and redo from the keyboard, then save with the shortcut; each
+    # waited on until the title shows what it did. Undoing the choice brings
+    # back the panel current before it, redoing it the stroked panel.
     # No window manager runs on the private server: give the main window
     # the keyboard as a manager's click-to-focus would.
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
-    time.sleep(0.3)
     check(p.proc.poll() is None, "the program ended when the organiser closed")
     desktop.xdo("key", "ctrl+z")
-    time.sleep(1)
+    until(lambda: p.current_panel("Story.qmz") == last_name,
+          "Ctrl+Z did not bring back %r as the current panel" % last_name)
     shot(p, "undone")
     desktop.xdo("key", "ctrl+shift+z")
-    time.sleep(1)
+    until(lambda: p.current_panel("Story.qmz") == stroked_name,
+          "Ctrl+Shift+Z did not make %r current again" % stroked_name)
     shot(p, "redone")
     desktop.xdo("key", "ctrl+s")
-    time.sleep(2)
+    until(lambda: "*" not in p.title("Story.qmz"), "Ctrl+S left unsaved changes in the title")
     shot(p, "saved")
 
     # 8. Quit through the menu.
@@ -766,7 +797,7 @@ def run(desktop, program, tool, artefacts, scratch):
     save_into_read_only_folder(p, desktop, os.path.join(os.path.dirname(project), "Panels"), order[1], shot)
     desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
     desktop.xdo("key", "ctrl+s")
-    time.sleep(2)
+    until(lambda: "*" not in p.title("Story.qmz"), "Ctrl+S into the writable folder left unsaved changes in the title")
     p.menu("File", "Exit")
     check(p.wait_exit(60, os.path.join(artefacts, "second-exit-stuck.png")) == 0,
           "the second run did not end with status 0")
@@ -808,7 +839,7 @@ def save_into_read_only_folder(p, desktop, folder, panel_file, shot):
         check(cancel, "the failed save's box has no Cancel button")
         check(save_as["w"] > 0, "the failed save's box has no Save As... button")
         p.click(cancel[0])
-        time.sleep(1)
+        p.gone("the failed save's box", cls="QPushButton", text="Save As...")
     finally:
         set_read_only(folder, False)
     with open(panel_file, "rb") as f:
@@ -862,6 +893,17 @@ def lasso_fill(p, vm, shot):
     return fill_at, outside
 
 
+def keyboard_in(desktop, w):
+    """Whether X gives the keyboard to a window of the size of the widget
+    `w` (the probe's map): the canvas view's own, not the main window."""
+    out = desktop.xdo("getwindowfocus", "getwindowgeometry", "--shell", check_rc=False)
+    g = dict(f.split("=", 1) for f in out.split() if "=" in f)
+    try:
+        return abs(int(g["WIDTH"]) - w["w"]) <= 2 and abs(int(g["HEIGHT"]) - w["h"]) <= 2
+    except (KeyError, ValueError):
+        return False
+
+
 def text_edit(p, desktop, vm, shot):
     """A new text typed, then Home, Ctrl+A and a scene heading typed over
     the whole of it; choosing another tool commits the edit."""
@@ -871,9 +913,11 @@ def text_edit(p, desktop, vm, shot):
     before = desktop.screenshot(os.path.join(desktop.scratch, "before-text.png")).crop(around)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *at)
     # The new text shows once the program has taken the click, which gives
-    # the view the keyboard; X tells the program a moment later.
+    # the view's own window the keyboard; keys typed before X has moved it
+    # there go to the main window instead, and the edit never gets them.
     shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
-    time.sleep(limit(1))
+    view = p.find(name="m_canvasGLContainerWidget")
+    until(lambda: keyboard_in(desktop, view), "the canvas view did not get the keyboard for the new text")
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")

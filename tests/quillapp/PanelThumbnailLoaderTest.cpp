@@ -5,7 +5,14 @@
 #include "PanelThumbnailLoader.h"
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/global_control.h>
+#pragma pop_macro("emit")
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -106,4 +113,23 @@ TEST(PanelThumbnailLoader, PanelsReleasedOrDroppedBeforeTheirTurnAreSkipped) {
         for (const auto& panel : more) loader.thumbnail(panel, 32, 18, PanelThumbnailType::Thumbnails, pending);
     }
     SUCCEED();
+}
+
+// A machine (or an affinity mask) of one core gives TBB no worker threads:
+// the thumbnails must still come without anyone waiting for them, or the
+// panel views show grey cells for good.
+TEST(PanelThumbnailLoader, ThumbnailsArriveWhenTbbHasNoWorkers) {
+    const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+    std::atomic<int> readies{0};
+    PanelThumbnailLoader loader([&readies] { ++readies; });
+    const auto panels = panelsWithPreviews(3);
+    bool pending = false;
+    for (const auto& panel : panels) loader.thumbnail(panel, 32, 18, PanelThumbnailType::Thumbnails, pending);
+    // A hang guard only: the thumbnails take milliseconds.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readies.load() < 3 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(readies.load(), 3);
+    for (const auto& panel : panels)
+        EXPECT_TRUE(loader.thumbnail(panel, 32, 18, PanelThumbnailType::Thumbnails, pending));
 }
