@@ -268,7 +268,7 @@ class Run:
                   "the Asset Libraries palette stays open")
 
     def stage_panel(self, i):
-        switch_layout(self.p, self.d, "Canvas", "Stage")
+        switch_layout(self.p, self.d, "Stage")
         pane = self.p.find(name="GLContainerWidgets[0]", timeout=30)
         first = live_record(self.p, timeout=30)
         row = self.asset_row("Cube", "Cube")
@@ -294,7 +294,7 @@ class Run:
         self.wait(lambda: self.d.screenshot(os.path.join(self.scratch, "pane.png")).crop(box).tobytes()
                   != before.tobytes(), "the wheel did not move the panel camera on panel %d" % (i + 1))
         self.shot("panel%d-stage" % (i + 1))
-        switch_layout(self.p, self.d, "Stage", "Canvas")
+        switch_layout(self.p, self.d, "Canvas")
         self.p.find(name="m_canvasGLContainerWidget", timeout=30)
         return light
 

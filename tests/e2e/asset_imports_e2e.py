@@ -368,7 +368,7 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     crate = os.path.join(scratch, "crate.obj")
     with open(crate, "w") as f:
         f.write(obj)
-    switch_layout(p, desktop, "Canvas", "Stage")
+    switch_layout(p, desktop, "Stage")
     time.sleep(2)
     p.menu("File", "Import", "Model Geometry File...")
     choose_file(p, desktop, crate)

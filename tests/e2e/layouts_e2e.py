@@ -25,7 +25,7 @@ import sys
 import tempfile
 import time
 
-from storyboard_e2e import Desktop, Failure, Program, check, limit, until
+from storyboard_e2e import HANG, Desktop, Failure, Program, check, limit, until
 
 SCREENS = [(1366, 768), (1600, 900)]
 # The workspace box lists the layouts in this order.
@@ -116,28 +116,44 @@ def add_panels(program, count):
     time.sleep(0.5)
 
 
-def switch_layout(program, desktop, current, target):
-    """Through the workspace box: open it, step to the entry, take it."""
-    program.open_list(program.find(name="workspaceComboBox"))
-    # Keys only once the list is on screen: sent before, a busy program gives
-    # them to the window below and the list stays open on the old entry.
-    list_open(program, True)
-    steps = LAYOUTS.index(target) - LAYOUTS.index(current)
-    for _ in range(abs(steps)):
-        desktop.xdo("key", "Down" if steps > 0 else "Up")
-        time.sleep(0.1)
-    desktop.xdo("key", "Return")
-    list_open(program, False)
+# The workspace box's entries, top to bottom: the layouts, then the manager.
+BOX_ENTRIES = len(LAYOUTS) + 1
 
 
-def list_open(program, shown, timeout=60):
+def switch_layout(program, desktop, target, stuck_shot=None):
+    """Through the workspace box, as a person does: open its list, click
+    the layout's entry; then until the box names the layout. The entry is
+    clicked, not stepped to with keys: keys follow the X keyboard focus,
+    which a program started after another on the same server did not
+    always have, and the list then stayed open on the old entry. Every
+    wait is for what it looks for, its limit only a hang guard."""
+    program.open_list(program.find(name="workspaceComboBox", timeout=HANG))
+    box = until(lambda: next((w for w in program.widgets() if w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0),
+                             None), "the workspace box's list did not open")
+    view = until(lambda: next((w for w in program.widgets() if w["cls"].endswith("ListView") and w["w"] > 0 and
+                               box["x"] <= w["x"] < box["x"] + box["w"] and
+                               box["y"] <= w["y"] < box["y"] + box["h"]), None),
+                 "the workspace box's list shows no entries")
+    row = view["h"] / BOX_ENTRIES
+    program.click(view, dy=int(row * (LAYOUTS.index(target) + 0.5)))
+    try:
+        list_open(program, False)
+        until(lambda: any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[target]
+                          for w in program.widgets()), "the workspace box does not name the %s layout" % target)
+    except Failure:
+        if stuck_shot:
+            # What the screen shows and what the program is doing.
+            desktop.screenshot(stuck_shot)
+            shutil.copy(program.probe + ".widgets", os.path.splitext(stuck_shot)[0] + "-widgets.txt")
+            program.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
+        raise
+
+
+def list_open(program, shown, timeout=HANG):
     """Until a drop-down list is on screen (or gone) in the probe's map; the
     limit only catches a hang."""
-    end = time.monotonic() + timeout
-    while any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets()) != shown:
-        check(time.monotonic() < end, "the workspace box's list did not %s within %d s"
-              % ("open" if shown else "close", timeout))
-        time.sleep(0.1)
+    until(lambda: any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets()) == shown,
+          "the workspace box's list did not %s" % ("open" if shown else "close"), timeout)
     time.sleep(0.2)
 
 
@@ -184,7 +200,7 @@ def run_screen(program_path, artefacts, docs, size, report):
             # The first layout is on screen already: any report of it counts.
             since = time.time() if layout != current else 0
             if layout != current:
-                switch_layout(p, desktop, current, layout)
+                switch_layout(p, desktop, layout, os.path.join(artefacts, "switch-%s-%dx%d-stuck.png" % (layout, w, h)))
                 current = layout
             findings = layout_findings(p, since, layout)
             name = "layout-%s-%dx%d.png" % (layout.lower(), w, h)
@@ -212,7 +228,7 @@ def run_screen(program_path, artefacts, docs, size, report):
                     report.extend("    " + line for line in found)
 
         # Palettes from the Window menu, in the layout a person starts in.
-        switch_layout(p, desktop, current, FIRST_LAYOUT)
+        switch_layout(p, desktop, FIRST_LAYOUT)
         time.sleep(1)
         opened = []
         for title in FLOATING:

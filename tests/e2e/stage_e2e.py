@@ -206,7 +206,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     new_project(p, desktop, parent)
     view = p.find(cls="QCanvasViewWidget", timeout=30)
     empty_canvas = shot("canvas-view-empty")
-    switch_layout(p, desktop, "Canvas", "Stage")
+    switch_layout(p, desktop, "Stage")
     p.find(name="GLContainerWidgets[0]", timeout=30)
     shot("stage-view")
 
@@ -344,7 +344,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
 
     # Back in the canvas view the stage layer shows the box where the
     # canvas was blank before; the save is made from there.
-    switch_layout(p, desktop, "Stage", "Canvas")
+    switch_layout(p, desktop, "Canvas")
     view = p.find(cls="QCanvasViewWidget", timeout=30)
     # The lit box is white like the paper: its shaded outline is what
     # differs, in one small patch, nothing elsewhere.

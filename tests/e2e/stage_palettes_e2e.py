@@ -18,7 +18,7 @@ import sys
 import time
 
 from late import quick_start_answered, quit_answering
-from layouts_e2e import LAYOUTS, TITLES, new_project
+from layouts_e2e import new_project, switch_layout
 from storyboard_e2e import HANG, Failure, Program, limit, run_on_desktop, until
 
 
@@ -35,42 +35,6 @@ def settings_label(program, text, timeout=HANG):
                     return w
         time.sleep(0.2)
     raise Failure("the stage tools label reads %r, not %r" % (seen, text))
-
-
-def list_shown(program):
-    return any(w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0 for w in program.widgets())
-
-
-# The workspace box's entries, top to bottom: the layouts, then the manager.
-BOX_ENTRIES = len(LAYOUTS) + 1
-
-
-def switch_layout(program, desktop, target, stuck_shot):
-    """Through the workspace box, as a person does: open its list, click
-    the layout's entry; then until the box names the layout. The entry is
-    clicked, not stepped to with keys: keys follow the X keyboard focus,
-    which a program started after another on the same server did not
-    always have, and the list then stayed open on the old entry. A
-    starved program takes a while for each step: every wait is for what
-    it looks for, its limit only a hang guard."""
-    program.open_list(program.find(name="workspaceComboBox", timeout=HANG))
-    box = next(w for w in program.widgets() if w["cls"] == "QComboBoxPrivateContainer" and w["w"] > 0)
-    view = until(lambda: next((w for w in program.widgets() if w["cls"].endswith("ListView") and w["w"] > 0 and
-                               box["x"] <= w["x"] < box["x"] + box["w"] and
-                               box["y"] <= w["y"] < box["y"] + box["h"]), None),
-                 "the workspace box's list shows no entries")
-    row = view["h"] / BOX_ENTRIES
-    program.click(view, dy=int(row * (LAYOUTS.index(target) + 0.5)))
-    try:
-        until(lambda: not list_shown(program), "the workspace box's list did not close")
-        until(lambda: any(w["name"] == "workspaceComboBox" and w["text"] == TITLES[target]
-                          for w in program.widgets()), "the workspace box does not name the %s layout" % target)
-    except Failure:
-        # What the screen shows and what the program is doing.
-        desktop.screenshot(stuck_shot)
-        shutil.copy(program.probe + ".widgets", os.path.splitext(stuck_shot)[0] + "-widgets.txt")
-        program.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
-        raise
 
 
 def session(desktop, program_path, artefacts, scratch, name, choose):

@@ -68,7 +68,7 @@ def expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch
     p.dismiss_notices()
     p.find(name="workspaceComboBox", timeout=30)
     shot(desktop, artefacts, "01-hang-project-open")
-    switch_layout(p, desktop, "Canvas", "Edit")
+    switch_layout(p, desktop, "Edit")
     time.sleep(1.0)
     # A hung program no longer rewrites its window map: the box's new text
     # never shows there, nor does the timeline's area.
