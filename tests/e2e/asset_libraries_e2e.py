@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from late import quick_start_answered, quit_answering  # noqa: E402
+from late import quick_start_answered  # noqa: E402
 from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, until  # noqa: E402
 
 GREEN, ORANGE, RED = (123, 255, 111), (255, 177, 51), (253, 106, 99)
@@ -282,7 +282,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     check([l[:2] for l in libs_now] == [["{A}", "Alpha"]], "only Alpha is left: %r" % libs_now)
     check(sorted(m[1] for m in models) == ["{A}"] * 3, "every model names Alpha: %r" % models)
     check(sorted(c[0] for c in clips) == ["{A}"] * 2, "every clip names Alpha: %r" % clips)
-    quit_answering(p)
+    p.quit()
 
 
 def main():

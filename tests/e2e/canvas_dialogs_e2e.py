@@ -19,7 +19,6 @@ import os
 import sys
 import time
 
-from late import quick_start_answered, quit_answering
 from layouts_e2e import new_project
 from storyboard_e2e import HANG, Program, check, run_on_desktop, until
 
@@ -92,8 +91,6 @@ def run(desktop, binary, artefacts, scratch):
     program.dismiss_notices()
     program.find(text="File", cls="QAction", timeout=HANG)
     new_project(program, desktop, parent)
-    # The hints come over the canvas.
-    quick_start_answered(program, desktop)
     view = program.find(name="m_canvasGLContainerWidget", timeout=HANG)
     # The view shows the panel's preview first, then its canvas.
     program.canvas_drawn(0)
@@ -186,7 +183,7 @@ def run(desktop, binary, artefacts, scratch):
     quick_matte_refusal(program, desktop, view, artefacts)
     swatch_editor(program, desktop, artefacts)
     # Quit as a person does: the fills are unsaved, so Exit asks first.
-    quit_answering(program, os.path.join(artefacts, "23-quit-stuck.png"))
+    program.quit(os.path.join(artefacts, "23-quit-stuck.png"))
 
 
 def choose_colour(program, desktop, button, html):

@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 
+from late import quick_start_answered
 from storyboard_e2e import HANG, Desktop, Failure, Program, check, limit, until
 
 SCREENS = [(1366, 768), (1600, 900)]
@@ -101,9 +102,11 @@ def new_project(program, desktop, parent):
     program.type_into(program.find(name="projectNameLineEdit"), "Story")
     program.type_into(program.find(name="parentDirectoryLineEdit"), parent)
     program.click(program.find(cls="QPushButton", text="OK"))
-    desktop.wait_window("Story.qmz", timeout=60)
-    program.dismiss_notices()
-    program.find(name="m_canvasGLContainerWidget", timeout=30)
+    desktop.wait_window("Story.qmz", timeout=HANG)
+    program.find(name="m_canvasGLContainerWidget", timeout=HANG)
+    # The hints come once the canvas is laid out, late on a busy machine,
+    # and take the keyboard: answered before anything else is done.
+    quick_start_answered(program, desktop)
 
 
 def add_panels(program, count):

@@ -17,7 +17,6 @@ import shutil
 import sys
 import time
 
-from late import quick_start_answered, quit_answering
 from layouts_e2e import new_project, switch_layout
 from storyboard_e2e import HANG, Failure, Program, limit, run_on_desktop, until
 
@@ -46,8 +45,6 @@ def session(desktop, program_path, artefacts, scratch, name, choose):
     parent = os.path.join(scratch, "projects-" + name)
     os.makedirs(parent)
     new_project(p, desktop, parent)
-    # The hints take the keyboard the workspace box's list needs.
-    quick_start_answered(p, desktop)
     switch_layout(p, desktop, "Stage", os.path.join(artefacts, "stage-palettes-%s-stuck.png" % name))
     # The object attributes palette stands in the layout with nothing selected.
     p.find(text="Nothing Selected", timeout=HANG)
@@ -72,7 +69,7 @@ def session(desktop, program_path, artefacts, scratch, name, choose):
     until(lambda: not any(w["name"] == "nudgeModeXYToolButton" and w["w"] > 0 for w in p.widgets()),
           "the move tool's nudge buttons still show")
     desktop.screenshot(os.path.join(artefacts, "stage-tools-%s.png" % name))
-    quit_answering(p)
+    p.quit()
 
 
 def main():

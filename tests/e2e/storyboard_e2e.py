@@ -210,6 +210,10 @@ class Program:
     # The notices' dialogs: the stand-in, the welcome wizard, the quick start
     # hints and the text notices.
     NOTICE_CLASSES = ("QDialog", "QWelcomeWizardDialog", "QQuickStartWizardVarnelDialog", "QTextInfoDialog")
+    HINTS_CLASS = "QQuickStartWizardVarnelDialog"
+    # Whether this program's quick start hints were answered here, ticked
+    # or not: a late look then waits for nothing.
+    hints_answered = False
 
     def checked(self, w):
         """Whether a check box the probe lists is ticked."""
@@ -251,6 +255,8 @@ class Program:
                 break
             self.click(done)
             answered += 1
+            if d["cls"] == self.HINTS_CLASS:
+                self.hints_answered = True
             # Looked at again only once the map no longer shows it: a busy
             # program closes it late, and a click on its stale buttons lands
             # on the window below (under the quick start hints, the panel
@@ -446,21 +452,35 @@ class Program:
             return True
         until(absent, "%s is still open" % what, timeout)
 
-    def quit(self, stuck_shot=None, answers=("Don't Save", "Discard", "Close without Saving", "No")):
+    def quit(self, stuck_shot=None, answers=("Don't Save", "Discard", "Close without Saving", "No"),
+             timeout=HANG):
         """Ends the program as a person does: File > Exit, a question about
-        unsaved changes answered with the first of `answers` it offers; fails
-        unless the program ends with status 0."""
+        unsaved changes answered with the first of `answers` it offers
+        whenever it comes, until the program ends; fails unless it ends
+        with status 0. The limit only catches a hang."""
         self.menu("File", "Exit")
-        end = time.monotonic() + limit(3)
-        while self.proc.poll() is None and time.monotonic() < end:
+        answered = set()
+        end = time.monotonic() + limit(timeout)
+        while self.proc.poll() is None:
+            if time.monotonic() > end:
+                if stuck_shot:
+                    self.d.screenshot(stuck_shot)
+                    self.write_stacks(os.path.splitext(stuck_shot)[0] + "-threads.txt")
+                self.proc.kill()
+                raise Failure("the program did not quit within %d s of File > Exit" % limit(timeout))
             offered = {w["text"].replace("&", ""): w for w in self.widgets()
                        if w["cls"] == "QPushButton" and w["w"] > 0}
             answer = next((offered[a] for a in answers if a in offered), None)
-            if answer:
+            # A question is answered once: its button stays in the map until
+            # the program has taken the click; the next question may stand in
+            # the same place once this one has gone.
+            if not answer:
+                answered.clear()
+            elif (answer["x"], answer["y"]) not in answered:
                 self.click(answer)
-                end = time.monotonic() + limit(3)
+                answered.add((answer["x"], answer["y"]))
             time.sleep(0.2)
-        check(self.wait_exit(60, stuck_shot) == 0, "File > Exit did not end the program with status 0")
+        check(self.wait_exit(1) == 0, "File > Exit did not end the program with status 0")
 
     def wait_exit(self, timeout=60, stuck_shot=None):
         timeout = limit(timeout)

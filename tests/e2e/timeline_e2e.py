@@ -26,7 +26,7 @@ import time
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from late import quick_start_answered, quit_answering  # noqa: E402
+from late import quick_start_answered  # noqa: E402
 from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, until  # noqa: E402
 
 DURATIONS = [12, 24, 6, 30, 18, 12, 48, 10, 20, 8, 36, 24]
@@ -357,7 +357,7 @@ def run(desktop, program, tool, artefacts, scratch):
         print("play head moved %.0f frames in all, at least %.0f expected" % (moved, low))
         check(moved >= low, "the play head moved %.0f frames where the clock at 24 fps gave %.0f" % (moved, low * 3))
         shot("played")
-        quit_answering(p)
+        p.quit()
     finally:
         pulse.close()
 
