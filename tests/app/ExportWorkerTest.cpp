@@ -23,6 +23,7 @@
 #include "TestProject.h"
 #include "Workspace.h"
 #include "WriteFailures.h"
+#include "WorkerWait.h"
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -113,7 +114,7 @@ protected:
         c.panelLoadTimeout = loadTimeout;
         auto worker = std::make_unique<QExportProgressBarThread>(std::move(c), std::move(jobs));
         worker->start();
-        EXPECT_TRUE(worker->wait(120000));
+        quilltest::finishWorker(*worker);
         return worker;
     }
 
