@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QPainter>
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <ostream>
 // Qt's precompiled headers define `emit`, a name oneTBB uses.
@@ -35,25 +34,30 @@ QString tr(const char* text) { return QCoreApplication::translate("QExportProgre
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Runs the encodes on the thread pool, at most `limit` at once, so the
-// pictures waiting for their turn stay few.
+// Runs the encodes on the thread pool, at most `limit` queued at once, so the
+// pictures waiting for their turn stay few. At the limit the caller encodes
+// the picture itself: a queued task may run only once the group is waited
+// for (no worker thread on one core, or under a limit of one thread), so
+// waiting for a free place there would wait forever.
 class EncodeQueue {
 public:
     explicit EncodeQueue(int limit) : m_limit(limit) {}
     ~EncodeQueue() { m_group.wait(); }
     void submit(std::function<void()> work) {
+        bool queue = false;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_free.wait(lock, [this] { return m_running < m_limit; });
-            ++m_running;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            queue = m_queued < m_limit;
+            if (queue) ++m_queued;
+        }
+        if (!queue) {
+            work();
+            return;
         }
         m_group.run([this, work = std::move(work)] {
             work();
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                --m_running;
-            }
-            m_free.notify_all();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_queued;
         });
     }
     void wait() { m_group.wait(); }
@@ -61,8 +65,7 @@ public:
 private:
     tbb::task_group m_group;
     std::mutex m_mutex;
-    std::condition_variable m_free;
-    int m_running = 0;
+    int m_queued = 0;
     int m_limit;
 };
 

@@ -33,6 +33,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#pragma pop_macro("emit")
 #include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +74,23 @@ std::vector<std::unique_ptr<ExportJob>> recordingJobs(std::vector<std::string>& 
     }
     return jobs;
 }
+
+// A job run in an arena of one thread, as on a machine of one core: oneTBB
+// has no worker thread there, so a task it queues runs only once waited for.
+class OneThreadJob : public ExportJob {
+public:
+    explicit OneThreadJob(std::unique_ptr<ExportJob> real) : m_real(std::move(real)) {}
+    QString groupBoxName() const override { return m_real->groupBoxName(); }
+    bool chosen(const ExportOptions& o) const override { return m_real->chosen(o); }
+    int progressSteps(int count) const override { return m_real->progressSteps(count); }
+    void run(ExportContext& c) override {
+        tbb::task_arena one(1);
+        one.execute([&] { m_real->run(c); });
+    }
+
+private:
+    std::unique_ptr<ExportJob> m_real;
+};
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -336,6 +358,18 @@ TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {
     // Only written panels move the bar.
     EXPECT_EQ(worker->progress(), 3);
     EXPECT_EQ(worker->progressMax(), 5);
+}
+
+TEST_F(ExportWorker, AnImageSequenceOnOneThreadWritesEveryPanel) {
+    options.imageGroupBox = true;
+    options.filenameSuffixLineEdit.clear();
+    // Two kinds: more pictures than the encoders may queue.
+    options.exportCanvasImageCheckBox = true;
+    std::vector<std::unique_ptr<ExportJob>> jobs;
+    jobs.push_back(std::make_unique<OneThreadJob>(std::make_unique<ExportImageSequenceJob>()));
+    const auto worker = exportWith(std::move(jobs));
+    EXPECT_EQ(filesIn(folder()).size(), 10u);
+    EXPECT_EQ(worker->progress(), 5);
 }
 
 TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {
