@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 // Qt's precompiled headers define `emit`, a name oneTBB uses.
 #pragma push_macro("emit")
 #undef emit
@@ -370,6 +371,50 @@ TEST_F(ExportWorker, AnImageSequenceOnOneThreadWritesEveryPanel) {
     const auto worker = exportWith(std::move(jobs));
     EXPECT_EQ(filesIn(folder()).size(), 10u);
     EXPECT_EQ(worker->progress(), 5);
+}
+
+TEST_F(ExportWorker, APanelUnloadedToMakeRoomBeforeItsTurnIsLoadedAgain) {
+    options.imageGroupBox = true;
+    options.filenameSuffixLineEdit.clear();
+    options.selectedPanelsRadioButton = true;
+    options.allPanelsRadioButton = false;
+    Project& p = project.project();
+    const std::shared_ptr<Panel> open = p.panels()[0], next = p.panels()[1];
+    p.currentSelectedPanelsUuids().clear();
+    p.currentSelectedPanelsUuids()[open->uuid()] = true;
+    p.currentSelectedPanelsUuids()[next->uuid()] = true;
+    // Far above the load's time: only a wait for a load nobody makes ends
+    // in it.
+    loadTimeout = std::chrono::seconds(30);
+    std::unique_ptr<QExportProgressBarThread> worker;
+    {
+        // The run is held at the first panel until the second, asked for
+        // ahead, has loaded and been unloaded again by the limit.
+        const PanelSectionGuard<Canvas> held = open->lockCanvas(false);
+        ExportContext c;
+        c.options = options;
+        c.project = &p;
+        c.manager = manager.get();
+        c.panelLoadTimeout = loadTimeout;
+        worker = std::make_unique<QExportProgressBarThread>(std::move(c));
+        worker->start();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!next->canvasLoaded() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(next->canvasLoaded()) << "the panel asked for ahead did not load";
+        // Two panels asked for after it, over a limit of two: the limit
+        // passes over the first panel, held, and unloads the second.
+        manager->setMaximumLoadedPanels(2);
+        std::string error;
+        for (const auto& later : {p.panels()[3], p.panels()[4]}) manager->loadPanel(later->uuid(), true, false, error);
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(next->canvasLoaded()) << "the limit kept the panel asked for ahead";
+    }
+    quilltest::finishWorker(*worker);
+    manager->waitForLoads();
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Open.png", "Shot_1_a.png"}));
+    EXPECT_EQ(worker->progress(), 2);
 }
 
 TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {
