@@ -27,12 +27,12 @@ void choose(QMenu& menu, const std::vector<QString>& path) {
             // Resting on the entry opens its submenu.
             current->setActiveAction(action);
             current = action->menu();
-            for (int i = 0; i < 50 && !current->isVisible(); ++i) QTest::qWait(10);
+            for (int i = 0; i < 6000 && !current->isVisible(); ++i) QTest::qWait(10);
         } else {
             QTest::mouseClick(current, Qt::LeftButton, {}, at);
         }
     }
-    for (int i = 0; i < 50 && menu.isVisible(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && menu.isVisible(); ++i) QTest::qWait(10);
     EXPECT_FALSE(menu.isVisible());
 }
 

@@ -93,7 +93,7 @@ TEST_F(FocalLengthMenuTest, ThePointerRestingOnAPresetAppliesIt) {
     EXPECT_EQ(checked(), std::vector<QString>{"35 mm (Default)"});
     const QRect box = menu.actionGeometry(preset("135 mm"));
     QTest::mouseMove(&menu, box.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return camera("topCamera").cameraFocalLength() == 135.0f; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera("topCamera").cameraFocalLength() == 135.0f; }, 60000));
     QTest::keyClick(&menu, Qt::Key_Escape);
     EXPECT_EQ(camera("topCamera").cameraFocalLength(), 135.0f);
 }

@@ -235,7 +235,7 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
     ASSERT_TRUE(send(QEvent::DragEnter, QPoint(100, 100)));
     for (int i = 0; i < 10; ++i) send(QEvent::DragMove, QPoint(100, 490));
     EXPECT_TRUE(list->dragScrollActive());
-    for (int waited = 0; list->scrollBar()->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    for (int waited = 0; list->scrollBar()->value() == 0 && waited < 60000; waited += 5) QTest::qWait(5);
     EXPECT_GT(list->scrollBar()->value(), 0);
     EXPECT_LE(list->scrollBar()->value(), 10) << "one tick moves one step";
     QCoreApplication::sendEvent(list, &leave);

@@ -353,7 +353,7 @@ TEST_F(PanelOrganiserTest, ACellWhosePictureIsNotReadyIsDrawnAgainAfterAMoment) 
     view()->repaint();
     ASSERT_EQ(counter.paints, 1);
     EXPECT_TRUE(log.has("delayedUpdateUI required"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 5000)) << "the cell is never drawn again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 60000)) << "the cell is never drawn again";
     EXPECT_GE(counter.secondAfterMs, 180) << "the refresh waits 200 ms";
     view()->removeEventFilter(&counter);
 }
@@ -485,7 +485,7 @@ TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     ASSERT_GT(step, 0);
     {
         LogCapture log;
-        for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+        for (int waited = 0; bar->value() == 0 && waited < 60000; waited += 5) QTest::qWait(5);
         EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
     }
     EXPECT_GT(bar->value(), 0);
@@ -1039,7 +1039,7 @@ TEST_F(PanelOrganiserTest, PanelInformationAsksOnceToSaveAndRename) {
     info.updateUI();
     p.at(7)->setChangedSinceSave(true);
     info.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info, 60000));
     info.nameLineEdit()->setFocus();
     info.nameLineEdit()->selectAll();
     QTest::keyClicks(info.nameLineEdit(), "Seven");

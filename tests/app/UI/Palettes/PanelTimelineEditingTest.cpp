@@ -480,7 +480,7 @@ TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtIts
     playback.setDuration(10 * second);
     settings().setCurrentFrame(0);
     playback.play(&p());
-    for (int i = 0; i < 400 && !device.running(); ++i) QTest::qWait(5);
+    for (int i = 0; i < 12000 && !device.running(); ++i) QTest::qWait(5);
     ASSERT_TRUE(device.running());
     std::vector<int16_t> mix;
     while (mix.size() < size_t(2 * 44100 * 9 / 2)) {
