@@ -5,6 +5,7 @@
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
 #include "UI/QOnionSkinOptionsMenu.h"
+#include "PointerMove.h"
 #include <QMenu>
 
 namespace {
@@ -22,7 +23,7 @@ void choose(QMenu& menu, const std::vector<QString>& path) {
             if (a->text() == path[i]) action = a;
         ASSERT_TRUE(action) << path[i].toStdString();
         const QPoint at = current->actionGeometry(action).center();
-        QTest::mouseMove(current, at);
+        quilltest::mouseMove(current, at);
         if (action->menu()) {
             // Resting on the entry opens its submenu.
             current->setActiveAction(action);
