@@ -32,6 +32,15 @@ bool waitForPanelCanvas(const ExportContext& c, const std::shared_ptr<Panel>& pa
     }
     const auto deadline = std::chrono::steady_clock::now() + c.panelLoadTimeout;
     while (!panel->canvasLoaded() && !panel->canvasLoadFailed()) {
+        // Asked for ahead, the panel may have been unloaded again, or its
+        // load dropped, before this wait: then nobody loads it unless asked
+        // again. The flags are read after the pending state, which is
+        // cleared only once a load has set them.
+        if (c.manager && !c.manager->loadPending(panel->uuid()) && !panel->canvasLoaded() &&
+            !panel->canvasLoadFailed()) {
+            std::string ignored;
+            c.manager->loadPanel(panel->uuid(), true, false, PanelLoadPriority::LoadAhead, ignored);
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(c.panelLoadTimeout).count();
             why = "it did not load within " + std::to_string(std::max(1LL, seconds)) + " seconds";

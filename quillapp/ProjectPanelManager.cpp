@@ -115,6 +115,8 @@ struct ProjectPanelManager::Data {
     std::set<std::string> inUse;
     std::map<std::string, int> reserved; // being read now, by how many loads
     std::map<std::string, QueuedLoad> queued;
+    // Taken from the queue by a worker and not finished, by how many.
+    std::map<std::string, int> working;
     // Chosen to make room and not closed yet: still counted.
     std::set<std::string> unloading;
     std::map<std::string, std::string> messages;
@@ -289,13 +291,14 @@ void ProjectPanelManager::queueLoad(const std::shared_ptr<Panel>& panel, bool ca
             if (it == d->queued.end()) return; // cancelled
             job = it->second;
             d->queued.erase(it);
+            // Counted in the same step, so the load is pending all along.
+            ++d->working[uuid];
         }
         std::string messages;
         loadSections(job.panel, job.canvas, job.stage, messages);
-        if (!messages.empty()) {
-            std::lock_guard<std::mutex> lock(d->mutex);
-            d->messages[uuid] += messages;
-        }
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (--d->working[uuid] <= 0) d->working.erase(uuid);
+        if (!messages.empty()) d->messages[uuid] += messages;
     });
 }
 
@@ -325,6 +328,11 @@ std::shared_ptr<Panel> ProjectPanelManager::loadPanel(const std::string& uuid, b
 }
 
 void ProjectPanelManager::waitForLoads() { d->workers->WaitAll(); }
+
+bool ProjectPanelManager::loadPending(const std::string& uuid) const {
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->queued.count(uuid) || d->working.count(uuid) || d->reserved.count(uuid);
+}
 
 bool ProjectPanelManager::unloadPanel(const std::string& uuid) {
     std::shared_ptr<Panel> panel;

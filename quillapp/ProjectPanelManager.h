@@ -62,6 +62,11 @@ public:
                                      PanelLoadPriority priority, std::string& error);
     // Until every queued worker load has finished.
     void waitForLoads();
+    // Whether a load of the panel is queued or being read now. A caller
+    // polling for a panel it asked for ahead asks again when none is: the
+    // load may have been dropped (unloadPanel) or the panel unloaded to make
+    // room after it loaded.
+    bool loadPending(const std::string& uuid) const;
     // Frees the panel's sections. Refused (false) for a panel in use or with
     // unsaved changes.
     bool unloadPanel(const std::string& uuid);

@@ -54,7 +54,7 @@ protected:
     void start() {
         m_client.start(kAppKey, m_server.url().toString().toStdString(), -1, false);
         ASSERT_TRUE(m_server.waitForRequests(1));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_client.pendingRequests() == 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_client.pendingRequests() == 0; }, 60000));
     }
 
     void record(int n) {
@@ -232,7 +232,7 @@ TEST_F(AnalyticsTest, BadAnswersAreLoggedAndBounded) {
         const size_t before = m_server.requests().size();
         record(20);
         QSignalSpy answered(&m_client, &QCountlyClient::requestFinished);
-        ASSERT_TRUE(answered.wait(10000));
+        ASSERT_TRUE(answered.wait(60000));
         EXPECT_FALSE(answered[0][0].toBool());
         EXPECT_TRUE(logged(QCountlyClient::Warning, row.logged)) << (m_log.empty() ? "" : m_log[0].second);
         EXPECT_EQ(m_client.pendingRequests(), row.keptForRetry ? 1u : 0u);

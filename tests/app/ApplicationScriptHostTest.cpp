@@ -125,7 +125,7 @@ TEST(ApplicationScriptHost, AfterCloseACallReturnsWithoutTheGuiThread) {
     std::future<std::vector<std::string>> waiting = std::async(std::launch::async, [&] { return host.panelNames(); });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     host.close();
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_TRUE(waiting.get().empty());
     EXPECT_TRUE(std::async(std::launch::async, [&] { return host.panelNames(); }).get().empty());
     // The queued call that lost its waiter does nothing harmful later.

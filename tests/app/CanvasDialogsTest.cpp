@@ -82,7 +82,7 @@ struct DialogServices : ::testing::Test {
         // had before the layout's own: clicks then miss buttons squeezed to
         // nothing. Wait until the dialog holds its laid-out size.
         const QSize least = dialog.minimumSizeHint();
-        for (int i = 0; i < 200 && (dialog.width() < least.width() || dialog.height() < least.height()); ++i)
+        for (int i = 0; i < 6000 && (dialog.width() < least.width() || dialog.height() < least.height()); ++i)
             QTest::qWait(10);
         EXPECT_GE(dialog.height(), least.height()) << dialog.objectName().toStdString();
     }

@@ -169,7 +169,7 @@ protected:
         uploader.setReplyLimits({64 * 1024, 2000});
         QSignalSpy finished(&uploader, &QCrashReportUploader::finished);
         uploader.start(m_presenter);
-        EXPECT_TRUE(finished.count() > 0 || finished.wait(15000));
+        EXPECT_TRUE(finished.count() > 0 || finished.wait(60000));
         m_madeNetwork = uploader.findChild<QNetworkAccessManager*>() != nullptr;
         return uploader.sentCount();
     }

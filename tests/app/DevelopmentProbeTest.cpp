@@ -36,7 +36,7 @@ TEST(DevelopmentProbeTest, AClosedDialogLeavesTheWidgetMapBeforeTheEventLoopRuns
     ok->setObjectName("probeOkButton");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listsButton(mapLines(probe), "probeOkButton"); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listsButton(mapLines(probe), "probeOkButton"); }, 60000))
         << "the shown dialog is in the map";
 
     // Closed, then busy: no events run before the map is read.

@@ -14,6 +14,7 @@
 #include "ScriptedWorkspaceBoxes.h"
 #include "ServicesTestSupport.h"
 #include "Track.h"
+#include "WorkerWait.h"
 #include "UI/Dialogs/QExportDialog.h"
 #include <QComboBox>
 #include <QGroupBox>
@@ -86,7 +87,7 @@ protected:
         jobs.push_back(std::make_unique<ExportMovieJob>());
         auto worker = std::make_unique<QExportProgressBarThread>(std::move(c), std::move(jobs));
         worker->start();
-        EXPECT_TRUE(worker->wait(120000));
+        quilltest::finishWorker(*worker);
         manager->waitForLoads();
         return worker;
     }

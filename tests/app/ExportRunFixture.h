@@ -10,6 +10,7 @@
 #include "QExportProgressBarThread.h"
 #include "TempDir.h"
 #include "TestProject.h"
+#include "WorkerWait.h"
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
@@ -61,7 +62,7 @@ protected:
         c.manager = manager.get();
         auto worker = std::make_unique<QExportProgressBarThread>(std::move(c));
         worker->start();
-        EXPECT_TRUE(worker->wait(300000));
+        quilltest::finishWorker(*worker, std::chrono::seconds(300));
         manager->waitForLoads();
         return worker;
     }

@@ -23,6 +23,7 @@
 #include "TestProject.h"
 #include "Workspace.h"
 #include "WriteFailures.h"
+#include "WorkerWait.h"
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -32,6 +33,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
+// Qt's precompiled headers define `emit`, a name oneTBB uses.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#pragma pop_macro("emit")
 #include "QuillTestPaths.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +75,23 @@ std::vector<std::unique_ptr<ExportJob>> recordingJobs(std::vector<std::string>& 
     }
     return jobs;
 }
+
+// A job run in an arena of one thread, as on a machine of one core: oneTBB
+// has no worker thread there, so a task it queues runs only once waited for.
+class OneThreadJob : public ExportJob {
+public:
+    explicit OneThreadJob(std::unique_ptr<ExportJob> real) : m_real(std::move(real)) {}
+    QString groupBoxName() const override { return m_real->groupBoxName(); }
+    bool chosen(const ExportOptions& o) const override { return m_real->chosen(o); }
+    int progressSteps(int count) const override { return m_real->progressSteps(count); }
+    void run(ExportContext& c) override {
+        tbb::task_arena one(1);
+        one.execute([&] { m_real->run(c); });
+    }
+
+private:
+    std::unique_ptr<ExportJob> m_real;
+};
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -113,7 +137,7 @@ protected:
         c.panelLoadTimeout = loadTimeout;
         auto worker = std::make_unique<QExportProgressBarThread>(std::move(c), std::move(jobs));
         worker->start();
-        EXPECT_TRUE(worker->wait(120000));
+        quilltest::finishWorker(*worker);
         return worker;
     }
 
@@ -335,6 +359,62 @@ TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {
     // Only written panels move the bar.
     EXPECT_EQ(worker->progress(), 3);
     EXPECT_EQ(worker->progressMax(), 5);
+}
+
+TEST_F(ExportWorker, AnImageSequenceOnOneThreadWritesEveryPanel) {
+    options.imageGroupBox = true;
+    options.filenameSuffixLineEdit.clear();
+    // Two kinds: more pictures than the encoders may queue.
+    options.exportCanvasImageCheckBox = true;
+    std::vector<std::unique_ptr<ExportJob>> jobs;
+    jobs.push_back(std::make_unique<OneThreadJob>(std::make_unique<ExportImageSequenceJob>()));
+    const auto worker = exportWith(std::move(jobs));
+    EXPECT_EQ(filesIn(folder()).size(), 10u);
+    EXPECT_EQ(worker->progress(), 5);
+}
+
+TEST_F(ExportWorker, APanelUnloadedToMakeRoomBeforeItsTurnIsLoadedAgain) {
+    options.imageGroupBox = true;
+    options.filenameSuffixLineEdit.clear();
+    options.selectedPanelsRadioButton = true;
+    options.allPanelsRadioButton = false;
+    Project& p = project.project();
+    const std::shared_ptr<Panel> open = p.panels()[0], next = p.panels()[1];
+    p.currentSelectedPanelsUuids().clear();
+    p.currentSelectedPanelsUuids()[open->uuid()] = true;
+    p.currentSelectedPanelsUuids()[next->uuid()] = true;
+    // Far above the load's time: only a wait for a load nobody makes ends
+    // in it.
+    loadTimeout = std::chrono::seconds(30);
+    std::unique_ptr<QExportProgressBarThread> worker;
+    {
+        // The run is held at the first panel until the second, asked for
+        // ahead, has loaded and been unloaded again by the limit.
+        const PanelSectionGuard<Canvas> held = open->lockCanvas(false);
+        ExportContext c;
+        c.options = options;
+        c.project = &p;
+        c.manager = manager.get();
+        c.panelLoadTimeout = loadTimeout;
+        worker = std::make_unique<QExportProgressBarThread>(std::move(c));
+        worker->start();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!next->canvasLoaded() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(next->canvasLoaded()) << "the panel asked for ahead did not load";
+        // Two panels asked for after it, over a limit of two: the limit
+        // passes over the first panel, held, and unloads the second.
+        manager->setMaximumLoadedPanels(2);
+        std::string error;
+        for (const auto& later : {p.panels()[3], p.panels()[4]}) manager->loadPanel(later->uuid(), true, false, error);
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(next->canvasLoaded()) << "the limit kept the panel asked for ahead";
+    }
+    quilltest::finishWorker(*worker);
+    manager->waitForLoads();
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Open.png", "Shot_1_a.png"}));
+    EXPECT_EQ(worker->progress(), 2);
 }
 
 TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {

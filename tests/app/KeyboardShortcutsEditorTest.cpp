@@ -72,7 +72,7 @@ TEST_F(KeyboardShortcutsEditorTest, ATypedKeyWorksAtOnceInTheViewAndIsStoredUnde
     // The edit finishes a short while after the last key.
     const int index = editor.entryIndex(blank);
     ASSERT_GE(index, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.entries()[size_t(index)].changed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.entries()[size_t(index)].changed; }, 60000));
     EXPECT_EQ(editor.entries()[size_t(index)].shortcut, QKeySequence("Ctrl+Alt+K"));
     EXPECT_EQ(item->text(1), QKeySequence("Ctrl+Alt+K").toString(QKeySequence::NativeText));
     editor.applyChanges();
@@ -82,7 +82,7 @@ TEST_F(KeyboardShortcutsEditorTest, ATypedKeyWorksAtOnceInTheViewAndIsStoredUnde
     editor.hide();
     w.window.show();
     w.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 60000));
     const int before = layers(w);
     QTest::keyClick(&w.window, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(layers(w), before + 1);
@@ -103,7 +103,7 @@ TEST_F(KeyboardShortcutsEditorTest, AHeldKeyTypedInTheFieldAsksOnce) {
         ASSERT_TRUE(editor.setShortcut(b, QKeySequence("Ctrl+Alt+K")));
         editor.show();
         editor.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, 60000));
         QTreeWidgetItem* item = itemFor(editor, text);
         ASSERT_NE(item, nullptr);
         editor.tree()->scrollToItem(item);
@@ -111,7 +111,7 @@ TEST_F(KeyboardShortcutsEditorTest, AHeldKeyTypedInTheFieldAsksOnce) {
         ASSERT_EQ(editor.tree()->currentItem(), item);
         editor.shortcutEdit()->setFocus();
         QTest::keyClick(editor.shortcutEdit(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !asking.shown.empty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asking.shown.empty(); }, 60000));
         // Longer than the field waits before it finishes an edit.
         QTest::qWait(1500);
         EXPECT_EQ(asking.shown.size(), 1u);

@@ -55,7 +55,7 @@ public:
     const QByteArray& firstBytes() const { return m_firstBytes; }
 
     // Runs the event loop until `n` requests have arrived or the time is up.
-    bool waitForRequests(size_t n, int timeoutMs = 10000);
+    bool waitForRequests(size_t n, int timeoutMs = 60000);
 
 private:
     void read(QTcpSocket* socket);

@@ -25,6 +25,7 @@
 #include "UI/LayoutAudit.h"
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "FakeCustomCursors.h"
+#include "PointerMove.h"
 #include <cmath>
 #include <QScreen>
 #include <QContextMenuEvent>
@@ -410,7 +411,7 @@ TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayba
     EXPECT_EQ(settings().currentFrame(), 30);
     EXPECT_TRUE(area().m_scrubbing);
     EXPECT_TRUE(area().m_scrubResumePlayback);
-    QTest::mouseMove(&area(), QPoint(xOf(60), 12));
+    quilltest::mouseMove(&area(), QPoint(xOf(60), 12));
     EXPECT_EQ(settings().currentFrame(), 60);
     EXPECT_GE(timeline.canvasRepaints, 1);
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(60), 12));
@@ -473,9 +474,9 @@ TEST_F(PanelTimelinePaletteTest, TrackHeadersDragTheirTrackAndSelectItsClips) {
     // Exactly 8 pixels away starts nothing; past them the track goes.
     const QPoint press(60, top + 5);
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, press);
-    QTest::mouseMove(&area(), press + QPoint(8, 0));
+    quilltest::mouseMove(&area(), press + QPoint(8, 0));
     EXPECT_TRUE(payloads.empty());
-    QTest::mouseMove(&area(), press + QPoint(8, 1));
+    quilltest::mouseMove(&area(), press + QPoint(8, 1));
     ASSERT_EQ(payloads.size(), 1u);
     QByteArray expected(first->uuid().c_str());
     expected.append('\0');
@@ -548,10 +549,10 @@ TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheR
     p().setChangedSinceSave(false);
     const TimelineRules::Layout layout = area().layout();
     const int line = layout.offsetY + layout.header + layout.panel;
-    QTest::mouseMove(&area(), QPoint(400, line));
+    quilltest::mouseMove(&area(), QPoint(400, line));
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line));
-    QTest::mouseMove(&area(), QPoint(400, line + 20));
-    QTest::mouseMove(&area(), QPoint(400, line + 30));
+    quilltest::mouseMove(&area(), QPoint(400, line + 20));
+    quilltest::mouseMove(&area(), QPoint(400, line + 30));
     // Live in the view, not yet in the project.
     EXPECT_EQ(area().m_panelSize, 85);
     EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 55);
@@ -561,9 +562,9 @@ TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheR
     EXPECT_TRUE(p().changedSinceSave());
     // Dragged far below, the row stops at its limit.
     const int newLine = line + 30;
-    QTest::mouseMove(&area(), QPoint(400, newLine));
+    quilltest::mouseMove(&area(), QPoint(400, newLine));
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, newLine));
-    QTest::mouseMove(&area(), QPoint(400, newLine + 300));
+    quilltest::mouseMove(&area(), QPoint(400, newLine + 300));
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, newLine + 300));
     EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 150);
 }
@@ -599,7 +600,7 @@ TEST_F(PanelTimelinePaletteTest, HandDragScrollsALongTimelineAndGlides) {
     EXPECT_EQ(palette.timelineTool, 4);
     const int start = area().m_offsetX;
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 80));
-    for (int x = 590; x >= 500; x -= 10) QTest::mouseMove(&area(), QPoint(x, 80));
+    for (int x = 590; x >= 500; x -= 10) quilltest::mouseMove(&area(), QPoint(x, 80));
     EXPECT_EQ(area().m_offsetX, start - 100);
     EXPECT_EQ(app.cursors().currentCursor(), 2);
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 80));
@@ -693,7 +694,7 @@ TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {
     bar->setValue(0);
     const std::string current = p().currentPanelUuid();
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(600, 60));
-    for (int x = 590; x >= 400; x -= 10) QTest::mouseMove(strip, QPoint(x, 60));
+    for (int x = 590; x >= 400; x -= 10) quilltest::mouseMove(strip, QPoint(x, 60));
     EXPECT_EQ(bar->value(), 200) << "the row follows the pointer";
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(400, 60));
     settle(400);

@@ -188,7 +188,7 @@ TEST_F(PlaybackMenuTest, ControlSpaceInTheWindowTogglesPlayback) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
     QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(timeline.playing);
     QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);

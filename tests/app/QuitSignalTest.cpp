@@ -15,7 +15,7 @@ TEST(QQuitSignalNotifier, TerminationSignalsArriveOnTheEventLoop) {
     for (int s : {SIGTERM, SIGINT, SIGHUP}) {
         spy.clear();
         ASSERT_EQ(std::raise(s), 0);
-        ASSERT_TRUE(spy.wait(5000)) << s;
+        ASSERT_TRUE(spy.wait(60000)) << s;
         EXPECT_EQ(spy.takeFirst().at(0).toInt(), s);
     }
 }

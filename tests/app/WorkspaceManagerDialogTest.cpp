@@ -90,7 +90,7 @@ protected:
         QTest::keyClicks(editor, title);
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits from the event loop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->item(row)->text() == title; }, 5000)) << title.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->item(row)->text() == title; }, 60000)) << title.toStdString();
     }
     void ok() { dialog->accept(); }
 

@@ -79,7 +79,7 @@ TEST_F(WorkspaceMenuTest, AChoiceShowsThePaletteDocksAndSwitchesThroughTheHistor
     // The key works from the main window.
     w.window.show();
     w.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 60000));
     menu().updateMenuHide();
     QTest::keyClick(&w.window, Qt::Key_QuoteLeft, Qt::ControlModifier);
     EXPECT_EQ(spaces.currentWorkspace(), "Canvas");

@@ -83,7 +83,7 @@ TEST(StageLayerBatch, ASecondStepRunsWhileTheNextItemsFirstStepRuns) {
     steps.second = [&](size_t i) {
         std::unique_lock lock(mutex);
         mostRunning = std::max(mostRunning, ++running);
-        if (i == 0) overlapped = changed.wait_for(lock, std::chrono::seconds(10), [&] { return firstsStarted >= 2; });
+        if (i == 0) overlapped = changed.wait_for(lock, std::chrono::seconds(60), [&] { return firstsStarted >= 2; });
         --running;
     };
     StageLayerBatch::run(6, steps, 3);

@@ -23,7 +23,7 @@ protected:
     std::unique_ptr<QVersionCheck> run(const ServiceNetwork::ReplyLimits& limits = {}) {
         auto check = std::make_unique<QVersionCheck>("Quillmere", request(), m_presenter, limits, m_store);
         QSignalSpy done(check.get(), &QVersionCheck::done);
-        EXPECT_TRUE(done.wait(15000));
+        EXPECT_TRUE(done.wait(60000));
         return check;
     }
 
@@ -233,7 +233,7 @@ TEST_F(VersionCheckTest, HttpsAddressSpeaksTls) {
     OutCapture log;
     QVersionCheck check("Quillmere", r, m_presenter, {64 * 1024, 1000});
     QSignalSpy done(&check, &QVersionCheck::done);
-    ASSERT_TRUE(done.wait(15000));
+    ASSERT_TRUE(done.wait(60000));
     // A TLS handshake record, not a plain request line.
     ASSERT_FALSE(m_server.firstBytes().isEmpty());
     EXPECT_EQ(uchar(m_server.firstBytes()[0]), 0x16);

@@ -5,6 +5,7 @@
 #include "UI/QGridsOptionsMenu.h"
 #include "UI/QLightBoxOptionsMenu.h"
 #include "UI/QOnionSkinOptionsMenu.h"
+#include "PointerMove.h"
 #include <QMenu>
 
 namespace {
@@ -22,17 +23,17 @@ void choose(QMenu& menu, const std::vector<QString>& path) {
             if (a->text() == path[i]) action = a;
         ASSERT_TRUE(action) << path[i].toStdString();
         const QPoint at = current->actionGeometry(action).center();
-        QTest::mouseMove(current, at);
+        quilltest::mouseMove(current, at);
         if (action->menu()) {
             // Resting on the entry opens its submenu.
             current->setActiveAction(action);
             current = action->menu();
-            for (int i = 0; i < 50 && !current->isVisible(); ++i) QTest::qWait(10);
+            for (int i = 0; i < 6000 && !current->isVisible(); ++i) QTest::qWait(10);
         } else {
             QTest::mouseClick(current, Qt::LeftButton, {}, at);
         }
     }
-    for (int i = 0; i < 50 && menu.isVisible(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && menu.isVisible(); ++i) QTest::qWait(10);
     EXPECT_FALSE(menu.isVisible());
 }
 

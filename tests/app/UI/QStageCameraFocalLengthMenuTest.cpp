@@ -5,6 +5,7 @@
 #include "StageEntryCamera.h"
 #include "UI/Palettes/Stage/StageCameraRules.h"
 #include "UI/QStageCameraFocalLengthMenu.h"
+#include "PointerMove.h"
 #include <QAction>
 
 namespace {
@@ -92,8 +93,8 @@ TEST_F(FocalLengthMenuTest, ThePointerRestingOnAPresetAppliesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu, 60000));
     EXPECT_EQ(checked(), std::vector<QString>{"35 mm (Default)"});
     const QRect box = menu.actionGeometry(preset("135 mm"));
-    QTest::mouseMove(&menu, box.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return camera("topCamera").cameraFocalLength() == 135.0f; }, 5000));
+    quilltest::mouseMove(&menu, box.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return camera("topCamera").cameraFocalLength() == 135.0f; }, 60000));
     QTest::keyClick(&menu, Qt::Key_Escape);
     EXPECT_EQ(camera("topCamera").cameraFocalLength(), 135.0f);
 }

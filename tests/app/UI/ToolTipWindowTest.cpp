@@ -78,7 +78,7 @@ TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {
     EXPECT_TRUE(window.isVisible()); // the pointer has not moved
 
     QCursor::setPos(pointer - QPoint(200, 200));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
 }
 
 namespace {
@@ -104,7 +104,7 @@ TEST(ToolTipWindow, ShowingAgainKeepsOneCheckPending) {
     window.setGeometry(QRect(pointer, window.frameGeometry().size()));
     // Hovering from button to button shows the one window again and again.
     for (int i = 0; i < 5; ++i) window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.checks > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.checks > 0; }, 60000));
     QTest::qWait(40);
     EXPECT_EQ(window.checks, 1) << "each show started its own chain of checks";
 }

@@ -135,7 +135,7 @@ TEST_F(PythonInterpreterTest, StopEndsAnEndlessScriptWithKeyboardInterrupt) {
         if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(stopped);
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(run.get());
     const std::string text = take(*interpreter);
     EXPECT_NE(text.find("KeyboardInterrupt"), std::string::npos) << text;

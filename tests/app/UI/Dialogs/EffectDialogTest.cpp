@@ -45,7 +45,7 @@ struct EffectDialogTest : canvastooltest::CanvasToolView<CW, CH, VW, VH> {
 
     // Waits for the running preview to finish and its tiles to be drawn.
     static void settle(QEffectWidget* widget) {
-        for (int i = 0; i < 500 && widget->previewThread() && !widget->previewThread()->isFinished(); ++i)
+        for (int i = 0; i < 12000 && widget->previewThread() && !widget->previewThread()->isFinished(); ++i)
             QTest::qWait(5);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }

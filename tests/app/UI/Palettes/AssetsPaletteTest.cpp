@@ -31,6 +31,7 @@
 #include "UI/QUpdateAssetThumbnailsThread.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
+#include "PointerMove.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -597,7 +598,7 @@ TEST_F(AssetsPaletteTest, DragsCarryTheCanvasViewsPayloads) {
     auto pressAndMove = [&](const std::string& path, int distance) {
         const QPoint at = centreOf(path);
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseMove(viewport, at + QPoint(distance, 0));
+        quilltest::mouseMove(viewport, at + QPoint(distance, 0));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(distance, 0));
     };
     pressAndMove(local + "/red.png", 8);
@@ -621,7 +622,7 @@ TEST_F(AssetsPaletteTest, DragsCarryTheCanvasViewsPayloads) {
     QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, at);
     palette->treeView()->selectionModel()->select(indexOf(local + "/Shot.qmn"),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::mouseMove(viewport, at + QPoint(0, 12));
+    quilltest::mouseMove(viewport, at + QPoint(0, 12));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(0, 12));
     ASSERT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0].first, AssetsDragPayload::listMimeType);

@@ -22,6 +22,7 @@
 #include "UI/Palettes/QBrushQuickPresetsFrame.h"
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include "UI/Palettes/QCanvasBrushPreviewWidget.h"
+#include "PointerMove.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -211,9 +212,9 @@ TEST_F(BrushPaletteTest, DraggingABrushIntoAFolder) {
         QDrag::cancel();
     });
     QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(list, start + QPoint(8, 0));
+    quilltest::mouseMove(list, start + QPoint(8, 0));
     EXPECT_FALSE(list->dragging()) << "8 pixels is not yet a drag";
-    QTest::mouseMove(list, start + QPoint(9, 0));
+    quilltest::mouseMove(list, start + QPoint(9, 0));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], BrushesDragPayload::write(find(library(), "Pencil")->uuid()));
     EXPECT_TRUE(removeEnabled) << "the remove button takes drops during a drag from the list";
@@ -692,9 +693,9 @@ TEST_F(BrushEditorTest, PreviewStripCarriesTheCurrentBrush) {
     });
     const QPoint start(30, 30);
     QTest::mousePress(strip, Qt::RightButton, Qt::NoModifier, start);
-    QTest::mouseMove(strip, start + QPoint(8, 0));
+    quilltest::mouseMove(strip, start + QPoint(8, 0));
     EXPECT_FALSE(strip->dragging());
-    QTest::mouseMove(strip, start + QPoint(6, 6));
+    quilltest::mouseMove(strip, start + QPoint(6, 6));
     EXPECT_TRUE(strip->dragging());
     EXPECT_EQ(payload, std::string("\x01\0\0\0CURRENT\0\x01", 13));
     QTest::mouseRelease(strip, Qt::RightButton, Qt::NoModifier, start + QPoint(6, 6));

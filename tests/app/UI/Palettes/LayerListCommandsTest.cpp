@@ -4,6 +4,7 @@
 // state before.
 #include "CommandHarness.h"
 #include "LayerListFixture.h"
+#include "PointerMove.h"
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -178,11 +179,11 @@ TEST_F(LayerListTest, FlagsFlippedAcrossRowsAreOneCommand) {
     const std::string before = canvasState(*panel);
     QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, at("Rough", Element::Visibility));
     EXPECT_FALSE(layer("Rough")->visible()) << "flipped on the press, before any command";
-    QTest::mouseMove(list, at("Guide", Element::Visibility));
-    QTest::mouseMove(list, at("Guide", Element::Visibility) + QPoint(0, 5));
-    QTest::mouseMove(list, at("Notes", Element::Visibility));
-    QTest::mouseMove(list, at("Rough", Element::Visibility)) /* flipped once per press */;
-    QTest::mouseMove(list, at("Notes", Element::Lock)) /* another part: no flip */;
+    quilltest::mouseMove(list, at("Guide", Element::Visibility));
+    quilltest::mouseMove(list, at("Guide", Element::Visibility) + QPoint(0, 5));
+    quilltest::mouseMove(list, at("Notes", Element::Visibility));
+    quilltest::mouseMove(list, at("Rough", Element::Visibility)) /* flipped once per press */;
+    quilltest::mouseMove(list, at("Notes", Element::Lock)) /* another part: no flip */;
     QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, at("Notes", Element::Lock));
     EXPECT_FALSE(layer("Rough")->visible());
     EXPECT_FALSE(layer("Guide")->visible());

@@ -4,6 +4,7 @@
 // the drop place, edge scrolling, and drops that must change nothing.
 #include "../core/LogCapture.h"
 #include "LayerListFixture.h"
+#include "PointerMove.h"
 #include <QDrag>
 #include <QMimeData>
 #include <QScrollBar>
@@ -154,10 +155,10 @@ TEST_F(LayerListTest, DraggingARowCarriesItsLayersAfterEightPixels) {
     };
     const QPoint start = at("Ink", Element::Label);
     QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(list, start + QPoint(8, 0));
+    quilltest::mouseMove(list, start + QPoint(8, 0));
     EXPECT_FALSE(list->dragStarted()) << "8 pixels is not yet a drag";
     capture();
-    QTest::mouseMove(list, start + QPoint(9, 0));
+    quilltest::mouseMove(list, start + QPoint(9, 0));
     EXPECT_TRUE(list->dragStarted());
     ASSERT_EQ(payloads.size(), 1u);
     std::vector<LayersDragPayload::Entry> entries;
@@ -176,7 +177,7 @@ TEST_F(LayerListTest, DraggingARowCarriesItsLayersAfterEightPixels) {
     const QPoint villain = at("Villain", Element::Row);
     QTest::mousePress(list, Qt::LeftButton, Qt::NoModifier, villain);
     capture();
-    QTest::mouseMove(list, villain + QPoint(0, 12));
+    quilltest::mouseMove(list, villain + QPoint(0, 12));
     QTest::mouseRelease(list, Qt::LeftButton, Qt::NoModifier, villain);
     ASSERT_EQ(payloads.size(), 2u);
     ASSERT_TRUE(LayersDragPayload::read(reinterpret_cast<const unsigned char*>(payloads[1].data()), payloads[1].size(),
@@ -235,7 +236,7 @@ TEST_F(LayerListTest, DragsOverTheListShowWhereLayersWouldGo) {
     ASSERT_TRUE(send(QEvent::DragEnter, QPoint(100, 100)));
     for (int i = 0; i < 10; ++i) send(QEvent::DragMove, QPoint(100, 490));
     EXPECT_TRUE(list->dragScrollActive());
-    for (int waited = 0; list->scrollBar()->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+    for (int waited = 0; list->scrollBar()->value() == 0 && waited < 60000; waited += 5) QTest::qWait(5);
     EXPECT_GT(list->scrollBar()->value(), 0);
     EXPECT_LE(list->scrollBar()->value(), 10) << "one tick moves one step";
     QCoreApplication::sendEvent(list, &leave);

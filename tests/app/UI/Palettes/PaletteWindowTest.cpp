@@ -7,6 +7,7 @@
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteTitleBarWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
+#include "PointerMove.h"
 #include <QCursor>
 #include <QDir>
 #include <QDrag>
@@ -52,7 +53,7 @@ protected:
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(from));
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = from + (to - from) * step / 4;
-            QTest::mouseMove(bar, bar->mapFromGlobal(at));
+            quilltest::mouseMove(bar, bar->mapFromGlobal(at));
         }
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(to));
     }
@@ -133,7 +134,7 @@ TEST_F(PaletteWindowTest, DraggingTheTitleBarMovesTheWindowAndDocksIt) {
     // Two pixels of jitter after the press do not move the window.
     QPaletteTitleBarWidget* bar = window->titleBar();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(grab));
-    QTest::mouseMove(bar, bar->mapFromGlobal(grab + QPoint(2, -2)));
+    quilltest::mouseMove(bar, bar->mapFromGlobal(grab + QPoint(2, -2)));
     EXPECT_EQ(window->pos(), QPoint(600, 300));
     QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, bar->mapFromGlobal(grab + QPoint(2, -2)));
     EXPECT_TRUE(workspace.drops.empty()) << "no move, no drop";
@@ -169,7 +170,7 @@ TEST_F(PaletteWindowTest, DraggingTheMoveHandleUndocksAndFollowsTheCursor) {
 
     QTest::mousePress(handle->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       handle->window()->mapFromGlobal(press));
-    QTest::mouseMove(handle, handle->mapFromGlobal(press + QPoint(30, 20)));
+    quilltest::mouseMove(handle, handle->mapFromGlobal(press + QPoint(30, 20)));
     EXPECT_FALSE(QPaletteWindow::isInPaletteDock(window));
     EXPECT_TRUE(dock->docked.empty());
     EXPECT_TRUE(window->isWindow()) << "a floating window again";
@@ -219,7 +220,7 @@ TEST_F(PaletteWindowTest, PaletteWindowLifeWithItsSettings) {
     QCursor::setPos(900, 500);
     QTimer::singleShot(100, [] { QDrag::cancel(); });
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, tab);
-    QTest::mouseMove(bar, tab + QPoint(0, 12));
+    quilltest::mouseMove(bar, tab + QPoint(0, 12));
     settle();
     EXPECT_EQ(tabs->count(), 1u);
     EXPECT_EQ(tabs->currentPage(), palettes[0]);
@@ -280,7 +281,7 @@ TEST_F(PaletteWindowTest, DraggingTheOnlyTabOutClosesItsWindowAtOnce) {
         QDrag::cancel();
     });
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, tab);
-    QTest::mouseMove(bar, tab + QPoint(9, 0));
+    quilltest::mouseMove(bar, tab + QPoint(9, 0));
     settle();
     EXPECT_TRUE(closedDuringDrag) << "the window went when its last page left";
     EXPECT_EQ(app.windows.count(window->identifier()), 0u);

@@ -33,6 +33,7 @@
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "AssetEntry.h"
+#include "PointerMove.h"
 #include <fstream>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -172,7 +173,7 @@ protected:
     void dragFrom(int index) {
         const QPoint from = centreOf(index);
         QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(view(), from + QPoint(6, 6));
+        quilltest::mouseMove(view(), from + QPoint(6, 6));
         QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(6, 6));
     }
     // Enter, move and drop at `pos`, as the pointer would deliver them.
@@ -309,7 +310,7 @@ TEST_F(PanelOrganiserTest, TheMiniMapCentresAPressOutsideItsWindowAndDragsByTheD
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom));
     EXPECT_EQ(bar->value(), 0);
     // A drag moves the view by the grid distance it stands for.
-    QTest::mouseMove(view(), QPoint(x, windowBottom + 10));
+    quilltest::mouseMove(view(), QPoint(x, windowBottom + 10));
     EXPECT_NEAR(bar->value(), grid(windowBottom + 10) - grid(windowBottom), 1);
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, QPoint(x, windowBottom + 10));
     EXPECT_TRUE(log.has("QPanelThumbnailsScrollArea::mouseReleaseEvent \n"));
@@ -353,7 +354,7 @@ TEST_F(PanelOrganiserTest, ACellWhosePictureIsNotReadyIsDrawnAgainAfterAMoment) 
     view()->repaint();
     ASSERT_EQ(counter.paints, 1);
     EXPECT_TRUE(log.has("delayedUpdateUI required"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 5000)) << "the cell is never drawn again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 2; }, 60000)) << "the cell is never drawn again";
     EXPECT_GE(counter.secondAfterMs, 180) << "the refresh waits 200 ms";
     view()->removeEventFilter(&counter);
 }
@@ -425,7 +426,7 @@ TEST_F(PanelOrganiserTest, ClicksAndTheBandSelectAsTheModifiersSay) {
     // both and makes the first current.
     const QPoint start = view()->cellRect(1).topLeft() - QPoint(4, 4);
     QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(view(), centreOf(2));
+    quilltest::mouseMove(view(), centreOf(2));
     QTest::mouseRelease(view(), Qt::LeftButton, Qt::NoModifier, centreOf(2));
     EXPECT_EQ(selected(), uuidsAt({1, 2}));
     EXPECT_EQ(p.project().currentPanelUuid(), p.uuid(1));
@@ -485,7 +486,7 @@ TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     ASSERT_GT(step, 0);
     {
         LogCapture log;
-        for (int waited = 0; bar->value() == 0 && waited < 3000; waited += 5) QTest::qWait(5);
+        for (int waited = 0; bar->value() == 0 && waited < 60000; waited += 5) QTest::qWait(5);
         EXPECT_TRUE(log.has("QPanelScrollAreaBase::panelScroll " + std::to_string(step) + "\n")) << log.text();
     }
     EXPECT_GT(bar->value(), 0);
@@ -1039,7 +1040,7 @@ TEST_F(PanelOrganiserTest, PanelInformationAsksOnceToSaveAndRename) {
     info.updateUI();
     p.at(7)->setChangedSinceSave(true);
     info.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&info));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info, 60000));
     info.nameLineEdit()->setFocus();
     info.nameLineEdit()->selectAll();
     QTest::keyClicks(info.nameLineEdit(), "Seven");

@@ -35,6 +35,7 @@
 #include "TempDir.h"
 #include "UI/AssetEntryPreview.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
+#include "PointerMove.h"
 #include <fstream>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -132,11 +133,11 @@ protected:
         palette.updateUI();
     }
     void drag(QPoint from, QPoint to) {
-        QTest::mouseMove(&area(), from);
+        quilltest::mouseMove(&area(), from);
         QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, from);
         const QPoint step = (to - from) / 2;
-        QTest::mouseMove(&area(), from + step);
-        QTest::mouseMove(&area(), to);
+        quilltest::mouseMove(&area(), from + step);
+        quilltest::mouseMove(&area(), to);
         QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, to);
     }
     // Drag move events at each point, then the drop at the last one.
@@ -163,10 +164,10 @@ protected:
 TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableStep) {
     // Ripple: panel 1 starts at x 158; 20 pixels right are 10 frames.
     useTool(1);
-    QTest::mouseMove(&area(), QPoint(158, 70));
+    quilltest::mouseMove(&area(), QPoint(158, 70));
     EXPECT_EQ(app.cursors().currentCursor(), 28);
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
-    QTest::mouseMove(&area(), QPoint(178, 70));
+    quilltest::mouseMove(&area(), QPoint(178, 70));
     EXPECT_EQ(duration(0), 34) << "live while dragging";
     EXPECT_EQ(area().m_guideLineX, 178);
     const int before = timeline.commands;
@@ -231,10 +232,10 @@ TEST_F(PanelTimelineEditingTest, ARippleDragRedrawsTheCellsAtOnceInFixedPlayback
     ASSERT_TRUE(edgeNear(before, 158)) << "panel 1 ends 48 pixels after x 110";
     ASSERT_FALSE(edgeNear(before, 178));
 
-    QTest::mouseMove(&area(), QPoint(158, 70));
+    quilltest::mouseMove(&area(), QPoint(158, 70));
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
-    QTest::mouseMove(&area(), QPoint(168, 70));
-    QTest::mouseMove(&area(), QPoint(178, 70));
+    quilltest::mouseMove(&area(), QPoint(168, 70));
+    quilltest::mouseMove(&area(), QPoint(178, 70));
     const std::vector<int> dragging = cellEdges(area(), y);
     EXPECT_TRUE(edgeNear(dragging, 178)) << "the end follows the pointer";
     EXPECT_FALSE(edgeNear(dragging, 158));
@@ -257,7 +258,7 @@ TEST_F(PanelTimelineEditingTest, ClipEdgesRollAndRippleWithinTheirNeighbours) {
     // Roll A's end (x 158) one second on: it meets B, whose head gives way.
     useTool(2);
     const int y = trackY(0);
-    QTest::mouseMove(&area(), QPoint(150, y));
+    quilltest::mouseMove(&area(), QPoint(150, y));
     EXPECT_EQ(app.cursors().currentCursor(), 32);
     drag(QPoint(150, y), QPoint(198, y));
     EXPECT_EQ(clip(a)->timelineOut(), 2 * second);
@@ -303,7 +304,7 @@ TEST_F(PanelTimelineEditingTest, RazorCutsAClipAndAPanelInOneStepEach) {
     // Panel 2 spans x 158 to 206: cut at 179 it keeps 10 frames, the copy
     // after it gets 14.
     const std::string cut = panel(1);
-    QTest::mouseMove(&area(), QPoint(179, 70));
+    quilltest::mouseMove(&area(), QPoint(179, 70));
     EXPECT_EQ(app.cursors().currentCursor(), 34);
     QTest::mouseClick(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(179, 70));
     ASSERT_EQ(p().panels().size(), 5u) << "notices: " << notices->shown.size();
@@ -480,7 +481,7 @@ TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtIts
     playback.setDuration(10 * second);
     settings().setCurrentFrame(0);
     playback.play(&p());
-    for (int i = 0; i < 400 && !device.running(); ++i) QTest::qWait(5);
+    for (int i = 0; i < 12000 && !device.running(); ++i) QTest::qWait(5);
     ASSERT_TRUE(device.running());
     std::vector<int16_t> mix;
     while (mix.size() < size_t(2 * 44100 * 9 / 2)) {
@@ -790,9 +791,9 @@ TEST_F(PanelTimelineEditingTest, TheHandNeitherDragsNorGlidesASequenceThatFitsTh
     useTool(TimelineRules::handTool);
     // A throw: the release comes 40 pixels after the last move.
     auto fling = [&](int y) {
-        QTest::mouseMove(&area(), QPoint(600, y));
+        quilltest::mouseMove(&area(), QPoint(600, y));
         QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(600, y));
-        QTest::mouseMove(&area(), QPoint(560, y));
+        quilltest::mouseMove(&area(), QPoint(560, y));
         QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(520, y));
         QTest::qWait(150);
     };

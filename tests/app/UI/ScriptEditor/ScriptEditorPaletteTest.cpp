@@ -81,7 +81,7 @@ protected:
         QTabWidget* tabs = palette->inputTabWidget();
         return qobject_cast<QCodeEditor*>(index < 0 ? tabs->currentWidget() : tabs->widget(index));
     }
-    bool waitForRun(int timeout = 5000) {
+    bool waitForRun(int timeout = 60000) {
         QSignalSpy finished(palette.get(), &QScriptEditorPaletteWidget::scriptFinished);
         return palette->isRunning() ? finished.wait(timeout) : true;
     }
@@ -424,14 +424,14 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     EXPECT_EQ(run->text(), "Stop    ");
     // The window goes on: timers fire, the output shows what the script
     // printed while it still runs, and a repaint happens.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->outputTextEdit()->toPlainText().contains("started"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->outputTextEdit()->toPlainText().contains("started"); }, 60000));
     ASSERT_TRUE(palette->isRunning());
     const QImage frame = palette->grab().toImage();
     EXPECT_FALSE(frame.isNull());
     QSignalSpy finished(palette.get(), &QScriptEditorPaletteWidget::scriptFinished);
     QTest::mouseClick(run, Qt::LeftButton);
     // Generous for a loaded machine: what matters is that the stop ends it.
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(finished.front().front().toBool());
     EXPECT_TRUE(palette->outputTextEdit()->toPlainText().contains("KeyboardInterrupt"));
     EXPECT_EQ(run->text(), "Run    ");

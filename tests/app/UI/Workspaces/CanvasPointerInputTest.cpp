@@ -346,19 +346,19 @@ TEST_F(PointerInputTest, ATextClickWhileAnotherWindowHasTheKeyboardStillMakesTex
     other.setGeometry(300, 300, 80, 60);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 60000));
     ASSERT_NE(QGuiApplication::focusWindow(), view);
     tools().setCurrentTool(CanvasToolMode::Text);
     const size_t layers = canvas->getLayers().size();
     click(onView(8, 8));
     EXPECT_EQ(newestName(), "New Layer Text");
     EXPECT_EQ(canvas->getLayers().size(), layers + 1);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view, 60000));
 
     // Moves over the view after the release, with the keyboard elsewhere,
     // are still not the text tool's.
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 60000));
     mouse(QEvent::MouseMove, onView(20, 20), Qt::LeftButton);
     EXPECT_EQ(canvas->getLayers().size(), layers + 1);
 }

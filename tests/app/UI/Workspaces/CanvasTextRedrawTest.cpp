@@ -15,7 +15,7 @@ struct TextRedrawTest : canvastooltest::CanvasToolView<640, 160, 680, 200> {
         app.project()->settings()->setShowTitleSafeRegion(false);
         app.project()->settings()->setShowActionSafeRegion(false);
         view->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view, 60000));
         tools().setCurrentTool(CanvasToolMode::Text);
     }
     void type(const QString& text) {

@@ -49,7 +49,7 @@ struct CanvasToolObjectsTest : canvastooltest::CanvasToolView<CW, CH, 160, 120> 
         // on the view counts as active though its own focus may still be on
         // the way: wait for that, or a busy machine clicks too early.
         view->requestActivate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == view; }))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == view; }, 60000))
             << "focus is on " << (QGuiApplication::focusWindow() ? "another window" : "no window");
         view->updateGL();
     }

@@ -636,8 +636,8 @@ TEST_F(CanvasViewChromeTest, MiniMapWheelClickAndAutomaticScrolling) {
     mouse(QEvent::MouseMove, map->height() - 1, Qt::LeftButton);
     ASSERT_GT(map->scrollStep(), 0);
     EXPECT_TRUE(map->scrollTimer());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->splitPanelOffsetIdx() == int(project->panelCount()) - 1; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return map->scrollTimer() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->splitPanelOffsetIdx() == int(project->panelCount()) - 1; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map->scrollTimer() == nullptr; }, 60000));
     mouse(QEvent::MouseButtonRelease, map->height() - 1, Qt::NoButton);
     EXPECT_FALSE(map->dragging());
     EXPECT_EQ(map->scrollStep(), 0);

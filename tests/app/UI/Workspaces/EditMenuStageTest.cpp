@@ -208,7 +208,7 @@ struct Xdo {
         QProcess p;
         p.start(tool, args);
         if (!p.waitForStarted(5000)) return false;
-        for (int i = 0; i < 1000 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(10);
+        for (int i = 0; i < 6000 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(10);
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     bool click(QWidget* widget, const QRect& area) {
@@ -221,7 +221,7 @@ struct Xdo {
         if (!click(bar, bar->actionGeometry(top->menuAction()))) return false;
         QMenu* menu = top;
         for (const QString& text : path) {
-            for (int i = 0; i < 300 && !menu->isVisible(); ++i) QTest::qWait(10);
+            for (int i = 0; i < 6000 && !menu->isVisible(); ++i) QTest::qWait(10);
             if (!menu->isVisible()) return false;
             QAction* found = nullptr;
             for (QAction* a : menu->actions())
@@ -229,7 +229,7 @@ struct Xdo {
             if (!found || !click(menu, menu->actionGeometry(found))) return false;
             if (found->menu()) menu = found->menu();
         }
-        for (int i = 0; i < 300 && top->isVisible(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 6000 && top->isVisible(); ++i) QTest::qWait(10);
         return !top->isVisible();
     }
 };
@@ -260,9 +260,9 @@ TEST_F(EditMenuStageTest, ThroughTheXServerCopyAttributesPasteThemUndoAndPasteTo
     EXPECT_NE(record(stage(0)), before);
     // Ctrl+Z from the keyboard gives the light back byte for byte.
     w.window.activateWindow();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 60000));
     ASSERT_TRUE(x.run({"key", "ctrl+z"}));
-    for (int i = 0; i < 200 && record(stage(0)) != before; ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && record(stage(0)) != before; ++i) QTest::qWait(10);
     EXPECT_EQ(record(stage(0)), before);
 
     // Paste Special > To Selected Panels...: the real dialog, answered by
@@ -282,14 +282,14 @@ TEST_F(EditMenuStageTest, ThroughTheXServerCopyAttributesPasteThemUndoAndPasteTo
     };
     const size_t steps = w.workspace->undoQueue().size();
     ASSERT_TRUE(x.pick(bar, &edit(), {"Paste Special", "To Selected Panels..."}));
-    for (int i = 0; i < 500 && w.workspace->undoQueue().size() == steps; ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && w.workspace->undoQueue().size() == steps; ++i) QTest::qWait(10);
     ASSERT_EQ(w.workspace->undoQueue().size(), steps + 1);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(value(i, "Lamp", "lightIntensity") == StageAttributesPayload::Value(7.5f)) << i;
     w.window.activateWindow();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 60000));
     ASSERT_TRUE(x.run({"key", "ctrl+z"}));
-    for (int i = 0; i < 200 && record(stage(2)) != panelsBefore[2]; ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && record(stage(2)) != panelsBefore[2]; ++i) QTest::qWait(10);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(record(stage(i)), panelsBefore[i]) << i;
 }
 

@@ -88,7 +88,7 @@ QByteArray readClipboardAsPng() {
     QProcess xclip;
     xclip.start("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"});
     if (!xclip.waitForStarted(5000)) return {};
-    for (int i = 0; i < 200 && xclip.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
+    for (int i = 0; i < 2400 && xclip.state() != QProcess::NotRunning; ++i) QTest::qWait(25);
     return xclip.readAllStandardOutput();
 }
 

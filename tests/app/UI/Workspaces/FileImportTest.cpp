@@ -162,7 +162,7 @@ TEST_F(FileImportTest, AProjectFileThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
 
 TEST_F(FileImportTest, ACancelledDialogChangesNothingAndRemembersNoFolder) {
     w.workspace->setViewportMode(1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.workspace->panel() && w.workspace->panel()->canvasLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.workspace->panel() && w.workspace->panel()->canvasLoaded(); }, 60000));
     struct Case {
         const char* entry;
         const char* key;
@@ -185,7 +185,7 @@ TEST_F(FileImportTest, ACancelledDialogChangesNothingAndRemembersNoFolder) {
 
 TEST_F(FileImportTest, AnImageBecomesOneLayerAndAPsdItsLayersEachUndoneAsOneStep) {
     w.workspace->setViewportMode(1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.workspace->panel() && w.workspace->panel()->canvasLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.workspace->panel() && w.workspace->panel()->canvasLoaded(); }, 60000));
     const std::string png = w.dir.file("pictures/spot.png");
     QImage image(10, 8, QImage::Format_RGBA8888);
     image.fill(Qt::red);

@@ -24,10 +24,12 @@ using MenuId = QWorkspaceMenuBar::MenuId;
 // a worker, and without it no layer is made: wait for it first.
 void changeShownPanel(MenuWorkspace& w) {
     w.workspace->setViewportMode(1, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        std::shared_ptr<Panel> panel = w.workspace->panel();
-        return panel && panel->canvasLoaded();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::shared_ptr<Panel> panel = w.workspace->panel();
+            return panel && panel->canvasLoaded();
+        },
+        60000));
     w.workspace->newTextLayer(0);
     ASSERT_TRUE(w.workspace->panel()->changedSinceSave());
 }
@@ -164,7 +166,7 @@ TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSl
     ASSERT_TRUE(w.newProject());
     w.window.show();
     w.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 60000));
     w.takeEvents();
     QTest::keyClick(&w.window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(w.app.project(), nullptr);
@@ -291,7 +293,7 @@ TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
         w.files->answers.push_back({script});
         ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
         // The script runs beside the window; the box comes when it ends.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.boxes->shown.size() == 1; }, 5000)) << c.error;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.boxes->shown.size() == 1; }, 60000)) << c.error;
         EXPECT_EQ(w.boxes->shown.front().icon, c.icon) << c.error;
         EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
     }

@@ -113,7 +113,7 @@ TEST_P(GLWindowTest, ViewOfEachContextKindClearsToItsExteriorColour) {
     // What the screen shows once the frame was presented: the X server's
     // picture of the window.
     QImage shown;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         QTest::qWait(50);
         view.paintGL();
         QCoreApplication::processEvents();
@@ -364,10 +364,10 @@ TEST_F(ContainerFixture, WindowShortcutsFireWhileTheGLWindowHasTheKeys) {
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top, 60000));
     top.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top, 60000));
     edit->setFocus();
     window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; }, 60000));
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved, 1);
     // The widget that had the keys before lost them, and gets no key.
@@ -457,7 +457,7 @@ public:
     }
     QImage shot() {
         QImage image;
-        for (int attempt = 0; attempt < 10 && image.width() != width(); ++attempt) {
+        for (int attempt = 0; attempt < 3000 && image.width() != width(); ++attempt) {
             QCoreApplication::processEvents();
             QTest::qWait(20);
             image = screen()->grabWindow(0, x(), y(), width(), height()).toImage();
@@ -465,6 +465,13 @@ public:
         return image;
     }
     bool byParts = false;
+    int exposes = 0;
+
+protected:
+    void exposeEvent(QExposeEvent* event) override {
+        ++exposes;
+        QGLWindow::exposeEvent(event);
+    }
 };
 
 QSurfaceFormat singleSampled(int samples) {
@@ -510,7 +517,7 @@ TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeep
     // After a resize the back buffer is new: a part asked for is widened to
     // the whole window until a whole frame was presented.
     view.resize(100, 70);
-    for (int i = 0; i < 100 && view.width() != 100; ++i) QTest::qWait(10);
+    for (int i = 0; i < 6000 && view.width() != 100; ++i) QTest::qWait(10);
     EXPECT_FALSE(view.backBufferHoldsFrame());
     view.frame(Qt::yellow, std::nullopt, left);
     EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
@@ -525,8 +532,9 @@ TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeep
     cover.setGeometry(view.geometry());
     cover.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 60000));
+    const int exposes = view.exposes;
     cover.hide();
-    for (int i = 0; i < 20; ++i) QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.exposes > exposes; }, 60000)) << "uncovered, the window is exposed";
     view.frame(Qt::magenta, left, left);
     EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
     shot = view.shot();

@@ -4,6 +4,7 @@
 #include "UI/Workspaces/QWorkspacePaletteDockOverlay.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidgetResizeWidget.h"
+#include "PointerMove.h"
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -110,12 +111,12 @@ TEST_F(PaletteDockColumnTest, DraggingAHandleMovesHeightBetweenItsWindowsWithinT
     QWidget* handle = column->resizeWidgets()[0];
     const QPoint grab(100, 5);
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(handle, grab + QPoint(0, 40));
+    quilltest::mouseMove(handle, grab + QPoint(0, 40));
     EXPECT_NE(log().find("QWorkspacePaletteDockWidgetResizeWidget::mouseMoveEvent 40\n"), std::string::npos);
     EXPECT_EQ(upper->height(), 213);
     EXPECT_EQ(lower->height(), 271);
     // The lower one stops at its minimum, the upper one at its maximum.
-    QTest::mouseMove(handle, grab + QPoint(0, 400));
+    quilltest::mouseMove(handle, grab + QPoint(0, 400));
     EXPECT_EQ(lower->height(), 123);
     EXPECT_LE(upper->height(), 423);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grab + QPoint(0, 400));

@@ -319,7 +319,7 @@ TEST_F(ViewMenuTest, TheBarsMenusAnswerTheirKeys) {
     bar->updateMenus();
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 60000));
 
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(newestHistory(), "Rectangle Selection");

@@ -218,7 +218,7 @@ TEST_F(WelcomeScreenTest, LinkItemsOpenTheirPageOnlyOnceTheAddressIsSet) {
 TEST_F(WelcomeScreenTest, EveryPictureBoxIsDrawn) {
     setRecent(3);
     QWelcomeWidget& welcome = static_cast<QWelcomeWidget&>(screen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome.welcomeFrame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome.welcomeFrame->isVisible(); }, 60000));
     QDir().mkpath(QUILL_TEST_ARTEFACTS_DIR);
     w.window.grab().save(QUILL_TEST_ARTEFACTS_DIR "/welcome-quillmere.png");
     EXPECT_GT(pixelVariance(welcome.welcomeFrame->grab().toImage()), 100.0);

@@ -4,6 +4,7 @@
 #include "UI/Workspaces/QWorkspacePaletteDockSimpleWidget.h"
 #include "UI/Workspaces/QWorkspacePaletteDockWidget.h"
 #include "UI/Workspaces/QWorkspaceSplitter.h"
+#include "PointerMove.h"
 #include <QSettings>
 #include <QSplitterHandle>
 #include <QTest>
@@ -153,7 +154,7 @@ TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
     const QPoint grab = handle->rect().center();
     const QPoint toEdge = handle->mapFrom(h, QPoint(0, grab.y()));
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(handle, toEdge);
+    quilltest::mouseMove(handle, toEdge);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, toEdge);
     EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
     EXPECT_EQ(h->sizes().value(0), 0);
@@ -161,7 +162,7 @@ TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
     handle = h->handle(1);
     const QPoint back = handle->mapFrom(h, QPoint(280, grab.y()));
     QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
-    QTest::mouseMove(handle, back);
+    quilltest::mouseMove(handle, back);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, back);
     EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
 }

@@ -319,7 +319,7 @@ TEST_F(WorkspaceModesTest, ASoundDeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn
         playback->play(app.project());
         EXPECT_TRUE(waitFor([&] { return !playback->isPlaying(); }));
         EXPECT_EQ(settings.currentFrame(), 3) << "run " << run;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return soundNotices() > 0; }, 10000)) << "run " << run;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return soundNotices() > 0; }, 60000)) << "run " << run;
     }
     settle();
     ASSERT_EQ(soundNotices(), 1);

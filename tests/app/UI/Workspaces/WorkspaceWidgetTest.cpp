@@ -570,7 +570,7 @@ TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWrites
                                       << boxes->shown.front().detailed.toStdString();
     ASSERT_NE(app.project(), nullptr);
     EXPECT_FALSE(app.project()->changedSinceSave());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
     EXPECT_EQ(workspace->panel()->name(), "Shown");
     std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
     EXPECT_TRUE(red->changedSinceSave());

@@ -4,6 +4,7 @@
 #include "UI/Workspaces/QWorkspaceSplitter.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
 #include "UI/Workspaces/WorkspaceLayoutRules.h"
+#include "PointerMove.h"
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,7 +48,7 @@ TEST(WorkspaceSplitter, DraggingAHandleMovesTheSplit) {
     QSplitterHandle* handle = splitter.handle(2);
     const QPoint grab = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(handle, grab - QPoint(0, 50));
+    quilltest::mouseMove(handle, grab - QPoint(0, 50));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grab - QPoint(0, 50));
     EXPECT_GE(moved, 0);
     EXPECT_LT(splitter.sizes()[1], 200);

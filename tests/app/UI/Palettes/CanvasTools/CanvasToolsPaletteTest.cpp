@@ -64,7 +64,7 @@ TEST_F(CanvasToolsPaletteTest, ClickingTheCurrentToolKeepsItAndRecordsNothing) {
 TEST_F(CanvasToolsPaletteTest, ToolKeysSwitchToolsLikeTheirButtons) {
     showPalette();
     palette->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(palette, 60000));
     palette->toolButton(CanvasToolMode::Paint)->setFocus();
     for (const CanvasToolEntry& entry : canvasToolTable()) {
         if (!*entry.shortcut || entry.tool == CanvasToolMode::Paint) continue;

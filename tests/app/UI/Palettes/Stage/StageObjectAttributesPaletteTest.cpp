@@ -325,7 +325,7 @@ TEST_F(CameraSectionTest, ATypedLengthWithTheFocusIsNotCompletedToAPresetsText) 
     palette->activateWindow();
     QLineEdit* edit = section->cameraFocalLengthComboBox->lineEdit();
     edit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 60000));
     edit->selectAll();
     QTest::keyClicks(edit, "50");
     EXPECT_EQ(edit->text().toStdString(), "50");

@@ -13,6 +13,7 @@
 #include "UI/Palettes/Stage/QStageOutlinerTreeWidget.h"
 #include "UI/Palettes/Stage/StageEntriesDragPayload.h"
 #include "UI/Palettes/Stage/StageOutlinerRules.h"
+#include "PointerMove.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -235,9 +236,9 @@ TEST_F(OutlinerTest, ADragDownTheVisibilityZoneIsOneCompoundCommand) {
     // Chair, Key Light, Marker, Poster, Set: five rows, then back up over two.
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, zonePoint("Chair", 2));
     for (const char* label : {"Key Light", "Marker", "Poster", "Set", "Poster", "Marker"})
-        QTest::mouseMove(tree->viewport(), zonePoint(label, 2));
+        quilltest::mouseMove(tree->viewport(), zonePoint(label, 2));
     // Into the Locked zone: a visibility gesture never flips locks.
-    QTest::mouseMove(tree->viewport(), zonePoint("Set", 1));
+    quilltest::mouseMove(tree->viewport(), zonePoint("Set", 1));
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, zonePoint("Set", 1));
     EXPECT_EQ(undoCount(), undoBefore + 1);
     EXPECT_EQ(newestUndoName(), "Set Stage Entry Visibility/Locked");

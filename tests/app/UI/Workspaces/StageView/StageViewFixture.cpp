@@ -16,6 +16,7 @@
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/StageContextScope.h"
 #include "UI/Workspaces/StageElementsUpdate.h"
+#include "UI/Workspaces/StageViewRules.h"
 #include <QDir>
 #include <QPainter>
 #include <QTest>
@@ -96,6 +97,7 @@ StageViewFixture::StageViewFixture(int width, int height, int panelWidth, int pa
     for (int i = 0; i < 4; ++i) view->glWidget(i)->setViewCamera(cameras[i]);
     view->updateUI();
     QTest::qWait(50);
+    if (error.empty() && !panesPlaced()) error = "the panes never took their places";
 }
 
 StageViewFixture::~StageViewFixture() {
@@ -108,6 +110,17 @@ StageViewFixture::~StageViewFixture() {
 QOpenGLContext* StageViewFixture::stageContext() const { return context; }
 
 QStageGLWidget* StageViewFixture::pane(int index) { return view ? view->glWidget(index) : nullptr; }
+
+bool StageViewFixture::panesPlaced() {
+    const StageViewRules::Layout l = StageViewRules::layout(view->layoutMode(), view->width(), view->height());
+    return QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < 4; ++i)
+                if (l.visible[size_t(i)] && pane(i)->size() != l.panes[size_t(i)].size()) return false;
+            return true;
+        },
+        60000);
+}
 
 QImage StageViewFixture::grab(int index) {
     QStageGLWidget* p = pane(index);

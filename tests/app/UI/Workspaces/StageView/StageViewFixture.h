@@ -39,6 +39,9 @@ public:
     // The stage context as Qt's base class, for sharing with another.
     QOpenGLContext* stageContext() const;
     QStageGLWidget* pane(int index);
+    // Waits until the shown panes have the sizes of the view's layout: their
+    // windows follow their containers only once the window system moved them.
+    bool panesPlaced();
     // One frame of the pane, as its window shows it.
     QImage grab(int index);
     // The shown panes and their bars where the stage view has them.

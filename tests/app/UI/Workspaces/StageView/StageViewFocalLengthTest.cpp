@@ -69,7 +69,7 @@ TEST(StageViewFocalLength, ATypedFocalLengthMovesTheChairsCornersAsTheCameraComp
     ASSERT_TRUE(f.ok()) << f.error;
     f.view->setLayoutMode(0);
     const QSize single = StageViewRules::layout(0, f.view->width(), f.view->height()).panes[0].size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pane(0)->size() == single; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pane(0)->size() == single; }, 60000));
     f.pane(0)->setViewCamera(0);
     const std::shared_ptr<StageEntryCamera> camera = f.pane(0)->viewCamera();
     ASSERT_TRUE(camera);

@@ -185,6 +185,7 @@ TEST(StageViewTools, ADragRedrawsOnlyThePanesAndAtMostOncePerMotion) {
         t.f.view->setLayoutMode(3);
         t.f.view->updateUI();
         QTest::qWait(100);
+        ASSERT_TRUE(t.f.panesPlaced());
         std::vector<QStageGLWidget*> shown;
         for (int i = 0; i < 4; ++i)
             if (t.f.pane(i)->isVisible()) shown.push_back(t.f.pane(i));

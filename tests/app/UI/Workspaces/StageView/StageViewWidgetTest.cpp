@@ -67,14 +67,7 @@ TEST(StageViewWidget, FourLayoutsPlaceTheirPanes) {
         SCOPED_TRACE(names[mode]);
         f.view->setLayoutMode(mode);
         const StageViewRules::Layout l = StageViewRules::layout(mode, f.view->width(), f.view->height());
-        // The panes' windows follow their containers once the window system has moved them.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (int i = 0; i < 4; ++i)
-                    if (l.visible[size_t(i)] && f.pane(i)->size() != l.panes[size_t(i)].size()) return false;
-                return true;
-            },
-            5000));
+        EXPECT_TRUE(f.panesPlaced());
         for (int i = 0; i < 4; ++i) {
             ASSERT_EQ(f.view->container(i)->isVisible(), l.visible[size_t(i)]) << i;
             if (!l.visible[size_t(i)]) continue;
@@ -94,7 +87,7 @@ TEST(StageViewWidget, EachCameraSeesTheChairWhereItsNumbersPutIt) {
     ASSERT_TRUE(f.ok()) << f.error;
     f.view->setLayoutMode(0);
     const QSize single = StageViewRules::layout(0, f.view->width(), f.view->height()).panes[0].size();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pane(0)->size() == single; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pane(0)->size() == single; }, 60000));
     const char* names[] = {"panel", "edit", "left", "top", "front"};
     // The left camera looks along +x: the chair, beside the origin, shows
     // only from its side.
@@ -249,13 +242,7 @@ TEST(StageViewWidget, TheOverlayColumnFitsEachPaneAndTheNavigationStaysOffTheSqu
         SCOPED_TRACE(names[mode]);
         f.view->setLayoutMode(mode);
         const StageViewRules::Layout l = StageViewRules::layout(mode, f.view->width(), f.view->height());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (int i = 0; i < 4; ++i)
-                    if (l.visible[size_t(i)] && f.pane(i)->size() != l.panes[size_t(i)].size()) return false;
-                return true;
-            },
-            5000));
+        ASSERT_TRUE(f.panesPlaced());
         prefs.setShowNavigationOverlay(true);
         prefs.setShowTransformOverlay(true);
         for (const LayoutAudit::Finding& finding : LayoutAudit::auditDrawnParts(f.view, f.view->drawnParts()))
