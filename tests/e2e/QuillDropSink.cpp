@@ -52,6 +52,9 @@ protected:
         mime->setUrls({QUrl::fromLocalFile(m_file)});
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
+        // The tests make the gesture again until a drag has started.
+        std::printf("drag started\n");
+        std::fflush(stdout);
         const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         std::printf("drag ended %d\n", int(result));
         std::fflush(stdout);

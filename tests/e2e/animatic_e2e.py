@@ -26,7 +26,7 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts_e2e import new_project, switch_layout  # noqa: E402
 from stage_e2e import entries_of, live_record, saved_record  # noqa: E402
-from storyboard_e2e import Failure, Program, check, line, near, run_on_desktop, tool_lines  # noqa: E402
+from storyboard_e2e import HANG, Failure, Program, check, line, near, run_on_desktop, tool_lines  # noqa: E402
 
 try:
     import animatic_timeline_export
@@ -146,7 +146,7 @@ class Run:
             self.p.click(self.p.find(name="refreshToolButton"))
             r = self.wait(row, "the refreshed asset tree shows no row for %r" % text)
             self.p.click(r)
-        self.p.find(name="labelValue", text=label, timeout=15)
+        self.p.find(name="labelValue", text=label, timeout=HANG)
         # The drag carries every chosen row: the library's row must not be
         # chosen beside the asset's (a plain click chooses one row only).
         x = r["x"] + 400

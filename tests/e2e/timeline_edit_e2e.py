@@ -23,7 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Program, check, run_on_desktop  # noqa: E402
+from storyboard_e2e import HANG, Failure, Program, check, run_on_desktop, until  # noqa: E402
 from assets_e2e import rows  # noqa: E402
 
 S = 1000000
@@ -248,13 +248,30 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     seconds = float(probe.stdout.strip())
 
     def drop_file(path):
-        log = open(os.path.join(artefacts, "source.log"), "a")
+        log_path = os.path.join(artefacts, "source.log")
+        start = os.path.getsize(log_path) if os.path.exists(log_path) else 0
+        log = open(log_path, "a")
         source = subprocess.Popen([sink, "source", path], env=desktop.env, stdout=log, stderr=subprocess.STDOUT)
+
+        def said(words):
+            with open(log_path) as f:
+                f.seek(start)
+                return words in f.read()
         try:
             desktop.wait_window("Drag Source", timeout=20)
-            time.sleep(0.5)
-            drag((150, 100), at(110 + 6 * 48, track_y(0)), steps=16, pause=0.05)
-            time.sleep(0.5)
+            # A press the source's window does not take yet starts no drag
+            # (a busy machine maps it before it reads input): the gesture is
+            # made again until the source says a drag started, then the drop
+            # is waited for.
+            for attempt in range(5):
+                drag((150, 100), at(110 + 6 * 48, track_y(0)), steps=16, pause=0.05)
+                try:
+                    until(lambda: said("drag started"), "the drag source started no drag", timeout=10)
+                    break
+                except Failure:
+                    if attempt == 4:
+                        raise
+            until(lambda: said("drag ended"), "the drag from the source did not end")
         finally:
             source.terminate()
             source.wait()
@@ -262,7 +279,7 @@ def run(desktop, program, tool, sink, artefacts, scratch):
 
     drop_file(mp3)
     # The notice that the file is copied into the project.
-    p.click(p.find(cls="QPushButton", text="Continue", timeout=45))
+    p.click(p.find(cls="QPushButton", text="Continue", timeout=HANG))
     time.sleep(1.5)
     shot("mp3-dropped")
     save()
