@@ -455,7 +455,10 @@ std::string ProjectPanelManager::panelFilePathFor(const std::string& name, const
         if (panel && !panel->currentFilePath().empty()) used.insert(panel->currentFilePath());
     const std::string base = plainFileName(name);
     for (int i = 0;; ++i) {
-        const std::string path = folder + "/" + base + (i ? "_" + std::to_string(i) : std::string()) + ".qmn";
+        std::string path = folder;
+        path.append("/").append(base);
+        if (i) path.append("_").append(std::to_string(i));
+        path.append(".qmn");
         if (path == ownPath || (!used.count(path) && !fileExists(path))) return path;
     }
 }
@@ -652,8 +655,13 @@ bool ProjectPanelManager::deletePanels(const std::vector<std::string>& uuids, st
         std::string reason;
         const bool removed = withSections(*panel, true, [&] { return !fileExists(path) || removeFile(path, &reason); });
         if (!removed) {
-            error += "Panel \"" + panel->name() + "\" was not deleted: its file could not be deleted \"" + path +
-                     "\" (" + reason + ").\n";
+            error.append("Panel \"")
+                .append(panel->name())
+                .append("\" was not deleted: its file could not be deleted \"")
+                .append(path)
+                .append("\" (")
+                .append(reason)
+                .append(").\n");
             ok = false;
             continue;
         }
@@ -698,9 +706,10 @@ bool ProjectPanelManager::removePanels(const std::vector<std::string>& uuids, st
         const std::string oldPath = panel->currentFilePath();
         entry->filenameInPanels = oldPath.empty() ? plainFileName(panel->name()) + ".qmn" : fileNameOf(oldPath);
         std::string wasteName = entry->filenameInPanels;
-        for (int i = 1; fileExists(wasteFolder + "/" + wasteName); ++i)
-            wasteName = stem(entry->filenameInPanels) + "_" + std::to_string(i) + ".qmn";
-        const std::string wastePath = wasteFolder + "/" + wasteName;
+        const auto inWaste = [&](const std::string& name) { return std::string(wasteFolder).append("/").append(name); };
+        for (int i = 1; fileExists(inWaste(wasteName)); ++i)
+            wasteName = stem(entry->filenameInPanels).append("_").append(std::to_string(i)).append(".qmn");
+        const std::string wastePath = inWaste(wasteName);
 
         // Into the bin: a panel with unsaved changes is written there, the
         // others move their file.
@@ -713,7 +722,13 @@ bool ProjectPanelManager::removePanels(const std::vector<std::string>& uuids, st
             }
             std::string reason;
             if (!moveFile(oldPath, wastePath, &reason)) {
-                saveError += "\"" + oldPath + "\" -> \"" + wastePath + "\" (" + reason + ").\n";
+                saveError.append("\"")
+                    .append(oldPath)
+                    .append("\" -> \"")
+                    .append(wastePath)
+                    .append("\" (")
+                    .append(reason)
+                    .append(").\n");
                 return false;
             }
             panel->setCurrentFilePath(wastePath);
@@ -797,8 +812,15 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
             if (!fileExists(wastePath)) return panel->saveAs(error, panel->name(), panelPath, false, false);
             std::string reason;
             if (!moveFile(wastePath, panelPath, &reason)) {
-                error += "Panel \"" + panel->name() + "\" could not be moved out of the waste bin \"" + wastePath +
-                         "\" -> \"" + panelPath + "\" (" + reason + ").\n";
+                error.append("Panel \"")
+                    .append(panel->name())
+                    .append("\" could not be moved out of the waste bin \"")
+                    .append(wastePath)
+                    .append("\" -> \"")
+                    .append(panelPath)
+                    .append("\" (")
+                    .append(reason)
+                    .append(").\n");
                 return false;
             }
             panel->setCurrentFilePath(panelPath);
