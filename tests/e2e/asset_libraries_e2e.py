@@ -139,17 +139,6 @@ def libraries(tool, project, read_back=True):
 MODAL = ("QMessageBox", "QProgressBarDialog", "QProgressDialog")
 
 
-def focus_main(desktop):
-    # No window manager: give the main window the keyboard by hand. A
-    # window closing meanwhile can make one search fail: try again.
-    for _ in range(5):
-        try:
-            desktop.xdo("search", "--onlyvisible", "--name", "Lib.qmz", "windowfocus", "--sync")
-            return
-        except Failure:
-            time.sleep(0.3)
-
-
 def save_until(p, desktop, tool, project, artefacts, test):
     """Ctrl+S until the saved project passes `test`; what it read. The
     models of a merged library load again after the manager closes, with
@@ -170,7 +159,7 @@ def save_until(p, desktop, tool, project, artefacts, test):
         if read and test(read):
             return read
         if not shown and (sent[0] is None or time.monotonic() - sent[0] > limit(15)):
-            focus_main(desktop)
+            desktop.focus("Lib.qmz")
             desktop.xdo("key", "ctrl+s")
             sent[0] = time.monotonic()
         return None

@@ -35,13 +35,6 @@ def sizes(program, dialog_name):
     return width, height, int(spin_text(program, width).split()[0]), int(spin_text(program, height).split()[0])
 
 
-def focus_main(desktop):
-    # No window manager runs on the private server: give the main window
-    # the keyboard as a manager's click-to-focus would.
-    desktop.xdo("search", "--onlyvisible", "--name", "Daubmere", "windowfocus", "--sync", check_rc=False)
-    time.sleep(0.3)
-
-
 def current_size(program, desktop, artefacts, name):
     program.menu("Canvas", "Image Size...")
     _, _, w, h = sizes(program, "ImageSizeDialog")
@@ -59,7 +52,7 @@ def size_becomes(program, desktop, artefacts, name, want, timeout=HANG):
     end = time.monotonic() + limit(timeout)
     test = want if callable(want) else lambda got: got == want
     while True:
-        focus_main(desktop)
+        desktop.focus("Daubmere")
         got = current_size(program, desktop, artefacts, name)
         if test(got) or time.monotonic() > end:
             return got
@@ -116,7 +109,7 @@ def run(desktop, binary, artefacts, scratch):
     if [w for w in program.widgets() if w["name"] == "ImageSizeDialog"]:
         desktop.xdo("key", "Escape")
         program.gone("the image size dialog", name="ImageSizeDialog")
-    focus_main(desktop)
+    desktop.focus("Daubmere")
     check(current_size(program, desktop, artefacts, "07-refused.png") == resized,
           "the refused size changed the image")
 
@@ -131,11 +124,11 @@ def run(desktop, binary, artefacts, scratch):
     check(scaled == want, "Image Size scaled the image to %r, not 400 wide with its ratio" % (scaled,))
 
     # Each OK is one undo step.
-    focus_main(desktop)
+    desktop.focus("Daubmere")
     desktop.xdo("key", "ctrl+z")
     check(size_becomes(program, desktop, artefacts, "09-undo-1.png", resized) == resized,
           "undo gives the size before Image Size")
-    focus_main(desktop)
+    desktop.focus("Daubmere")
     desktop.xdo("key", "ctrl+z")
     check(size_becomes(program, desktop, artefacts, "10-undo-2.png", (640, 480)) == (640, 480),
           "undo gives the size before Canvas Size")

@@ -60,7 +60,7 @@ def saved_names(program, desktop, tool, project, test):
             return True
         held = any(w["cls"] in MODAL and w["w"] > 0 for w in program.widgets())
         if not held and (sent[0] is None or time.monotonic() - sent[0] > limit(15)):
-            focus_main(desktop)
+            desktop.focus("Story.qmz")
             desktop.xdo("key", "ctrl+s")
             sent[0] = time.monotonic()
         return False
@@ -101,18 +101,6 @@ def button_state(program, name, text):
     return None
 
 
-def focus_main(desktop):
-    # No window manager: give the main window the keyboard by hand.
-    # A window closing meanwhile can make one search fail: try again.
-    for _ in range(5):
-        try:
-            desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
-            break
-        except Failure:
-            time.sleep(0.3)
-    time.sleep(0.3)
-
-
 def run(desktop, binary, tool, artefacts, scratch):
     folder = os.path.join(scratch, "projects", "Story")
     subprocess.run([tool, "make-project", folder, "Story", "3", "320", "180"], check=True, capture_output=True)
@@ -135,17 +123,17 @@ def run(desktop, binary, tool, artefacts, scratch):
 
     # By its key, then undone: read back from the saved file each time.
     # The keys reach the program in turn, so the save follows what they did.
-    focus_main(desktop)
+    desktop.focus("Story.qmz")
     desktop.xdo("key", "ctrl+n")
     names = saved_names(p, desktop, tool, project, lambda n: len(n) == 4)
     check(len(names) == 4, "Ctrl+N gives 4 panels, not %r" % names)
-    focus_main(desktop)
+    desktop.focus("Story.qmz")
     desktop.xdo("key", "ctrl+z")
     names = saved_names(p, desktop, tool, project, lambda n: n == ORIGINAL)
     check(names == ORIGINAL, "Ctrl+Z takes the new panel back, leaving %r" % names)
 
     # The organiser by its key; the menu's mark follows on the next opening.
-    focus_main(desktop)
+    desktop.focus("Story.qmz")
     desktop.xdo("key", "ctrl+alt+p")
     p.find(name="PanelThumbnailsPaletteWidget", timeout=HANG)
     p.menu("Project")
@@ -175,7 +163,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     names = saved_names(p, desktop, tool, project, lambda n: n == ["Shot 1", "Shot 2", "Shot 3"])
     check(names == ["Shot 1", "Shot 2", "Shot 3"], "Replace All renames every panel, leaving %r" % names)
     panel_files = sorted(os.listdir(os.path.join(folder, "Panels")))
-    focus_main(desktop)
+    desktop.focus("Story.qmz")
     desktop.xdo("key", "ctrl+z")
     names = saved_names(p, desktop, tool, project, lambda n: n == ORIGINAL)
     check(names == ORIGINAL, "one undo gives every name back, leaving %r" % names)
@@ -203,7 +191,7 @@ def run(desktop, binary, tool, artefacts, scratch):
         check(gone(p, dialog), "Escape leaves %s open" % dialog)
         until(lambda: button_state(p, button, text) == "unchecked", "%s stays checked after %s closed" % (button, dialog))
 
-    focus_main(desktop)
+    desktop.focus("Story.qmz")
     desktop.xdo("key", "ctrl+q")
     p.dismiss_notices(wait=2.0)
     check(p.wait_exit(HANG) == 0, "Ctrl+Q did not end the program with status 0")

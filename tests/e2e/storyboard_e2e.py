@@ -101,6 +101,19 @@ class Desktop:
             raise Failure("xdotool %s failed: %s" % (" ".join(map(str, args)), r.stderr.strip()))
         return r.stdout
 
+    def focus(self, title):
+        """Gives the keyboard to the window whose title holds `title`, as a
+        window manager's click-to-focus would (none runs on the private
+        server). A window closing meanwhile can make one search fail: it is
+        tried again."""
+        for _ in range(5):
+            try:
+                self.xdo("search", "--onlyvisible", "--name", title, "windowfocus", "--sync")
+                break
+            except Failure:
+                time.sleep(0.3)
+        time.sleep(0.3)
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return Image.open(path).convert("RGB")
