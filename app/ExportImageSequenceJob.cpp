@@ -13,6 +13,7 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include "TaskConcurrency.h"
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QImage>
@@ -24,7 +25,6 @@
 // Qt's precompiled headers define `emit`, a name oneTBB uses.
 #pragma push_macro("emit")
 #undef emit
-#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 #pragma pop_macro("emit")
@@ -36,21 +36,13 @@ QString tr(const char* text) { return QCoreApplication::translate("QExportProgre
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Whether a queued task can run before its group is waited for: not without
-// a worker thread (one core, or a process-wide limit of one thread), which
-// the arena's concurrency does not show.
-bool workersTakeTasks() {
-    const size_t arena = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
-    return std::min(arena, tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism)) >= 2;
-}
-
 // Runs the encodes on the thread pool, at most `limit` at once, so the
 // pictures waiting for their turn stay few. Without worker threads the
 // caller encodes each picture itself: waiting for a free place would wait
 // for tasks that only run once the group is waited for.
 class EncodeQueue {
 public:
-    explicit EncodeQueue(int limit) : m_limit(limit), m_inline(!workersTakeTasks()) {}
+    explicit EncodeQueue(int limit) : m_limit(limit), m_inline(taskConcurrency() < 2) {}
     ~EncodeQueue() { m_group.wait(); }
     void submit(std::function<void()> work) {
         if (m_inline) {

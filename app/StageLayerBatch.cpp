@@ -1,8 +1,8 @@
 #include "StageLayerBatch.h"
+#include "TaskConcurrency.h"
 // Qt's precompiled headers define `emit`, a name oneTBB uses.
 #pragma push_macro("emit")
 #undef emit
-#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 #pragma pop_macro("emit")
@@ -61,19 +61,11 @@ void handOut(size_t count, const Steps& steps, size_t inFlight, tbb::task_group&
 
 } // namespace
 
-namespace {
-// The arena's concurrency ignores a process-wide limit (a global_control):
-// under a limit of one, a queued second step would run only once waited
-// for, and the batch would wait for it forever.
-size_t concurrency() {
-    const size_t arena = size_t(std::max(1, tbb::this_task_arena::max_concurrency()));
-    return std::min(arena, tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
-}
-} // namespace
+// Within a process-wide limit too: under a limit of one, a queued second
+// step would run only once waited for, and the batch would wait for ever.
+size_t defaultInFlight() { return std::max<size_t>(1, taskConcurrency()); }
 
-size_t defaultInFlight() { return std::max<size_t>(1, concurrency()); }
-
-bool overlaps() { return concurrency() >= 2; }
+bool overlaps() { return taskConcurrency() >= 2; }
 
 void run(size_t count, const Steps& steps, size_t inFlight) {
     // Without a worker thread the tasks would only run once waited for.
