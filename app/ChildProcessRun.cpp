@@ -2,21 +2,78 @@
 #include "WriteFully.h"
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <poll.h>
-#include <sys/types.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
-                       std::string& reason) {
-    result.clear();
+namespace {
+
+// An answer larger than this is no thumbnail or record of ours.
+constexpr uint64_t largestAnswer = uint64_t(1) << 30;
+
+bool readFully(int fd, char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t r = ::read(fd, data, size);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        data += r;
+        size -= size_t(r);
+    }
+    return true;
+}
+
+// The child's loop: a request (its size, then its bytes) in, the work's
+// answer (the same way) out, until the parent closes its end.
+[[noreturn]] void serve(int fd, const ChildProcessWorker::Work& work) {
+    // Only this socket stays open: a copy of another child's socket, forked
+    // beside this one from another thread, would keep that child's crash
+    // from reaching its parent as the end of its answer.
+    if (fd > 3) ::close_range(3, unsigned(fd) - 1, 0);
+    ::close_range(unsigned(fd) + 1, ~0u, 0);
+    // A fault in the work ends the child at once: the program's crash
+    // handler would write a report of a crash the program never had.
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);
+    // A parent gone mid-answer ends the child too.
+    std::signal(SIGPIPE, SIG_DFL);
+    for (;;) {
+        uint64_t size = 0;
+        if (!readFully(fd, reinterpret_cast<char*>(&size), sizeof size)) ::_exit(0);
+        std::string request(size_t(size), '\0');
+        if (!readFully(fd, request.data(), request.size())) ::_exit(0);
+        const std::string out = work(request);
+        const uint64_t answer = out.size();
+        if (!writeFully(fd, reinterpret_cast<const char*>(&answer), sizeof answer) ||
+            !writeFully(fd, out.data(), out.size()))
+            ::_exit(1);
+    }
+}
+
+bool sendFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        // No SIGPIPE for a child that died: the answer's read says so.
+        const ssize_t r = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        data += r;
+        size -= size_t(r);
+    }
+    return true;
+}
+
+} // namespace
+
+ChildProcessWorker::ChildProcessWorker(Work work) : m_work(std::move(work)) {}
+
+ChildProcessWorker::~ChildProcessWorker() { stop(); }
+
+bool ChildProcessWorker::start(std::string& reason) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
         reason = "no pipe to a child process could be made";
         return false;
     }
@@ -29,62 +86,105 @@ bool runInChildProcess(const std::function<std::string()>& work, std::chrono::mi
     }
     if (child == 0) {
         ::close(fds[0]);
-        // A fault in the work ends the child at once: the program's crash
-        // handler would write a report of a crash the program never had.
-        for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);
-        const std::string out = work();
-        const uint64_t size = out.size();
-        const bool sent = writeFully(fds[1], reinterpret_cast<const char*>(&size), sizeof size) &&
-                          writeFully(fds[1], out.data(), out.size());
-        ::_exit(sent ? 0 : 1);
+        serve(fds[1], m_work);
     }
     ::close(fds[1]);
+    m_child = child;
+    m_socket = fds[0];
+    ++m_started;
+    return true;
+}
+
+void ChildProcessWorker::stop(int* status) {
+    if (m_child < 0) return;
+    ::close(m_socket);
+    m_socket = -1;
+    int waited = 0;
+    // An idle child ends on the closed socket; one still working is killed.
+    // Another fork may still hold the socket's other end, so the child is
+    // not waited for on trust.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(status ? 1000 : 0);
+    pid_t done = 0;
+    while ((done = ::waitpid(m_child, &waited, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        ::usleep(1000);
+    if (done == 0) {
+        ::kill(m_child, SIGKILL);
+        while (::waitpid(m_child, &waited, 0) < 0 && errno == EINTR) {}
+    }
+    if (status) *status = waited;
+    m_child = -1;
+}
+
+bool ChildProcessWorker::run(const std::string& request, std::chrono::milliseconds limit, std::string& result,
+                             std::string& reason) {
+    result.clear();
+    if (m_child < 0 && !start(reason)) return false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
+    const uint64_t size = request.size();
+    bool sent = sendFully(m_socket, reinterpret_cast<const char*>(&size), sizeof size) &&
+                sendFully(m_socket, request.data(), request.size());
     std::string received;
-    bool timedOut = false;
+    uint64_t expected = 0;
+    bool haveSize = false, timedOut = false, ended = !sent;
     char buffer[65536];
-    for (;;) {
+    while (!ended) {
+        if (haveSize && received.size() == expected) break;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{m_socket, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(std::min<int64_t>(left.count(), 1000)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) break;
         if (ready == 0) continue;
-        const ssize_t r = ::read(fds[0], buffer, sizeof buffer);
+        // Only this answer's bytes: the child sends nothing unasked.
+        const size_t want = haveSize ? size_t(expected - received.size()) : sizeof expected - received.size();
+        const ssize_t r = ::read(m_socket, buffer, std::min(sizeof buffer, want));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r <= 0) {
+            ended = true;
+            break;
+        }
         received.append(buffer, size_t(r));
+        if (!haveSize && received.size() == sizeof expected) {
+            std::memcpy(&expected, received.data(), sizeof expected);
+            received.clear();
+            haveSize = true;
+            if (expected > largestAnswer) {
+                ended = true;
+                break;
+            }
+        }
     }
-    ::close(fds[0]);
-    if (timedOut) ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (haveSize && !ended && !timedOut && received.size() == expected) {
+        result = std::move(received);
+        return true;
+    }
     if (timedOut) {
+        stop();
         char text[64];
         std::snprintf(text, sizeof text, "it took longer than %.1f s", double(limit.count()) / 1000.0);
         reason = text;
         return false;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        reason = WIFSIGNALED(status) ? std::string("its reader failed (") + strsignal(WTERMSIG(status)) + ")"
-                                     : "its reader failed";
-        return false;
-    }
-    uint64_t size = 0;
-    if (received.size() < sizeof size) {
+    int status = 0;
+    stop(&status);
+    if (WIFSIGNALED(status))
+        reason = std::string("its reader failed (") + strsignal(WTERMSIG(status)) + ")";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        reason = "its reader failed";
+    else if (!haveSize)
         reason = "its reader gave no answer";
-        return false;
-    }
-    std::memcpy(&size, received.data(), sizeof size);
-    if (size != received.size() - sizeof size) {
+    else
         reason = "its reader's answer was cut short";
-        return false;
-    }
-    result = received.substr(sizeof size);
-    return true;
+    return false;
+}
+
+bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
+                       std::string& reason) {
+    ChildProcessWorker once([&](const std::string&) { return work(); });
+    return once.run({}, limit, result, reason);
 }

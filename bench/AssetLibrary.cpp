@@ -30,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -175,7 +176,18 @@ Library& pictureLibrary() {
     return *pictureFixture;
 }
 
+// With big_library:1 a 50,000-entry library is scanned into the process
+// first, as in a project with a large asset folder: what a decoding child
+// costs to start grows with the program's memory.
 void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
+    Library& big = bigLibrary();
+    if (state.range(0) && big.app.assets().empty()) big.rebuild();
+    if (!state.range(0) && !big.app.assets().empty()) {
+        // Interleaved repetitions: give the large library's memory back.
+        big.app.assets().clear();
+        big.app.setAssetRoot(std::make_shared<AssetEntry>());
+        ::malloc_trim(0);
+    }
     Library& library = pictureLibrary();
     double longestWait = 0;
     for (auto _ : state) {
@@ -204,7 +216,13 @@ void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
     state.counters["pictures"] = pictureCount();
     state.counters["ms_gui_wait_max"] = longestWait;
 }
-BENCHMARK(BM_ThumbnailsOnTheWorker)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ThumbnailsOnTheWorker)
+    ->ArgName("big_library")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_StopARunningPass(benchmark::State& state) {
     Library& library = pictureLibrary();

@@ -116,6 +116,21 @@ std::string pictureThumbnail(std::vector<unsigned char>& bytes, float ratio) {
     return out;
 }
 
+// A decode request: the device pixel ratio, then the file's bytes.
+std::string pictureRequest(const std::vector<unsigned char>& bytes, float ratio) {
+    std::string request(reinterpret_cast<const char*>(&ratio), sizeof ratio);
+    request.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return request;
+}
+
+std::string servePictureRequest(const std::string& request) {
+    float ratio = 1.0f;
+    if (request.size() < sizeof ratio) return {};
+    std::memcpy(&ratio, request.data(), sizeof ratio);
+    std::vector<unsigned char> bytes(request.begin() + sizeof ratio, request.end());
+    return pictureThumbnail(bytes, ratio);
+}
+
 std::atomic<int64_t> pictureLimitMs{20000};
 
 std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
@@ -174,7 +189,12 @@ std::pair<int, int> AssetEntryPreview::sourceSize(const AssetEntry& asset) {
     return {int(preview->width), int(preview->height)};
 }
 
-void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio) {
+std::unique_ptr<ChildProcessWorker> AssetEntryPreview::pictureDecoder() {
+    return std::make_unique<ChildProcessWorker>(&servePictureRequest);
+}
+
+void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio,
+                                             ChildProcessWorker* decoder) {
     if (!entry) return;
     *out << "generateAssetPreview: " << entry->name << " " << entry->extension << std::endl;
     if (entry->type == AssetEntryType::Image || !entry->auxiliaryText.empty()) {
@@ -188,7 +208,8 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
         // Photographs are read at about the thumbnail's size: a large JPEG
         // takes a fraction of a full decode. The decoders run in a child
         // process, so one that crashes or hangs on a hostile file costs
-        // only that picture's thumbnail.
+        // only that picture's thumbnail (and the child, made anew for the
+        // next picture).
         std::string packed, reason;
         // Bytes our own header rules refuse reach no decoder, so they cost
         // no child process: a fork copies this whole process's page tables
@@ -197,8 +218,10 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
             *out << "  The picture was not read: " << reason << ": " << file << std::endl;
             return;
         }
-        if (!runInChildProcess([&] { return pictureThumbnail(bytes, ratio); },
-                               std::chrono::milliseconds(pictureLimitMs.load()), packed, reason)) {
+        std::unique_ptr<ChildProcessWorker> own = decoder ? nullptr : pictureDecoder();
+        ChildProcessWorker& worker = decoder ? *decoder : *own;
+        if (!worker.run(pictureRequest(bytes, ratio), std::chrono::milliseconds(pictureLimitMs.load()), packed,
+                        reason)) {
             *out << "  The picture was not read: " << reason << ": " << file << std::endl;
             return;
         }
@@ -272,8 +295,11 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
 AssetThumbnailsRun::AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio)
     : m_snapshot(assets), m_ratio(ratio) {}
 
+AssetThumbnailsRun::~AssetThumbnailsRun() = default;
+
 void AssetThumbnailsRun::run() {
     m_made = 0;
+    m_decodersStarted = 0;
     m_changed.clear();
     for (auto& [path, entry] : m_snapshot) {
         if (m_stop) break;
@@ -294,7 +320,11 @@ void AssetThumbnailsRun::run() {
         // the GUI thread never waits for a decode.
         auto copy = std::make_shared<AssetEntry>(*entry);
         auto preview = std::make_shared<AssetEntryPreview>();
-        preview->generateAssetPreview(copy, m_ratio);
+        // One decoding child for the whole pass, started at its first
+        // picture: a fork a picture cost a copy of the program's page tables
+        // each time, and stalled the GUI thread on the address space.
+        if (!m_decoder) m_decoder = AssetEntryPreview::pictureDecoder();
+        preview->generateAssetPreview(copy, m_ratio, m_decoder.get());
         {
             std::lock_guard<std::mutex> guard(entry->lock);
             if (!entry->preview) entry->preview = preview;
@@ -303,4 +333,6 @@ void AssetThumbnailsRun::run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     m_snapshot.clear();
+    m_decodersStarted = m_decoder ? m_decoder->started() : 0;
+    m_decoder.reset();
 }

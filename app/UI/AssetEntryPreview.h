@@ -9,6 +9,7 @@
 #include <vector>
 
 struct AssetEntry;
+class ChildProcessWorker;
 class SimpleImage;
 
 // What the palette shows of an asset: a thumbnail for pictures, layered
@@ -29,8 +30,14 @@ public:
 
     // Fills the record for the entry, which no other thread may change
     // meanwhile: a private copy, or the entry under its lock.
-    // Failures leave the fields as they were.
-    void generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio);
+    // Failures leave the fields as they were. Pictures are decoded in
+    // `decoder`'s child process (see pictureDecoder), or in a child of their
+    // own without one.
+    void generateAssetPreview(const std::shared_ptr<AssetEntry>& entry, float ratio,
+                              ChildProcessWorker* decoder = nullptr);
+    // A child process that decodes picture files for generateAssetPreview,
+    // kept for a whole pass over many pictures.
+    static std::unique_ptr<ChildProcessWorker> pictureDecoder();
 
     // How long a picture file's decode may take before its child process is
     // killed and the picture goes without a thumbnail (20 s unless set).
@@ -58,6 +65,7 @@ public:
 class AssetThumbnailsRun {
 public:
     AssetThumbnailsRun(const std::map<std::string, std::shared_ptr<AssetEntry>>& assets, float ratio);
+    ~AssetThumbnailsRun();
     void run();
     void requestStop() { m_stop = true; }
     bool stopRequested() const { return m_stop; }
@@ -66,6 +74,9 @@ public:
     // Files whose size or date on disk differed from their entry's; the
     // entries now hold the new values and their previews are made anew.
     const std::vector<std::string>& changedFiles() const { return m_changed; }
+    // Decoding child processes the last run started: one for a whole pass,
+    // and one more after each picture that crashed or hung its decoder.
+    int decodersStarted() const { return m_decodersStarted; }
 
 private:
     std::map<std::string, std::shared_ptr<AssetEntry>> m_snapshot;
@@ -73,4 +84,6 @@ private:
     std::atomic<bool> m_stop{false};
     int m_made = 0;
     std::vector<std::string> m_changed;
+    std::unique_ptr<ChildProcessWorker> m_decoder;
+    int m_decodersStarted = 0;
 };

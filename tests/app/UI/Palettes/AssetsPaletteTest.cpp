@@ -394,6 +394,25 @@ TEST_F(AssetsPaletteTest, ThumbnailsAreMadeOnTheWorkerInRGBAOrder) {
     EXPECT_EQ(again.made(), 0);
 }
 
+// A pass decodes all its pictures in one child process: a fork a picture
+// copied the program's page tables each time, and stalled the GUI thread.
+TEST_F(AssetsPaletteTest, APassDecodesEveryPictureInOneChildProcess) {
+    for (int i = 0; i < 6; ++i) writePng(local + "/Props/shot" + std::to_string(i) + ".png", 64, 48, Qt::blue);
+    open();
+    finishThumbnails();
+    for (auto& [path, entry] : app.assets()) entry->preview.reset();
+    AssetThumbnailsRun pass(app.assets(), 1.0f);
+    pass.run();
+    for (int i = 0; i < 6; ++i) {
+        std::shared_ptr<AssetEntryPreview> shot =
+            app.assets().at(local + "/Props/shot" + std::to_string(i) + ".png")->preview;
+        ASSERT_TRUE(shot && shot->image) << i;
+        EXPECT_EQ(shot->width, 64u);
+        EXPECT_EQ(int(shot->image->data[2]), 255) << "blue stays blue";
+    }
+    EXPECT_EQ(pass.decodersStarted(), 1);
+}
+
 TEST_F(AssetsPaletteTest, AStoppedRunEndsAfterTheEntryInHand) {
     // Many entries, so the run is still going when it is asked to stop.
     for (int i = 0; i < 300; ++i) writePng(local + "/Props/many" + std::to_string(i) + ".png", 300, 200, Qt::gray);
