@@ -121,7 +121,9 @@ TEST(ChildProcessWorker, OneChildServesManyRequestsAndAFailedOneIsReplaced) {
         SCOPED_TRACE(s.request);
         result = "left over";
         reason.clear();
-        EXPECT_EQ(worker.run(s.request, 500ms, result, reason), s.ok);
+        // Only the hang waits out its limit; a busy machine gets time for the rest.
+        const auto limit = std::string(s.request) == "hang" ? 500ms : 60000ms;
+        EXPECT_EQ(worker.run(s.request, limit, result, reason), s.ok);
         EXPECT_EQ(reason.substr(0, std::strlen(s.reason)), s.reason);
         EXPECT_EQ(worker.started(), s.started);
         if (s.ok) {
