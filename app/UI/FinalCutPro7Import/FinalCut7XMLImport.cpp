@@ -274,9 +274,8 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
         // A disabled item is still the track's item, as the timing import
         // takes it: its panel keeps its place and length.
         const bool present = clip != nullptr;
-        items.push_back({present, present ? data.sequenceFrames(*clip, clip->timeStart) : 0,
-                         present ? data.sequenceFrames(*clip, clip->timeEnd) : 0,
-                         present ? data.ownLength(*clip) : -1});
+        items.push_back({present, present ? data.sequenceFrames(clip->timeStart) : 0,
+                         present ? data.sequenceFrames(clip->timeEnd) : 0, present ? data.ownLength(*clip) : -1});
         clips.push_back(clip);
     }
     std::set<std::string> used;
@@ -288,6 +287,12 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
             s.blank = true;
             s.name = tr("Blank Panel %1").arg(blank++).toStdString();
             s.uuid = Guid::create(true);
+        } else if (clips[size_t(p.item)]->generator) {
+            // Its picture is the editor's own: a blank panel under its name.
+            const FinalCut7XMLClip& clip = *clips[size_t(p.item)];
+            s.blank = true;
+            s.name = distinctName(panelNameFromClipName(clip.name.toStdString()), used);
+            s.uuid = panelUuidFor(clip.uuid);
         } else {
             const FinalCut7XMLClip& clip = *clips[size_t(p.item)];
             s.name = distinctName(panelNameFromClipName(clip.name.toStdString()), used);
@@ -577,9 +582,10 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             auto clip = std::make_shared<Clip>(std::string(), std::string());
             clip->setLabel(item.name.toStdString());
             clip->setEnabled(item.enabled);
-            // Every time of an item is in its own rate.
-            clip->setTimelineIn(data.microseconds(item, item.timeStart));
-            clip->setTimelineOut(data.microseconds(item, item.timeEnd));
+            // Start and end are at the sequence's rate, in and duration at
+            // the item's own.
+            clip->setTimelineIn(data.sequenceMicroseconds(item.timeStart));
+            clip->setTimelineOut(data.sequenceMicroseconds(item.timeEnd));
             clip->setClipIn(data.microseconds(item, item.clipIn));
             clip->setDuration(data.microseconds(item, item.duration));
             track->addClip(clip->uuid());
