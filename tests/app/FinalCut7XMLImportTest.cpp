@@ -583,8 +583,13 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
         // A new project's one empty track makes way for the imported ones.
         const size_t before = p.tracks().size() == 1 && p.tracks().front()->clips().empty() ? 0 : p.tracks().size();
         FinalCut7XMLPrompts prompts = this->prompts(QString::fromStdString(c.file));
-        prompts.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        QString asked;
+        prompts.missingMedia = [&](const QString& text, const QString&) {
+            asked = text;
+            return Media::SkipAll;
+        };
         importFinalCut7XMLAudio(w.workspace, prompts);
+        EXPECT_TRUE(asked.startsWith("Source Sound file \"")) << asked.toStdString();
         EXPECT_EQ(p.tracks().size(), before + c.tracks) << c.what;
         const std::shared_ptr<Track> track = p.tracks().back();
         ASSERT_EQ(track->clips().size(), 1u) << c.what;
@@ -663,14 +668,22 @@ TEST_F(FinalCut7XMLImportTest, UsesByIdFollowEachOtherAndGeneratorsKeepTheirName
         std::ofstream f(xml);
         f << "<xmeml version=\"5\"><sequence><name>Uses</name><rate><timebase>24</timebase></rate>"
              "<media><video><track>"
-             "<clipitem id=\"clipitem-1\"><name>shot</name><start>0</start><end>2</end></clipitem>";
+             "<clipitem id=\"clipitem-1\"><name>shot</name><start>0</start><end>2</end><file id=\"file-1\">"
+             "<name>shot.png</name><pathurl>file://localhost/nowhere/shot.png</pathurl></file></clipitem>";
         for (int k = 1; k < 60; ++k) f << "<clipitem id=\"clipitem-1\"/>";
         f << "<generatoritem id=\"Blue Matte\"><name>Blue Matte</name><start>120</start><end>132</end>"
              "<effect><name>Color</name><effectid>Color</effectid><effecttype>generator</effecttype></effect>"
              "</generatoritem></track></video></media></sequence></xmeml>";
     }
-    importFinalCut7XMLSequence(w.workspace, prompts(QString::fromStdString(xml)));
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    QString asked;
+    p.missingMedia = [&](const QString& text, const QString&) {
+        asked = text;
+        return Media::SkipAll;
+    };
+    importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(asked, "Source Image file \"shot.png\" could not be found.");
     const std::vector<std::string> list = names();
     ASSERT_EQ(list.size(), 61u);
     EXPECT_EQ(list[0], "shot");
@@ -679,7 +692,12 @@ TEST_F(FinalCut7XMLImportTest, UsesByIdFollowEachOtherAndGeneratorsKeepTheirName
     std::vector<int> want(60, 2);
     want.push_back(12);
     EXPECT_EQ(durations(), want);
-    // Only the clips without media are reported, once each; the generator
-    // is none of them.
-    for (const auto& box : w.boxes->shown) EXPECT_FALSE(box.informative.contains("Blue Matte"));
+    // The sixty uses without their image are reported, once each; the
+    // generator is none of them.
+    ASSERT_FALSE(w.boxes->shown.empty());
+    const WorkspaceMessage& report = w.boxes->shown.back();
+    EXPECT_EQ(report.text, "The following issues occurred during media importing:");
+    EXPECT_EQ(report.informative, "60 errors were encountered.");
+    EXPECT_EQ(report.detailed.count("Image not found: \""), 60) << report.detailed.toStdString();
+    EXPECT_FALSE(report.detailed.contains("Blue Matte"));
 }
