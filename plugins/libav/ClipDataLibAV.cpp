@@ -356,7 +356,9 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         swr_free(&resampler);
         return failBuffering();
     }
-    m_samples.shrink_to_fit();
+    // Shrinking copies the whole sound: only worth it when the reservation
+    // (from a header announcing more than the file holds) left much unused.
+    if (m_samples.capacity() - m_samples.size() > m_samples.size() / 4) m_samples.shrink_to_fit();
     m_buffer = m_samples.data();
     m_bufferSize = int64_t(m_samples.size());
     closeInput();
