@@ -149,7 +149,7 @@ QStringList fitLines(const QString& text, const QFont& font, QPaintDevice* devic
     std::vector<std::pair<int, int>> ranges;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        ranges.push_back({line.textStart(), line.textLength()});
+        ranges.emplace_back(line.textStart(), line.textLength());
     }
     layout.endLayout();
     auto lineText = [&](int start, int length) {
