@@ -332,8 +332,10 @@ bool ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(QIODevice* device, Project& 
     rate(w, fps);
     open(w, "timecode");
     rate(w, fps);
+    // One hour in, as editors start a sequence: the frame number of that
+    // hour at the sequence's own (whole, non-drop) rate.
     text(w, "string", "01:00:00:00");
-    text(w, "frame", "90000");
+    number(w, "frame", int64_t(3600) * fps);
     text(w, "source", "source");
     text(w, "displayformat", "NDF");
     close(w);

@@ -4,8 +4,9 @@
 // Copies the project's folder (project file, panel files, assets, every
 // subfolder; hidden entries left out) to the export folder under the
 // project copy name. The copy is made in a temporary folder beside the
-// destination and moved into place only when every file arrived, so an
-// earlier copy is replaced whole and a failed copy leaves it as it was.
+// destination and moved into place only when every file arrived, so a
+// failed copy leaves the destination as it was. Into an existing folder
+// the project's files replace their namesakes; every other file stays.
 class ExportProjectDirectoryJob : public ExportJob {
 public:
     QString groupBoxName() const override { return QStringLiteral("exportProjectGroupBox"); }

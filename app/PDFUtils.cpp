@@ -42,6 +42,17 @@ void drawText(QPainter& painter, const QRect& box, int flags, const QString& tex
     if (box.width() > 0 && box.height() > 0 && !text.isEmpty()) painter.drawText(box, flags, text);
 }
 
+// Wrapped text: only the whole lines the box holds, the last of a text that
+// goes on ending in an ellipsis.
+void drawLines(QPainter& painter, const QRect& box, const QString& text) {
+    const QStringList lines =
+        PDFExportRules::fitLines(text, painter.font(), painter.device(), box.width(), box.height());
+    const double step = PDFExportRules::lineHeight(painter.font(), painter.device());
+    for (int k = 0; k < lines.size(); ++k)
+        painter.drawText(QRectF(box.x(), box.y() + step * k, box.width(), step), Qt::AlignLeft | Qt::AlignTop,
+                         lines[k]);
+}
+
 } // namespace
 
 struct PDFUtils::Page {
@@ -321,7 +332,6 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
             const QString duration = QString::fromStdString(PDFExportRules::durationText(panel->uuid(), timing, order));
             const QString focal =
                 QString::fromStdString(PDFExportRules::focalLengthText(panel->stageCameraFocalLength(), layout));
-            const int wrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
             // The name, duration and focal length on a strip under the picture.
             const auto drawCaptionStrip = [&](QSizeF size, float stripHeight) {
                 const QRect strip(x, y + int(size.height()), int(size.width()), int(stripHeight * cy));
@@ -355,10 +365,10 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
                 for (int k = 0; k < 3; ++k) {
                     const float sectionTop = t + 1.5f * cy * float(k);
                     setFont(painter, font, 0.3f, cy, QFont::Bold);
-                    drawText(painter, QRect(x, int(sectionTop), w, int(0.4f * cy)), wrap, tr(sections[k].first));
+                    drawLines(painter, QRect(x, int(sectionTop), w, int(0.4f * cy)), tr(sections[k].first));
                     setFont(painter, font, 0.3f, cy, QFont::Normal);
-                    drawText(painter, QRect(x, int(sectionTop + 0.4f * cy), w, int(1.0f * cy)), wrap,
-                             QString::fromStdString(*sections[k].second));
+                    drawLines(painter, QRect(x, int(sectionTop + 0.4f * cy), w, int(1.0f * cy)),
+                              QString::fromStdString(*sections[k].second));
                 }
             } else {
                 const QSizeF size = drawPanelPicture(painter, m, picture, panel, box, origin, error);
@@ -372,10 +382,10 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
                 for (int k = 0; k < 4; ++k) {
                     const float sectionTop = float(y) + 1.85f * cy * float(k);
                     setFont(painter, font, 0.4f, cy, QFont::Normal);
-                    drawText(painter, QRect(xt, int(sectionTop), width, int(0.5f * cy)), wrap, tr(sections[k].first));
+                    drawLines(painter, QRect(xt, int(sectionTop), width, int(0.5f * cy)), tr(sections[k].first));
                     setFont(painter, font, 0.3f, cy, QFont::Normal);
-                    drawText(painter, QRect(xt, int(sectionTop + 0.5f * cy), width, int(1.15f * cy)), wrap,
-                             QString::fromStdString(*sections[k].second));
+                    drawLines(painter, QRect(xt, int(sectionTop + 0.5f * cy), width, int(1.15f * cy)),
+                              QString::fromStdString(*sections[k].second));
                 }
                 drawCaptionStrip(size, 0.7f);
             }

@@ -671,7 +671,10 @@ void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
         }
     }
     out.writeBytes("8BIM", 4);
-    out.writeBytes(_isGroup ? "pass" : blendKey(int(_layer->blendType())), 4);
+    // A group read as Pass Through holds Normal; any other mode is its own.
+    const char* const blend =
+        _isGroup && _layer->blendType() == LayerBlendType::Normal ? "pass" : blendKey(int(_layer->blendType()));
+    out.writeBytes(blend, 4);
     out.writeUInt8(_opacity);
     out.writeUInt8(0);
     out.writeUInt8(uint8_t(8 + (_transparencyProtected ? 1 : 0) + (_visible ? 0 : 2)));
@@ -686,7 +689,8 @@ void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
         G3D::BinaryOutput lsct;
         lsct.setEndian(G3D::G3D_BIG_ENDIAN);
         lsct.writeUInt32(_layer->groupExpand() ? 1 : 2);
-        lsct.writeBytes("8BIMpass", 8);
+        lsct.writeBytes("8BIM", 4);
+        lsct.writeBytes(blend, 4);
         writeBlock(extra, "lsct", bytesOf(lsct));
     }
     writeBlock(extra, "luni", luniBlock(_layerName));

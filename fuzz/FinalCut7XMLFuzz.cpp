@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         items.push_back({true, clip->timeStart.toLongLong(), clip->timeEnd.toLongLong()});
         FinalCut7XMLRules::microsecondsOf(clip->timeStart.toLongLong(), model.framesPerSecond());
         // The same times in each item's own rate, as the imports read them.
-        items.push_back({true, model.sequenceFrames(*clip, clip->timeStart), model.sequenceFrames(*clip, clip->timeEnd),
-                         model.ownLength(*clip)});
+        items.push_back(
+            {true, model.sequenceFrames(clip->timeStart), model.sequenceFrames(clip->timeEnd), model.ownLength(*clip)});
         model.microseconds(*clip, clip->clipIn);
         model.microseconds(*clip, clip->duration);
         FinalCut7XMLRules::localMediaPath(clip->pathurl.toStdString());

@@ -45,6 +45,27 @@ int64_t streamDuration(const AVFormatContext* format, const AVStream* stream) {
     return 0;
 }
 
+// Microseconds from the stream's start to the end of its last packet, read
+// through once without decoding; the file is back at its start after.
+// 0 when the file cannot be read through and back.
+int64_t packetsLength(AVFormatContext* format, int index) {
+    if (!format->pb || !(format->pb->seekable & AVIO_SEEKABLE_NORMAL)) return 0;
+    const AVStream* stream = format->streams[index];
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return 0;
+    int64_t end = start;
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE)
+            end = std::max(end, packet->pts + std::max<int64_t>(0, packet->duration));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (avformat_seek_file(format, index, INT64_MIN, start, start, AVSEEK_FLAG_BACKWARD) < 0) return -1;
+    avformat_flush(format);
+    return av_rescale_q(end - start, stream->time_base, AVRational{1, 1000000});
+}
+
 // The channel count the resampler is told: a stream or frame without a
 // layout (some WAV files) gets the usual one for its count.
 void inputLayout(const AVChannelLayout& given, AVChannelLayout& input) {
@@ -159,6 +180,14 @@ void ClipDataLibAV::loadClipInfo() {
     // FLAC stream's), which can differ from the container's.
     if (!rateInRange()) return rateOutOfRange();
     m_duration = streamDuration(formatContext, stream);
+    // A FLAC or MP3 header announces the length the file had when it was
+    // written; one cut short holds less, which its packets tell.
+    const AVCodecID codec = stream->codecpar->codec_id;
+    if (codec == AV_CODEC_ID_FLAC || codec == AV_CODEC_ID_MP3) {
+        const int64_t held = packetsLength(formatContext, audioStreamIndex);
+        if (held < 0) logLine("LIBAV: Could not go back to the start after reading the length of " + filePath());
+        if (held > 0 && (m_duration <= 0 || held < m_duration)) m_duration = held;
+    }
     m_codecName = decoder->name;
     clipInfoLoaded.exchange(true);
     m_loading.exchange(false);
@@ -356,7 +385,9 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         swr_free(&resampler);
         return failBuffering();
     }
-    m_samples.shrink_to_fit();
+    // Shrinking copies the whole sound: only worth it when the reservation
+    // (from a header announcing more than the file holds) left much unused.
+    if (m_samples.capacity() - m_samples.size() > m_samples.size() / 4) m_samples.shrink_to_fit();
     m_buffer = m_samples.data();
     m_bufferSize = int64_t(m_samples.size());
     closeInput();

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 #include <fstream>
 #include "QuillTestPaths.h"
 
@@ -242,6 +243,40 @@ TEST_F(ExportFinalCutPro7XML, ReadsBackThroughTheImportReader) {
             EXPECT_NEAR(double(us(clips[i]->clipIn)), double(original.clipIn()), double(frame));
             EXPECT_TRUE(QFile::exists(clips[i]->pathurl.mid(int(strlen("file://localhost")))));
         }
+    }
+}
+
+// The sequence starts at one hour: its timecode's frame number is that
+// hour at the sequence's rate.
+TEST_F(ExportFinalCutPro7XML, TheTimecodesHourIsCountedInFramesOfTheSequencesRate) {
+    makePanels(2);
+    Project& p = project.project();
+    for (const auto& [fps, frame] : {std::pair{24, "86400"}, {25, "90000"}, {30, "108000"}, {60, "216000"}}) {
+        SCOPED_TRACE(fps);
+        p.settings()->setFramesPerSecond(fps);
+        ASSERT_EQ(exportPanels()->errorText(), "");
+        QFile f(QString::fromStdString(xmlPath()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader r(&f);
+        QString string, number;
+        while (r.readNextStartElement()) {
+            if (r.name() == u"xmeml" || r.name() == u"sequence") continue;
+            if (r.name() != u"timecode") {
+                r.skipCurrentElement();
+                continue;
+            }
+            while (r.readNextStartElement()) {
+                if (r.name() == u"string")
+                    string = r.readElementText();
+                else if (r.name() == u"frame")
+                    number = r.readElementText();
+                else
+                    r.skipCurrentElement();
+            }
+            break;
+        }
+        EXPECT_EQ(string, "01:00:00:00");
+        EXPECT_EQ(number, frame);
     }
 }
 

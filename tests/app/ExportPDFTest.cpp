@@ -135,6 +135,28 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
     }
 }
 
+// A text longer than its box shows the whole lines that fit, the last
+// ending in an ellipsis, in both detailed layouts.
+TEST_F(ExportPDF, TextsLongerThanTheirBoxesEndInAnEllipsisAfterWholeLines) {
+    makePanels(1);
+    Panel& panel = *project.project().panels().front();
+    panel.setNotesText("Note one\nNote two\nNote three\nNote four\nNote five\nNote six");
+    panel.setDialogueText("Say one\nSay two\nSay three\nSay four");
+    const struct {
+        Layout layout;
+        const char* last;
+        const char* hidden;
+    } cases[] = {{Layout::PortraitDetailed, "Note three\u2026", "Note four"},
+                 {Layout::LandscapeDetailedGrid, "Say three\u2026", "Say four"}};
+    for (const auto& c : cases) {
+        choose(options, c.layout);
+        EXPECT_EQ(exportPanels()->errorText(), "");
+        const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
+        EXPECT_NE(text.find(c.last), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.hidden), std::string::npos) << text;
+    }
+}
+
 TEST_F(ExportPDF, OnePicturePerPanelAtTheChosenResolution) {
     makePanels(4);
     options.pdfDPIComboBox = 3;

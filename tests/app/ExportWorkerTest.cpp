@@ -417,29 +417,38 @@ TEST_F(ExportWorker, APanelUnloadedToMakeRoomBeforeItsTurnIsLoadedAgain) {
     EXPECT_EQ(worker->progress(), 2);
 }
 
-TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndReplacesAnEarlierCopyWhole) {
+TEST_F(ExportWorker, ProjectCopyEqualsTheFolderAndKeepsTheOtherFilesOfAnExistingDestination) {
     options.exportProjectGroupBox = true;
     options.projectExportNameLineEdit = "Story_project";
     const std::string source = QDir(QString::fromStdString(project.folder())).absolutePath().toStdString();
     fs::create_directories(source + "/Assets/Empty");
     std::ofstream(source + "/Assets/notes.txt") << "notes";
     std::ofstream(source + "/.hidden") << "not copied";
-    // An earlier copy with a file the project no longer has.
+    // An earlier copy, an older namesake of a project file, and the
+    // person's own files put into that folder since.
     const std::string copy = folder() + "/Story_project";
-    fs::create_directories(copy);
-    std::ofstream(copy + "/stale.qmn") << "old";
+    fs::create_directories(copy + "/Assets");
+    fs::create_directories(copy + "/my own");
+    std::ofstream(copy + "/Assets/notes.txt") << "older notes";
+    std::ofstream(copy + "/my notes.txt") << "mine";
+    std::ofstream(copy + "/my own/sketch.png") << "sketch";
 
     const auto worker = exportWith();
     EXPECT_EQ(worker->errorText(), "");
     EXPECT_EQ(worker->progress(), 1);
     int code = -1;
     const QString diff =
-        run("/usr/bin/diff", {"-r", "-x", ".*", QString::fromStdString(source), QString::fromStdString(copy)}, &code);
+        run("/usr/bin/diff",
+            {"-r", "-x", ".*", "-x", "my *", QString::fromStdString(source), QString::fromStdString(copy)}, &code);
     EXPECT_EQ(code, 0) << diff.toStdString();
     EXPECT_TRUE(fs::is_directory(copy + "/Assets/Empty"));
     EXPECT_FALSE(fs::exists(copy + "/.hidden"));
-    EXPECT_FALSE(fs::exists(copy + "/stale.qmn"));
-    // Nothing of the swap is left beside it.
+    std::string mine, sketch;
+    std::ifstream(copy + "/my notes.txt") >> mine;
+    std::ifstream(copy + "/my own/sketch.png") >> sketch;
+    EXPECT_EQ(mine, "mine");
+    EXPECT_EQ(sketch, "sketch");
+    // Nothing of the staging is left beside it.
     EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Story_project"}));
 }
 
@@ -459,6 +468,16 @@ TEST_F(ExportWorker, ACopyThatFailsOrWouldGoIntoTheProjectLeavesTheEarlierOne) {
     }
     EXPECT_TRUE(fs::exists(copy + "/earlier.txt"));
     EXPECT_EQ(filesIn(copy), (std::vector<std::string>{"earlier.txt"}));
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Story_project"}));
+    // A file of the person's where the project has a folder: refused
+    // before anything moves, the file kept.
+    std::ofstream(copy + "/Assets") << "mine";
+    {
+        const auto worker = exportWith();
+        EXPECT_NE(worker->errorText().find("where the project has a folder"), std::string::npos) << worker->errorText();
+    }
+    EXPECT_EQ(filesIn(copy), (std::vector<std::string>{"Assets", "earlier.txt"}));
+    EXPECT_TRUE(fs::is_regular_file(copy + "/Assets"));
     EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"Story_project"}));
     // Into the project's own folder: refused, nothing copied.
     options.exportParentDirectoryLineEdit = QString::fromStdString(project.folder());

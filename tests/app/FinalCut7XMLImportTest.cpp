@@ -431,7 +431,7 @@ std::string fixture(const char* name) { return std::string(QUILL_TEST_DATA_DIR "
 // Each edit an editing program makes, through the sequence import: the
 // panels, their lengths, and whether every image was found.
 TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
-    for (const char* image : {"first.png", "fast.png", "last.png", "shot.png", "other.png", "opening.png", "middle.png",
+    for (const char* image : {"first.png", "slow.png", "last.png", "shot.png", "other.png", "opening.png", "middle.png",
                               "closing.png", "one.png", "two.png", "three.png", "four.png"})
         writeImage(media.path() + "/" + image, 8, 8, "PNG");
     const struct {
@@ -441,8 +441,11 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
         std::vector<int> frames;
         bool media = false; // the items name image files
     } cases[] = {
-        // A 48 fps item's 96 frames are 48 of the sequence's 24.
-        {"times in each item's own rate", fixture("mixed-rates.xml"), {"first", "fast", "last"}, {24, 48, 24}},
+        // Start and end at the sequence's 30 fps, whatever the item's 15.
+        {"items at rates of their own",
+         fixture("mixed-rates.xml"),
+         {"first", "Blank Panel 1", "slow", "last"},
+         {30, 506, 100, 30}},
         // The fade into the gap ends the first item where its source ends.
         {"a transition, then a gap",
          fixture("transition-gap.xml"),
@@ -557,7 +560,7 @@ TEST_F(FinalCut7XMLImportTest, AFileWithoutTheTracksAnImportTakesSaysWhatItLacks
 
 // Every time of an item is in its own rate, at the exact NTSC rate, and the
 // two halves of a split stereo pair are the one clip they are.
-TEST_F(FinalCut7XMLImportTest, AudioTimesAreReadAtEachItemsOwnExactRate) {
+TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurationsTheItemsOwn) {
     ASSERT_TRUE(w.newProject("Rates"));
     Project& p = *w.app.project();
     const struct {
@@ -567,7 +570,9 @@ TEST_F(FinalCut7XMLImportTest, AudioTimesAreReadAtEachItemsOwnExactRate) {
         int64_t in, out, clipIn, duration;
         const char* note;
     } cases[] = {
-        {"an item at 30 fps in a 24 fps sequence", fixture("mixed-rates.xml"), 1, 1000000, 3000000, 500000, 2000000,
+        // Start and end at the sequence's 30 fps, in and duration at the
+        // item's 15: a timeline length of 2 s, as its in and out give.
+        {"an item at 15 fps in a 30 fps sequence", fixture("mixed-rates.xml"), 1, 2000000, 4000000, 1000000, 4000000,
          ""},
         // 502 frames at 24000/1001 a second: 20.938 s, not 20.917 s.
         {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000,
@@ -578,8 +583,13 @@ TEST_F(FinalCut7XMLImportTest, AudioTimesAreReadAtEachItemsOwnExactRate) {
         // A new project's one empty track makes way for the imported ones.
         const size_t before = p.tracks().size() == 1 && p.tracks().front()->clips().empty() ? 0 : p.tracks().size();
         FinalCut7XMLPrompts prompts = this->prompts(QString::fromStdString(c.file));
-        prompts.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        QString asked;
+        prompts.missingMedia = [&](const QString& text, const QString&) {
+            asked = text;
+            return Media::SkipAll;
+        };
         importFinalCut7XMLAudio(w.workspace, prompts);
+        EXPECT_TRUE(asked.startsWith("Source Sound file \"")) << asked.toStdString();
         EXPECT_EQ(p.tracks().size(), before + c.tracks) << c.what;
         const std::shared_ptr<Track> track = p.tracks().back();
         ASSERT_EQ(track->clips().size(), 1u) << c.what;
@@ -648,4 +658,46 @@ TEST_F(FinalCut7XMLImportTest, BackAtTheStartScreenTheMenusThatNeedAProjectAreCl
         EXPECT_EQ(w.app.project(), nullptr) << route.what;
         EXPECT_EQ(menusOpening(w.bar()), fresh) << route.what;
     }
+}
+
+// One clip item and then uses of it by id alone: each use plays it again
+// after the one before. A colour generator is a blank panel of its name.
+TEST_F(FinalCut7XMLImportTest, UsesByIdFollowEachOtherAndGeneratorsKeepTheirNames) {
+    const std::string xml = target.path() + "/uses.xml";
+    {
+        std::ofstream f(xml);
+        f << "<xmeml version=\"5\"><sequence><name>Uses</name><rate><timebase>24</timebase></rate>"
+             "<media><video><track>"
+             "<clipitem id=\"clipitem-1\"><name>shot</name><start>0</start><end>2</end><file id=\"file-1\">"
+             "<name>shot.png</name><pathurl>file://localhost/nowhere/shot.png</pathurl></file></clipitem>";
+        for (int k = 1; k < 60; ++k) f << "<clipitem id=\"clipitem-1\"/>";
+        f << "<generatoritem id=\"Blue Matte\"><name>Blue Matte</name><start>120</start><end>132</end>"
+             "<effect><name>Color</name><effectid>Color</effectid><effecttype>generator</effecttype></effect>"
+             "</generatoritem></track></video></media></sequence></xmeml>";
+    }
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    QString asked;
+    p.missingMedia = [&](const QString& text, const QString&) {
+        asked = text;
+        return Media::SkipAll;
+    };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(asked, "Source Image file \"shot.png\" could not be found.");
+    const std::vector<std::string> list = names();
+    ASSERT_EQ(list.size(), 61u);
+    EXPECT_EQ(list[0], "shot");
+    EXPECT_EQ(list[59], "shot_copy_59");
+    EXPECT_EQ(list[60], "Blue Matte");
+    std::vector<int> want(60, 2);
+    want.push_back(12);
+    EXPECT_EQ(durations(), want);
+    // The sixty uses without their image are reported, once each; the
+    // generator is none of them.
+    ASSERT_FALSE(w.boxes->shown.empty());
+    const WorkspaceMessage& report = w.boxes->shown.back();
+    EXPECT_EQ(report.text, "The following issues occurred during media importing:");
+    EXPECT_EQ(report.informative, "60 errors were encountered.");
+    EXPECT_EQ(report.detailed.count("Image not found: \""), 60) << report.detailed.toStdString();
+    EXPECT_FALSE(report.detailed.contains("Blue Matte"));
 }

@@ -274,7 +274,8 @@ TEST(FinalCut7XMLReader, ItemsAndFilesGivenByIdAreTheOnesTheyName) {
         keys.insert(items[i]->uuid);
     }
     EXPECT_EQ(keys.size(), items.size()) << "each use is a clip of its own";
-    // A bare reference is the item it names, times and all.
+    // A bare reference is the item it names, played again right after the
+    // item before it.
     FinalCut7XMLData bare;
     QString error;
     ASSERT_TRUE(readFinalCut7XML(document(" version=\"5\"", "24",
@@ -284,12 +285,14 @@ TEST(FinalCut7XMLReader, ItemsAndFilesGivenByIdAreTheOnesTheyName) {
     const auto two = bare.trackClips(0);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1]->name, "A");
-    EXPECT_EQ(two[1]->timeEnd, "5");
+    EXPECT_EQ(two[1]->timeStart, "5");
+    EXPECT_EQ(two[1]->timeEnd, "10");
 }
 
-// Each item's times are frames of its own rate, the sequence's where it
-// gives none; NTSC rates are exact.
-TEST(FinalCut7XMLReader, TimesAreFramesOfTheItemsOwnRate) {
+// An item's in, out and duration are frames of its own rate, the
+// sequence's where it gives none; its start and end are the sequence's
+// whatever its own. NTSC rates are exact.
+TEST(FinalCut7XMLReader, InsAndOutsAreFramesOfTheItemsOwnRateStartsAndEndsOfTheSequences) {
     FinalCut7XMLData data;
     data.project->timebase = "24";
     FinalCut7XMLClip clip;
@@ -299,22 +302,25 @@ TEST(FinalCut7XMLReader, TimesAreFramesOfTheItemsOwnRate) {
         int ntsc;
         bool sequenceNtsc;
         const char* time;
-        int64_t frames, us;
+        int64_t frames, us, sequenceUs;
     } cases[] = {
-        {"the sequence's rate", "", -1, false, "48", 48, 2000000},
-        {"an item at 30", "30", 0, false, "15", 12, 500000},
-        {"an item at 48", "48", -1, false, "96", 48, 2000000},
-        {"an NTSC sequence", "", -1, true, "502", 502, 20937583},
-        {"an item not NTSC in an NTSC sequence", "24", 0, true, "24", 24, 1000000},
-        {"an edge in a transition", "30", 0, false, "-1", -1, -33333},
-        {"no number", "30", 0, false, "x", -1, 0},
+        {"the sequence's rate", "", -1, false, "48", 48, 2000000, 2000000},
+        {"an item at 30", "30", 0, false, "15", 12, 500000, 625000},
+        {"an item at 48", "48", -1, false, "96", 48, 2000000, 4000000},
+        {"an NTSC sequence", "", -1, true, "502", 502, 20937583, 20937583},
+        {"an item not NTSC in an NTSC sequence", "24", 0, true, "24", 24, 1000000, 1001000},
+        {"an edge in a transition", "30", 0, false, "-1", -1, -33333, -41666},
+        {"no number", "30", 0, false, "x", -1, 0, 0},
     };
     for (const auto& c : cases) {
         clip.timebase = c.timebase;
         clip.ntsc = c.ntsc;
         data.project->ntsc = c.sequenceNtsc;
-        EXPECT_EQ(data.sequenceFrames(clip, c.time), c.frames) << c.what;
+        EXPECT_EQ(data.sourceFrames(clip, c.time), c.frames) << c.what;
         EXPECT_EQ(data.microseconds(clip, c.time), c.us) << c.what;
+        EXPECT_EQ(data.sequenceMicroseconds(c.time), c.sequenceUs) << c.what;
+        const int64_t asWritten = QString(c.time).toLongLong();
+        EXPECT_EQ(data.sequenceFrames(c.time), QString(c.time) == "x" ? -1 : asWritten) << c.what;
     }
     clip.timebase = "48";
     clip.clipIn = "10";

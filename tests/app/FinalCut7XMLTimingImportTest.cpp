@@ -477,7 +477,10 @@ TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImpor
          {"opening", "Blank Panel 1", "middle", "closing"},
          {235, 79, 55, 55}},
         {"disabled clips", "disabled.xml", {"one", "two", "three", "four"}, {24, 12, 24, 10}},
-        {"times in each clip's own rate", "mixed-rates.xml", {"first", "fast", "last"}, {24, 48, 24}},
+        {"clips at rates of their own",
+         "mixed-rates.xml",
+         {"first", "Blank Panel 1", "slow", "last"},
+         {30, 506, 100, 30}},
     };
     keepUnused = false;
     for (const auto& c : cases) {
@@ -552,3 +555,26 @@ TEST_F(FinalCut7XMLTimingImportTest, TheDialogsPicksAreWhatTheImportBuilds) {
 }
 
 } // namespace
+
+// Editors give a clip item once and then by its id alone: every use plays
+// the first one's clip again after the one before, as the sequence import
+// reads it. A colour generator keeps its name.
+TEST_F(FinalCut7XMLTimingImportTest, ClipItemsGivenByIdFollowEachOtherAndGeneratorsKeepTheirNames) {
+    makeBoard();
+    std::string clips = "<clipitem id=\"clipitem-1\"><name>shot</name><start>0</start><end>2</end></clipitem>";
+    for (int k = 1; k < 60; ++k) clips += "<clipitem id=\"clipitem-1\"/>";
+    clips += "<generatoritem id=\"Blue Matte\"><name>Blue Matte</name><start>120</start><end>132</end>"
+             "<effect><name>Color</name><effecttype>generator</effecttype></effect></generatoritem>";
+    keepUnused = false;
+    importFinalCut7XMLTiming(w.workspace, prompts(writeXML("references.xml", clips)));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
+    const std::vector<std::string> list = names();
+    ASSERT_EQ(list.size(), 61u);
+    EXPECT_EQ(list[0], "shot");
+    EXPECT_EQ(list[59], "shot_copy_59");
+    EXPECT_EQ(list[60], "Blue Matte");
+    std::vector<int> want(60, 2);
+    want.push_back(12);
+    EXPECT_EQ(durations(), want);
+}

@@ -119,8 +119,8 @@ protected:
     void TearDown() override { out = saved; }
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    // Top to bottom: "Top ★" (multiply, 50 %), group "Grüppe" (collapsed) with
-    // a nested group holding a hidden layer, a locked layer with a long name,
+    // Top to bottom: "Top ★" (multiply, 50 %), group "Grüppe" (collapsed,
+    // screen) with a nested group (hard mix) holding a hidden layer, a locked layer with a long name,
     // and "Bottom".
     std::unique_ptr<Canvas> sampleCanvas() {
         auto canvas = std::make_unique<Canvas>(40, 30);
@@ -133,7 +133,9 @@ protected:
         top->setBlendType(LayerBlendType(2));
         auto group = addLayer(root, "Gr\xC3\xBCppe", LayerType::Group);
         group->setGroupExpand(false);
+        group->setBlendType(LayerBlendType::Screen);
         auto inner = addLayer(group, "Inner", LayerType::Group);
+        inner->setBlendType(LayerBlendType::HardMix);
         auto hidden = addLayer(inner, "Hidden", LayerType::Bitmap);
         fillPattern(*hidden, 5, 5, 4, 3, 2, 200);
         hidden->setVisible(false);
@@ -230,7 +232,10 @@ TEST_F(PSDTest, OutsideToolsReadOurFile) {
     const auto layers = tree(*canvas);
     ASSERT_EQ(rows.size(), layers.size() + 1);
     EXPECT_EQ(rows[0].at("width"), "40");
-    const char* blendNames[] = {"\"NORMAL\"", "", "\"MULTIPLY\"", "", "", "", "\"SCREEN\""};
+    const std::map<LayerBlendType, std::string> blendNames = {{LayerBlendType::Normal, "\"NORMAL\""},
+                                                              {LayerBlendType::Multiply, "\"MULTIPLY\""},
+                                                              {LayerBlendType::Screen, "\"SCREEN\""},
+                                                              {LayerBlendType::HardMix, "\"HARD_MIX\""}};
     for (size_t i = 0; i < layers.size(); ++i) {
         const Row& row = rows[i + 1];
         const Layer& layer = *layers[i].second;
@@ -241,9 +246,10 @@ TEST_F(PSDTest, OutsideToolsReadOurFile) {
         if (layer.type() == LayerType::Group) {
             EXPECT_EQ(row.at("kind"), "\"group\"");
             EXPECT_EQ(row.at("expanded"), layer.groupExpand() ? "true" : "false");
+            EXPECT_EQ(row.at("blend"), blendNames.at(layer.blendType()));
             continue;
         }
-        EXPECT_EQ(row.at("blend"), blendNames[int(layer.blendType())]);
+        EXPECT_EQ(row.at("blend"), blendNames.at(layer.blendType()));
         const G3D::Rect2D& box = layer.boundingBox();
         EXPECT_EQ(row.at("bbox"), "[" + std::to_string(int(box.x0())) + ", " + std::to_string(int(box.y0())) + ", " +
                                       std::to_string(int(box.x1())) + ", " + std::to_string(int(box.y1())) + "]");

@@ -695,6 +695,12 @@ def project_xml_fps(path):
     return int(node.text)
 
 
+def fcp7_timecode_frame(path):
+    import xml.etree.ElementTree as ET
+    root = ET.parse(path).getroot()
+    return root.findtext("./sequence/timecode/string"), int(root.findtext("./sequence/timecode/frame"))
+
+
 def fcp7_clips(path):
     import xml.etree.ElementTree as ET
     root = ET.parse(path).getroot()
@@ -743,6 +749,9 @@ def time_and_export(p, ctx):
 
     check_schemas(files["fcp7"][0], files["project_xml"][0], scratch)
     check(project_xml_fps(files["project_xml"][0]) == fps, "the project runs at another frame rate than %d" % fps)
+    timecode = fcp7_timecode_frame(files["fcp7"][0])
+    check(timecode == ("01:00:00:00", 3600 * fps),
+          "the edit XML's timecode is %s, one hour at %d fps is frame %d" % (timecode, fps, 3600 * fps))
     clips, stills = fcp7_clips(files["fcp7"][0])
     check(stills == durations, "the edit XML times the panels %s, expected %s" % (stills, durations))
     check(len(clips) == 1 and clips[0]["track"] == 0 and clips[0]["start"] == 0 and

@@ -58,7 +58,24 @@ bool frameText(const QString& text, int64_t& frames) {
 
 } // namespace
 
-int64_t FinalCut7XMLData::sequenceFrames(const FinalCut7XMLClip& clip, const QString& time) const {
+namespace {
+
+int64_t microsecondsAt(const Rate& rate, const QString& time) {
+    int64_t frames = 0;
+    if (!frameText(time, frames)) frames = time.trimmed().toLongLong() == -1 ? -1 : 0;
+    if (rate.timebase <= 0) return 0;
+    // An NTSC second holds timebase * 1000 / 1001 frames.
+    return rate.ntsc ? frames * 1001000 / rate.timebase : frames * 1000000 / rate.timebase;
+}
+
+} // namespace
+
+int64_t FinalCut7XMLData::sequenceFrames(const QString& time) const {
+    int64_t frames = 0;
+    return frameText(time, frames) ? frames : -1;
+}
+
+int64_t FinalCut7XMLData::sourceFrames(const FinalCut7XMLClip& clip, const QString& time) const {
     int64_t frames = 0;
     if (!frameText(time, frames)) return -1;
     const Rate own = rateOf(project.get(), clip);
@@ -73,13 +90,15 @@ int64_t FinalCut7XMLData::sequenceFrames(const FinalCut7XMLClip& clip, const QSt
     return result == -1 ? 0 : result;
 }
 
+int64_t FinalCut7XMLData::sequenceMicroseconds(const QString& time) const {
+    Rate sequence;
+    sequence.timebase = framesPerSecond();
+    sequence.ntsc = project && project->ntsc;
+    return microsecondsAt(sequence, time);
+}
+
 int64_t FinalCut7XMLData::microseconds(const FinalCut7XMLClip& clip, const QString& time) const {
-    int64_t frames = 0;
-    if (!frameText(time, frames)) frames = time.trimmed().toLongLong() == -1 ? -1 : 0;
-    const Rate own = rateOf(project.get(), clip);
-    if (own.timebase <= 0) return 0;
-    // An NTSC second holds timebase * 1000 / 1001 frames.
-    return own.ntsc ? frames * 1001000 / own.timebase : frames * 1000000 / own.timebase;
+    return microsecondsAt(rateOf(project.get(), clip), time);
 }
 
 int64_t FinalCut7XMLData::ownLength(const FinalCut7XMLClip& clip) const {
@@ -87,7 +106,7 @@ int64_t FinalCut7XMLData::ownLength(const FinalCut7XMLClip& clip) const {
     if (!frameText(clip.clipIn, in) || !frameText(clip.clipOut, out) || out < in) return -1;
     FinalCut7XMLClip length = clip;
     length.clipOut = QString::number(out - in);
-    const int64_t frames = sequenceFrames(length, length.clipOut);
+    const int64_t frames = sourceFrames(length, length.clipOut);
     return frames < 0 ? -1 : frames;
 }
 
@@ -246,9 +265,29 @@ private:
                 t->locked = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
             else if (name == u"clipitem")
                 clipItem(*t);
+            else if (name == u"generatoritem")
+                clipItem(*t, true);
             else
                 skip();
         }
+    }
+
+    // A use given by id alone has no place of its own: it plays again, as
+    // long as the first, right after the track's item before it.
+    void placeAfterPrevious(const FinalCut7XMLTrack& t, FinalCut7XMLClip& c) {
+        if (t.clipUuids.empty()) return;
+        const auto previous = d.clips.find(t.clipUuids.back());
+        if (previous == d.clips.end() || !previous->second) return;
+        bool okAfter = false, okStart = false, okEnd = false;
+        const qint64 after = previous->second->timeEnd.trimmed().toLongLong(&okAfter);
+        const qint64 start = c.timeStart.trimmed().toLongLong(&okStart);
+        const qint64 end = c.timeEnd.trimmed().toLongLong(&okEnd);
+        if (!okAfter || !okStart || !okEnd || after < 0 || start < 0 || end < start) return;
+        // Frames from files: kept where sums stay inside 64 bits.
+        constexpr qint64 limit = qint64(1) << 40;
+        if (after > limit || end - start > limit) return;
+        c.timeStart = QString::number(after);
+        c.timeEnd = QString::number(after + (end - start));
     }
 
     void addUuid(FinalCut7XMLClip& c, const QString& t) {
@@ -257,7 +296,9 @@ private:
         c.uuids.push_back(t);
     }
 
-    void clipItem(FinalCut7XMLTrack& t) {
+    // A generator item (a colour matte, bars) is an item of its own name
+    // with no media.
+    void clipItem(FinalCut7XMLTrack& t, bool generator = false) {
         auto c = std::make_shared<FinalCut7XMLClip>();
         const QString id = r.attributes().value(QStringLiteral("id")).toString();
         c->name = id;
@@ -271,6 +312,7 @@ private:
             for (const QString& u : c->uuids)
                 if (c->uuid.isEmpty() && !m_usedUuids.count(u)) c->uuid = u;
         }
+        bool placed = false;
         // Only the item's own children place it: a filter has a start and
         // an end of its own.
         while (r.readNextStartElement()) {
@@ -280,8 +322,10 @@ private:
                 if (!n.isEmpty()) c->name = n;
             } else if (name == u"start") {
                 c->timeStart = text();
+                placed = true;
             } else if (name == u"end") {
                 c->timeEnd = text();
+                placed = true;
             } else if (name == u"in") {
                 c->clipIn = text();
             } else if (name == u"out") {
@@ -322,6 +366,8 @@ private:
             }
         }
         if (r.hasError()) return; // cut off: dropped
+        if (reference && !placed) placeAfterPrevious(t, *c);
+        c->generator = generator;
         if (c->stillframe != QLatin1String("TRUE") && FinalCut7XMLRules::isStillImagePath(c->pathurl))
             c->stillframe = QStringLiteral("TRUE");
         if (c->uuid.isEmpty()) c->uuid = QString::fromStdString(Guid::create(false));

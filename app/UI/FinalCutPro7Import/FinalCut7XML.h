@@ -40,6 +40,7 @@ struct FinalCut7XMLClip {
     // transition.
     QString timeStart;
     QString timeEnd;
+    // Frames at the item's own rate.
     QString clipIn;
     QString clipOut;
     QString duration;
@@ -52,7 +53,10 @@ struct FinalCut7XMLClip {
     std::deque<QString> uuids;
     // The item's own "enabled" is not FALSE.
     bool enabled = true;
-    // The item's own rate, when it gives one: its times are frames of it.
+    // A generator item: it makes its picture itself and has no media.
+    bool generator = false;
+    // The item's own rate, when it gives one: its in, out and duration are
+    // frames of it.
     QString timebase;
     // -1 when the item does not say, else whether its rate is NTSC.
     int ntsc = -1;
@@ -77,12 +81,17 @@ struct FinalCut7XMLData {
     // The sequence's frames per second; 0 when the file gives none.
     int framesPerSecond() const;
 
-    // A time of `clip` (the text of one of its times) as frames of the
-    // sequence: the item's times are frames of its own rate. -1 (an edge
+    // A clip item's start or end as frames of the sequence: editors write
+    // them at the sequence's rate whatever the item's own. -1 (an edge
     // inside a transition) and a text that is no number give -1.
-    int64_t sequenceFrames(const FinalCut7XMLClip& clip, const QString& time) const;
-    // The same time in microseconds, at the item's exact rate (an NTSC
-    // time base of 24 is 24000/1001 frames a second).
+    int64_t sequenceFrames(const QString& time) const;
+    // A clip item's in, out or duration (frames of the item's own rate) as
+    // frames of the sequence; -1 as above.
+    int64_t sourceFrames(const FinalCut7XMLClip& clip, const QString& time) const;
+    // A start or end in microseconds, at the sequence's exact rate (an
+    // NTSC time base of 24 is 24000/1001 frames a second).
+    int64_t sequenceMicroseconds(const QString& time) const;
+    // An in, out or duration in microseconds, at the item's exact rate.
     int64_t microseconds(const FinalCut7XMLClip& clip, const QString& time) const;
     // What the item's in and out give as a length in sequence frames; -1
     // when either is missing or out is before in.

@@ -231,7 +231,7 @@ std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::d
 }
 
 bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips,
-                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts) {
+                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts, bool sounds) {
     auto found = [&](const FinalCut7XMLClip& c) { return !findFinalCut7XMLClipMedia(c, folders).empty(); };
     for (const auto& clip : clips) {
         if (!clip || mediaName(*clip).empty() || found(*clip)) continue;
@@ -242,7 +242,8 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
                 if (c && !mediaName(*c).empty() && !found(*c)) ++missing;
             const FinalCut7XMLPrompts::Media answer =
                 prompts.missingMedia
-                    ? prompts.missingMedia(tr("Source Image file \"") + f + tr("\" could not be found."),
+                    ? prompts.missingMedia((sounds ? tr("Source Sound file \"") : tr("Source Image file \"")) + f +
+                                               tr("\" could not be found."),
                                            QString::number(missing) + tr(" Missing files remaining."))
                     : FinalCut7XMLPrompts::Media::SkipAll;
             if (answer == FinalCut7XMLPrompts::Media::Cancel) return false;
@@ -274,9 +275,8 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
         // A disabled item is still the track's item, as the timing import
         // takes it: its panel keeps its place and length.
         const bool present = clip != nullptr;
-        items.push_back({present, present ? data.sequenceFrames(*clip, clip->timeStart) : 0,
-                         present ? data.sequenceFrames(*clip, clip->timeEnd) : 0,
-                         present ? data.ownLength(*clip) : -1});
+        items.push_back({present, present ? data.sequenceFrames(clip->timeStart) : 0,
+                         present ? data.sequenceFrames(clip->timeEnd) : 0, present ? data.ownLength(*clip) : -1});
         clips.push_back(clip);
     }
     std::set<std::string> used;
@@ -288,6 +288,12 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
             s.blank = true;
             s.name = tr("Blank Panel %1").arg(blank++).toStdString();
             s.uuid = Guid::create(true);
+        } else if (clips[size_t(p.item)]->generator) {
+            // Its picture is the editor's own: a blank panel under its name.
+            const FinalCut7XMLClip& clip = *clips[size_t(p.item)];
+            s.blank = true;
+            s.name = distinctName(panelNameFromClipName(clip.name.toStdString()), used);
+            s.uuid = panelUuidFor(clip.uuid);
         } else {
             const FinalCut7XMLClip& clip = *clips[size_t(p.item)];
             s.name = distinctName(panelNameFromClipName(clip.name.toStdString()), used);
@@ -375,10 +381,11 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
         m_created.push_back(panel->uuid());
         if (!planned.blank && !imported) {
             setSuccess(false);
+            // One line per clip: the error box counts its lines as errors.
             appendError(
                 (planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
                     .toStdString() +
-                planned.name + "\"\n\"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
+                planned.name + "\" \"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
             if (!messages.empty()) appendError(messages);
         }
         if (imported)
@@ -543,7 +550,7 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     int notFound = 0;
     if (locations->searchExternal) {
         std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
-        if (!locateFinalCut7XMLClipMedia(missing, folders, prompts)) return;
+        if (!locateFinalCut7XMLClipMedia(missing, folders, prompts, true)) return;
         for (const auto& clip : missing) {
             const std::string where = findFinalCut7XMLClipMedia(*clip, folders);
             if (where.empty())
@@ -577,9 +584,10 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             auto clip = std::make_shared<Clip>(std::string(), std::string());
             clip->setLabel(item.name.toStdString());
             clip->setEnabled(item.enabled);
-            // Every time of an item is in its own rate.
-            clip->setTimelineIn(data.microseconds(item, item.timeStart));
-            clip->setTimelineOut(data.microseconds(item, item.timeEnd));
+            // Start and end are at the sequence's rate, in and duration at
+            // the item's own.
+            clip->setTimelineIn(data.sequenceMicroseconds(item.timeStart));
+            clip->setTimelineOut(data.sequenceMicroseconds(item.timeEnd));
             clip->setClipIn(data.microseconds(item, item.clipIn));
             clip->setDuration(data.microseconds(item, item.duration));
             track->addClip(clip->uuid());

@@ -103,8 +103,7 @@ sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& c
         if (!clip) continue;
         present.push_back(clip);
         if (data) {
-            times.emplace_back(data->sequenceFrames(*clip, clip->timeStart),
-                               data->sequenceFrames(*clip, clip->timeEnd));
+            times.emplace_back(data->sequenceFrames(clip->timeStart), data->sequenceFrames(clip->timeEnd));
             lengths.push_back(data->ownLength(*clip));
         } else {
             times.emplace_back(frameOf(clip->timeStart), frameOf(clip->timeEnd));

@@ -126,6 +126,9 @@ protected:
         // Cut off halfway through a packet.
         const std::string mp3 = run("cat '" + (dir / "tone.mp3").string() + "'");
         std::ofstream(dir / "truncated.mp3", std::ios::binary).write(mp3.data(), std::streamsize(mp3.size() * 3 / 5));
+        const std::string flac = run("cat '" + (dir / "tone.flac").string() + "'");
+        std::ofstream(dir / "truncated.flac", std::ios::binary)
+            .write(flac.data(), std::streamsize(flac.size() * 3 / 5));
         // A transport stream that keeps only its programme list and service
         // table: the container opens, but no stream is ever described.
         const std::string ts = run("cat '" + (dir / "tone.ts").string() + "'");
@@ -295,6 +298,30 @@ TEST_F(Fixtures, OneSecondHoldsExactlyOneSecond) {
     const auto clip = decode("stereo.wav");
     EXPECT_EQ(clip->duration(), 1000000);
     EXPECT_EQ(clip->bufferSize(false, 0), 88200);
+}
+
+// A FLAC or MP3 file cut short announces its first length in its header:
+// the clip's length is what it holds, known before it is decoded, within
+// the codec frame the cut damaged.
+TEST_F(Fixtures, FilesCutShortHaveTheLengthTheyHold) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    for (const auto& [name, frame] : {std::pair{"truncated.mp3", 1152}, {"truncated.flac", 4608}}) {
+        SCOPED_TRACE(name);
+        auto clip = plugin().make((dir / name).string());
+        clip->loadClipInfo();
+        const int64_t announced = clip->duration();
+        clip->loadClip();
+        ASSERT_TRUE(clip->bufferClipMaxBytes(0));
+        const int64_t decoded = clip->bufferSize(false, 0) / 2 * 1000000 / 44100;
+        EXPECT_LT(announced, 1900000) << "the whole file's two seconds";
+        EXPECT_EQ(clip->duration(), announced);
+        EXPECT_NEAR(double(announced), double(decoded), double(frame) * 1000000 / 44100 + 1000);
+    }
+    // Whole files keep their length, and decode as before from the start.
+    const auto whole = decode("tone.flac");
+    EXPECT_NEAR(double(whole->duration()), 2000000.0, 1000.0);
+    EXPECT_NEAR(double(whole->bufferSize(false, 0)), 2 * 88200.0, 2 * 4608.0);
 }
 
 TEST_F(Fixtures, ALimitKeepsTheStartAndAnotherBufferingIsRefused) {
