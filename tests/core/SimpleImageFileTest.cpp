@@ -1,4 +1,8 @@
 #include "Layer.h"
+#include "G3D/Image.h"
+#include "G3D/ImageDeclaredSize.h"
+#include "HangGuard.h"
+#include "HostileImageBytes.h"
 #include "PeakMemory.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
@@ -501,7 +505,11 @@ TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         {"16-bit layered-image content", psd, notRead},
         {"a Radiance picture 20 digits high", Bytes(hdr.begin(), hdr.end()), notRead},
         {"a PNG chunk of 2 GB after the image data", png, damaged},
+        // OpenEXR read the channel list to its end, then an attribute of
+        // 0x70000000 bytes for ever.
+        {"an OpenEXR channel list ending before its declared size", quilltest::exrChannelListEndingEarly(), damaged},
     };
+    quilltest::HangGuard guard("refusing bytes that broke the decoders", std::chrono::seconds(60));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A refusal costs memory in proportion to the file, not to what it declares.
@@ -516,4 +524,96 @@ TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     // The PNG without its extra chunk loads.
     SimpleImage small(path("small.png"));
     EXPECT_EQ(small.width, 8);
+}
+
+// A bitmap of few bits a pixel is converted straight into the image's
+// colours: memory peaks at the colours, not at the colours twice (a 48 KB
+// 1-bit PNG of 20000 x 20000 took 3.14 GB, past the 2 GB buffer bound).
+TEST_F(SimpleImageFile, FewBitsAPixelTakeTheColoursOnce) {
+    if (sanitizedHeap()) GTEST_SKIP() << "the sanitizer's heap keeps freed blocks";
+    constexpr uint32_t side = 8000;
+    const auto be = [](Bytes& b, uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    const auto chunk = [&](Bytes& png, const char* type, const Bytes& data) {
+        be(png, uint32_t(data.size()));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        be(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    };
+    // Grey, one bit: rows of a filter byte and 1000 bytes, black but a
+    // white first pixel in each row.
+    Bytes rows;
+    for (uint32_t y = 0; y < side; ++y) {
+        rows.push_back(0);
+        rows.push_back(0x80);
+        rows.insert(rows.end(), side / 8 - 1, 0);
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    Bytes packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    be(header, side);
+    be(header, side);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    rows = Bytes();
+    const uint64_t colours = uint64_t(side) * side * 4;
+    SimpleImage img;
+    std::string error;
+    PeakMemory peak;
+    ASSERT_TRUE(img.loadFromMemory(png.data(), png.size(), error)) << error;
+    EXPECT_LT(peak.grownBy(), colours + colours / 4) << "for " << colours << " bytes of colours";
+    EXPECT_EQ(img.width, int(side));
+    EXPECT_EQ(pixel(img, 0, 0), (std::vector<unsigned char>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(img, 1, 0), (std::vector<unsigned char>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(img, 0, int(side) - 1), (std::vector<unsigned char>{255, 255, 255, 255}));
+}
+
+// Each scan of a progressive JPEG is a pass over the whole image, so a file
+// repeating its scans is refused by their count before it is decoded (2048 x
+// 2048 in 20000 scans took 97 s); one of an encoder's own scans loads.
+TEST_F(SimpleImageFile, JpegsOfMoreScansThanAnyEncoderWritesAreRefused) {
+    python("im = Image.new('RGB', (64, 64), (40, 120, 200))\n"
+           "im.save(os.path.join(d, 'progressive.jpg'), progressive=True, quality=90)\n");
+    std::ifstream in(path("progressive.jpg"), std::ios::binary);
+    const Bytes jpeg((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(jpeg.size(), 4u);
+    // The last scan, from its marker to the end-of-image marker.
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+    ASSERT_GT(last, 0u);
+    const Bytes scan(jpeg.begin() + long(last), jpeg.end() - 2);
+    const auto repeated = [&](size_t times) {
+        Bytes out(jpeg.begin(), jpeg.end() - 2);
+        for (size_t i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    };
+    const uint64_t scans = G3D::jpegScanCount(jpeg.data(), jpeg.size());
+    EXPECT_GE(scans, 2u);
+    quilltest::HangGuard guard("refusing a JPEG of many scans", std::chrono::seconds(60));
+    const Bytes many = repeated(G3D::maxJpegScans + 1 - scans);
+    EXPECT_EQ(G3D::jpegScanCount(many.data(), many.size()), G3D::maxJpegScans + 1);
+    SimpleImage img;
+    std::string error;
+    EXPECT_FALSE(img.loadFromMemory(many.data(), many.size(), error));
+    EXPECT_EQ(error, "The JPEG image has 501 scans; pictures have at most 500, and each takes a pass over the whole "
+                     "image.");
+    std::string texture;
+    try {
+        G3D::Image::fromMemory(many.data(), many.size(), "picture.jpg");
+    } catch (const G3D::Image::Error& e) {
+        texture = e.reason;
+    }
+    EXPECT_EQ(texture, "The JPEG image has 501 scans, more than the 500 a picture has");
+    const Bytes enough = repeated(G3D::maxJpegScans - scans);
+    EXPECT_TRUE(img.loadFromMemory(enough.data(), enough.size(), error)) << error;
+    EXPECT_EQ(img.width, 64);
 }
