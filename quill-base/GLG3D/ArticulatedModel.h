@@ -222,6 +222,9 @@ public:
     // Model files may hold faces of at most this many corners: splitting a
     // face into triangles takes time in the square of its corners.
     static constexpr unsigned maxFaceCorners = 1024;
+    // Model files may name at most this many materials: the importer keeps
+    // tens of kilobytes for each.
+    static constexpr unsigned maxMaterials = 5000;
 
 protected:
     ArticulatedModel() = default;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include "PeakMemory.h"
 #include <gtest/gtest.h>
 
 using namespace G3D;
@@ -280,6 +281,40 @@ TEST(ModelFileLoad, FacesOfTooManyCornersAreRefused) {
         auto model = ArticulatedModel::create(spec, "polygon");
         EXPECT_EQ(model->loadError(), c.error);
         EXPECT_EQ(triangleCount(*model), c.triangles);
+    }
+}
+
+// Assimp keeps about 37 KB a material (20000 took 741 MB): material files
+// naming more than maxMaterials are refused before Assimp reads them.
+TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
+    const auto materials = [](unsigned count) {
+        std::string mtl;
+        for (unsigned i = 0; i < count; ++i) mtl += format("newmtl m%u\nKd 0.5 0.5 0.5\n", i);
+        return mtl;
+    };
+    const unsigned most = ArticulatedModel::maxMaterials;
+    struct Case {
+        unsigned materials;
+        std::string error;
+    } cases[] = {
+        {20000, "The model's material files hold 20000 materials; models of at most 5000 materials are read."},
+        {most + 1,
+         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1)},
+        {most, ""},
+    };
+    TempDir dir;
+    writeText(dir.file("many.obj"), "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m0\nf 1 2 3\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.materials);
+        writeText(dir.file("many.mtl"), materials(c.materials));
+        CerrCapture capture;
+        PeakMemory peak;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("many.obj");
+        auto model = ArticulatedModel::create(spec, "many");
+        EXPECT_EQ(model->loadError(), c.error);
+        EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
+        if (!c.error.empty() && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
     }
 }
 
