@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include "HangGuard.h"
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
 
@@ -315,6 +316,49 @@ TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
         EXPECT_EQ(model->loadError(), c.error);
         EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
         if (!c.error.empty() && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
+    }
+}
+
+// Clean-up takes time in proportion to what the file holds: faces around
+// one position are smoothed by their distinct directions, not pair by pair
+// (160000 copies of one triangle took minutes, 200 faces of 1024 corners
+// over a minute). The limit only catches that.
+TEST(ModelFileLoad, CleanUpIsLinearInRepeatedFaces) {
+    std::string copies = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < 160000; ++i) copies += "f 1 2 3\n";
+    std::string polygons;
+    constexpr int corners = 1024;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 6.283185307179586 * i / corners;
+        polygons += format("v %.6f %.6f 0\n", std::cos(a), std::sin(a));
+    }
+    for (int p = 0; p < 200; ++p) {
+        polygons += "f";
+        for (int i = 1; i <= corners; ++i) polygons += format(" %d", i);
+        polygons += "\n";
+    }
+    struct Case {
+        const char* what;
+        std::string obj;
+        int triangles;
+    } cases[] = {
+        {"160000 copies of a triangle", copies, 160000},
+        {"200 faces of 1024 corners", polygons, 200 * (corners - 2)},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(dir.file("copies.obj"), c.obj);
+        quilltest::HangGuard guard(c.what, std::chrono::seconds(30));
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("copies.obj");
+        auto model = ArticulatedModel::create(spec, "copies");
+        EXPECT_EQ(model->loadError(), "");
+        EXPECT_EQ(triangleCount(*model), c.triangles);
+        // Every copy faces the same way: one smoothed normal, +z.
+        ASSERT_FALSE(model->geometryArray().empty());
+        for (const auto& v : model->geometryArray()[0]->cpuVertexArray.vertex) EXPECT_NEAR(v.normal.z, 1.0f, 1e-4f);
     }
 }
 
