@@ -68,9 +68,14 @@ bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int fo
         case G3D::DeclaredImageSize::Unreadable: error = "The image's size could not be read."; break;
         case G3D::DeclaredImageSize::Empty: error = "The image has no pixels."; break;
         case G3D::DeclaredImageSize::TooLarge:
-            error = G3D::format("The image of %llu x %llu pixels is larger than the largest canvas (%d pixels a side, "
-                                "%llu million pixels).",
-                                w, h, Canvas::maxSide, (unsigned long long)(SimpleImage::maxBufferBytes / 4 / 1000000));
+            if (w > uint64(Canvas::maxSide) || h > uint64(Canvas::maxSide))
+                error = G3D::format("The image of %llu x %llu pixels is wider or taller than the largest canvas (%d "
+                                    "pixels a side).",
+                                    w, h, Canvas::maxSide);
+            else
+                error = G3D::format("The image of %llu x %llu pixels has more pixels than the largest canvas holds "
+                                    "(%llu million pixels).",
+                                    w, h, (unsigned long long)(SimpleImage::maxBufferBytes / 4 / 1000000));
             break;
         case G3D::DeclaredImageSize::TooManyScans:
             error = G3D::format("The JPEG image has %llu scans; pictures have at most %llu, and each takes a pass over "

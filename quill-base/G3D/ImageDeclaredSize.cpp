@@ -172,14 +172,37 @@ bool tiffSize(const Reader& r, Size& s) {
     const uint64 dir = u32(4);
     if (!r.has(dir, 2) || !r.has(dir + 2, uint64(u16(dir)) * 12)) return markDamaged(s);
     uint64 w = 0, h = 0;
+    // The entries of the strips' or tiles' offsets and byte counts.
+    uint64 offsets = 0, counts = 0;
     for (uint64 i = 0, count = u16(dir); i < count; ++i) {
         const uint64 e = dir + 2 + 12 * i;
         const uint32_t tag = u16(e), type = u16(e + 2);
+        if (tag == 273 || tag == 324) offsets = e;
+        if (tag == 279 || tag == 325) counts = e;
         if ((tag != 256 && tag != 257) || u32(e + 4) != 1) continue;
         const uint64 v = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
         (tag == 256 ? w : h) = v;
     }
     if (w == 0 || h == 0) return false;
+    // Every strip or tile lies within the file: libtiff reads one past the
+    // end as nothing, and the image comes out blank.
+    if (offsets && counts && u32(offsets + 4) == u32(counts + 4)) {
+        const uint64 pieces = u32(offsets + 4);
+        const auto values = [&](uint64 e, uint64& at, uint64& size) {
+            const uint32_t type = u16(e + 2);
+            if (type != 3 && type != 4) return false;
+            size = type == 3 ? 2 : 4;
+            at = pieces * size <= 4 ? e + 8 : u32(e + 8);
+            return r.has(at, pieces * size);
+        };
+        uint64 at0 = 0, size0 = 0, at1 = 0, size1 = 0;
+        if (!values(offsets, at0, size0) || !values(counts, at1, size1)) return markDamaged(s);
+        for (uint64 i = 0; i < pieces; ++i) {
+            const uint64 from = size0 == 2 ? u16(at0 + 2 * i) : u32(at0 + 4 * i);
+            const uint64 length = size1 == 2 ? u16(at1 + 2 * i) : u32(at1 + 4 * i);
+            if (!r.has(from, length)) return markDamaged(s);
+        }
+    }
     s.atLeast(w, h);
     return true;
 }
@@ -781,6 +804,12 @@ uint64 pixelsReachable(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 
         case FIF_TARGA: return 64 * n;
         // Block compression gives at least half a byte per pixel.
         case FIF_DDS: return 2 * n + 16;
+        // Their decoders allocate the image and at most a strip of it, in
+        // time with its pixels: the caller's limits bound them, and well
+        // compressed files (a blank fax page, a lossless plain colour) are
+        // far smaller than any ratio.
+        case FIF_TIFF:
+        case FIF_WEBP: return w * h;
         default: return std::max(genericFloorPixels, genericPixelsPerByte * n);
     }
 }

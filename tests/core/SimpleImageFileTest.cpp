@@ -180,16 +180,20 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
         le(b, 0, 4 * 5);
         return b;
     };
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    be(png, 20000);
-    be(png, 20000);
-    png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
-    be(png, uint32_t(crc32(0, png.data() + 12, 17)));
-    const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
-    be(png, uint32_t(idat.size() - 4));
-    png.insert(png.end(), idat.begin(), idat.end());
-    be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
-    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    const auto pngOf = [&](uint32_t side) {
+        Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        be(png, side);
+        be(png, side);
+        png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
+        be(png, uint32_t(crc32(0, png.data() + 12, 17)));
+        const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+        be(png, uint32_t(idat.size() - 4));
+        png.insert(png.end(), idat.begin(), idat.end());
+        be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+        png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+        return png;
+    };
+    const Bytes png = pngOf(20000);
     Bytes gif = {'G', 'I', 'F', '8', '9',  'a',  0xFE, 0xFF, 0xFB, 0x06, 0,    0,    0,   0x2C,
                  0,   0,   0,   0,   0xFE, 0xFF, 0xFB, 0x06, 0,    2,    0x02, 0x00, 0x3B};
     Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 24, 0};
@@ -210,8 +214,10 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
         std::string reason;
     } cases[] = {
         {"BMP of 268435455 x 2", bmp(268435455, 2),
-         "The image of 268435455 x 2 pixels is larger than the largest canvas (4194304 pixels a side, 536 million "
-         "pixels)."},
+         "The image of 268435455 x 2 pixels is wider or taller than the largest canvas (4194304 pixels a side)."},
+        // Sides a canvas takes, but more pixels than it holds.
+        {"PNG of 30000 x 30000", pngOf(30000),
+         "The image of 30000 x 30000 pixels has more pixels than the largest canvas holds (536 million pixels)."},
         {"BMP of 1000 x 1000", bmp(1000, 1000), tooShort + "1000 x 1000 pixels."},
         {"PNG of 20000 x 20000", png, tooShort + "20000 x 20000 pixels."},
         // Kinds image files are not read in are refused before their size.
@@ -616,4 +622,42 @@ TEST_F(SimpleImageFile, JpegsOfMoreScansThanAnyEncoderWritesAreRefused) {
     const Bytes enough = repeated(G3D::maxJpegScans - scans);
     EXPECT_TRUE(img.loadFromMemory(enough.data(), enough.size(), error)) << error;
     EXPECT_EQ(img.width, 64);
+}
+
+// Formats whose decoders allocate only the image are bounded by the image,
+// not by a ratio to the file's size: a blank fax page and a lossless plain
+// colour, both a kilobyte, load. A strip past the end of the file is damage,
+// not a blank image.
+TEST_F(SimpleImageFile, WellCompressedImagesLoadAndStripsPastTheEndAreDamage) {
+    python("Image.new('RGB', (4000, 4000), (255, 255, 255)).save(os.path.join(d, 'white.webp'), lossless=True)\n"
+           "Image.new('1', (2480, 3508), 1).save(os.path.join(d, 'page.tif'), compression='group4')\n"
+           "Image.new('RGB', (8, 8), (90, 90, 90)).save(os.path.join(d, 'grey.tif'))\n"
+           "import struct\n"
+           "b = bytearray(open(os.path.join(d, 'grey.tif'), 'rb').read())\n"
+           "assert b[:2] == b'II'\n"
+           "ifd = struct.unpack_from('<I', b, 4)[0]\n"
+           "for i in range(struct.unpack_from('<H', b, ifd)[0]):\n"
+           "    e = ifd + 2 + 12 * i\n"
+           "    tag, kind, count = struct.unpack_from('<HHI', b, e)\n"
+           "    if tag == 273 and count == 1:\n"
+           "        struct.pack_into('<HHII', b, e, tag, 4, 1, len(b) + 100)\n"
+           "open(os.path.join(d, 'far-strip.tif'), 'wb').write(bytes(b))\n");
+    struct Case {
+        const char* name;
+        int width, height;
+        uint8_t grey; // of the first pixel
+    } cases[] = {{"white.webp", 4000, 4000, 255}, {"page.tif", 2480, 3508, 255}, {"grey.tif", 8, 8, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        SimpleImage img(path(c.name), error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+        EXPECT_EQ(pixel(img, 0, 0), (std::vector<unsigned char>{c.grey, c.grey, c.grey, 255}));
+    }
+    std::string error;
+    SimpleImage far(path("far-strip.tif"), error);
+    EXPECT_EQ(far.data, nullptr);
+    EXPECT_EQ(error, "The file is damaged: a part its header announces reaches past the end of the file.");
 }
