@@ -68,9 +68,19 @@ bool ImageFileIO::checkDeclaredSize(const unsigned char* bytes, uint64 n, int fo
         case G3D::DeclaredImageSize::Unreadable: error = "The image's size could not be read."; break;
         case G3D::DeclaredImageSize::Empty: error = "The image has no pixels."; break;
         case G3D::DeclaredImageSize::TooLarge:
-            error = G3D::format("The image of %llu x %llu pixels is larger than the largest canvas (%d pixels a side, "
-                                "%llu million pixels).",
-                                w, h, Canvas::maxSide, (unsigned long long)(SimpleImage::maxBufferBytes / 4 / 1000000));
+            if (w > uint64(Canvas::maxSide) || h > uint64(Canvas::maxSide))
+                error = G3D::format("The image of %llu x %llu pixels is wider or taller than the largest canvas (%d "
+                                    "pixels a side).",
+                                    w, h, Canvas::maxSide);
+            else
+                error = G3D::format("The image of %llu x %llu pixels has more pixels than the largest canvas holds "
+                                    "(%llu million pixels).",
+                                    w, h, (unsigned long long)(SimpleImage::maxBufferBytes / 4 / 1000000));
+            break;
+        case G3D::DeclaredImageSize::TooManyScans:
+            error = G3D::format("The JPEG image has %llu scans; pictures have at most %llu, and each takes a pass over "
+                                "the whole image.",
+                                (unsigned long long)size.scans, (unsigned long long)G3D::maxJpegScans);
             break;
         case G3D::DeclaredImageSize::TooShort:
             error = G3D::format("The file is too short for an image of %llu x %llu pixels.", w, h);
@@ -154,6 +164,63 @@ bool ImageFileIO::toBgra32(fipImage& image, std::string& error) {
     }
     if (!ok) error = "The image could not be converted to 32-bit colour.";
     return ok;
+}
+
+bool ImageFileIO::convertsByRows(fipImage& image) {
+    if (image.getImageType() != FIT_BITMAP) return false;
+    switch (image.getBitsPerPixel()) {
+        case 1:
+        case 4:
+        case 8: return image.getPalette() != nullptr;
+        case 16:
+        case 24:
+        case 32: return true;
+        default: return false;
+    }
+}
+
+void ImageFileIO::convertRowToBgra32(fipImage& image, const unsigned char* row, unsigned char* bgra) {
+    // The line conversions of FreeImage's own 32-bit conversion, with the
+    // transparency table where it maps one.
+    const int w = int(image.getWidth());
+    BYTE* src = const_cast<BYTE*>(row);
+    RGBQUAD* palette = image.getPalette();
+    const bool transparent = image.isTransparent() != FALSE;
+    BYTE* table = image.getTransparencyTable();
+    const int entries = image.getTransparencyCount();
+    switch (image.getBitsPerPixel()) {
+        case 1:
+            if (transparent)
+                FreeImage_ConvertLine1To32MapTransparency(bgra, src, w, palette, table, entries);
+            else
+                FreeImage_ConvertLine1To32(bgra, src, w, palette);
+            break;
+        case 4:
+            if (transparent)
+                FreeImage_ConvertLine4To32MapTransparency(bgra, src, w, palette, table, entries);
+            else
+                FreeImage_ConvertLine4To32(bgra, src, w, palette);
+            break;
+        case 8:
+            if (transparent)
+                FreeImage_ConvertLine8To32MapTransparency(bgra, src, w, palette, table, entries);
+            else
+                FreeImage_ConvertLine8To32(bgra, src, w, palette);
+            break;
+        case 16: {
+            FIBITMAP* dib = image;
+            const bool is565 = FreeImage_GetRedMask(dib) == FI16_565_RED_MASK &&
+                               FreeImage_GetGreenMask(dib) == FI16_565_GREEN_MASK &&
+                               FreeImage_GetBlueMask(dib) == FI16_565_BLUE_MASK;
+            if (is565)
+                FreeImage_ConvertLine16To32_565(bgra, src, w);
+            else
+                FreeImage_ConvertLine16To32_555(bgra, src, w);
+            break;
+        }
+        case 24: FreeImage_ConvertLine24To32(bgra, src, w); break;
+        default: std::memcpy(bgra, src, size_t(w) * 4); break;
+    }
 }
 
 bool ImageFileIO::save(fipImage& image, const std::string& path) {

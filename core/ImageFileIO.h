@@ -41,6 +41,10 @@ public:
     // samples keep their high byte; float samples are clamped to 0..1.
     // False, with the reason in `error`, for pixel types we cannot show.
     static bool toBgra32(fipImage& image, std::string& error);
+    // Whether `image` is a standard bitmap whose rows convertRowToBgra32
+    // turns into what toBgra32 gives, one row at a time.
+    static bool convertsByRows(fipImage& image);
+    static void convertRowToBgra32(fipImage& image, const unsigned char* row, unsigned char* bgra);
 
     // Writes `image` in the format its file name gives, beside `path` first
     // and moved into place once complete, so a failed write leaves the old

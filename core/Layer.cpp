@@ -82,6 +82,20 @@ Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(std::make
 }
 
 Layer::~Layer() {
+    // Children this layer alone holds are freed here one after another, not
+    // each inside its parent's destructor: a deep nesting of groups would
+    // otherwise take a stack frame a level.
+    std::vector<std::shared_ptr<Layer>> pending;
+    for (auto& child : d->children) pending.push_back(std::move(child));
+    d->children.clear();
+    while (!pending.empty()) {
+        std::shared_ptr<Layer> layer = std::move(pending.back());
+        pending.pop_back();
+        if (layer && layer.use_count() == 1) {
+            for (auto& child : layer->d->children) pending.push_back(std::move(child));
+            layer->d->children.clear();
+        }
+    }
     // Freed in the order of their memory: neighbouring tile buffers (those a
     // panel file's load placed side by side) go back to the system together.
     std::vector<std::shared_ptr<Tile>> tiles;

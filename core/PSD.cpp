@@ -1,6 +1,8 @@
 #include "PSD.h"
 #include "TileUtils.h"
 #include <atomic>
+#include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 #include "Canvas.h"
 #include "FileReplacement.h"
@@ -284,12 +286,28 @@ bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>
         }
         records.push_back(record);
     }
-    // Before any pixels are read: what the layers will take once loaded.
-    uint64_t bytes = 0;
+    // Groups nest by their markers, bottom first; every walk of the tree
+    // takes a step a level.
+    int depth = 0, deepest = 0;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const int divider = (*it)->_dividerType;
+        if (divider == 1 || divider == 2) deepest = std::max(deepest, ++depth);
+        if (divider == 3 && depth > 0) --depth;
+    }
+    if (deepest > maxGroupDepth) {
+        error += G3D::format("The file's groups are nested %d deep; documents nest at most %d groups in each other.",
+                             deepest, maxGroupDepth);
+        return false;
+    }
+    // Before any pixels are read: what the layers will take once loaded,
+    // and the four planes the largest of them holds while it decodes.
+    uint64_t bytes = 0, planes = 0;
     for (const auto& r : records) {
         // Masks are not loaded.
         bytes += layerBytes(r->_left, r->_top, r->_right, r->_bottom);
+        planes = std::max(planes, planeBytes(r->_left, r->_top, r->_right, r->_bottom));
     }
+    bytes += planes;
     if (bytes > memoryLimit()) {
         error += G3D::format("The file's %d layers would take %.1f GB of memory once loaded, more than the %.1f GB "
                              "one file may take on this computer.",
@@ -394,6 +412,13 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
         std::shared_ptr<Layer> stage = canvas->getStageLayer();
         root->children().clear();
         if (records.empty()) {
+            const uint64_t bytes = layerBytes(0, 0, _width, _height) + planeBytes(0, 0, _width, _height);
+            if (bytes > memoryLimit()) {
+                error += G3D::format("The file's image would take %.1f GB of memory once loaded, more than the %.1f "
+                                     "GB one file may take on this computer.",
+                                     double(bytes) / 1e9, double(memoryLimit()) / 1e9);
+                return nullptr;
+            }
             in.setPosition(layerMaskEnd);
             if (!readComposite(in, *canvas, error)) return nullptr;
         } else {
@@ -411,6 +436,8 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
         return canvas.release();
     } catch (const char* e) {
         error += G3D::format("The file is damaged or cut short (%s).", e);
+    } catch (const std::bad_alloc&) {
+        error += "There is not enough memory to read the file: close other documents or programs and try again.";
     }
     return nullptr;
 }
@@ -424,8 +451,29 @@ void PSD::setMemoryLimit(uint64_t bytes) { g_memoryLimit = bytes; }
 uint64_t PSD::memoryLimit() {
     if (const uint64_t set = g_memoryLimit.load()) return set;
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return uint64_t(4) << 30;
-    return uint64_t(pages) * uint64_t(pageSize) / 2;
+    uint64_t limit = pages <= 0 || pageSize <= 0 ? uint64_t(4) << 30 : uint64_t(pages) * uint64_t(pageSize) / 2;
+    // An address-space limit leaves only its room above what the process
+    // already maps.
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        uint64_t mapped = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string key; status >> key;) {
+            if (key == "VmSize:") {
+                status >> mapped;
+                mapped *= 1024;
+                break;
+            }
+        }
+        const uint64_t room = uint64_t(space.rlim_cur) > mapped ? uint64_t(space.rlim_cur) - mapped : 0;
+        limit = std::min(limit, room);
+    }
+    return limit;
+}
+
+uint64_t PSD::planeBytes(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (right <= left || bottom <= top) return 0;
+    return 4 * uint64_t(right - left) * uint64_t(bottom - top);
 }
 
 uint64_t PSD::layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom) {
@@ -488,9 +536,9 @@ bool PSD::imageDataFits(G3D::BinaryInput& in, std::string& error) {
                 fits = n >= least;
             }
             fits = fits && total <= uint64_t(in.remaining());
-        } else {
-            // Compressed by zip: at least the declared rows' table is not there to check.
-            fits = compression == 2 || compression == 3;
+        } else if (compression == 2 || compression == 3) {
+            // zlib inflates at most about 1032 to 1.
+            fits = rows * w <= uint64_t(in.remaining()) * 1032 + 1024;
         }
     }
     in.setPosition(start);

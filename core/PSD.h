@@ -32,15 +32,21 @@ public:
 
     PSD() = default;
 
+    // Groups nested deeper than this are refused: no document has them.
+    static constexpr int maxGroupDepth = 256;
+
     // The most memory one file's layers may take once loaded: half of the
-    // machine's memory unless set (0 sets it back). A file whose layers would
-    // take more is refused before their pixels are read.
+    // machine's memory, or the room an address-space limit leaves, unless
+    // set (0 sets it back). A file whose layers would take more is refused
+    // before their pixels are read.
     static void setMemoryLimit(uint64_t bytes);
     static uint64_t memoryLimit();
     // What a layer of that rectangle takes at most once loaded: for every
     // tile the rectangle touches, the pages of it the rectangle's rows
     // cover, and the layer.
     static uint64_t layerBytes(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    // The planes a layer of that rectangle holds while it decodes.
+    static uint64_t planeBytes(int64_t left, int64_t top, int64_t right, int64_t bottom);
 
     // A new canvas the caller owns, or null. Failures are appended to `error`;
     // problems that still leave a canvas (an unreadable text block) too.

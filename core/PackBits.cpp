@@ -1,5 +1,6 @@
 #include "PackBits.h"
 #include "G3D/BinaryOutput.h"
+#include "G3D/ImageDeclaredSize.h"
 #include <cstring>
 
 namespace {
@@ -71,23 +72,6 @@ void PackBits::writeRLEChannel(G3D::BinaryOutput& out, const unsigned char* plan
 }
 
 bool PackBits::unpackBitsRow(const unsigned char* src, size_t srcSize, unsigned char* dst, size_t width) {
-    size_t i = 0, o = 0;
-    while (i < srcSize) {
-        // The count byte is signed: 0..127 a literal run, -127..-1 a repeat.
-        const int h = src[i] < 128 ? int(src[i]) : int(src[i]) - 256;
-        ++i;
-        if (h >= 0) {
-            const size_t n = size_t(h) + 1;
-            if (n > srcSize - i || n > width - o) return false;
-            std::memcpy(dst + o, src + i, n);
-            i += n;
-            o += n;
-        } else if (h != -128) {
-            const size_t n = size_t(1 - h);
-            if (i >= srcSize || n > width - o) return false;
-            std::memset(dst + o, src[i++], n);
-            o += n;
-        }
-    }
-    return o == width;
+    // The texture reader checks rows by the same rule before its decoder runs.
+    return G3D::unpackBitsRow(src, srcSize, dst, width);
 }

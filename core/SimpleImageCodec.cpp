@@ -1,6 +1,7 @@
 // SimpleImage: zlib and JPEG compression, and image files through FreeImage.
 #include "SimpleImage.h"
 #include "ImageFileIO.h"
+#include "G3D/ImageDeclaredSize.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "G3D/Compression.h"
@@ -152,10 +153,10 @@ bool SimpleImage::decompressJPEG() {
     // fill what is missing, at full size).
     const bool declared = width > 0 && height > 0;
     if (!jpegSizeAcceptable(w, h) || (declared && (w != width || h != height)) ||
-        !ImageFileIO::jpegFits(uint64(w), uint64(h), size)) {
+        !ImageFileIO::jpegFits(uint64(w), uint64(h), size) || G3D::jpegScanCount(data, size) > G3D::maxJpegScans) {
         *out << G3D::format("TurboJPEG Decompress Header ERROR:\n\timage of %d x %d does not fit its %d x %d "
-                            "and %llu bytes\n",
-                            w, h, width, height, (unsigned long long)size)
+                            "and %llu bytes, or has more than %llu scans\n",
+                            w, h, width, height, (unsigned long long)size, (unsigned long long)G3D::maxJpegScans)
              << std::flush;
         tjDestroy(handle);
         return false;
@@ -232,7 +233,10 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
         error = "The image could not be decoded.";
         return false;
     }
-    if (!ImageFileIO::toBgra32(image, error)) return false;
+    // Plain bitmaps are converted row by row straight into the image's
+    // buffer: a converted copy beside it would hold the pixels twice.
+    const bool direct = ImageFileIO::convertsByRows(image);
+    if (!direct && !ImageFileIO::toBgra32(image, error)) return false;
     const unsigned w = image.getWidth(), h = image.getHeight();
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
         error = "The image has no pixels.";
@@ -252,7 +256,10 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
             error = "The image could not be decoded.";
             return false;
         }
-        std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);
+        if (direct)
+            ImageFileIO::convertRowToBgra32(image, line, pixels + uint64(row) * w * 4);
+        else
+            std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);
     }
     G3D::GMutexLock lock(&mutex);
     data = pixels;

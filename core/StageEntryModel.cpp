@@ -101,12 +101,13 @@ std::shared_ptr<G3D::ArticulatedModel> engineLoad(const std::string& key, const 
     settings.maxSmoothAngle = 1.1344640f;
     // Each task touches one geometry and only the meshes drawn from it.
     const auto& geometries = model->geometryArray();
-    const auto& meshes = model->meshArray();
+    const auto meshes = G3D::ArticulatedModel::meshesOfEachGeometry(geometries, model->meshArray());
     if (geometries.size() == 1) {
-        G3D::ArticulatedModel::cleanGeometry(*geometries[0], meshes, settings);
+        if (geometries[0]) G3D::ArticulatedModel::cleanGeometry(*geometries[0], meshes[0], settings);
     } else if (geometries.size() > 1) {
         tbb::parallel_for(0, geometries.size(), [&](int i) {
-            if (geometries[size_t(i)]) G3D::ArticulatedModel::cleanGeometry(*geometries[size_t(i)], meshes, settings);
+            if (geometries[size_t(i)])
+                G3D::ArticulatedModel::cleanGeometry(*geometries[size_t(i)], meshes[size_t(i)], settings);
         });
     }
     return model;

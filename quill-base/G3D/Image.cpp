@@ -104,6 +104,12 @@ std::shared_ptr<Image> Image::fromMemory(const void* bytes, size_t n, const std:
                                     (unsigned long long)size.width, (unsigned long long)size.height),
                         filename);
         }
+        if (size.verdict == DeclaredImageSize::TooManyScans) {
+            FreeImage_CloseMemory(mem);
+            throw Error(G3D::format("The JPEG image has %llu scans, more than the %llu a picture has",
+                                    (unsigned long long)size.scans, (unsigned long long)maxJpegScans),
+                        filename);
+        }
         if (size.verdict != DeclaredImageSize::Fits) {
             FreeImage_CloseMemory(mem);
             throw Error("Unsupported or corrupt image file", filename);

@@ -33,6 +33,7 @@ struct Reader {
 
 struct Size {
     uint64 w = 0, h = 0;
+    uint64 scans = 0;     // of a JPEG
     bool damaged = false; // a length or offset reaches past the file
     void atLeast(uint64 w2, uint64 h2) {
         if (w2 * h2 > w * h) w = w2, h = h2;
@@ -171,21 +172,106 @@ bool tiffSize(const Reader& r, Size& s) {
     const uint64 dir = u32(4);
     if (!r.has(dir, 2) || !r.has(dir + 2, uint64(u16(dir)) * 12)) return markDamaged(s);
     uint64 w = 0, h = 0;
+    // The entries of the strips' or tiles' offsets and byte counts.
+    uint64 offsets = 0, counts = 0;
     for (uint64 i = 0, count = u16(dir); i < count; ++i) {
         const uint64 e = dir + 2 + 12 * i;
         const uint32_t tag = u16(e), type = u16(e + 2);
+        if (tag == 273 || tag == 324) offsets = e;
+        if (tag == 279 || tag == 325) counts = e;
         if ((tag != 256 && tag != 257) || u32(e + 4) != 1) continue;
         const uint64 v = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
         (tag == 256 ? w : h) = v;
     }
     if (w == 0 || h == 0) return false;
+    // Every strip or tile lies within the file: libtiff reads one past the
+    // end as nothing, and the image comes out blank.
+    if (offsets && counts && u32(offsets + 4) == u32(counts + 4)) {
+        const uint64 pieces = u32(offsets + 4);
+        const auto values = [&](uint64 e, uint64& at, uint64& size) {
+            const uint32_t type = u16(e + 2);
+            if (type != 3 && type != 4) return false;
+            size = type == 3 ? 2 : 4;
+            at = pieces * size <= 4 ? e + 8 : u32(e + 8);
+            return r.has(at, pieces * size);
+        };
+        uint64 at0 = 0, size0 = 0, at1 = 0, size1 = 0;
+        if (!values(offsets, at0, size0) || !values(counts, at1, size1)) return markDamaged(s);
+        for (uint64 i = 0; i < pieces; ++i) {
+            const uint64 from = size0 == 2 ? u16(at0 + 2 * i) : u32(at0 + 4 * i);
+            const uint64 length = size1 == 2 ? u16(at1 + 2 * i) : u32(at1 + 4 * i);
+            if (!r.has(from, length)) return markDamaged(s);
+        }
+    }
     s.atLeast(w, h);
     return true;
 }
 
+// The bytes OpenEXR reads for a value of a type it knows by a fixed size;
+// 0 for types of their own length and for those it does not know, whose
+// declared size it reads.
+uint64 exrFixedSize(const Reader& r, uint64 type) {
+    static const struct {
+        const char* name;
+        uint64 size;
+    } fixed[] = {{"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+                 {"compression", 1}, {"double", 8},   {"envmap", 1},
+                 {"float", 4},       {"int", 4},      {"keycode", 28},
+                 {"lineOrder", 1},   {"m33f", 36},    {"m33d", 72},
+                 {"m44f", 64},       {"m44d", 128},   {"rational", 8},
+                 {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+                 {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+                 {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1}};
+    for (const auto& f : fixed) {
+        const uint64 len = std::strlen(f.name) + 1;
+        if (r.has(type, len) && std::memcmp(r.p + type, f.name, len) == 0) return f.size;
+    }
+    return 0;
+}
+
+// Whether OpenEXR reads a value of the type in exactly the declared `size`
+// bytes at `at`: it reads the value by its type, not by the size, so a value
+// shorter or longer than its size leaves the reader inside the next
+// attribute, where any four bytes become a size it tries to read.
+bool exrValueFits(const Reader& r, uint64 type, uint64 at, uint64 size, uint64 maxName) {
+    const auto is = [&](const char* text) {
+        const uint64 len = std::strlen(text) + 1;
+        return r.has(type, len) && std::memcmp(r.p + type, text, len) == 0;
+    };
+    if (const uint64 fixed = exrFixedSize(r, type)) return size == fixed;
+    const uint64 end = at + size;
+    if (is("chlist")) {
+        // Channels of a name and 16 bytes each, then an empty name.
+        for (;;) {
+            if (at >= end) return false;
+            if (r.p[at] == 0) return at + 1 == end;
+            const uint64 name = at;
+            while (at < end && r.p[at] != 0) ++at;
+            if (at - name > maxName || end - at < 17) return false;
+            at += 17;
+        }
+    }
+    if (is("stringvector")) {
+        // Strings led by their length, read while bytes of the size remain.
+        while (at < end) {
+            if (end - at < 4) return false;
+            const uint64 length = r.le32(at);
+            at += 4;
+            if (length > end - at) return false;
+            at += length;
+        }
+        return true;
+    }
+    if (is("floatvector")) return size % 4 == 0;
+    if (is("preview")) return size >= 8 && uint64(r.le32(at)) * r.le32(at + 4) * 4 == size - 8;
+    // A compressed manifest leads with its two sizes.
+    if (is("idmanifest")) return size >= 8 && r.le32(at + 4) == size - 8;
+    return true;
+}
+
 // An OpenEXR header: single-part scan-line or tiled images only; every
-// attribute within the file, a channel list and a data window, and then
-// the table of chunk offsets.
+// attribute within the file and read in exactly its declared size, a
+// channel list and a data window, and then the table of chunk offsets.
 bool exrSize(const Reader& r, Size& s) {
     if (!r.has(0, 8) || r.le32(0) != 20000630u || r.p[4] != 2) return false;
     const unsigned flags = r.p[5];
@@ -212,6 +298,7 @@ bool exrSize(const Reader& r, Size& s) {
         const uint64 size = r.le32(at);
         at += 4;
         if (size > 0x7FFFFFFFu || !r.has(at, size)) return markDamaged(s);
+        if (!exrValueFits(r, type, at, size, maxName)) return markDamaged(s);
         const auto is = [&](uint64 from, const char* text) {
             const uint64 len = std::strlen(text) + 1;
             return r.has(from, len) && std::memcmp(r.p + from, text, len) == 0;
@@ -306,10 +393,15 @@ bool psdSize(const Reader& r, Size& s) {
     if (compression == 0) {
         if (!r.has(at, rows * rowBytes)) return markDamaged(s);
     } else if (compression == 1) {
+        // Every row within the file and unpacking to exactly its bytes: the
+        // decoders write a run wherever it ends.
         if (!r.has(at, rows * 2)) return markDamaged(s);
-        uint64 total = 0;
-        for (uint64 i = 0; i < rows; ++i) total += r.be16(at + 2 * i);
-        if (!r.has(at + rows * 2, total)) return markDamaged(s);
+        for (uint64 i = 0, row = at + rows * 2; i < rows; ++i) {
+            const uint64 packed = r.be16(at + 2 * i);
+            if (!r.has(row, packed)) return markDamaged(s);
+            if (!unpackBitsRow(r.p + row, packed, nullptr, rowBytes)) return markDamaged(s);
+            row += packed;
+        }
     } else {
         return false;
     }
@@ -630,6 +722,7 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
         }
         case FIF_TARGA: s.atLeast(r.le16(12), r.le16(14)); return r.has(0, 18);
         case FIF_JPEG: {
+            s.scans = jpegScanCount(r.p, r.n);
             // FreeImage's header-only load starts the decompressor, which
             // for a progressive file sets up buffers of the full size.
             int w = 0, h = 0, subsampling = 0, colourspace = 0;
@@ -711,6 +804,12 @@ uint64 pixelsReachable(const Reader& r, FREE_IMAGE_FORMAT fif, uint64 w, uint64 
         case FIF_TARGA: return 64 * n;
         // Block compression gives at least half a byte per pixel.
         case FIF_DDS: return 2 * n + 16;
+        // Their decoders allocate the image and at most a strip of it, in
+        // time with its pixels: the caller's limits bound them, and well
+        // compressed files (a blank fax page, a lossless plain colour) are
+        // far smaller than any ratio.
+        case FIF_TIFF:
+        case FIF_WEBP: return w * h;
         default: return std::max(genericFloorPixels, genericPixelsPerByte * n);
     }
 }
@@ -753,6 +852,50 @@ bool isTextureImageFormat(int format) {
     }
 }
 
+bool unpackBitsRow(const unsigned char* src, size_t srcSize, unsigned char* dst, size_t width) {
+    size_t i = 0, o = 0;
+    while (i < srcSize) {
+        // The count byte is signed: 0..127 a literal run, -127..-1 a repeat.
+        const int h = src[i] < 128 ? int(src[i]) : int(src[i]) - 256;
+        ++i;
+        if (h >= 0) {
+            const size_t n = size_t(h) + 1;
+            if (n > srcSize - i || n > width - o) return false;
+            if (dst) std::memcpy(dst + o, src + i, n);
+            i += n;
+            o += n;
+        } else if (h != -128) {
+            const size_t n = size_t(1 - h);
+            if (i >= srcSize || n > width - o) return false;
+            if (dst) std::memset(dst + o, src[i], n);
+            ++i;
+            o += n;
+        }
+    }
+    return o == width;
+}
+
+uint64 jpegScanCount(const unsigned char* p, uint64 n) {
+    uint64 scans = 0, at = 2;
+    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8) return 0;
+    while (at + 1 < n) {
+        if (p[at] != 0xFF) return scans;      // not a marker: the decoder stops here too
+        while (at < n && p[at] == 0xFF) ++at; // fill bytes
+        if (at >= n) break;
+        const unsigned marker = p[at++];
+        if (marker == 0xD9) break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (at + 2 > n) break;
+        at += (uint64(p[at]) << 8 | p[at + 1]);
+        if (marker != 0xDA) continue;
+        ++scans;
+        // The scan's coded bytes, up to the next marker that is neither a
+        // stuffed zero nor a restart.
+        while (at + 1 < n && !(p[at] == 0xFF && p[at + 1] != 0 && (p[at + 1] < 0xD0 || p[at + 1] > 0xD7))) ++at;
+    }
+    return scans;
+}
+
 bool jpegCanHold(uint64 w, uint64 h, uint64 bytes) {
     const uint64 blocks = ((w + 7) / 8) * ((h + 7) / 8);
     return blocks <= bytes * 8;
@@ -788,6 +931,10 @@ DeclaredImageSize readDeclaredImageSize(const unsigned char* bytes, uint64 n, in
         const uint64 needed = bytesNeeded(r, fif, w, h);
         const bool short_ = (needed > 0 && n < needed) || w * h > pixelsReachable(r, fif, w, h);
         out.verdict = short_ ? DeclaredImageSize::TooShort : DeclaredImageSize::Fits;
+        out.scans = size.scans;
+        // Each scan of a progressive JPEG is decoded over the whole image.
+        if (out.verdict == DeclaredImageSize::Fits && size.scans > maxJpegScans)
+            out.verdict = DeclaredImageSize::TooManyScans;
         if (out.verdict == DeclaredImageSize::Fits && fif == FIF_TARGA) {
             out.verdict = targaFooterVerdict(r);
             if (out.verdict == DeclaredImageSize::Fits) out.verdict = targaRunsVerdict(r, w, h);

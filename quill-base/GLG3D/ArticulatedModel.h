@@ -215,6 +215,12 @@ public:
     // that use it. Safe to run for different geometries at once.
     static void cleanGeometry(Geometry& geometry, const Array<std::shared_ptr<Mesh>>& meshes,
                               const CleanGeometrySettings& settings);
+    // The same, given just the meshes drawn from `geometry`.
+    static void cleanGeometry(Geometry& geometry, const std::vector<Mesh*>& meshesOfGeometry,
+                              const CleanGeometrySettings& settings);
+    // For each of `geometries`, the meshes drawn from it, found in one pass.
+    static std::vector<std::vector<Mesh*>> meshesOfEachGeometry(const Array<std::shared_ptr<Geometry>>& geometries,
+                                                                const Array<std::shared_ptr<Mesh>>& meshes);
 
     // Drops everything the model holds but its name and specification.
     void clear();
@@ -222,6 +228,9 @@ public:
     // Model files may hold faces of at most this many corners: splitting a
     // face into triangles takes time in the square of its corners.
     static constexpr unsigned maxFaceCorners = 1024;
+    // Model files may name at most this many materials: the importer keeps
+    // tens of kilobytes for each.
+    static constexpr unsigned maxMaterials = 5000;
 
 protected:
     ArticulatedModel() = default;

@@ -98,6 +98,18 @@ void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     }
 }
 
+// The material statements of a material file.
+size_t materialCount(const std::vector<uint8>& bytes) {
+    const uint8* end = bytes.data() + bytes.size();
+    size_t count = 0;
+    for (const uint8* line = bytes.data(); line < end;) {
+        const uint8* next = std::find(line, end, uint8('\n'));
+        if (isStatement(line, next, "newmtl")) ++count;
+        line = next < end ? next + 1 : end;
+    }
+    return count;
+}
+
 // Streams are tracked, so those that Assimp's error paths never close are
 // freed with the importer.
 class EngineIOSystem : public Assimp::IOSystem {
@@ -114,6 +126,10 @@ public:
         std::vector<uint8> bytes;
         if (!FileSystem::readWholeFile(path, bytes)) return nullptr;
         if (m_obj) {
+            // Assimp keeps tens of kilobytes a material: a file of more than
+            // a model has is not given to it.
+            if (m_counted.insert(path).second) m_materials += materialCount(bytes);
+            if (m_materials > ArticulatedModel::maxMaterials) return nullptr;
             if (path != m_modelPath)
                 dropStatementsBeforeFirstMaterial(bytes);
             else
@@ -122,11 +138,15 @@ public:
         return new MemoryStream(std::move(bytes), m_open);
     }
     void Close(Assimp::IOStream* s) override { delete s; }
+    // The materials of the material files opened so far.
+    size_t materials() const { return m_materials; }
 
 private:
     std::string m_modelPath;
     bool m_obj;
     std::set<MemoryStream*> m_open;
+    size_t m_materials = 0;
+    std::set<std::string> m_counted; // files read more than once count once
 };
 
 Color3 color3(const aiColor3D& c) { return Color3(c.r, c.g, c.b); }
@@ -164,7 +184,8 @@ std::shared_ptr<UniversalMaterial> makeMaterial(const aiMaterial& in, const std:
 bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) {
     Assimp::Importer importer;
     // The importer owns its IO system.
-    importer.SetIOHandler(new EngineIOSystem(path, toLower(FilePath::ext(path)) == "obj"));
+    auto* io = new EngineIOSystem(path, toLower(FilePath::ext(path)) == "obj");
+    importer.SetIOHandler(io);
     // Triangulation takes time in the square of a face's corners: it runs
     // only once every face has at most maxFaceCorners.
     if (toLower(FilePath::ext(path)) == "3ds") {
@@ -176,6 +197,11 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
         }
     }
     const aiScene* scene = importer.ReadFile(path, 0);
+    if (io->materials() > maxMaterials) {
+        reason = format("The model's material files hold %zu materials; models of at most %u materials are read.",
+                        io->materials(), maxMaterials);
+        return false;
+    }
     const auto failed = [&] {
         const std::string why = importer.GetErrorString();
         // An importer that allocates what a damaged header declares.

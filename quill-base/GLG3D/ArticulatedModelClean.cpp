@@ -1,6 +1,7 @@
 #include "GLG3D/ArticulatedModel.h"
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace G3D {
@@ -62,12 +63,9 @@ struct Candidate {
 
 class Cleaner {
 public:
-    Cleaner(ArticulatedModel::Geometry& g, const Array<std::shared_ptr<ArticulatedModel::Mesh>>& meshes,
+    Cleaner(ArticulatedModel::Geometry& g, std::vector<ArticulatedModel::Mesh*> meshes,
             const ArticulatedModel::CleanGeometrySettings& s)
-        : m_geometry(g), m_settings(s) {
-        for (const auto& m : meshes)
-            if (m && m->geometry.get() == &g) m_meshes.push_back(m.get());
-    }
+        : m_geometry(g), m_settings(s), m_meshes(std::move(meshes)) {}
 
     void run() {
         CPUVertexArray& va = m_geometry.cpuVertexArray;
@@ -175,18 +173,87 @@ private:
         std::vector<Vector3> unitFace(faces);
         for (size_t f = 0; f < faces; ++f) unitFace[f] = faceNormal[f].direction();
 
+        // Faces around one position whose unit normals are bit-equal smooth
+        // alike: each group keeps them as one direction with their summed
+        // normal, so copies of one face, or a flat polygon's triangles, cost
+        // a step each instead of a step for every pair.
+        struct Direction {
+            Vector3 unit, sum;
+        };
+        std::vector<Direction> directions;
+        std::vector<int> directionStart(size_t(groups) + 1, 0);
+        std::vector<int> faceDirection(around.size()); // for each entry of `around`
+        {
+            FlatIndex byDirection(around.size());
+            for (size_t gi = 0; gi < size_t(groups); ++gi) {
+                directionStart[gi] = int(directions.size());
+                for (int j = start[gi]; j < start[gi + 1]; ++j) {
+                    const size_t u = size_t(around[size_t(j)]);
+                    const uint64_t h =
+                        mixBits(mixBits(1469598103934665603ull, &gi, sizeof gi), &unitFace[u], sizeof(Vector3));
+                    size_t slot = 0;
+                    int d = byDirection.find(
+                        h,
+                        [&](int e) {
+                            return e >= directionStart[gi] &&
+                                   std::memcmp(&directions[size_t(e)].unit, &unitFace[u], sizeof(Vector3)) == 0;
+                        },
+                        slot);
+                    if (d < 0) {
+                        d = int(directions.size());
+                        directions.push_back({unitFace[u], Vector3()});
+                        byDirection.insert(slot, h, d);
+                    }
+                    directions[size_t(d)].sum += faceNormal[u];
+                    faceDirection[size_t(j)] = d;
+                }
+            }
+            directionStart[size_t(groups)] = int(directions.size());
+        }
+        // The smoothed normal of a face of direction d in its group, with
+        // the face itself always counted.
+        std::vector<Vector3> smoothed(directions.size());
+        std::vector<bool> done(directions.size(), false);
+        const auto smooth = [&](int gi, int d, size_t f) {
+            Vector3 n = faceNormal[f];
+            const Direction& own = directions[size_t(d)];
+            if (own.unit.dot(own.unit) > cosSmooth) n = own.sum;
+            for (int e = directionStart[size_t(gi)]; e < directionStart[size_t(gi) + 1]; ++e)
+                if (e != d && own.unit.dot(directions[size_t(e)].unit) > cosSmooth) n += directions[size_t(e)].sum;
+            return n.direction();
+        };
+        // Where each face sits in each of its corners' groups.
+        std::vector<int> entryOf(3 * faces, -1);
+        for (size_t gi = 0; gi < size_t(groups); ++gi) {
+            for (int j = start[gi]; j < start[gi + 1]; ++j) {
+                const size_t f = size_t(around[size_t(j)]);
+                for (int k = 0; k < 3; ++k) {
+                    const size_t corner = size_t(faceCorner[f] + k);
+                    if (entryOf[3 * f + size_t(k)] < 0 && size_t(group[size_t(m_cornerCandidate[corner])]) == gi) {
+                        entryOf[3 * f + size_t(k)] = j;
+                        break;
+                    }
+                }
+            }
+        }
+
         m_candidates.resize(m_cornerCandidate.size());
         for (size_t f = 0; f < faces; ++f) {
             for (int k = 0; k < 3; ++k) {
                 const size_t corner = size_t(faceCorner[f] + k);
                 const int src = m_cornerCandidate[corner];
                 const int gi = group[size_t(src)];
+                const int d = faceDirection[size_t(entryOf[3 * f + size_t(k)])];
                 Vector3 n;
-                for (int j = start[size_t(gi)]; j < start[size_t(gi) + 1]; ++j) {
-                    const int u = around[size_t(j)];
-                    if (size_t(u) == f || unitFace[f].dot(unitFace[size_t(u)]) > cosSmooth) n += faceNormal[size_t(u)];
+                if (directions[size_t(d)].unit.dot(directions[size_t(d)].unit) > cosSmooth) {
+                    // The same for every face of the direction.
+                    if (!done[size_t(d)]) smoothed[size_t(d)] = smooth(gi, d, f);
+                    done[size_t(d)] = true;
+                    n = smoothed[size_t(d)];
+                } else {
+                    n = smooth(gi, d, f);
                 }
-                m_candidates[corner] = {src, n.direction()};
+                m_candidates[corner] = {src, n};
                 m_cornerCandidate[corner] = int(corner);
             }
         }
@@ -322,12 +389,36 @@ private:
 
 void ArticulatedModel::cleanGeometry(Geometry& geometry, const Array<std::shared_ptr<Mesh>>& meshes,
                                      const CleanGeometrySettings& settings) {
-    Cleaner(geometry, meshes, settings).run();
+    std::vector<Mesh*> own;
+    for (const auto& m : meshes)
+        if (m && m->geometry.get() == &geometry) own.push_back(m.get());
+    cleanGeometry(geometry, own, settings);
+}
+
+void ArticulatedModel::cleanGeometry(Geometry& geometry, const std::vector<Mesh*>& meshesOfGeometry,
+                                     const CleanGeometrySettings& settings) {
+    Cleaner(geometry, meshesOfGeometry, settings).run();
+}
+
+std::vector<std::vector<ArticulatedModel::Mesh*>>
+ArticulatedModel::meshesOfEachGeometry(const Array<std::shared_ptr<Geometry>>& geometries,
+                                       const Array<std::shared_ptr<Mesh>>& meshes) {
+    std::unordered_map<const Geometry*, size_t> index;
+    for (size_t i = 0; i < size_t(geometries.size()); ++i)
+        if (geometries[i]) index.emplace(geometries[i].get(), i);
+    std::vector<std::vector<Mesh*>> out(size_t(geometries.size()));
+    for (const auto& m : meshes) {
+        if (!m) continue;
+        const auto it = index.find(m->geometry.get());
+        if (it != index.end()) out[it->second].push_back(m.get());
+    }
+    return out;
 }
 
 void ArticulatedModel::cleanGeometry(const CleanGeometrySettings& settings) {
-    for (auto& g : m_geometryArray)
-        if (g) cleanGeometry(*g, m_meshArray, settings);
+    const auto meshes = meshesOfEachGeometry(m_geometryArray, m_meshArray);
+    for (size_t i = 0; i < size_t(m_geometryArray.size()); ++i)
+        if (m_geometryArray[i]) cleanGeometry(*m_geometryArray[i], meshes[i], settings);
 }
 
 } // namespace G3D

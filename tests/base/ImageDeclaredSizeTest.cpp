@@ -1,5 +1,7 @@
 #include "G3D/Image.h"
 #include "G3D/ImageDeclaredSize.h"
+#include "HangGuard.h"
+#include "HostileImageBytes.h"
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -8,6 +10,8 @@
 
 using G3D::DeclaredImageSize;
 using G3D::Image;
+using quilltest::exr;
+using quilltest::grey16Psd;
 
 namespace {
 
@@ -115,6 +119,47 @@ Bytes withStamp(Bytes body, uint8_t w, uint8_t h, size_t stampBytes, long extens
 }
 
 } // namespace
+
+// Headers the decoder reads otherwise than their declared sizes say, and
+// run-length rows longer than their row, are refused before any decoder
+// sees them; the same layouts done right load.
+TEST(ImageDeclaredSize, HeadersReadAsTheDecoderReadsThem) {
+    const Bytes fullRun = {0xF1, 0x07}; // 16 bytes of 7
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        FREE_IMAGE_FORMAT fif;
+        DeclaredImageSize::Verdict verdict;
+    } cases[] = {
+        {"an OpenEXR channel list ending before its declared size", quilltest::exrChannelListEndingEarly(), FIF_EXR,
+         DeclaredImageSize::Damaged},
+        {"an OpenEXR compression of four bytes", exr(0, {}, 4), FIF_EXR, DeclaredImageSize::Damaged},
+        {"an OpenEXR channel list running past its declared size", exr(uint32_t(-1), {}), FIF_EXR,
+         DeclaredImageSize::Damaged},
+        {"a well-formed OpenEXR header", exr(0, {}), FIF_EXR, DeclaredImageSize::Fits},
+        // A repeat of 85 bytes with its value missing, in a row of 16.
+        {"a 16-bit grey run longer than its row", grey16Psd({0xAC}, fullRun), FIF_PSD, DeclaredImageSize::Damaged},
+        {"a 16-bit grey literal longer than its row", grey16Psd(Bytes(1 + 17, 0x10), fullRun), FIF_PSD,
+         DeclaredImageSize::Damaged},
+        {"a 16-bit grey row unpacking short", grey16Psd({0xF2, 0x07}, fullRun), FIF_PSD, DeclaredImageSize::Damaged},
+        {"16-bit grey rows unpacking to their 16 bytes", grey16Psd(fullRun, fullRun), FIF_PSD, DeclaredImageSize::Fits},
+    };
+    // The decoders hung or ended the process: a hang fails here.
+    quilltest::HangGuard guard("reading headers the decoders misread", std::chrono::seconds(60));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(G3D::readDeclaredImageSize(c.bytes.data(), c.bytes.size(), c.fif, 16384, 1u << 28).verdict,
+                  c.verdict);
+        if (c.verdict == DeclaredImageSize::Damaged) {
+            // Under any name: the bytes choose the decoder.
+            EXPECT_EQ(textureRefusal(c.bytes, "picture.png"),
+                      "The file is damaged: a part its header announces reaches past its end");
+        } else if (c.fif == FIF_PSD) {
+            // Decoded: textures take no 16-bit grey, which is said after the decode.
+            EXPECT_EQ(textureRefusal(c.bytes), "Unsupported pixel format");
+        }
+    }
+}
 
 // Files other programs make in every format read as a texture still load:
 // our header rules take what a real encoder writes.

@@ -3,10 +3,16 @@
 #include "PSD.h"
 #include "QuillCoreStreams.h"
 #include "InflatedFields.h"
+#include "HangGuard.h"
 #include "PeakMemory.h"
+#include "SelfHelper.h"
+#include <sys/resource.h>
+#include <zlib.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -115,7 +121,7 @@ std::string psdOf(const std::vector<LayerSpec>& layers) {
 // An RGB document of w x h with `layers` layers of one opaque white pixel
 // each, spread over the canvas, then a merged image section of `merged`
 // bytes after its compression word (raw), or whole when `merged` < 0.
-std::string layeredPsd(uint32_t w, uint32_t h, int layers, int64_t merged = -1) {
+std::string layeredPsd(uint32_t w, uint32_t h, int layers, int64_t merged = -1, uint16_t compression = 0) {
     Writer records, pixels;
     for (int i = 0; i < layers; ++i) {
         const uint32_t x = uint32_t(i) * 131u % w, y = uint32_t(i) * 137u % h;
@@ -158,11 +164,76 @@ std::string layeredPsd(uint32_t w, uint32_t h, int layers, int64_t merged = -1) 
     out.u32(uint32_t(4 + info.s.size() + 4));
     out.u32(uint32_t(info.s.size()));
     out.s += info.s;
-    out.u32(0); // global mask
-    out.u16(0); // raw merged image
+    out.u32(0);           // global mask
+    out.u16(compression); // of the merged image
     const uint64_t whole = uint64_t(w) * h * 3;
     out.s += std::string(merged < 0 ? whole : uint64_t(merged), '\x7f');
     return out.s;
+}
+
+// One layer of w x h whose four channels are zip streams of `value`.
+std::string zipLayerPsd(uint32_t w, uint32_t h, uint8_t value) {
+    const std::vector<unsigned char> plane(size_t(w) * h, value);
+    uLongf packedSize = compressBound(uLong(plane.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, plane.data(), uLong(plane.size()), 1);
+    packed.resize(packedSize);
+    Writer records, pixels;
+    records.u32(0);
+    records.u32(0);
+    records.u32(h);
+    records.u32(w);
+    records.u16(4);
+    for (int16_t id : {int16_t(-1), int16_t(0), int16_t(1), int16_t(2)}) {
+        records.u16(uint16_t(id));
+        records.u32(uint32_t(2 + packed.size()));
+        pixels.u16(2);
+        pixels.s += packed;
+    }
+    records.text("8BIMnorm");
+    records.u32(0xFF000000u); // opacity, clipping, flags, filler
+    records.u32(12);
+    records.u32(0);
+    records.u32(0);
+    records.u32(0);
+    Writer info;
+    info.u16(1);
+    info.s += records.s + pixels.s;
+    if (info.s.size() & 1) info.u8(0);
+    Writer out;
+    out.text("8BPS");
+    out.u16(1);
+    out.s += std::string(6, '\0');
+    out.u16(3);
+    out.u32(h);
+    out.u32(w);
+    out.u16(8);
+    out.u16(3);
+    out.u32(0);
+    out.u32(0);
+    out.u32(uint32_t(4 + info.s.size() + 4));
+    out.u32(uint32_t(info.s.size()));
+    out.s += info.s;
+    out.u32(0);
+    out.u16(2); // the merged image by zip, as packed as a layer's channel
+    out.s += packed + packed + packed;
+    return out.s;
+}
+
+// A group marker ("lsct") of the given divider type.
+LayerSpec groupMarker(uint32_t divider) {
+    Writer type;
+    type.u32(divider);
+    return LayerSpec{divider == 3 ? "</Layer group>" : "Group", "norm", 0, false, {{"lsct", type.s}}};
+}
+
+// `depth` groups each inside the one before, the innermost holding a layer.
+std::string nestedGroupsPsd(int depth) {
+    std::vector<LayerSpec> layers;
+    for (int i = 0; i < depth; ++i) layers.push_back(groupMarker(3));
+    layers.push_back(LayerSpec{"Inside"});
+    for (int i = 0; i < depth; ++i) layers.push_back(groupMarker(1));
+    return psdOf(layers);
 }
 
 struct LimitScope {
@@ -389,4 +460,111 @@ TEST(PSDBounds, EveryFieldClaimingHugeSizesCostsWhatTheFileHolds) {
                   0, 2048, true, bytes.size()),
               0);
     out = saved;
+}
+
+// Groups nested deeper than any document has are refused with a message at
+// once (the composite took time with the square of the depth, and freeing
+// the tree a stack frame a level); a document's own nesting loads.
+TEST(PSDBounds, GroupsNestedDeeperThanAnyDocumentAreRefused) {
+    quilltest::HangGuard guard("reading nested groups", std::chrono::seconds(60));
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas(load(psd, nestedGroupsPsd(16000), error));
+    EXPECT_FALSE(canvas);
+    EXPECT_EQ(error, "The file's groups are nested 16000 deep; documents nest at most 256 groups in each other.");
+    error.clear();
+    canvas.reset(load(psd, nestedGroupsPsd(PSD::maxGroupDepth), error));
+    out = saved;
+    ASSERT_TRUE(canvas) << error;
+    std::shared_ptr<Layer> group = canvas->getRootLayerGroup();
+    for (int i = 0; i < PSD::maxGroupDepth; ++i) {
+        ASSERT_FALSE(group->children().empty());
+        group = group->children().front();
+        ASSERT_EQ(group->type(), LayerType::Group);
+    }
+    ASSERT_EQ(group->children().size(), 1u);
+    EXPECT_EQ(group->children().front()->label(), "Inside");
+    EXPECT_TRUE(canvas->compositedImage(false, G3D::Color3(1, 1, 1), false, false, true));
+}
+
+// A tree nested far deeper than any stack frame a level allows is freed.
+TEST(PSDBounds, ADeepTreeOfGroupsIsFreedWithoutRecursion) {
+    quilltest::HangGuard guard("freeing nested groups", std::chrono::seconds(60));
+    auto root = std::make_shared<Layer>("Root", LayerType::Group);
+    std::shared_ptr<Layer> inner = root;
+    for (int i = 0; i < 500000; ++i) {
+        auto child = std::make_shared<Layer>("Group", LayerType::Group);
+        child->setParent(inner);
+        inner->children().push_back(child);
+        inner = child;
+    }
+    std::weak_ptr<Layer> innermost = inner;
+    inner.reset();
+    root.reset();
+    EXPECT_TRUE(innermost.expired());
+}
+
+// A zip-compressed merged image is held to what its bytes can inflate to,
+// as raw and run-length ones are to their sizes.
+TEST(PSDBounds, AZipMergedImageShorterThanTheDeclaredSizeIsRefused) {
+    for (uint16_t compression : {uint16_t(2), uint16_t(3)}) {
+        SCOPED_TRACE(compression);
+        PSD psd;
+        std::string error;
+        std::unique_ptr<Canvas> canvas(load(psd, layeredPsd(30000, 30000, 1, 0, compression), error));
+        EXPECT_FALSE(canvas);
+        EXPECT_NE(error.find("The file is damaged: its merged image is shorter than an image of 30000 x 30000 pixels."),
+                  std::string::npos)
+            << error;
+    }
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas(load(psd, zipLayerPsd(300, 200, 9), error));
+    ASSERT_TRUE(canvas) << error;
+}
+
+// Running out of memory is a refusal with a message, never the end of the
+// program: the estimate counts the planes a layer holds while it decodes
+// and the room an address-space limit leaves. Run in a helper process
+// under such a limit.
+TEST(PSDBounds, RunningOutOfMemoryIsARefusal) {
+    if (sanitizedHeap()) GTEST_SKIP() << "the sanitizers map far more than an address-space limit leaves";
+    const char* helper = std::getenv("QUILL_PSD_SPACE_HELPER");
+    if (!helper) {
+        for (const char* kind : {"estimate", "forced"}) {
+            SCOPED_TRACE(kind);
+            const quilltest::SelfHelperRun run = quilltest::runSelfHelper(
+                "PSDBounds.RunningOutOfMemoryIsARefusal", {std::string("QUILL_PSD_SPACE_HELPER=") + kind});
+            EXPECT_TRUE(run.exitedWith(0)) << run.output;
+            const std::string want = std::string(kind) == "estimate"
+                                         ? "refused: The file's 1 layers would take 0.3 GB of memory once loaded"
+                                         : "refused: There is not enough memory to read the file";
+            EXPECT_NE(run.output.find(want), std::string::npos) << run.output;
+        }
+        return;
+    }
+    // 6000 x 6000: 144 MB of tiles and 144 MB of planes while it decodes.
+    const std::string bytes = zipLayerPsd(6000, 6000, 9);
+    std::ostringstream quiet;
+    out = &quiet;
+    const bool forced = std::string(helper) == "forced";
+    if (forced) PSD::setMemoryLimit(uint64_t(1) << 40);
+    // 200 MB of room above what is mapped now.
+    uint64_t mapped = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;)
+        if (key == "VmSize:" && status >> mapped) break;
+    rlimit space{};
+    getrlimit(RLIMIT_AS, &space);
+    space.rlim_cur = rlim_t(mapped * 1024 + (uint64_t(200) << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &space), 0);
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas(load(psd, bytes, error));
+    std::printf("%s: %s\n", canvas ? "loaded" : "refused", error.c_str());
+    std::fflush(stdout);
+    EXPECT_FALSE(canvas);
 }

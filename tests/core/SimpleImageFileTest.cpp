@@ -1,4 +1,8 @@
 #include "Layer.h"
+#include "G3D/Image.h"
+#include "G3D/ImageDeclaredSize.h"
+#include "HangGuard.h"
+#include "HostileImageBytes.h"
 #include "PeakMemory.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
@@ -176,16 +180,20 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
         le(b, 0, 4 * 5);
         return b;
     };
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    be(png, 20000);
-    be(png, 20000);
-    png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
-    be(png, uint32_t(crc32(0, png.data() + 12, 17)));
-    const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
-    be(png, uint32_t(idat.size() - 4));
-    png.insert(png.end(), idat.begin(), idat.end());
-    be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
-    png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+    const auto pngOf = [&](uint32_t side) {
+        Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+        be(png, side);
+        be(png, side);
+        png.insert(png.end(), {8, 6, 0, 0, 0}); // depth, RGBA, no interlace
+        be(png, uint32_t(crc32(0, png.data() + 12, 17)));
+        const Bytes idat = {'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+        be(png, uint32_t(idat.size() - 4));
+        png.insert(png.end(), idat.begin(), idat.end());
+        be(png, uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+        png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+        return png;
+    };
+    const Bytes png = pngOf(20000);
     Bytes gif = {'G', 'I', 'F', '8', '9',  'a',  0xFE, 0xFF, 0xFB, 0x06, 0,    0,    0,   0x2C,
                  0,   0,   0,   0,   0xFE, 0xFF, 0xFB, 0x06, 0,    2,    0x02, 0x00, 0x3B};
     Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 24, 0};
@@ -206,8 +214,10 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
         std::string reason;
     } cases[] = {
         {"BMP of 268435455 x 2", bmp(268435455, 2),
-         "The image of 268435455 x 2 pixels is larger than the largest canvas (4194304 pixels a side, 536 million "
-         "pixels)."},
+         "The image of 268435455 x 2 pixels is wider or taller than the largest canvas (4194304 pixels a side)."},
+        // Sides a canvas takes, but more pixels than it holds.
+        {"PNG of 30000 x 30000", pngOf(30000),
+         "The image of 30000 x 30000 pixels has more pixels than the largest canvas holds (536 million pixels)."},
         {"BMP of 1000 x 1000", bmp(1000, 1000), tooShort + "1000 x 1000 pixels."},
         {"PNG of 20000 x 20000", png, tooShort + "20000 x 20000 pixels."},
         // Kinds image files are not read in are refused before their size.
@@ -501,7 +511,11 @@ TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         {"16-bit layered-image content", psd, notRead},
         {"a Radiance picture 20 digits high", Bytes(hdr.begin(), hdr.end()), notRead},
         {"a PNG chunk of 2 GB after the image data", png, damaged},
+        // OpenEXR read the channel list to its end, then an attribute of
+        // 0x70000000 bytes for ever.
+        {"an OpenEXR channel list ending before its declared size", quilltest::exrChannelListEndingEarly(), damaged},
     };
+    quilltest::HangGuard guard("refusing bytes that broke the decoders", std::chrono::seconds(60));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // A refusal costs memory in proportion to the file, not to what it declares.
@@ -516,4 +530,134 @@ TEST_F(SimpleImageFile, BytesThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     // The PNG without its extra chunk loads.
     SimpleImage small(path("small.png"));
     EXPECT_EQ(small.width, 8);
+}
+
+// A bitmap of few bits a pixel is converted straight into the image's
+// colours: memory peaks at the colours, not at the colours twice (a 48 KB
+// 1-bit PNG of 20000 x 20000 took 3.14 GB, past the 2 GB buffer bound).
+TEST_F(SimpleImageFile, FewBitsAPixelTakeTheColoursOnce) {
+    if (sanitizedHeap()) GTEST_SKIP() << "the sanitizer's heap keeps freed blocks";
+    constexpr uint32_t side = 8000;
+    const auto be = [](Bytes& b, uint32_t v) {
+        for (int i = 3; i >= 0; --i) b.push_back((unsigned char)(v >> (8 * i)));
+    };
+    const auto chunk = [&](Bytes& png, const char* type, const Bytes& data) {
+        be(png, uint32_t(data.size()));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        be(png, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    };
+    // Grey, one bit: rows of a filter byte and 1000 bytes, black but a
+    // white first pixel in each row.
+    Bytes rows;
+    for (uint32_t y = 0; y < side; ++y) {
+        rows.push_back(0);
+        rows.push_back(0x80);
+        rows.insert(rows.end(), side / 8 - 1, 0);
+    }
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    Bytes packed(packedSize);
+    ASSERT_EQ(compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9), Z_OK);
+    packed.resize(packedSize);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    be(header, side);
+    be(header, side);
+    header.insert(header.end(), {1, 0, 0, 0, 0});
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", {});
+    rows = Bytes();
+    const uint64_t colours = uint64_t(side) * side * 4;
+    SimpleImage img;
+    std::string error;
+    PeakMemory peak;
+    ASSERT_TRUE(img.loadFromMemory(png.data(), png.size(), error)) << error;
+    EXPECT_LT(peak.grownBy(), colours + colours / 4) << "for " << colours << " bytes of colours";
+    EXPECT_EQ(img.width, int(side));
+    EXPECT_EQ(pixel(img, 0, 0), (std::vector<unsigned char>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(img, 1, 0), (std::vector<unsigned char>{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(img, 0, int(side) - 1), (std::vector<unsigned char>{255, 255, 255, 255}));
+}
+
+// Each scan of a progressive JPEG is a pass over the whole image, so a file
+// repeating its scans is refused by their count before it is decoded (2048 x
+// 2048 in 20000 scans took 97 s); one of an encoder's own scans loads.
+TEST_F(SimpleImageFile, JpegsOfMoreScansThanAnyEncoderWritesAreRefused) {
+    python("im = Image.new('RGB', (64, 64), (40, 120, 200))\n"
+           "im.save(os.path.join(d, 'progressive.jpg'), progressive=True, quality=90)\n");
+    std::ifstream in(path("progressive.jpg"), std::ios::binary);
+    const Bytes jpeg((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(jpeg.size(), 4u);
+    // The last scan, from its marker to the end-of-image marker.
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+    ASSERT_GT(last, 0u);
+    const Bytes scan(jpeg.begin() + long(last), jpeg.end() - 2);
+    const auto repeated = [&](size_t times) {
+        Bytes out(jpeg.begin(), jpeg.end() - 2);
+        for (size_t i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+        out.insert(out.end(), {0xFF, 0xD9});
+        return out;
+    };
+    const uint64_t scans = G3D::jpegScanCount(jpeg.data(), jpeg.size());
+    EXPECT_GE(scans, 2u);
+    quilltest::HangGuard guard("refusing a JPEG of many scans", std::chrono::seconds(60));
+    const Bytes many = repeated(G3D::maxJpegScans + 1 - scans);
+    EXPECT_EQ(G3D::jpegScanCount(many.data(), many.size()), G3D::maxJpegScans + 1);
+    SimpleImage img;
+    std::string error;
+    EXPECT_FALSE(img.loadFromMemory(many.data(), many.size(), error));
+    EXPECT_EQ(error, "The JPEG image has 501 scans; pictures have at most 500, and each takes a pass over the whole "
+                     "image.");
+    std::string texture;
+    try {
+        G3D::Image::fromMemory(many.data(), many.size(), "picture.jpg");
+    } catch (const G3D::Image::Error& e) {
+        texture = e.reason;
+    }
+    EXPECT_EQ(texture, "The JPEG image has 501 scans, more than the 500 a picture has");
+    const Bytes enough = repeated(G3D::maxJpegScans - scans);
+    EXPECT_TRUE(img.loadFromMemory(enough.data(), enough.size(), error)) << error;
+    EXPECT_EQ(img.width, 64);
+}
+
+// Formats whose decoders allocate only the image are bounded by the image,
+// not by a ratio to the file's size: a blank fax page and a lossless plain
+// colour, both a kilobyte, load. A strip past the end of the file is damage,
+// not a blank image.
+TEST_F(SimpleImageFile, WellCompressedImagesLoadAndStripsPastTheEndAreDamage) {
+    python("Image.new('RGB', (4000, 4000), (255, 255, 255)).save(os.path.join(d, 'white.webp'), lossless=True)\n"
+           "Image.new('1', (2480, 3508), 1).save(os.path.join(d, 'page.tif'), compression='group4')\n"
+           "Image.new('RGB', (8, 8), (90, 90, 90)).save(os.path.join(d, 'grey.tif'))\n"
+           "import struct\n"
+           "b = bytearray(open(os.path.join(d, 'grey.tif'), 'rb').read())\n"
+           "assert b[:2] == b'II'\n"
+           "ifd = struct.unpack_from('<I', b, 4)[0]\n"
+           "for i in range(struct.unpack_from('<H', b, ifd)[0]):\n"
+           "    e = ifd + 2 + 12 * i\n"
+           "    tag, kind, count = struct.unpack_from('<HHI', b, e)\n"
+           "    if tag == 273 and count == 1:\n"
+           "        struct.pack_into('<HHII', b, e, tag, 4, 1, len(b) + 100)\n"
+           "open(os.path.join(d, 'far-strip.tif'), 'wb').write(bytes(b))\n");
+    struct Case {
+        const char* name;
+        int width, height;
+        uint8_t grey; // of the first pixel
+    } cases[] = {{"white.webp", 4000, 4000, 255}, {"page.tif", 2480, 3508, 255}, {"grey.tif", 8, 8, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        SimpleImage img(path(c.name), error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(img.width, c.width);
+        EXPECT_EQ(img.height, c.height);
+        EXPECT_EQ(pixel(img, 0, 0), (std::vector<unsigned char>{c.grey, c.grey, c.grey, 255}));
+    }
+    std::string error;
+    SimpleImage far(path("far-strip.tif"), error);
+    EXPECT_EQ(far.data, nullptr);
+    EXPECT_EQ(error, "The file is damaged: a part its header announces reaches past the end of the file.");
 }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include "HangGuard.h"
+#include "PeakMemory.h"
 #include <gtest/gtest.h>
 
 using namespace G3D;
@@ -280,6 +282,83 @@ TEST(ModelFileLoad, FacesOfTooManyCornersAreRefused) {
         auto model = ArticulatedModel::create(spec, "polygon");
         EXPECT_EQ(model->loadError(), c.error);
         EXPECT_EQ(triangleCount(*model), c.triangles);
+    }
+}
+
+// Assimp keeps about 37 KB a material (20000 took 741 MB): material files
+// naming more than maxMaterials are refused before Assimp reads them.
+TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
+    const auto materials = [](unsigned count) {
+        std::string mtl;
+        for (unsigned i = 0; i < count; ++i) mtl += format("newmtl m%u\nKd 0.5 0.5 0.5\n", i);
+        return mtl;
+    };
+    const unsigned most = ArticulatedModel::maxMaterials;
+    struct Case {
+        unsigned materials;
+        std::string error;
+    } cases[] = {
+        {20000, "The model's material files hold 20000 materials; models of at most 5000 materials are read."},
+        {most + 1,
+         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1)},
+        {most, ""},
+    };
+    TempDir dir;
+    writeText(dir.file("many.obj"), "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m0\nf 1 2 3\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.materials);
+        writeText(dir.file("many.mtl"), materials(c.materials));
+        CerrCapture capture;
+        PeakMemory peak;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("many.obj");
+        auto model = ArticulatedModel::create(spec, "many");
+        EXPECT_EQ(model->loadError(), c.error);
+        EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
+        if (!c.error.empty() && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
+    }
+}
+
+// Clean-up takes time in proportion to what the file holds: faces around
+// one position are smoothed by their distinct directions, not pair by pair
+// (160000 copies of one triangle took minutes, 200 faces of 1024 corners
+// over a minute). The limit only catches that.
+TEST(ModelFileLoad, CleanUpIsLinearInRepeatedFaces) {
+    std::string copies = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < 160000; ++i) copies += "f 1 2 3\n";
+    std::string polygons;
+    constexpr int corners = 1024;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 6.283185307179586 * i / corners;
+        polygons += format("v %.6f %.6f 0\n", std::cos(a), std::sin(a));
+    }
+    for (int p = 0; p < 200; ++p) {
+        polygons += "f";
+        for (int i = 1; i <= corners; ++i) polygons += format(" %d", i);
+        polygons += "\n";
+    }
+    struct Case {
+        const char* what;
+        std::string obj;
+        int triangles;
+    } cases[] = {
+        {"160000 copies of a triangle", copies, 160000},
+        {"200 faces of 1024 corners", polygons, 200 * (corners - 2)},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(dir.file("copies.obj"), c.obj);
+        quilltest::HangGuard guard(c.what, std::chrono::seconds(30));
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("copies.obj");
+        auto model = ArticulatedModel::create(spec, "copies");
+        EXPECT_EQ(model->loadError(), "");
+        EXPECT_EQ(triangleCount(*model), c.triangles);
+        // Every copy faces the same way: one smoothed normal, +z.
+        ASSERT_FALSE(model->geometryArray().empty());
+        for (const auto& v : model->geometryArray()[0]->cpuVertexArray.vertex) EXPECT_NEAR(v.normal.z, 1.0f, 1e-4f);
     }
 }
 
