@@ -17,8 +17,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include "CheckedImage.h"
-#include <QImageReader>
+#include "ImageFileIO.h"
+#include <FreeImagePlus.h>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -683,35 +685,61 @@ void QCanvasBrushEditorWidget::showThumbnail(bool tip, const std::shared_ptr<Sim
 }
 
 std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QString& path, QString& error) {
-    std::string why;
-    QImage image = checkedImageFromFile(path, why);
+    QFile file(path);
+    QByteArray bytes;
+    std::string why = "The file could not be read.";
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    auto* raw = reinterpret_cast<BYTE*>(bytes.data());
+    const auto n = G3D::uint64(bytes.size());
+    // Only a kind we read, whose declared size its bytes can hold, reaches
+    // the decoder.
+    fipImage image(FIT_BITMAP);
+    bool decoded = file.isOpen() && ImageFileIO::checkImageBytes(raw, n, why);
+    if (decoded) {
+        fipMemoryIO memory(raw, DWORD(n));
+        decoded = image.loadFromMemory(memory.getFileType(), memory, 0) != FALSE;
+        if (!decoded) why = "The image could not be decoded.";
+    }
+    // Samples of 16 bits or floats come down to 8-bit BGRA first.
+    if (decoded && image.getImageType() != FIT_BITMAP) decoded = ImageFileIO::toBgra32(image, why);
     if (!why.empty() && why.back() == '.') why.pop_back();
-    if (image.isNull()) {
+    if (!decoded) {
         error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
         return nullptr;
     }
+    const unsigned w = image.getWidth(), h = image.getHeight();
     // Premultiplied first, so transparent pixels come out black.
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto texture = std::make_shared<SimpleImage>(image.width(), image.height(), 1);
+    if (image.getBitsPerPixel() == 32)
+        for (unsigned y = 0; y < h; ++y) {
+            BYTE* line = image.getScanLine(y);
+            for (unsigned x = 0; x < w; ++x, line += 4)
+                for (int c = 0; c < 3; ++c) line[c] = BYTE((unsigned(line[c]) * line[3]) >> 8);
+        }
+    // An 8-bit picture is taken as it is: palette indices are grey values.
+    if (image.getBitsPerPixel() != 8 && !image.convertToGrayscale()) {
+        error = tr("Image not in recognisable format: ") + path;
+        return nullptr;
+    }
+    auto texture = std::make_shared<SimpleImage>(int(w), int(h), 1);
     if (!texture->data) {
         error = tr("Image too large: ") + path;
         return nullptr;
     }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        unsigned char* out = texture->data + size_t(y) * size_t(image.width());
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            out[x] = static_cast<unsigned char>(std::lround(0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)));
-        }
-    }
+    // FreeImage keeps the bottom row first.
+    for (unsigned y = 0; y < h; ++y) std::memcpy(texture->data + size_t(y) * w, image.getScanLine(h - 1 - y), w);
     return texture;
 }
 
 bool QCanvasBrushEditorWidget::writeTextureImage(const SimpleImage& texture, const QString& path) {
     if (!texture.data || texture.width <= 0 || texture.height <= 0) return false;
-    QImage image(texture.data, texture.width, texture.height, texture.width, QImage::Format_Grayscale8);
-    return image.convertToFormat(QImage::Format_RGB888).save(path, "PNG");
+    fipImage image(FIT_BITMAP);
+    if (!image.setSize(FIT_BITMAP, unsigned(texture.width), unsigned(texture.height), 24)) return false;
+    for (int y = 0; y < texture.height; ++y) {
+        const unsigned char* grey = texture.data + size_t(y) * size_t(texture.width);
+        BYTE* line = image.getScanLine(unsigned(texture.height - 1 - y));
+        for (int x = 0; x < texture.width; ++x) line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = grey[x];
+    }
+    return ImageFileIO::save(image, path.toStdString());
 }
 
 void QCanvasBrushEditorWidget::importTexture(bool tip) {
