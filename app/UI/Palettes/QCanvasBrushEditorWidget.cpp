@@ -1,6 +1,7 @@
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include "Application.h"
 #include "BrushPreset.h"
+#include "BrushTextureImage.h"
 #include "BrushTextures.h"
 #include "CanvasToolsSettings.h"
 #include "QFileAccessUtils.h"
@@ -28,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -686,48 +686,17 @@ void QCanvasBrushEditorWidget::showThumbnail(bool tip, const std::shared_ptr<Sim
 
 std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QString& path, QString& error) {
     QFile file(path);
-    QByteArray bytes;
     std::string why = "The file could not be read.";
-    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    auto* raw = reinterpret_cast<BYTE*>(bytes.data());
-    const auto n = G3D::uint64(bytes.size());
-    // Only a kind we read, whose declared size its bytes can hold, reaches
-    // the decoder.
-    fipImage image(FIT_BITMAP);
-    bool decoded = file.isOpen() && ImageFileIO::checkImageBytes(raw, n, why);
-    if (decoded) {
-        fipMemoryIO memory(raw, DWORD(n));
-        decoded = image.loadFromMemory(memory.getFileType(), memory, 0) != FALSE;
-        if (!decoded) why = "The image could not be decoded.";
+    std::shared_ptr<SimpleImage> texture;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        texture = greyTextureFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       G3D::uint64(bytes.size()), why);
     }
-    // Samples of 16 bits or floats come down to 8-bit BGRA first.
-    if (decoded && image.getImageType() != FIT_BITMAP) decoded = ImageFileIO::toBgra32(image, why);
+    if (texture) return texture;
     if (!why.empty() && why.back() == '.') why.pop_back();
-    if (!decoded) {
-        error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
-        return nullptr;
-    }
-    const unsigned w = image.getWidth(), h = image.getHeight();
-    // Premultiplied first, so transparent pixels come out black.
-    if (image.getBitsPerPixel() == 32)
-        for (unsigned y = 0; y < h; ++y) {
-            BYTE* line = image.getScanLine(y);
-            for (unsigned x = 0; x < w; ++x, line += 4)
-                for (int c = 0; c < 3; ++c) line[c] = BYTE((unsigned(line[c]) * line[3]) >> 8);
-        }
-    // An 8-bit picture is taken as it is: palette indices are grey values.
-    if (image.getBitsPerPixel() != 8 && !image.convertToGrayscale()) {
-        error = tr("Image not in recognisable format: ") + path;
-        return nullptr;
-    }
-    auto texture = std::make_shared<SimpleImage>(int(w), int(h), 1);
-    if (!texture->data) {
-        error = tr("Image too large: ") + path;
-        return nullptr;
-    }
-    // FreeImage keeps the bottom row first.
-    for (unsigned y = 0; y < h; ++y) std::memcpy(texture->data + size_t(y) * w, image.getScanLine(h - 1 - y), w);
-    return texture;
+    error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
+    return nullptr;
 }
 
 bool QCanvasBrushEditorWidget::writeTextureImage(const SimpleImage& texture, const QString& path) {
