@@ -515,6 +515,11 @@ void QCustomApplication::saveSettings() {
     m_workspaces->save(settings);
 }
 
+void QCustomApplication::saveWorkspaceSettings() {
+    QSettings settings;
+    m_workspaces->saveNames(settings);
+}
+
 void QCustomApplication::addStartupNotice(const QString& text) {
     if (!text.isEmpty()) m_startupNotices << text;
 }

@@ -149,6 +149,8 @@ public:
     // the GUI closes. Returns whether the stored settings need a reset.
     bool loadSettings();
     void saveSettings();
+    // The current, previous and primary workspace layout names only.
+    void saveWorkspaceSettings();
     ApplicationState& state() { return *m_state; }
     bool settingsNeedReset() const { return m_settingsNeedReset; }
 

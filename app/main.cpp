@@ -1,5 +1,5 @@
 // The program's entry: identity, log, crash handler, application object,
-// welcome wizard, driver check, main window, event loop, and the same steps back in
+// driver check, welcome wizard, main window, event loop, and the same steps back in
 // reverse. Closing the window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it with
 // status 0.
 #include "ApplicationState.h"
@@ -66,57 +66,54 @@ int main(int argc, char** argv) {
     }
     const std::string document = ProgramStart::startupDocumentFromArguments(argc, argv);
 
-    // Every window's views share one context, made after the first window.
+    // Every window's views share one context, made before the first window.
     SharedOpenGLContext::reserve();
     // Qt gets the program's name only: the rest is the document.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     auto* app = new QCustomApplication(qtArgc, qtArgv, product);
     app->addStartupNotice(settingsNotice);
-    // A log file gets the machine's description; standard error does not.
-    if (!log.fileName.empty() && out) writeSystemInfo(*out);
+    // A log file or a debugger gets the machine's description; standard
+    // error does not.
+    if (log.active && out) writeSystemInfo(*out);
     DevelopmentProbe::install();
     DevelopmentProbe::startupStage("application");
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
-    // The first window of the run (the welcome wizard, or else the main
-    // window on its start screen) needs neither sound nor OpenGL: the audio
-    // context, the shared OpenGL context and the driver check come once it
-    // is on screen. An unusable driver ends the start, the wizard left
-    // unanswered.
+    // The driver is checked before any window: an unusable one gets its box
+    // alone, with neither the welcome wizard nor the main window beside it.
+    SharedOpenGLContext::create();
     int vendor = 5;
-    bool driverUsable = false;
-    FirstWindowWork afterFirstWindow([&] {
+    const bool driverUsable = checkOpenGLDriver(vendor);
+    DevelopmentProbe::startupStage("driver");
+    // The first window of the run (the welcome wizard, or else the main
+    // window on its start screen) needs no sound: the audio context comes
+    // once it is on screen.
+    FirstWindowWork afterFirstWindow([] {
         // The process's one audio context, opened on the GUI thread before
         // any playback or preview thread can ask for it.
         CubebAudioContext::instance();
-        SharedOpenGLContext::create();
-        driverUsable = checkOpenGLDriver(vendor);
-        DevelopmentProbe::startupStage("driver");
-        if (auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget()); wizard && !driverUsable)
-            wizard->reject();
     });
-    app->prepareFirstWindow();
-    // Before the palettes and the main window: they wait for its answer.
-    // A start that resets the settings clears its answer, so it shows.
-    app->showWelcomeWizard(QCustomApplication::settingsWillReset());
-    // The wizard was on screen: its work is done by now or comes now.
-    if (afterFirstWindow.windowShown()) afterFirstWindow.run();
+    if (driverUsable) {
+        app->prepareFirstWindow();
+        // Before the palettes and the main window: they wait for its answer.
+        // A start that resets the settings clears its answer, so it shows.
+        app->showWelcomeWizard(QCustomApplication::settingsWillReset());
+        // The wizard was on screen: its work is done by now or comes now.
+        if (afterFirstWindow.windowShown()) afterFirstWindow.run();
+    }
     if (sharesUsage()) startAnalytics();
+    // Built whatever the driver said; shown only when it can draw.
     app->buildCentralWidget();
     DevelopmentProbe::startupStage("workspace");
-    if (!afterFirstWindow.done() || driverUsable) {
+    if (driverUsable) {
+        app->gpuVendor = vendor;
         if (!document.empty()) app->setStartupDocument(document);
         // The script interpreter, the notices and the document wait for the
-        // main window's first frame and the OpenGL context.
+        // main window's first frame.
         FirstWindowWork afterMainWindow([&] {
             afterFirstWindow.run();
-            if (!driverUsable) {
-                QCoreApplication::exit(0);
-                return;
-            }
-            app->gpuVendor = vendor;
             app->finishStart();
         });
         app->showGUI();

@@ -106,11 +106,17 @@ void ApplicationWorkspaces::load(QSettings& settings) {
     settings.endGroup();
 }
 
-void ApplicationWorkspaces::save(QSettings& settings) const {
+void ApplicationWorkspaces::saveNames(QSettings& settings) const {
     settings.beginGroup(QLatin1String(kGroup));
     settings.setValue(QStringLiteral("currentWorkspace"), QString::fromStdString(m_current));
     settings.setValue(QStringLiteral("previousWorkspace"), QString::fromStdString(m_previous));
     settings.setValue(QStringLiteral("primaryWorkspace"), QString::fromStdString(m_primary));
+    settings.endGroup();
+}
+
+void ApplicationWorkspaces::save(QSettings& settings) const {
+    saveNames(settings);
+    settings.beginGroup(QLatin1String(kGroup));
     for (const QString& group : settings.childGroups()) {
         qulonglong n = 0;
         if (entryNumber(group, n)) settings.remove(group);

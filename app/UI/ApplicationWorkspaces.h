@@ -44,6 +44,8 @@ public:
     void load(QSettings& settings);
     // Writes the names and every layout that has a title, numbered from 0.
     void save(QSettings& settings) const;
+    // The current, previous and primary names only.
+    void saveNames(QSettings& settings) const;
 
 private:
     void readNames(QSettings& settings);

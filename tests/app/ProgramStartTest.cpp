@@ -461,13 +461,15 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
 }
 
 // A driver that offers less than OpenGL 3.3 (Mesa told to claim 3.0) gets
-// the driver box, and closing it ends the run normally: no crash report, no
-// window left behind.
+// the driver box before any other window, and closing it ends the run
+// normally: no crash report, no window left behind.
 TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
     ASSERT_FALSE(xdotool.isEmpty()) << "xdotool is installed by scripts/install-deps.sh";
     ProgramRun run;
-    run.start({}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}});
+    run.start(
+        {},
+        {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}, {"QUILLMERE_AUTO_NOTICES", "0"}});
     // The box is a window of its own title; find it, then press its button.
     QString box;
     ASSERT_TRUE(waitFor(
@@ -481,6 +483,20 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
         60000));
     ASSERT_FALSE(box.isEmpty()) << "no driver box; the run said:\n"
                                 << run.output.toStdString() << QString::fromUtf8(run.program.readAll()).toStdString();
+    // The box is the run's only window on screen: no welcome wizard (the
+    // notices are not answered for this run) and no main window beside it.
+    QProcess visible;
+    visible.start(xdotool, {"search", "--onlyvisible", "--name", "."});
+    visible.waitForFinished(10000);
+    QStringList names;
+    for (const QString& id : QString::fromUtf8(visible.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        QProcess name;
+        name.start(xdotool, {"getwindowname", id.trimmed()});
+        name.waitForFinished(10000);
+        names << QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names, QStringList{"Quillmere: Error"}) << names.join(" | ").toStdString();
     // The box's window can exist before it is on screen and takes keys, a
     // while on a busy machine: Return is pressed again until the run ends.
     bool ended = false;
@@ -615,10 +631,11 @@ std::map<std::string, long long> startupStages(const std::string& probe) {
 
 } // namespace
 
-// A start that shows no notice shows the main window on its start screen
-// first: the OpenGL check and the palettes follow its first frame, and a
-// document named on the command line still opens with both in place.
-TEST(ProgramRun, ALaterStartShowsTheMainWindowBeforeTheOpenGLCheckAndThePalettes) {
+// The OpenGL check comes before any window; a start that shows no notice
+// then shows the main window on its start screen, the palettes follow its
+// first frame, and a document named on the command line still opens with
+// them in place.
+TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalettesAfter) {
     ProgramRun first;
     first.start();
     ASSERT_TRUE(first.waitFor("Start-up notices:")) << first.output.toStdString();
@@ -646,18 +663,32 @@ TEST(ProgramRun, ALaterStartShowsTheMainWindowBeforeTheOpenGLCheckAndThePalettes
     for (const char* name : {"workspace", "first-show", "driver", "palettes"})
         ASSERT_TRUE(stages.count(name)) << "no " << name << " stage";
     EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
-    EXPECT_LT(stages.at("first-show"), stages.at("driver"));
+    EXPECT_LT(stages.at("driver"), stages.at("first-show"));
     EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;
-// the development log on standard error does not.
+// the development log on standard error does not, also when it is there
+// because the log file could not be made.
 TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
     ProgramRun toError;
     toError.start();
     ASSERT_TRUE(toError.waitFor("Start-up notices:")) << toError.output.toStdString();
     EXPECT_EQ(toError.stop(), 0);
     EXPECT_FALSE(toError.output.contains("  Quillmere Version: ")) << toError.output.toStdString();
+
+    ProgramRun noFile;
+    {
+        QSettings store(QString::fromStdString(noFile.config("Quillmere/Quillmere.conf")), QSettings::IniFormat);
+        store.setValue("Preferences/Development/showDevelopmentFeatures", true);
+        store.setValue("Preferences/Development/debugTextOuputActive", true);
+        store.setValue("Preferences/Development/debugTextOuputDirectory",
+                       QString::fromStdString(noFile.dir.path()) + "/no/such/folder");
+    }
+    noFile.start();
+    ASSERT_TRUE(noFile.waitFor("Start-up notices:")) << noFile.output.toStdString();
+    EXPECT_EQ(noFile.stop(), 0);
+    EXPECT_FALSE(noFile.output.contains("  Quillmere Version: ")) << noFile.output.toStdString();
 
     ProgramRun toFile;
     const QString folder = QString::fromStdString(toFile.dir.path()) + "/logs";

@@ -149,6 +149,10 @@ bool dropOnFavourite(BrushPresets& favourites, BrushPresets* library, CanvasTool
     }
     *out << "Copy Brush from current/main brush library." << std::endl;
     auto copy = std::make_shared<BrushPreset>(*source, true);
+    // The current brush carries the uuid of the favourite it was chosen
+    // from: a copy under that uuid would be two tiles a drag cannot tell
+    // apart.
+    if (sourceIndex == -1 && uuid == BrushesDragPayload::currentBrush) copy->generateNewUuid();
     if (dropIndex < count && copy->abbreviatedLabel().empty())
         if (auto replaced = std::dynamic_pointer_cast<BrushPreset>(root->getBrushPresetBase(dropIndex)))
             copy->setAbbreviatedLabel(replaced->abbreviatedLabel());

@@ -49,11 +49,16 @@ void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3
     if (!workspace || !canvas || !canvas->getCurrentLayer()) return;
     std::vector<std::string> layers;
     canvas->currentSelectedtLayerUuids(layers, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
-    if (layers.empty()) return;
+    opacityFillLayers(workspace, panel->uuid(), layers, colour);
+}
+
+void opacityFillLayers(Workspace* workspace, const std::string& panelUuid, const std::vector<std::string>& layers,
+                       const G3D::Color3& colour) {
+    if (!workspace || layers.empty()) return;
     std::deque<std::shared_ptr<Command>> fills;
     for (const std::string& uuid : layers)
         fills.push_back(
-            std::make_shared<OpacityFillLayerCommand>(panel->uuid(), uuid, colour, int(OpacityFillMode::Recolour)));
+            std::make_shared<OpacityFillLayerCommand>(panelUuid, uuid, colour, int(OpacityFillMode::Recolour)));
     workspace->runCommand(
         std::make_shared<CompoundCommand>(fills, "Opacity Fill Layers", opacityFillShowsProgress(layers.size())),
         std::string());

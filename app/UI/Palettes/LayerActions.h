@@ -53,6 +53,9 @@ void mergeVisible(Workspace* workspace, bool flattenAll);
 // opaque, as one history entry that shows progress above five layers. Only
 // on a loaded canvas with a current layer.
 void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3& colour);
+// The same for a given list of layers, in its order.
+void opacityFillLayers(Workspace* workspace, const std::string& panelUuid, const std::vector<std::string>& layers,
+                       const G3D::Color3& colour);
 // A selection from the opacity of the current panel's selected layers,
 // after the pending tool edits are completed. Only on a loaded canvas.
 void selectLayersOpacity(Workspace* workspace, Project* project);

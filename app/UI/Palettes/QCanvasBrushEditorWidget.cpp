@@ -1,6 +1,7 @@
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include "Application.h"
 #include "BrushPreset.h"
+#include "BrushTextureImage.h"
 #include "BrushTextures.h"
 #include "CanvasToolsSettings.h"
 #include "QFileAccessUtils.h"
@@ -17,8 +18,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include "CheckedImage.h"
-#include <QImageReader>
+#include "ImageFileIO.h"
+#include <FreeImagePlus.h>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
@@ -683,35 +685,30 @@ void QCanvasBrushEditorWidget::showThumbnail(bool tip, const std::shared_ptr<Sim
 }
 
 std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QString& path, QString& error) {
-    std::string why;
-    QImage image = checkedImageFromFile(path, why);
+    QFile file(path);
+    std::string why = "The file could not be read.";
+    std::shared_ptr<SimpleImage> texture;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        texture = greyTextureFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                       G3D::uint64(bytes.size()), why);
+    }
+    if (texture) return texture;
     if (!why.empty() && why.back() == '.') why.pop_back();
-    if (image.isNull()) {
-        error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
-        return nullptr;
-    }
-    // Premultiplied first, so transparent pixels come out black.
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto texture = std::make_shared<SimpleImage>(image.width(), image.height(), 1);
-    if (!texture->data) {
-        error = tr("Image too large: ") + path;
-        return nullptr;
-    }
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        unsigned char* out = texture->data + size_t(y) * size_t(image.width());
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = line[x];
-            out[x] = static_cast<unsigned char>(std::lround(0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)));
-        }
-    }
-    return texture;
+    error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
+    return nullptr;
 }
 
 bool QCanvasBrushEditorWidget::writeTextureImage(const SimpleImage& texture, const QString& path) {
     if (!texture.data || texture.width <= 0 || texture.height <= 0) return false;
-    QImage image(texture.data, texture.width, texture.height, texture.width, QImage::Format_Grayscale8);
-    return image.convertToFormat(QImage::Format_RGB888).save(path, "PNG");
+    fipImage image(FIT_BITMAP);
+    if (!image.setSize(FIT_BITMAP, unsigned(texture.width), unsigned(texture.height), 24)) return false;
+    for (int y = 0; y < texture.height; ++y) {
+        const unsigned char* grey = texture.data + size_t(y) * size_t(texture.width);
+        BYTE* line = image.getScanLine(unsigned(texture.height - 1 - y));
+        for (int x = 0; x < texture.width; ++x) line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = grey[x];
+    }
+    return ImageFileIO::save(image, path.toStdString());
 }
 
 void QCanvasBrushEditorWidget::importTexture(bool tip) {

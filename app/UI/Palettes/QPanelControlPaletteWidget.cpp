@@ -200,8 +200,8 @@ void QPanelControlPaletteWidget::showPanelAtEnd(bool last) {
     Application* app = Application::current();
     Workspace* w = app ? app->workspace() : nullptr;
     if (!p || !w) return;
-    const bool playing =
-        QWorkspacePaletteOperations::current() && QWorkspacePaletteOperations::current()->canvasViewMode() == 3;
+    QWorkspaceUIServices* services = QWorkspaceUIServices::current();
+    const bool playing = services && services->isPlaying();
     std::shared_ptr<Panel> panel;
     for (const auto& entry : p->panels())
         if (entry && (last || !panel)) panel = entry;

@@ -38,7 +38,7 @@ bool CanvasPendingEditTool::key(const CanvasToolKey& key) {
     Workspace* ws = m_host.toolWorkspace();
     if (key.key == Qt::Key_Escape) {
         // The pending edit goes with its unrun history entry and its previews.
-        if (ws) m_host.cancelTransform();
+        if (ws) m_host.discardTransform();
         return false;
     }
     if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {
@@ -75,4 +75,5 @@ void CanvasPendingEditTool::release(const CanvasToolEvent&) {
 
 void CanvasPendingEditTool::complete(bool ask) { m_host.completeTransform(ask); }
 
-void CanvasPendingEditTool::cancel() { m_host.cancelTransform(); }
+// A cancel from outside (an undo, a tool switch) keeps the edit made so far.
+void CanvasPendingEditTool::cancel() { m_host.completeTransform(false); }

@@ -242,7 +242,9 @@ public:
     G3D::Matrix2D pendingTransform(const std::string& panelUuid) const { return m_pending.matrix(panelUuid); }
     const std::map<std::string, G3D::Matrix2D>& transformMatrices() const { return m_pending.matrices; }
     void completeTransformTool(bool ask);
+    // Commits the pending edit without a question.
     void cancelTransformTool();
+    void discardTransformTool();
     void updateTransformPreview() override;
     void updatePanelTransformPreview(const std::shared_ptr<Panel>& panel, bool splitView, const G3D::Vector2& offset,
                                      const G3D::Matrix2D& matrix) override;
@@ -308,7 +310,7 @@ public:
     void
     openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make) override;
     void completeTransform(bool ask) override { completeTransformTool(ask); }
-    void cancelTransform() override { cancelTransformTool(); }
+    void discardTransform() override { discardTransformTool(); }
     void completeMove() override { completeTranslateTool(); }
     void completeCrop(bool ask) override { completeCropTool(ask); }
     void cancelCrop() override { cancelCropTool(); }
@@ -336,6 +338,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void switchToPreviousToolAfterTransform();
     void refresh();
     void startHand();
     QRect dropPreviewRect(const QMimeData* data, const QPointF& position) const;

@@ -148,11 +148,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         }
     }
     if (m_pending.state == 0 || !ws || !command) {
-        cancelTransformTool();
-        return;
-    }
-    if (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n"))) {
-        cancelTransformTool();
+        discardTransformTool();
         return;
     }
     const int state = m_pending.state;
@@ -161,6 +157,17 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     std::vector<G3D::Matrix2D> matrices;
     matrices.reserve(panels.size());
     for (const std::string& uuid : panels) matrices.push_back(pendingTransform(uuid));
+    // Nothing to apply is not asked about: a click without a drag, or a
+    // tool switch after one.
+    bool noOp = true;
+    if (dynamic_cast<TranslateLayersCommand*>(command.get()))
+        noOp = state != 1 || (std::abs(offset.x) < 1 && std::abs(offset.y) < 1);
+    else if (dynamic_cast<TransformLayersCommand*>(command.get()))
+        noOp = std::all_of(matrices.begin(), matrices.end(), CanvasTransformRules::isIdentity);
+    if (noOp || (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n")))) {
+        discardTransformTool();
+        return;
+    }
     // The state goes before the command runs: its exec may complete tools.
     clearTransformPreviews();
     m_pending.resetTransform();
@@ -169,17 +176,12 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         ws->updateViewport(false);
         return;
     }
-    bool noOp = true;
-    if (auto* translate = dynamic_cast<TranslateLayersCommand*>(command.get())) {
-        translate->setOffset(state == 1 ? offset : G3D::Vector2(0, 0));
-        noOp = translate->offset().x == 0 && translate->offset().y == 0;
-    } else if (auto* transform = dynamic_cast<TransformLayersCommand*>(command.get())) {
-        noOp = std::all_of(matrices.begin(), matrices.end(), CanvasTransformRules::isIdentity);
+    if (auto* translate = dynamic_cast<TranslateLayersCommand*>(command.get()))
+        translate->setOffset(offset);
+    else if (auto* transform = dynamic_cast<TransformLayersCommand*>(command.get()))
         transform->setTransforms(matrices);
-    }
-    // A pending edit that changes nothing leaves no history entry.
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (!noOp) {
+    {
         std::shared_ptr<Panel> panel = currentPanel();
         Canvas* canvas = panel ? panel->canvas(false) : nullptr;
         if (tools && canvas && tools->transformOnCompleteClearSelectionMask() && hasSelection(*canvas)) {
@@ -192,15 +194,24 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
         }
         ws->runCommand(command, std::string());
     }
+    switchToPreviousToolAfterTransform();
+    ws->updateViewport(false);
+}
+
+void QCanvasGLWidget::switchToPreviousToolAfterTransform() {
+    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (tools && tools->transformOnCompleteSwitchToPreviousTool()) {
         tools->setCurrentTool(tools->previousTool());
         if (Application* app = Application::current()) app->updateTools();
     }
-    ws->updateViewport(false);
 }
 
 void QCanvasGLWidget::cancelTransformTool() {
     *out << "QCanvasGLWidget::cancelTransformTool " << std::endl;
+    completeTransformTool(false);
+}
+
+void QCanvasGLWidget::discardTransformTool() {
     std::shared_ptr<Command> command = m_pending.command.lock();
     // The command was recorded at the press without running: it leaves with the edit.
     if (QWorkspaceWidget* ws = workspace()) dropUnrun(ws->undoQueue(), command);

@@ -222,8 +222,9 @@ void QWorkspaceEditMenu::updateMenuShow() {
         stageEntry->setEnabled(stageSelection);
     bool pasteable = false;
     const QMimeData* data = clipboardData();
-    if (stage && data)
-        pasteable = holds(data, stageModelMimeType) || (stageSelection && holds(data, stageAttributesMimeType));
+    // Stage data enables Paste whatever is selected: the paste says itself
+    // when there is nothing to take the attributes.
+    if (mode == 2 && stage && data) pasteable = holds(data, stageModelMimeType) || holds(data, stageAttributesMimeType);
     if (mode == 1 && data) {
         if (holds(data, layersMimeType) || holds(data, layersDataMimeType))
             pasteable = true;

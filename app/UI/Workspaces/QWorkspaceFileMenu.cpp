@@ -195,7 +195,7 @@ void QWorkspaceFileMenu::updateMenuShow() {
         set(entry, panel);
     for (QAction* entry : {m_exportPSD, m_exportPNG, m_exportJPG}) set(entry, mode == 1);
     set(m_importImagesAsPanels, project && mode == 1);
-    set(m_export, project && panel);
+    set(m_export, project);
     set(m_importXMLAudio, project);
     set(m_importXMLTiming, project);
     set(m_importProjectPanels, project);

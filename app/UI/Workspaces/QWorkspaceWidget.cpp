@@ -58,6 +58,7 @@
 #include "QuillCoreFileSystem.h"
 #include "TimeLinePlayback.h"
 #include <set>
+#include <map>
 #include "Clip.h"
 #include "TrackClipCommands.h"
 #include "StageModelReferenceCommands.h"
@@ -1330,16 +1331,13 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         }
         result = thread.succeeded();
         const std::string error = thread.messages().toStdString();
-        // A failing auto-save shows its reason once, not on every round; the
-        // files on disk stay the last good save, as saves write beside them.
-        const bool quiet = m_autoSaving && m_autoSaveFailureShown;
+        // Every failed save says so, an auto-save's too; the files on disk
+        // stay the last good save, as saves write beside them.
         if (!result) {
-            if (m_autoSaving) m_autoSaveFailureShown = true;
             // Saved elsewhere instead: that copy is the project now.
-            if (!quiet) result = reportSaveFailure(error);
-        } else {
-            m_autoSaveFailureShown = false;
-            if (!error.empty()) warning("Warning", error);
+            result = reportSaveFailure(error);
+        } else if (!error.empty()) {
+            warning("Warning", error);
         }
         notify([](Application& app) { app.updateProject(); });
     }
@@ -1407,9 +1405,6 @@ void QWorkspaceWidget::noteSoundOff(const std::string& why) {
 bool QWorkspaceWidget::answerMissingProjectFolder(bool offerDiscard) {
     Project* project = currentProject();
     if (!project) return false;
-    // An auto-save says it once, as for any failing auto-save.
-    if (m_autoSaving && m_autoSaveFailureShown) return false;
-    if (m_autoSaving) m_autoSaveFailureShown = true;
     const std::string file = project->currentFilePath();
     const std::string folder = G3D::FilePath::parent(file);
     // A section not in memory is read from the old file on a save: gone.
@@ -1510,7 +1505,17 @@ bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
     if (!saveAll(ask, true)) return false;
     // saveAll restarted the countdown; a closed project has nothing to save.
     stopAutoSaveTimer();
+    QCustomApplication* app = QCustomApplication::instance();
+    if (app) app->saveSettings();
+    if (m_viewportMode != 0) {
+        const std::string workspace = QApplicationUIServices::workspaceName();
+        *out << " UI Save: " << workspace << std::endl;
+        if (app) app->saveUISettings(workspace);
+        saveUISettings(workspace);
+    }
     dropProject(hideMainWindow);
+    if (m_workspaceGL) m_workspaceGL->deleteGL();
+    if (app) app->saveWorkspaceSettings();
     return true;
 }
 
@@ -1656,12 +1661,16 @@ bool QWorkspaceWidget::revertPanel(bool ask) {
     }
     Canvas* canvas = panel->canvas(true);
     if (!canvas) return false;
+    // The file is read before the old layers go: a file that no longer
+    // decodes leaves the picture as it was.
     std::shared_ptr<Layer> stage = canvas->getStageLayer();
     std::vector<std::string> drop;
     for (const auto& layer : canvas->getRootLayerGroup()->children())
         if (layer && (!stage || layer->uuid() != stage->uuid())) drop.push_back(layer->uuid());
-    for (const auto& uuid : drop) canvas->removeLayer(uuid);
-    canvas->updateLayersOrderFromHierarchy();
+    // With no current layer the file's layers land at the top level, not
+    // inside a group that is about to go.
+    const std::string wasCurrent = canvas->getCurrentLayerUuid();
+    const std::map<std::string, bool> wasSelected = canvas->currentSelectedtLayerUuids();
     canvas->setCurrentLayer(std::string(), true);
     const bool image = Application::currentIsImageProduct();
     std::unique_ptr<Command> load;
@@ -1671,7 +1680,19 @@ bool QWorkspaceWidget::revertPanel(bool ask) {
     else
         load = std::make_unique<NewLayerFromImageFileCommand>(panel->uuid(), path, !image, image, 0, 0);
     load->exec();
-    if (!load->execSucceeded()) return false;
+    if (!load->execSucceeded()) {
+        load->undo();
+        canvas->currentSelectedtLayerUuids() = wasSelected;
+        canvas->setCurrentLayer(wasCurrent, false);
+        std::string error;
+        load->appendExecMessages(error);
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        critical("Error", "The image could not be reverted; it is left as it was.\n" + error);
+        updateViewport(false);
+        return false;
+    }
+    for (const auto& uuid : drop) canvas->removeLayer(uuid);
+    canvas->updateLayersOrderFromHierarchy();
     if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
     generatePanelPreview(panel, false);
     panel->setName(recentFileLabel(path, false));

@@ -606,7 +606,6 @@ private:
     int m_autoSaveCount = 0;
     // An auto-save failure is shown once until a save succeeds again.
     bool m_autoSaving = false;
-    bool m_autoSaveFailureShown = false;
 
     QTimer* m_canvasDelayedFullViewTimer = nullptr;
     QTimer* m_canvasLoadingTimer = nullptr;

@@ -127,6 +127,12 @@ void QCanvasToolsBucketFillToolWidget::setQuickApplyWholeLayerPushButton() {
 }
 
 void QCanvasToolsBucketFillToolWidget::setOpacityApplyWholeLayerPushButton() {
-    LayerActions::opacityFillLayers(LayerActions::applicationWorkspace(), LayerActions::applicationProject(),
+    // The selected layers themselves, as the Quick Matte button takes them;
+    // no current layer is needed.
+    std::shared_ptr<Panel> panel;
+    Canvas* canvas = nullptr;
+    std::vector<std::string> layers;
+    if (!selectedLayers(panel, canvas, layers)) return;
+    LayerActions::opacityFillLayers(LayerActions::applicationWorkspace(), panel->uuid(), layers,
                                     tools().currentToolColorRGB());
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 using namespace brushtest;
@@ -286,6 +287,26 @@ TEST_F(BrushLibraryEditsTest, DropsOnFavouriteTilesSwapOrCopy) {
     // The library brush now has a favourite copy: dropping it again swaps.
     ASSERT_TRUE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, pencil, 0, answer(nullptr)));
     EXPECT_EQ(labels(), "PCA");
+
+    // The current brush chosen from a favourite, dropped on another tile:
+    // the new tile has a uuid of its own, and dragging it moves it, not the
+    // favourite it came from.
+    tools.setCurrentTool(CanvasToolMode::Paint);
+    auto chosen = std::dynamic_pointer_cast<BrushPreset>(favourites.rootFolder()->getBrushPresetBase(1));
+    ASSERT_TRUE(chosen);
+    tools.setPaintBrush(std::make_shared<BrushPreset>(*chosen, true));
+    out = &log;
+    ASSERT_TRUE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, "CURRENT", 2, answer("K")));
+    out = saved;
+    EXPECT_EQ(labels(), "PCK");
+    std::set<std::string> uuids;
+    for (const auto& child : favourites.rootFolder()->children()) uuids.insert(child->uuid());
+    EXPECT_EQ(uuids.size(), 3u) << "every favourite has a uuid of its own";
+    EXPECT_EQ(favourites.brushes().size(), 3u);
+    const std::string copy = favourites.rootFolder()->getBrushPresetBase(2)->uuid();
+    ASSERT_TRUE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, copy, 0, answer(nullptr)));
+    EXPECT_EQ(labels(), "KCP");
+
     tools.setCurrentTool(CanvasToolMode::Fill);
     EXPECT_FALSE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, "CURRENT", 0, answer("X")));
     EXPECT_FALSE(BrushLibraryEdits::dropOnFavourite(favourites, &library, tools, "nowhere", 0, answer("X")));
@@ -331,6 +352,59 @@ TEST(BrushEditorRulesTest, RadiusSliderIsLogarithmic) {
     EXPECT_NEAR(QCanvasBrushEditorWidget::sliderRadius(20), 25.786, 0.001);
 }
 
+// The kinds the Open dialog offers that Qt's readers do not all take: an
+// uncompressed TARGA file, upright; an 8-bit palette picture, whose indices
+// are the grey values.
+TEST(BrushEditorRulesTest, TextureFilesOfEveryOfferedKindAreRead) {
+    quilltest::TempDir dir("quill-brush-texture");
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = QString::fromStdString(dir.file(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    // 2 x 2, 24 bits, top-left origin; rows: white black / grey(100) red.
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 2;
+    tga[16] = 24;
+    tga[17] = 0x20;
+    tga += QByteArray::fromHex("ffffff000000646464"
+                               "0000ff");
+    tga += QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.") + QByteArray(1, '\0');
+    QImage indexed(2, 1, QImage::Format_Indexed8);
+    // More than 16 colours keep 8 bits a pixel in the file.
+    QList<QRgb> colours(20, qRgb(0, 0, 0));
+    colours[0] = qRgb(255, 0, 0);
+    colours[1] = qRgb(255, 255, 255);
+    indexed.setColorTable(colours);
+    indexed.setPixel(0, 0, 1);
+    indexed.setPixel(1, 0, 0);
+    const QString palette = QString::fromStdString(dir.file("palette.png"));
+    ASSERT_TRUE(indexed.save(palette));
+    struct Case {
+        QString path;
+        int width, height;
+        std::vector<int> grey;
+    };
+    const Case cases[] = {
+        {write("tip.tga", tga), 2, 2, {255, 0, 100, 54}},
+        {palette, 2, 1, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        auto texture = QCanvasBrushEditorWidget::readTextureImage(c.path, error);
+        ASSERT_TRUE(texture) << error.toStdString();
+        ASSERT_EQ(texture->width, c.width);
+        ASSERT_EQ(texture->height, c.height);
+        std::vector<int> grey(texture->data, texture->data + c.width * c.height);
+        EXPECT_EQ(grey, c.grey);
+    }
+}
+
 TEST(BrushEditorRulesTest, TextureFilesBecomeGreyWithTransparentPixelsBlack) {
     quilltest::TempDir dir("quill-brush-texture");
     QImage image(3, 1, QImage::Format_ARGB32);
@@ -345,7 +419,7 @@ TEST(BrushEditorRulesTest, TextureFilesBecomeGreyWithTransparentPixelsBlack) {
     ASSERT_EQ(texture->width, 3);
     ASSERT_EQ(texture->height, 1);
     EXPECT_EQ(texture->data[0], 0) << "transparent white is black";
-    EXPECT_EQ(texture->data[1], 255);
+    EXPECT_EQ(texture->data[1], 254) << "premultiplied as (value x alpha) >> 8";
     EXPECT_EQ(texture->data[2], 54);
 
     const QString written = QString::fromStdString(dir.file("out.png"));

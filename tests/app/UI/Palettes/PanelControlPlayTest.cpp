@@ -4,6 +4,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "ProjectSettings.h"
 #include "TestProject.h"
 #include "UI/LayoutAudit.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
@@ -63,6 +64,39 @@ TEST_F(PanelControlPlayTest, OnlyTheCanvasViewPlays) {
     workspace.viewport = 1;
     control.updateUI();
     EXPECT_TRUE(play->isEnabled());
+}
+
+// Rewind and Fast Forward hold still while the panels play, whatever the
+// canvas view shows, and walk to the ends (a set-current-panel command)
+// while they do not.
+TEST_F(PanelControlPlayTest, RewindAndFastForwardFollowThePlaybackNotTheViewMode) {
+    const std::string first = project.project().panel(0)->uuid();
+    const std::string last = project.addPanel("two", false)->uuid();
+    ProjectSettings& settings = *project.project().settings();
+    struct Case {
+        const char* button;
+        int canvasMode;
+        bool playing;
+        bool walks;
+    };
+    const Case cases[] = {
+        {"rewindToolButton", 3, false, true}, {"fastFowardToolButton", 3, false, true},
+        {"rewindToolButton", 0, true, false}, {"fastFowardToolButton", 0, true, false},
+        {"rewindToolButton", 0, false, true}, {"fastFowardToolButton", 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " mode " + std::to_string(c.canvasMode) + (c.playing ? " playing" : ""));
+        const bool rewind = std::string(c.button) == "rewindToolButton";
+        project.project().setCurrentPanelUuid(rewind ? last : first, false, true);
+        settings.setCurrentFrame(7);
+        workspace.canvasMode = c.canvasMode;
+        workspace.playing = c.playing;
+        const size_t commands = workspace.undoQueue().size();
+        QTest::mouseClick(control.button(c.button), Qt::LeftButton);
+        EXPECT_EQ(workspace.undoQueue().size(), commands + (c.walks ? 1 : 0));
+        // Rewind goes back to frame 0 while playing too.
+        EXPECT_EQ(settings.currentFrame(), rewind ? 0 : 7);
+    }
 }
 
 // The row at the widths the built-in layouts give the palette on 1366 x 768

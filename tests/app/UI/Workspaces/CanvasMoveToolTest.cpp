@@ -196,10 +196,10 @@ TEST_F(MoveToolTest, AutoSelectPicksTheLayerUnderThePointer) {
     EXPECT_FALSE(inkAt(*other, 5, 5));
 }
 
-// A transform cancelled mid-preview leaves the layer exactly as it was and
-// nothing in the history; completing with the clear-selection option makes
-// one entry that undo takes back together with the selection.
-TEST_F(MoveToolTest, ACancelledTransformRestoresTheLayerExactly) {
+// A transform dropped mid-preview (Escape) leaves the layer exactly as it
+// was and nothing in the history; completing with the clear-selection
+// option makes one entry that undo takes back together with the selection.
+TEST_F(MoveToolTest, ADiscardedTransformRestoresTheLayerExactly) {
     const auto before = paintedTileBytes(*ink);
     tools().setCurrentTool(CanvasToolMode::Transform);
     const QPoint a = onView(120, 90), b = onView(140, 110);
@@ -209,7 +209,7 @@ TEST_F(MoveToolTest, ACancelledTransformRestoresTheLayerExactly) {
     ASSERT_TRUE(copy) << "the preview works on a copy";
     EXPECT_NE(paintedTileBytes(*copy), before);
     EXPECT_TRUE(shownInk(135, 100));
-    workspace->cancelTools();
+    view->discardTransformTool();
     mouse(QEvent::MouseButtonRelease, b, Qt::NoButton);
     EXPECT_EQ(view->transformToolState(), 0);
     EXPECT_EQ(paintedTileBytes(*ink), before);
@@ -262,7 +262,7 @@ TEST_F(MoveToolTest, ATextLayerIsLaidOutAgainInThePreviewAndKeepsItsTransform) {
     EXPECT_EQ(caption->layerText()->transform(), own);
     EXPECT_EQ(paintedTileBytes(*caption), before);
 
-    workspace->cancelTools();
+    view->discardTransformTool();
     EXPECT_EQ(paintedTileBytes(*caption), before);
     EXPECT_EQ(caption->layerText()->transform(), own);
 }

@@ -122,7 +122,7 @@ public:
         f.workspace.addUndoCommand(command, std::string());
     }
     void completeTransform(bool ask) override { note(ask ? "completeTransform(ask)" : "completeTransform"); }
-    void cancelTransform() override { note("cancelTransform"); }
+    void discardTransform() override { note("discardTransform"); }
     void completeMove() override { note("completeMove"); }
     void completeCrop(bool ask) override { note(ask ? "completeCrop(ask)" : "completeCrop"); }
     void cancelCrop() override { note("cancelCrop"); }
@@ -475,7 +475,7 @@ TEST_F(CanvasToolHostTest, TransformAndDistortPressesPickTheirPendingEdit) {
         CanvasToolKey escape;
         escape.key = Qt::Key_Escape;
         tool.key(escape);
-        EXPECT_EQ(host.take(), Calls{"cancelTransform"});
+        EXPECT_EQ(host.take(), Calls{"discardTransform"});
     }
 }
 

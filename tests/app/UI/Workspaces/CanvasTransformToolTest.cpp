@@ -4,6 +4,7 @@
 // completion runs and undo takes back; the cancel and no-op cases; the
 // option strip; refused distort quads; hover cursors.
 #include "CanvasToolViewFixture.h"
+#include "AddLayersCommands.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include <QSettings>
@@ -107,22 +108,26 @@ TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
         std::function<void(TransformToolTest&)> act;
     };
     const Case cases[] = {
-        {"cancelled drag",
-         [](TransformToolTest& t) {
-             t.drag(t.onView(80, 60), t.onView(100, 70));
-             t.workspace->cancelTools();
-         }},
+        // Nothing to apply asks nothing.
         {"click without a drag, completed",
          [](TransformToolTest& t) {
              t.drag(t.onView(80, 60), t.onView(80, 60), 1);
              EXPECT_EQ(t.workspace->undoQueue().size(), 1u);
-             t.view->completeTransformTool(false);
+             t.view->completeTransformTool(true);
+             EXPECT_TRUE(t.boxes->shown.empty());
          }},
         {"click on a corner without a drag, completed",
          [](TransformToolTest& t) {
              t.drag(t.onView(120, 90), t.onView(120, 90), 1);
              EXPECT_EQ(t.view->transformToolState(), 2);
-             t.view->completeTransformTool(false);
+             t.view->completeTransformTool(true);
+             EXPECT_TRUE(t.boxes->shown.empty());
+         }},
+        {"click without a drag, then another tool",
+         [](TransformToolTest& t) {
+             t.drag(t.onView(80, 60), t.onView(80, 60), 1);
+             t.workspace->completeTools(true);
+             EXPECT_TRUE(t.boxes->shown.empty());
          }},
         {"box answered Don't Apply",
          [](TransformToolTest& t) {
@@ -138,13 +143,15 @@ TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
              t.drag(from, from + QPoint(2, 0), 2);
              EXPECT_EQ(t.view->transformToolState(), 1);
              EXPECT_TRUE(nearVec(t.view->translateOffset(), {0.5f, 0}, 0.01f));
-             t.view->completeTransformTool(false);
+             t.view->completeTransformTool(true);
+             EXPECT_TRUE(t.boxes->shown.empty());
              t.settings()->setZoom(1.0f, true);
          }},
     };
     tools().setCurrentTool(CanvasToolMode::Transform);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        boxes->shown.clear();
         c.act(*this);
         EXPECT_TRUE(workspace->undoQueue().empty());
         EXPECT_TRUE(workspace->redoQueue().empty());
@@ -154,6 +161,37 @@ TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
         EXPECT_TRUE(inkAt(45, 35));
         EXPECT_FALSE(inkAt(125, 95));
         EXPECT_TRUE(shownWhite(125, 62));
+    }
+}
+
+// A cancel from outside (the undo's first step) keeps the pending edit as
+// one entry without asking, so the undo that follows takes back that edit
+// and not the one before it.
+TEST_F(TransformToolTest, AnUndoWhileATransformIsPendingTakesBackOnlyTheTransform) {
+    for (CanvasToolMode mode : {CanvasToolMode::Transform, CanvasToolMode::Distort}) {
+        SCOPED_TRACE(int(mode));
+        tools().setCurrentTool(mode);
+        workspace->runCommand(std::make_shared<DuplicateLayerCommand>(std::vector<std::string>{ink->uuid()},
+                                                                      panel->uuid(), panel->uuid()),
+                              std::string());
+        const int layers = canvas->layerCount();
+        const size_t entries = workspace->undoQueue().size();
+        canvas->setCurrentLayer(ink, true);
+        boxes->shown.clear();
+        drag(onView(120, 90), onView(140, 110));
+        EXPECT_NE(view->transformToolState(), 0);
+        workspace->undoCommand();
+        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_EQ(view->transformToolState(), 0);
+        EXPECT_EQ(canvas->layerCount(), layers) << "the duplicate before the transform stays";
+        EXPECT_EQ(workspace->undoQueue().size(), entries);
+        EXPECT_FALSE(inkAt(135, 100));
+        EXPECT_TRUE(inkAt(110, 80));
+        ASSERT_FALSE(workspace->redoQueue().empty());
+        std::string undone;
+        workspace->redoQueue().back()->name(undone);
+        EXPECT_EQ(undone, "Transform Layers");
+        EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
     }
 }
 

@@ -112,7 +112,19 @@ TEST_F(EditMenuStageTest, CopiedAttributesPasteOntoTheSelectedLightAndUndoGivesI
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data->hasFormat(QWorkspaceEditMenu::stageAttributesMimeType));
     EXPECT_EQ(data->formats().size(), 1);
+    // Stage data on the clipboard enables Paste in the stage view, with an
+    // entry selected or not; the canvas view does not take it.
+    auto pasteEnabled = [this] {
+        QMetaObject::invokeMethod(&edit(), "updateMenuShow");
+        return menutest::entry(&edit(), {"Paste"})->isEnabled();
+    };
+    stage(0).stageEntriesSelected().clear();
+    EXPECT_TRUE(pasteEnabled()) << "nothing selected";
     select(0, "Lamp");
+    EXPECT_TRUE(pasteEnabled()) << "a light selected";
+    w.workspace->setViewportMode(1, true);
+    EXPECT_FALSE(pasteEnabled()) << "canvas view";
+    w.workspace->setViewportMode(2, true);
     const std::string before = record(stage(0));
     ASSERT_TRUE(click({"Paste"}));
     for (const char* name : {"lightIntensity", "lightColor", "lightSquare"})

@@ -173,6 +173,16 @@ TEST_F(FileMenuTest, ProjectEntriesGreyWhileOpenButTheirShortcutsStillReachTheSl
     EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=CloseProject"});
 }
 
+// Export needs an open project only: the export dialog picks its panels.
+TEST_F(FileMenuTest, ExportNeedsAProjectNotACurrentPanel) {
+    ASSERT_TRUE(w.newProject());
+    w.workspace->setPanel(nullptr, false, false, false, false);
+    ASSERT_FALSE(w.workspace->panel());
+    QMenu* menu = &file();
+    QMetaObject::invokeMethod(menu, "updateMenuShow");
+    EXPECT_TRUE(menutest::entry(menu, {"Export..."})->isEnabled());
+}
+
 TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
     ASSERT_TRUE(w.newProject());
     QMenu* menu = &file();

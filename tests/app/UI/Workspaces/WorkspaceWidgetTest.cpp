@@ -5,6 +5,7 @@
 #include "AssetsDirectory.h"
 #include "Stage.h"
 #include "StageEntryModel.h"
+#include "AddLayersCommands.h"
 #include "Canvas.h"
 #include "Command.h"
 #include "FakeApplication.h"
@@ -622,6 +623,22 @@ TEST_F(WorkspaceTest, FirstOnlyNotesShowUntilTicked) {
     EXPECT_FALSE(notesShown());
 }
 
+// Closing keeps the layout of the workspace shown and lets the views'
+// OpenGL objects go; the start screen has no layout of its own to keep.
+TEST_F(WorkspaceTest, ClosingAProjectKeepsTheLayoutAndReleasesTheViews) {
+    ASSERT_TRUE(workspace->newProject(request("Layout")));
+    ASSERT_NE(workspace->viewportMode(), 0);
+    LogCapture log;
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    const std::string text = log.text();
+    const size_t close = text.find("closeProject\n");
+    const size_t save = text.find(" UI Save: ");
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_NE(save, std::string::npos) << text;
+    EXPECT_LT(close, save);
+    EXPECT_NE(text.find("QWorkspaceWidget::saveUISettings ", save), std::string::npos);
+}
+
 TEST_F(WorkspaceTest, SaveAllAsksAsTheCallerSays) {
     ASSERT_TRUE(workspace->newProject(request("Ask")));
     // Nothing changed: no box, still true.
@@ -700,7 +717,7 @@ TEST_F(WorkspaceTest, AutoSavePausesAndSwitchesOff) {
     EXPECT_EQ(workspace->autoSaveTimer(), nullptr);
 }
 
-TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoOnce) {
+TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoEachTime) {
     ASSERT_TRUE(workspace->newProject(request("Fails")));
     Project& project = *app.project();
     const std::string good = project.currentFilePath();
@@ -722,7 +739,7 @@ TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoOnce) {
     }
     int errors = 0;
     for (const auto& m : boxes->shown) errors += m.icon == WorkspaceMessage::Icon::Critical;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(errors, 3) << "a later failing round is not silent";
     EXPECT_TRUE(project.changedSinceSave());
     std::ifstream in(good, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved);
@@ -1335,6 +1352,39 @@ TEST_F(ImageProductTest, OpeningImagesAndRevertingThem) {
     boxes->shown.clear();
     EXPECT_TRUE(workspace->revertPanel(true));
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+TEST_F(ImageProductTest, RevertingToAFileThatNoLongerDecodesKeepsThePicture) {
+    quilltest::TempDir dir{"quill-images"};
+    QImage picture(40, 30, QImage::Format_RGBA8888);
+    picture.fill(QColor(0, 0, 255));
+    const std::string png = dir.file("blue.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(png)));
+    ASSERT_TRUE(workspace->openImageAsPanel(png, false));
+    Canvas* canvas = workspace->panel()->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+    std::shared_ptr<Layer> layer = canvas->getLayer(0);
+    ASSERT_TRUE(layer);
+    pixeltest::paint(*layer, 0, 0, 40, 30, {255, 255, 0, 255});
+    const std::string uuid = workspace->panel()->uuid();
+    const int before = canvas->layerCount();
+    workspace->runCommand(new DuplicateLayerCommand({layer->uuid()}, uuid, uuid));
+    const int layers = canvas->layerCount();
+    ASSERT_EQ(layers, before + 1);
+    workspace->panel()->setChangedSinceSave(true);
+
+    // The file is still there but is now text.
+    std::ofstream(png, std::ios::trunc) << "this is no longer a picture";
+    boxes->answers = {1};
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->revertPanel(true));
+    canvas = workspace->panel()->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->layerCount(), layers);
+    EXPECT_EQ(pixeltest::pixel(*canvas->getLayer(layer->uuid()), 20, 15), (pixeltest::RGBA{255, 255, 0, 255}));
+    EXPECT_TRUE(workspace->panel()->changedSinceSave());
+    // The failure is shown, after the question.
+    ASSERT_EQ(boxes->shown.size(), 2U);
 }
 
 TEST_F(WorkspaceTest, TheStoryboardProductMakesNoImageWithoutAProject) {

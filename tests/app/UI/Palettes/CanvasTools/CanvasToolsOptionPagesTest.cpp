@@ -449,6 +449,21 @@ TEST_F(WholeLayerFillTest, OpacityFillRecoloursEachSelectedLayerWithProgressAbov
     ASSERT_TRUE(compound);
     EXPECT_EQ(compound->children().size(), 5u);
     EXPECT_FALSE(compound->showProgress());
+
+    // A selected group alone, with no current layer: the group is the one
+    // layer filled, its unselected child is not taken with it.
+    auto group = std::make_shared<Layer>("Group", LayerType::Group);
+    canvas->addLayer(group, layers.front()->uuid(), false, false);
+    canvas->addLayer(std::make_shared<Layer>("Inside"), group->uuid(), true, false);
+    canvas->setCurrentLayer(std::string(), true);
+    canvas->currentSelectedtLayerUuids()[group->uuid()] = true;
+    ASSERT_FALSE(canvas->getCurrentLayer());
+    tools.undoQueue().clear();
+    click(page->opacityApplyWholeLayerPushButton);
+    ASSERT_EQ(tools.newestUndoName(), "Opacity Fill Layers");
+    compound = dynamic_cast<CompoundCommand*>(newest().get());
+    ASSERT_TRUE(compound);
+    EXPECT_EQ(compound->children().size(), 1u);
 }
 
 TEST_F(WholeLayerFillTest, ApplyButtonsDoNothingWithoutSelectedLayersOrCurrentPanel) {

@@ -1,0 +1,50 @@
+#include "BrushTextureImage.h"
+#include "ImageFileIO.h"
+#include "SimpleImage.h"
+#include <FreeImagePlus.h>
+#include <cstring>
+
+std::shared_ptr<SimpleImage> greyTextureFromBytes(const unsigned char* bytes, G3D::uint64 n, std::string& error) {
+    // Only a kind we read, whose declared size its bytes can hold, reaches
+    // the decoder.
+    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return nullptr;
+    auto* raw = const_cast<BYTE*>(bytes);
+    fipMemoryIO memory(raw, DWORD(n));
+    fipImage image(FIT_BITMAP);
+    if (!image.loadFromMemory(memory.getFileType(), memory, 0)) {
+        error = "The image could not be decoded.";
+        return nullptr;
+    }
+    // Samples of 16 bits or floats come down to 8-bit BGRA first.
+    if (image.getImageType() != FIT_BITMAP && !ImageFileIO::toBgra32(image, error)) return nullptr;
+    const unsigned w = image.getWidth(), h = image.getHeight();
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        error = "The image has no pixels.";
+        return nullptr;
+    }
+    if (image.getBitsPerPixel() == 32)
+        for (unsigned y = 0; y < h; ++y) {
+            BYTE* line = image.getScanLine(y);
+            for (unsigned x = 0; x < w; ++x, line += 4)
+                for (int c = 0; c < 3; ++c) line[c] = BYTE((unsigned(line[c]) * line[3]) >> 8);
+        }
+    if (image.getBitsPerPixel() != 8 && !image.convertToGrayscale()) {
+        error = "The image could not be made grey.";
+        return nullptr;
+    }
+    auto texture = std::make_shared<SimpleImage>(int(w), int(h), 1);
+    if (!texture->data) {
+        error = "There is not enough memory for the image.";
+        return nullptr;
+    }
+    // FreeImage keeps the bottom row first.
+    for (unsigned y = 0; y < h; ++y) {
+        const BYTE* line = image.getScanLine(h - 1 - y);
+        if (!line) {
+            error = "The image could not be decoded.";
+            return nullptr;
+        }
+        std::memcpy(texture->data + size_t(y) * w, line, w);
+    }
+    return texture;
+}
