@@ -39,6 +39,8 @@ void ExportMovieJob::renderSettings(const ExportOptions& o, CanvasBaseSettings& 
     settings.setHeight(o.videoResolutionYLineEdit.toInt());
     settings.drawCanvasLayers = true;
     settings.drawStageLayer = true;
+    // The document alone: a tool's pending edit is no part of the movie.
+    settings.drawViewState = false;
 }
 
 std::string ExportMovieJob::moviePath(const ExportOptions& o) {

@@ -57,7 +57,7 @@ void writeOrnaments(QXmlStreamWriterPlus& w, const char* name, const bool (&flag
 
 // `root` is the stage's hidden root: entries directly under it are top level
 // and have no parent in the document.
-void writeEntry(QXmlStreamWriterPlus& w, const StageEntry& entry, const StageEntry* root) {
+void writeEntry(QXmlStreamWriterPlus& w, const StageEntry& entry) {
     w.writeStartElement(QStringLiteral("entry"));
     w.writeAttribute(QStringLiteral("id"), id(entry.uuid()));
     textElement(w, "type", entry.typeString());
@@ -76,7 +76,9 @@ void writeEntry(QXmlStreamWriterPlus& w, const StageEntry& entry, const StageEnt
     w.writeVector3Element(QStringLiteral("translation"), entry.translation());
     w.writeMatrix4Element(QStringLiteral("worldMatrix"), entry.worldMatrix());
     const std::shared_ptr<StageEntry> parent = entry.parent();
-    textElement(w, "parent", parent && parent.get() != root ? uuidToXMLId(parent->uuid()) : std::string());
+    // Entries at the top of the stage name its root; the fixed cameras,
+    // outside the tree, name none.
+    textElement(w, "parent", parent ? uuidToXMLId(parent->uuid()) : std::string());
     w.writeStartElement(QStringLiteral("children"));
     for (const std::shared_ptr<StageEntry>& child : entry.children()) {
         if (!child) continue;
@@ -348,7 +350,7 @@ void ExportProjectXMLJob::writeProjectXMLStage(QXmlStreamWriterPlus& w, Panel& p
         for (const auto& [uuid, entry] : stage->stageEntries()) entries.push_back(entry);
         w.writeStartElement(QStringLiteral("entries"));
         for (const std::shared_ptr<StageEntry>& entry : entries)
-            if (entry) writeEntry(w, *entry, stage->root().get());
+            if (entry) writeEntry(w, *entry);
         w.writeEndElement();
         w.writeStartElement(QStringLiteral("materials"));
         for (const auto& [uuid, material] : stage->stageMaterials())

@@ -29,6 +29,15 @@ std::vector<std::string> panelUuids(const Project& project, Scope scope) {
     return uuids;
 }
 
+int progressPanelCount(Project& project, Scope scope) {
+    switch (scope) {
+        case Scope::Current: return 1;
+        case Scope::Selected: return int(project.currentSelectedPanelsUuids().size());
+        case Scope::All: break;
+    }
+    return int(project.panels().size());
+}
+
 std::map<std::string, bool> panelUuidMap(const Project& project, Scope scope) {
     std::map<std::string, bool> map;
     for (const std::string& uuid : panelUuids(project, scope)) map[uuid] = true;
@@ -113,12 +122,15 @@ ImagePlan planImageFiles(const std::vector<PanelSlot>& entries, const std::deque
         const PanelSlot& slot = entries[n];
         if (slot.uuid.empty() || !wanted.count(slot.uuid)) continue;
         if (options.exportSkipZeroPanelsCheckBox && zeroDuration(timing, n)) continue;
-        const std::string start =
-            folder + (options.filenamePrefixSequenceCheckBox ? sequencePrefix(int(n) + 1) : "") + project;
+        std::string start = folder;
+        if (options.filenamePrefixSequenceCheckBox) start += sequencePrefix(int(n) + 1);
+        start += project;
         const std::string legal = legalFileName(slot.name);
         auto pathsFor = [&](const std::string& name) {
             std::vector<std::string> paths;
-            for (const ImageKind& kind : kinds) paths.push_back(start + name + kind.namePart + suffix + extension);
+            paths.reserve(kinds.size());
+            for (const ImageKind& kind : kinds)
+                paths.push_back(std::string(start).append(name).append(kind.namePart).append(suffix).append(extension));
             return paths;
         };
         // The first file of `candidate` an earlier panel takes, or none.
@@ -132,9 +144,17 @@ ImagePlan planImageFiles(const std::vector<PanelSlot>& entries, const std::deque
             const std::string other = clash->second, shared = fileName(clash->first);
             for (int number = 2; clashOf(paths) != taken.end(); ++number)
                 paths = pathsFor(legal + "-" + std::to_string(number));
-            plan.renamed.push_back("Panels \"" + other + "\" and \"" + slot.name + "\" both give the file name \"" +
-                                   shared + "\"; \"" + slot.name + "\" was written as \"" + fileName(paths.front()) +
-                                   "\".");
+            plan.renamed.push_back(std::string("Panels \"")
+                                       .append(other)
+                                       .append("\" and \"")
+                                       .append(slot.name)
+                                       .append("\" both give the file name \"")
+                                       .append(shared)
+                                       .append("\"; \"")
+                                       .append(slot.name)
+                                       .append("\" was written as \"")
+                                       .append(fileName(paths.front()))
+                                       .append("\"."));
         }
         for (const std::string& p : paths) taken[p] = slot.name;
         plan.panels.push_back(PlannedPanel{slot.uuid, slot.name, int(n), std::move(paths)});

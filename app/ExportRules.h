@@ -19,6 +19,10 @@ Scope scope(const ExportOptions& options);
 // ones (flag set) or all of them.
 std::vector<std::string> panelUuids(const Project& project, Scope scope);
 // The same as a map from uuid to true.
+// The panels each per-panel job counts in the progress: every entry of the
+// selection map, one current panel, or every panel; the jobs themselves
+// pass over the entries that name no panel.
+int progressPanelCount(Project& project, Scope scope);
 std::map<std::string, bool> panelUuidMap(const Project& project, Scope scope);
 
 // The export folder: the location made absolute, then "/" and the folder

@@ -183,14 +183,26 @@ void ImportLumenbaseSceneCommand::exec() {
     for (const auto& [child, parent] : parents) {
         const auto up = byName.find(parent);
         if (up == byName.end()) continue;
-        std::shared_ptr<StageEntry> c = byName[child];
-        if (!s->addEntryToParentPossible(up->second, c)) {
-            *out << "Parent entry: ISSUE " << up->second->uuid() << std::endl;
+        // Both ends are looked up in the stage again: an entry the stage
+        // did not take is no link.
+        const std::string childUuid = byName[child] ? byName[child]->uuid() : std::string();
+        const std::shared_ptr<StageEntry> c = s->stageEntry(childUuid, true);
+        if (!c) {
+            *out << "Parent entry: NO ENTRY " << childUuid << std::endl;
+            continue;
+        }
+        const std::shared_ptr<StageEntry> parentEntry = s->stageEntry(up->second->uuid(), true);
+        if (!parentEntry) {
+            *out << "Parent entry: NO PARENT " << up->second->uuid() << std::endl;
+            continue;
+        }
+        if (!s->addEntryToParentPossible(parentEntry, c)) {
+            *out << "Parent entry: ISSUE " << parentEntry->uuid() << std::endl;
             continue;
         }
         s->removeEntry(c, false, false);
-        s->addEntryToParent(up->second, c);
-        *out << "Parent entry: " << c->label() << " -> " << up->second->label() << std::endl;
+        s->addEntryToParent(parentEntry, c);
+        *out << "Parent entry: " << c->label() << " -> " << parentEntry->label() << std::endl;
     }
     s->rebuildDecalCollection();
     stageChanged();

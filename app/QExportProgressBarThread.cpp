@@ -30,7 +30,8 @@ void QExportProgressBarThread::exec() {
     const QString parent = o.exportParentDirectoryLineEdit;
     QDir folder(parent);
     if (!o.exportDirectoryLineEdit.isEmpty()) folder.mkdir(o.exportDirectoryLineEdit);
-    const bool entered = !parent.isEmpty() && folder.exists() && folder.cd(o.exportDirectoryLineEdit);
+    // An empty location is the working folder, as QDir takes it.
+    const bool entered = folder.exists() && folder.cd(o.exportDirectoryLineEdit);
     QTemporaryFile probe(folder.absoluteFilePath(QStringLiteral(".quillmere-export-XXXXXX")));
     if (!entered || !probe.open()) {
         m_success = false;
@@ -45,7 +46,7 @@ void QExportProgressBarThread::exec() {
     m_exportCurrentPanel = o.currentPanelRadioButton;
     m_exportSelectedPanels = !m_exportCurrentPanel && o.selectedPanelsRadioButton;
     m_context.panelUuids = ExportRules::panelUuids(*m_context.project, ExportRules::scope(o));
-    const int count = int(m_context.panelUuids.size());
+    const int count = ExportRules::progressPanelCount(*m_context.project, ExportRules::scope(o));
 
     int total = 0;
     for (const auto& job : m_jobs)

@@ -80,7 +80,7 @@ QString QStageAcrossPanelsProgressBarThread::refused(Refusal why, const std::sha
 }
 
 void QStageAcrossPanelsProgressBarThread::exec() {
-    if (out) *out << logName() << "::exec " << std::endl;
+    if (out) *out << execLogLine() << std::endl;
     refusal.clear();
     applied.clear();
     std::vector<Planned> planned;

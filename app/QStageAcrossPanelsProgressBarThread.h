@@ -54,7 +54,8 @@ protected:
     };
     // Every panel's result, or the refusal's text.
     virtual QString plan(std::vector<Planned>& planned) = 0;
-    virtual const char* logName() const = 0;
+    // The line the run starts the log with.
+    virtual const char* execLogLine() const = 0;
 
     // Loads the panel's stage through the panel manager; null without one.
     static Stage* loadedStage(const std::shared_ptr<Panel>& panel);

@@ -15,5 +15,5 @@ public:
 
 protected:
     QString plan(std::vector<Planned>& planned) override;
-    const char* logName() const override { return "QTrackObjectProgressBarThread"; }
+    const char* execLogLine() const override { return "QTrackObjectProgressBarThread::exec "; }
 };

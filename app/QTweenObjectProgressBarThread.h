@@ -17,5 +17,5 @@ public:
 
 protected:
     QString plan(std::vector<Planned>& planned) override;
-    const char* logName() const override { return "QTweenObjectProgressBarThread"; }
+    const char* execLogLine() const override { return "QTweenObjectProgressBarThread::exec "; }
 };

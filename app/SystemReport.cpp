@@ -167,45 +167,49 @@ void writeSystemInfo(std::ostream& os, const SystemReportSources& sources, std::
     os << ruleLine << std::endl << std::endl;
 
     if (sources.developmentFeatures()) {
-        if (log) writeCpuFeatures(*log, cpu);
+        if (log) writeIppCpuFeatures(*log, cpu);
         os << ruleLine << std::endl << std::endl;
     }
 }
 
-void writeCpuFeatures(std::ostream& os, const SystemReportCpu& cpu) {
+void writeIppCpuFeatures(std::ostream& os, const SystemReportCpu& cpu) {
     const auto bit = [](unsigned word, int n) { return ((word >> n) & 1u) != 0; };
     struct Feature {
         const char* name;
         bool supported;
         const char* description;
     };
+    // The coprocessor has no CPUID bit of a host processor.
     const Feature features[] = {
-        {"MMX       ", bit(cpu.leaf1Edx, 23), "MMX technology"},
-        {"SSE       ", bit(cpu.leaf1Edx, 25), "Streaming SIMD Extensions"},
-        {"SSE2      ", bit(cpu.leaf1Edx, 26), "Streaming SIMD Extensions 2"},
-        {"SSE3      ", bit(cpu.leaf1Ecx, 0), "Streaming SIMD Extensions 3"},
-        {"SSSE3     ", bit(cpu.leaf1Ecx, 9), "Supplemental Streaming SIMD Extensions 3"},
-        {"MOVBE     ", bit(cpu.leaf1Ecx, 22), "The MOVBE instruction"},
-        {"SSE41     ", cpu.sse41, "Streaming SIMD Extensions 4.1"},
-        {"SSE42     ", cpu.sse42, "Streaming SIMD Extensions 4.2"},
-        {"AVX       ", cpu.avx, "Advanced Vector Extensions"},
-        {"AVX_OS    ", cpu.avxEnabledByOs, "The operating system saves the AVX registers"},
-        {"AES       ", bit(cpu.leaf1Ecx, 25), "AES instructions"},
-        {"SHA       ", bit(cpu.leaf7Ebx, 29), "SHA instructions"},
-        {"CLMUL     ", bit(cpu.leaf1Ecx, 1), "PCLMULQDQ instruction"},
-        {"RDRAND    ", bit(cpu.leaf1Ecx, 30), "Read Random Number instructions"},
-        {"F16C      ", bit(cpu.leaf1Ecx, 29), "Float16 instructions"},
-        {"AVX2      ", bit(cpu.leaf7Ebx, 5), "Advanced Vector Extensions 2"},
-        {"AVX512F   ", bit(cpu.leaf7Ebx, 16), "AVX-512 Foundation"},
-        {"AVX512CD  ", bit(cpu.leaf7Ebx, 28), "AVX-512 Conflict Detection"},
-        {"AVX512ER  ", bit(cpu.leaf7Ebx, 27), "AVX-512 Exponential and Reciprocal"},
-        {"ADX       ", bit(cpu.leaf7Ebx, 19), "ADCX and ADOX instructions"},
-        {"RDSEED    ", bit(cpu.leaf7Ebx, 18), "The RDSEED instruction"},
-        {"PREFETCHW ", bit(cpu.extEcx, 8), "The PREFETCHW instruction"},
+        {"  ippCPUID_MMX        = ", bit(cpu.leaf1Edx, 23), "Intel(R) architecture MMX(TM) technology supported"},
+        {"  ippCPUID_SSE        = ", bit(cpu.leaf1Edx, 25), "Intel(R) Streaming SIMD Extensions"},
+        {"  ippCPUID_SSE2       = ", bit(cpu.leaf1Edx, 26), "Intel(R) Streaming SIMD Extensions 2"},
+        {"  ippCPUID_SSE3       = ", bit(cpu.leaf1Ecx, 0), "Intel(R) Streaming SIMD Extensions 3"},
+        {"  ippCPUID_SSSE3      = ", bit(cpu.leaf1Ecx, 9), "Supplemental Streaming SIMD Extensions 3"},
+        {"  ippCPUID_MOVBE      = ", bit(cpu.leaf1Ecx, 22), "The processor supports MOVBE instruction"},
+        {"  ippCPUID_SSE41      = ", cpu.sse41, "Intel(R) Streaming SIMD Extensions 4.1"},
+        {"  ippCPUID_SSE42      = ", cpu.sse42, "Intel(R) Streaming SIMD Extensions 4.2"},
+        {"  ippCPUID_AVX        = ", cpu.avx, "Intel(R) Advanced Vector Extensions instruction set"},
+        {"  ippAVX_ENABLEDBYOS  = ", cpu.avxEnabledByOs, "The operating system supports Intel(R) AVX"},
+        {"  ippCPUID_AES        = ", bit(cpu.leaf1Ecx, 25), "AES instruction"},
+        {"  ippCPUID_SHA        = ", bit(cpu.leaf7Ebx, 29), "Intel(R) SHA new instructions"},
+        {"  ippCPUID_CLMUL      = ", bit(cpu.leaf1Ecx, 1), "PCLMULQDQ instruction"},
+        {"  ippCPUID_RDRAND     = ", bit(cpu.leaf1Ecx, 30), "Read Random Number instructions"},
+        {"  ippCPUID_F16C       = ", bit(cpu.leaf1Ecx, 29), "Float16 instructions"},
+        {"  ippCPUID_AVX2       = ", bit(cpu.leaf7Ebx, 5), "Intel(R) Advanced Vector Extensions 2 instruction set"},
+        {"  ippCPUID_AVX512F    = ", bit(cpu.leaf7Ebx, 16), "Intel(R) Advanced Vector Extensions 3.1 instruction set"},
+        {"  ippCPUID_AVX512CD   = ", bit(cpu.leaf7Ebx, 28),
+         "Intel(R) Advanced Vector Extensions CD (Conflict Detection) instruction set"},
+        {"  ippCPUID_AVX512ER   = ", bit(cpu.leaf7Ebx, 27), "Intel(R) Advanced Vector Extensions ER instruction set"},
+        {"  ippCPUID_ADCOX      = ", bit(cpu.leaf7Ebx, 19), "ADCX and ADOX instructions"},
+        {"  ippCPUID_RDSEED     = ", bit(cpu.leaf7Ebx, 18), "The RDSEED instruction"},
+        {"  ippCPUID_PREFETCHW  = ", bit(cpu.extEcx, 8), "The PREFETCHW instruction"},
+        {"  ippCPUID_KNC        = ", false, "Intel(R) Xeon Phi(TM) Coprocessor instruction set"},
     };
-    os << "Features supported by CPU\n" << std::string(41, '-') << "\n";
+    // The program carries no IPP dispatcher: no feature is enabled by it.
+    os << "Features supported by CPU\tby Intel IPP\n" << std::string(41, '-') << "\n";
     for (const Feature& f : features)
-        os << "  CPUID_" << f.name << " = " << (f.supported ? 'Y' : 'N') << "\t" << f.description << "\n";
+        os << f.name << (f.supported ? 'Y' : 'N') << "\t" << 'N' << "\t" << f.description << "\n";
 }
 
 void writeSystemInfo(std::ostream& os) { writeSystemInfo(os, LinuxSystemReportSources(), out); }

@@ -96,8 +96,9 @@ SystemReportOpenGL readOpenGLStrings();
 void writeSystemInfo(std::ostream& os, const SystemReportSources& sources, std::ostream* log);
 // The report of this machine, the table to the program's log.
 void writeSystemInfo(std::ostream& os);
-// The processor's feature table from its CPUID words.
-void writeCpuFeatures(std::ostream& os, const SystemReportCpu& cpu);
+// The processor's feature table from its CPUID words, in the columns of
+// Intel IPP's table.
+void writeIppCpuFeatures(std::ostream& os, const SystemReportCpu& cpu);
 
 // The number a version text starts with, 0 when it starts with none ("4.5
 // (Core Profile)" gives 4.5, "garbage" 0); never throws.

@@ -843,8 +843,11 @@ bool ProjectPanelManager::restorePanels(const std::vector<std::string>& wasteUui
             else
                 insertAfter(panel, std::string());
         } else {
-            insertAfter(panel, anchor);
-            anchor = panel->uuid();
+            // Before the target, the panel right after the gap it was
+            // dropped in; each next one before the same target keeps their
+            // order.
+            auto& panels = d->project->panels();
+            panels.insert(panels.begin() + d->project->panelIdx(anchor), panel);
         }
         auto& entries = bin->wastePanels();
         entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());

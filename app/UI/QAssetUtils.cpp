@@ -204,19 +204,18 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
         entry->libraryId = libraryId;
         entry->path = full;
         entry->relativePath = R::relativePathOf(full, rootPath);
+        entry->name = R::baseNameOf(name);
+        *out << " Add: " << full << std::endl;
         const bool directory = isDirectory(full);
         if (directory) {
             if (libraryId == "daz" && parent->type == AssetEntryType::Library &&
                 !R::isShownContentFolder(entry->relativePath))
                 continue;
             entry->type = AssetEntryType::Folder;
-            entry->name = name;
         } else {
             entry->extension = R::extensionOf(name);
-            entry->name = R::baseNameOf(name);
             entry->type = R::kindOfExtension(entry->extension);
         }
-        *out << " Add: " << full << std::endl;
         const QFileInfo info(QString::fromStdString(full));
         entry->createdTime = createdSeconds(info);
         entry->modifiedTime = seconds(info.lastModified());

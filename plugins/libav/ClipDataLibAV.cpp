@@ -107,9 +107,7 @@ bool soundFileFits(const std::string& path) {
 
 } // namespace
 
-// FFmpeg's own warnings (estimated durations, timestamps of skipped
-// samples) say nothing the decoder's log lines do not.
-ClipDataLibAV::ClipDataLibAV() { av_log_set_level(AV_LOG_ERROR); }
+ClipDataLibAV::ClipDataLibAV() = default;
 
 ClipDataLibAV::~ClipDataLibAV() {
     clearBuffer(20);

@@ -184,10 +184,12 @@ bool fillVideoFrame(AVFrame* frame, const std::vector<uint8_t>& rows) {
                         size_t(width) * 3);
         return true;
     }
-    SwsContext* scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, format,
-                                        SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    SwsContext* scaler =
+        sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, format, 0, nullptr, nullptr, nullptr);
     if (!scaler) return false;
-    // Studio-range BT.709, as the streams are tagged.
+    // Studio-range BT.709, as the streams are tagged: players read tagged
+    // and untagged HD streams as BT.709, and swscale's own BT.601 matrix
+    // would shift their hues (reds towards orange, greens towards yellow).
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
     const uint8_t* source[1] = {rows.data()};
@@ -302,7 +304,7 @@ bool MovieExportLibAV::writeAudioFrames(std::string& error, OutputStream& audio,
         frame->nb_samples = frames;
         mix.mix(values.data(), audio.nextPts, frames);
         if (!fillAudioFrame(frame, values.data(), frames)) {
-            error += "Avcodec Fill Audio Failed \n";
+            error += "Avcodec Fill Audio Failed ";
             return false;
         }
         frame->pts = audio.nextPts;
@@ -340,8 +342,6 @@ bool MovieExportLibAV::drain(std::string& error, OutputStream& stream, AVFormatC
 bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExportBaseSettings& settings,
                                         const CanvasBaseSettings& canvasSettings, std::string& error,
                                         ProgressIndicator* progress) {
-    // FFmpeg's notes on stream layout and encoder settings are no news.
-    av_log_set_level(AV_LOG_ERROR);
     const VideoChoice* choice = videoChoice(settings.videoFormat);
     if (!choice) {
         error += "Could not find suitable Video output format\n";

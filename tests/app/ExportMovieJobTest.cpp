@@ -155,7 +155,11 @@ TEST(ExportMovieJob, TheVideoPageBecomesThePluginsSettings) {
     o.videoResolutionYLineEdit = "wide";
     o.videoPanelNameCheckBox = true;
     CanvasGLSettings canvas;
+    canvas.drawCanvasLayers = canvas.drawStageLayer = false;
     ExportMovieJob::renderSettings(o, canvas);
+    EXPECT_TRUE(canvas.drawCanvasLayers);
+    EXPECT_TRUE(canvas.drawStageLayer);
+    EXPECT_FALSE(canvas.drawViewState) << "a tool's replacement layers stay out of the frames";
     EXPECT_EQ(canvas.width(), 1280);
     EXPECT_EQ(canvas.height(), 0);
     EXPECT_TRUE(canvas.showPanelName());

@@ -174,6 +174,9 @@ TEST_F(ExportProjectXML, ASmallProjectGivesTheGoldenDocument) {
     std::string got = readFile(xmlPath());
     got = replaceAll(got, uuidToXMLId(p.uuid()), "PROJECT-UUID");
     got = replaceAll(got, project.folder(), "@PROJECT@");
+    // Top-level entries name their stage's root, made anew with each stage.
+    for (const auto& panel : p.panels())
+        if (panel->stageLoaded()) got = replaceAll(got, uuidToXMLId(panel->stage(true)->root()->uuid()), "STAGE-ROOT");
     const std::string golden = QUILL_TEST_DATA_DIR "/qmpxml-golden.xml";
     if (std::getenv("QUILL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
     EXPECT_EQ(got, readFile(golden));

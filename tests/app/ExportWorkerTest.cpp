@@ -182,6 +182,42 @@ TEST_F(ExportWorker, EveryPanelScopeRunsTheChosenJobsInTheirFixedOrder) {
         EXPECT_EQ(worker->progressMax(), int(5 * s.panels + 1));
         EXPECT_TRUE(worker->success());
     }
+    // The progress counts every entry of the selection map, unselected or
+    // gone, and one current panel even when there is none; the jobs get the
+    // panels that are there.
+    p.currentSelectedPanelsUuids()[p.panels()[2]->uuid()] = false;
+    p.currentSelectedPanelsUuids()["{no-such-panel}"] = true;
+    const struct {
+        const char* scope;
+        bool current;
+        int counted;
+        std::string jobPanels;
+    } counts[] = {{"selected", false, 4, "2"}, {"current without one", true, 1, "0"}};
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.scope);
+        options.currentPanelRadioButton = c.current;
+        options.selectedPanelsRadioButton = !c.current;
+        options.allPanelsRadioButton = false;
+        if (c.current) p.setCurrentPanelUuid("", false, false);
+        std::vector<std::string> log;
+        const auto worker = exportWith(recordingJobs(log));
+        EXPECT_EQ(worker->progressMax(), 5 * c.counted + 1);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "imageGroupBox:" + c.jobPanels);
+    }
+}
+
+TEST_F(ExportWorker, AnEmptyLocationIsTheWorkingFolder) {
+    options.exportProjectXMLGroupBox = true;
+    options.exportParentDirectoryLineEdit.clear();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(out.path())));
+    std::vector<std::string> log;
+    const auto worker = exportWith(recordingJobs(log));
+    QDir::setCurrent(before);
+    EXPECT_TRUE(worker->success()) << worker->errorText();
+    EXPECT_EQ(log, (std::vector<std::string>{"exportProjectXMLGroupBox:5"}));
+    EXPECT_TRUE(fs::is_directory(folder())) << "the export folder is made in the working folder";
 }
 
 TEST_F(ExportWorker, AFailingJobLeavesTheLaterJobsRunningAndItsTextInTheErrors) {

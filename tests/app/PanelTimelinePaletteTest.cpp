@@ -271,6 +271,15 @@ TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
         ASSERT_TRUE(button(name)) << name;
         EXPECT_FALSE(button(name)->icon().isNull()) << name;
     }
+    // Two empty containers close the row, after the audio group.
+    QWidget* audio = palette.findChild<QWidget*>("audioWidget");
+    for (const char* name : {"duplicateButtonsWidget", "newButtonsWidget"}) {
+        const QWidget* empty = palette.findChild<QWidget*>(name);
+        ASSERT_TRUE(empty) << name;
+        EXPECT_EQ(empty->parentWidget(), audio->parentWidget()) << name;
+        EXPECT_TRUE(empty->findChildren<QWidget*>().isEmpty()) << name;
+        EXPECT_EQ(empty->sizeHint().width(), 0) << name;
+    }
 }
 
 TEST_F(PanelTimelinePaletteTest, EveryTimelineToolButtonAndMenuEntryChoosesItsTool) {

@@ -715,7 +715,7 @@ TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
     EXPECT_TRUE(log.contains("\n  Quillmere Version: ")) << log.left(2000).toStdString();
     EXPECT_TRUE(log.contains("\n  Current GPU Info (via OpenGL):\n    Version: "));
     // Development features: the processor's table goes to the log too.
-    EXPECT_TRUE(log.contains("Features supported by CPU\n"));
+    EXPECT_TRUE(log.contains("Features supported by CPU\tby Intel IPP\n"));
 }
 
 // The update check runs at start when its service is set: the program asks

@@ -285,7 +285,7 @@ TEST_F(ManagerTest, RestoringSelectsTheFirstRestoredPanel) {
     const std::string third = p.uuid(2), fourth = p.uuid(3);
     qm->removePanels({third, fourth}, true, true);
     ASSERT_EQ(p.wasteUuids().size(), 2u);
-    qm->restorePanels(p.wasteUuids(), p.uuid(0), true, true);
+    qm->restorePanels(p.wasteUuids(), p.uuid(1), true, true);
     EXPECT_EQ(names(), (std::vector<std::string>{"01-01", "01-03", "01-04", "01-02", "01-05"}));
     EXPECT_EQ(p.project().currentPanelUuid(), third);
     EXPECT_EQ(history().back(), "Restore Panels");

@@ -10,6 +10,7 @@
 #include "G3D/Matrix3.h"
 #include "Panel.h"
 #include "Project.h"
+#include "QuillCoreStreams.h"
 #include "QProgressBarDialog.h"
 #include "QTrackObjectProgressBarThread.h"
 #include "QTweenObjectProgressBarThread.h"
@@ -24,10 +25,27 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <sstream>
 
 using namespace commandtest;
 using G3D::Matrix3;
 using G3D::Vector3;
+
+namespace {
+
+// What the run writes to the program's log while it lives.
+class LogLines {
+public:
+    LogLines() : m_saved(out) { out = &m_stream; }
+    ~LogLines() { out = m_saved; }
+    std::string text() const { return m_stream.str(); }
+
+private:
+    std::ostream* m_saved;
+    std::ostringstream m_stream;
+};
+
+} // namespace
 
 namespace {
 
@@ -103,7 +121,11 @@ TEST_F(AcrossPanelsRun, FivePanelTweenMatchesTheTablesAndOneUndoGivesEveryFileBa
     QTweenObjectProgressBarThread thread;
     thread.objectLabel = "Chair";
     thread.targetPanels = panels(kNames);
-    run(thread);
+    {
+        LogLines log;
+        run(thread);
+        EXPECT_NE(log.text().find("QTweenObjectProgressBarThread::exec \n"), std::string::npos) << log.text();
+    }
     ASSERT_TRUE(thread.refusal.isEmpty()) << thread.refusal.toStdString();
     EXPECT_EQ(thread.appliedOffGuiThread.load(), 0) << "entries changed off the GUI thread";
     ASSERT_EQ(thread.applied.size(), 4u);
@@ -173,9 +195,11 @@ TEST_F(AcrossPanelsRun, TrackTurnsTheObjectTowardsTheTargetInEveryLaterPanel) {
     const std::map<std::string, Vector3> toMarkerBefore = {
         {"C", Vector3(4, 0, -10) - entry("C", "Chair")->translation()},
         {"E", Vector3(8, 0, -10) - entry("E", "Chair")->translation()}};
+    LogLines log;
     std::map<std::string, Vector3> places;
     for (const auto& [n, d] : toMarkerBefore) places[n] = entry(n, "Chair")->translation();
     run(thread);
+    EXPECT_NE(log.text().find("QTrackObjectProgressBarThread::exec \n"), std::string::npos) << log.text();
     ASSERT_TRUE(thread.refusal.isEmpty()) << thread.refusal.toStdString();
     for (const auto& [n, toMarker] : toMarkerBefore) {
         SCOPED_TRACE(n);

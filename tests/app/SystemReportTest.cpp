@@ -155,9 +155,14 @@ TEST(SystemReport, DevelopmentFeaturesSendTheProcessorTableToTheLog) {
     const std::string rule = "  " + std::string(110, '-') + "\n\n";
     EXPECT_EQ(text.substr(text.size() - 2 * rule.size()), rule + rule);
     EXPECT_EQ(text.find("CPUID_"), std::string::npos);
-    EXPECT_NE(log.str().find("  CPUID_MMX        = Y\t"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("  CPUID_AVX        = N\t"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("  CPUID_SSE41      = Y\t"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().rfind("Features supported by CPU\tby Intel IPP\n" + std::string(41, '-') + "\n", 0), 0u)
+        << log.str();
+    for (const char* line : {"  ippCPUID_MMX        = Y\tN\tIntel(R) architecture MMX(TM) technology supported\n",
+                             "  ippCPUID_AVX        = N\tN\tIntel(R) Advanced Vector Extensions instruction set\n",
+                             "  ippCPUID_SSE41      = Y\tN\tIntel(R) Streaming SIMD Extensions 4.1\n",
+                             "  ippAVX_ENABLEDBYOS  = N\tN\tThe operating system supports Intel(R) AVX\n",
+                             "  ippCPUID_KNC        = N\tN\tIntel(R) Xeon Phi(TM) Coprocessor instruction set\n"})
+        EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
 }
 
 TEST(SystemReport, LinuxFilesAreReadAsTheKernelWritesThem) {

@@ -480,8 +480,8 @@ TEST_F(PanelManager, WasteBinRoundTripKeepsUnsavedWorkAndPlaces) {
     EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(pixelOf(*named("B"), 21, 21)[0], 77);
     EXPECT_TRUE(fs::exists(p.panelFolderPath() + "/B.qmn"));
-    // With a target: after it.
-    ASSERT_TRUE(manager.restorePanels({waste[1]}, uuid("A"), false, error)) << error;
+    // With a target: before it, in the gap the drop showed.
+    ASSERT_TRUE(manager.restorePanels({waste[1]}, uuid("B"), false, error)) << error;
     EXPECT_EQ(fixture.panelNames(), (std::vector<std::string>{"A", "D", "B", "C"}));
     EXPECT_TRUE(p.panelWasteBin()->wastePanels().empty());
 

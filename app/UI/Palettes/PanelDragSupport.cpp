@@ -6,11 +6,51 @@
 #include "SimpleImage.h"
 #include "UI/Palettes/QPanelPaletteWidgetBase.h"
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <QPainter>
+
+namespace {
+
+// The panel's picture in `area`: its cached thumbnail when it has a stored
+// preview, grey when the thumbnail has no pixels, the canvas background
+// colour without a preview.
+void drawPanelPicture(QPainter& p, const Project* project, Panel& panel, const QRect& area, int pixelsHigh,
+                      PanelThumbnailType kind, float ratio) {
+    const auto preview = panel.previewImageCompressed();
+    if (!preview || !preview->data) {
+        QColor background(100, 100, 100);
+        if (project && project->settings()) {
+            const auto& c = project->settings()->canvasBackgroundColor();
+            background = QColor(int(c.r * 255.0f), int(c.g * 255.0f), int(c.b * 255.0f));
+        }
+        p.fillRect(area, background);
+        return;
+    }
+    const auto thumbnail = panel.thumbnailRawImageWithHeight(pixelsHigh, kind, true);
+    if (thumbnail && thumbnail->data && (thumbnail->channels() == 4 || thumbnail->channels() == 3)) {
+        const int channels = thumbnail->channels();
+        QImage pixels(thumbnail->data, thumbnail->width, thumbnail->height, thumbnail->width * channels,
+                      channels == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+        QPixmap picture = QPixmap::fromImage(pixels);
+        picture.setDevicePixelRatio(ratio);
+        p.drawPixmap(area.topLeft(), picture);
+    } else {
+        p.fillRect(area, QColor(100, 100, 100));
+    }
+}
+
+QFont nameFont(int pixels) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+} // namespace
 
 QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
                               int thumbnailHeight, int imageWidth, float devicePixelRatio,
@@ -25,40 +65,46 @@ QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Pane
     const int x = imageWidth / 2 - thumbnailWidth / 2;
     const int pixelsHigh = int(float(thumbnailHeight) * ratio);
     if (panel && pixelsHigh >= 5) {
-        const QRect area(x, 4, thumbnailWidth, thumbnailHeight);
-        const auto preview = panel->previewImageCompressed();
-        if (!preview || !preview->data) {
-            QColor background(100, 100, 100);
-            if (project && project->settings()) {
-                const auto& c = project->settings()->canvasBackgroundColor();
-                background = QColor(int(c.r * 255.0f), int(c.g * 255.0f), int(c.b * 255.0f));
-            }
-            p.fillRect(area, background);
-        } else {
-            PanelThumbnailType kind = PanelThumbnailType::Uncached;
-            if (palette) kind = palette->isOrganiser() ? PanelThumbnailType::Thumbnails : PanelThumbnailType::Timeline;
-            const auto thumbnail = panel->thumbnailRawImageWithHeight(pixelsHigh, kind, true);
-            if (thumbnail && thumbnail->data && (thumbnail->channels() == 4 || thumbnail->channels() == 3)) {
-                const int channels = thumbnail->channels();
-                QImage pixels(thumbnail->data, thumbnail->width, thumbnail->height, thumbnail->width * channels,
-                              channels == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
-                QPixmap picture = QPixmap::fromImage(pixels);
-                picture.setDevicePixelRatio(ratio);
-                p.drawPixmap(x, 4, picture);
-            } else {
-                p.fillRect(area, QColor(100, 100, 100));
-            }
-        }
+        PanelThumbnailType kind = PanelThumbnailType::Uncached;
+        if (palette) kind = palette->isOrganiser() ? PanelThumbnailType::Thumbnails : PanelThumbnailType::Timeline;
+        drawPanelPicture(p, project, *panel, QRect(x, 4, thumbnailWidth, thumbnailHeight), pixelsHigh, kind, ratio);
     }
     if (panel) {
-        QFont font;
-        font.setPixelSize(9);
-        font.setWeight(QFont::Normal);
-        p.setFont(font);
+        p.setFont(nameFont(9));
         p.setPen(QColor(200, 200, 200));
         p.drawText(QRect(x, thumbnailHeight + 7, thumbnailWidth, 13), Qt::AlignCenter,
                    QString::fromStdString(panel->name()));
     }
+    p.end();
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
+QPixmap createTimelinePanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int panelSize,
+                                      float devicePixelRatio) {
+    const float ratio = devicePixelRatio > 0.0f ? devicePixelRatio : 1.0f;
+    const int cardHeight = std::max(panelSize, 70);
+    const int pictureHeight = cardHeight - 20;
+    const QString name = panel ? QString::fromStdString(panel->name()) : QString();
+    const QFont font = nameFont(11);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(name);
+    int pictureWidth = 0;
+    if (panel && panel->canvasHeight() > 0)
+        pictureWidth = int(double(panel->canvasWidth()) / double(panel->canvasHeight()) * double(pictureHeight));
+    const int cardWidth = std::max(textWidth, pictureWidth) + 4;
+    QImage image(std::max(1, int(float(cardWidth) * ratio)), std::max(1, int(float(cardHeight) * ratio)),
+                 QImage::Format_RGB888);
+    image.setDevicePixelRatio(ratio);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, cardWidth, cardHeight), QColor(70, 70, 70));
+    const int pixelsHigh = int(float(pictureHeight) * ratio);
+    if (panel && pixelsHigh > 4)
+        drawPanelPicture(p, project, *panel, QRect(2, 2, pictureWidth, pictureHeight), pixelsHigh,
+                         PanelThumbnailType::Timeline, ratio);
+    p.setFont(font);
+    p.setPen(QColor(200, 200, 200));
+    p.drawText(QPoint(2, pictureHeight + 15), name);
     p.end();
     QPixmap result = QPixmap::fromImage(image);
     result.setDevicePixelRatio(ratio);

@@ -20,6 +20,13 @@ QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Pane
                               int thumbnailHeight, int imageWidth, float devicePixelRatio,
                               const QPanelPaletteWidgetBase* palette);
 
+// The picture a single panel dragged on the timeline carries: a card
+// max(panelSize, 70) high, its picture 20 less at (2, 2) as wide as the
+// canvas's proportions give, its name in an 11-pixel font below it; the
+// card is as wide as the wider of the two plus 4.
+QPixmap createTimelinePanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int panelSize,
+                                      float devicePixelRatio);
+
 // The picture of a drag of several entries: `label` on a grey card.
 QPixmap createCountDragPixmap(const QString& label, float devicePixelRatio);
 

@@ -61,8 +61,8 @@ std::optional<DropTarget> insertionTarget(const CellView& view, QPoint pos) {
         if (before.contains(pos)) return DropTarget{i, before};
         // In a single column the next cell's zone before it takes the gap, so
         // only the column's last cell gets a zone after it.
-        const bool lastOfRun = i == view.panelCount - 1 || size_t(i + 1) >= view.cellX->size() ||
-                               (*view.cellX)[size_t(i + 1)] != (*view.cellX)[size_t(i)];
+        const bool lastOfRun = i == view.panelCount - 1 || size_t(i) + 1 >= view.cellX->size() ||
+                               (*view.cellX)[size_t(i) + 1] != (*view.cellX)[size_t(i)];
         if (!lastOfRun) continue;
         const QRect after(x + view.cellWidth - 22, y, 50, h);
         if (after.contains(pos)) return DropTarget{i + 1, after};
@@ -261,12 +261,10 @@ ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vec
 }
 
 std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex) {
-    if (dropIndex < 0 || order.empty()) return {};
-    for (int i = std::min(dropIndex, int(order.size())) - 1; i >= 0; --i)
-        if (!order[size_t(i)].empty()) return order[size_t(i)];
-    // Nothing before the gap: after the first panel, as other drops there.
-    for (const std::string& uuid : order)
-        if (!uuid.empty()) return uuid;
+    if (dropIndex < 0) return {};
+    // The panel right after the gap; behind the last one there is none.
+    for (size_t i = size_t(dropIndex); i < order.size(); ++i)
+        if (!order[i].empty()) return order[i];
     return {};
 }
 
@@ -320,12 +318,16 @@ GridLayout layoutGrid(const std::vector<std::optional<std::string>>& names, int 
             default: break;
         }
         if (opens) {
-            const std::string ep = "Episode: '" + padded(episode, numberPadding) + "'";
-            const std::string sc = "Scene: '" + padded(scene, numberPadding) + "'";
-            const std::string sh = "Shot: '" + padded(shot, numberPadding) + "'";
-            layout.groupHeaders.push_back(grouping == ByEpisode ? ep
-                                          : grouping == ByScene ? sc + " " + ep
-                                                                : sh + " " + sc + " " + ep);
+            const std::string ep = std::string("Episode: '").append(padded(episode, numberPadding)).append("'");
+            const std::string sc = std::string("Scene: '").append(padded(scene, numberPadding)).append("'");
+            const std::string sh = std::string("Shot: '").append(padded(shot, numberPadding)).append("'");
+            std::string header;
+            if (grouping != ByEpisode) {
+                if (grouping != ByScene) header.append(sh).append(" ");
+                header.append(sc).append(" ");
+            }
+            header.append(ep);
+            layout.groupHeaders.push_back(header);
             if (column != 0) ++row;
             column = 0;
             headerOffset += 25;

@@ -129,9 +129,9 @@ struct ReorderPlan {
 };
 ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vector<std::string>& dragged,
                            int dropIndex);
-// The panel restored waste-bin panels follow: the nearest panel before the
-// gap, so they land where the indicator showed (the restore goes after its
-// target); a gap before the first panel takes the first one.
+// The panel restored waste-bin panels go before: the panel right after the
+// gap, so they land where the indicator showed; behind the last panel there
+// is none and they go back where they stood.
 std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex);
 
 // The organiser's grid: a 10-pixel margin and gap, groups opening on a fresh

@@ -1056,15 +1056,24 @@ void QAssetsPaletteWidget::setRemoveToolButton() {
     if (!path.empty()) {
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
-        notice.title = productName() + ": Move to Trash";
-        notice.text = "Move \"" + QString::fromStdString(path) + "\" to the desktop's Trash?";
+        notice.title = productName() + tr(": Move to Trash");
+        notice.text = tr("Move \"%1\" to the desktop's Trash?").arg(QString::fromStdString(path));
         notice.acceptText = tr("Move to Trash");
         notice.rejectText = tr("Cancel");
         if (m_shell->show(notice).accepted) {
             QString why;
-            if (!m_shell->moveToTrash(QString::fromStdString(path), why))
+            if (!m_shell->moveToTrash(QString::fromStdString(path), why)) {
                 failed("\"" + QString::fromStdString(path) + "\" was not moved to the Trash", why,
                        "Check that its folder may be written to, or remove it with the file manager.");
+            } else if (!QSettings().value(removeNoticeKey, false).toBool()) {
+                // Where it went, until the user asks not to be told again.
+                MessageNotice moved;
+                moved.icon = MessageNotice::Icon::Warning;
+                moved.text = tr("Asset File has been moved to the ") + tr("desktop's Trash") + ".\n";
+                moved.checkBoxText = tr("Do not show this warning again.");
+                moved.checked = true;
+                QSettings().setValue(removeNoticeKey, m_shell->show(moved).checked);
+            }
         }
     }
     updateUI();

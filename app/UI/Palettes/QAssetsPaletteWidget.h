@@ -37,6 +37,8 @@ public:
     ~QAssetsPaletteWidget() override;
 
     static constexpr const char* paletteTitle = "Asset Libraries";
+    // Set once the user asks not to be told again where a removed asset went.
+    static constexpr const char* removeNoticeKey = "UI/DontShowDialog/removeAssetFileToTrash";
 
     QString title() const override { return paletteTitle; }
     QString description() const override { return "Import and Organise assets from Assets Libraries."; }

@@ -221,8 +221,8 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
         const int64_t d = audioDuration(audioPath);
         const auto [track, top] = trackAt(pos);
         if (d > 0 && track) {
-            // Drawn where the drop puts it.
-            const int x0 = pos.x();
+            // 20 pixels before the pointer, as the sound asset's picture.
+            const int x0 = pos.x() - 20;
             a.m_dropRects = {QRect(x0, top, int(double(fps) * l.zoom * double(d) / 1000000.0), l.audio)};
             a.m_guideLineX = x0;
         }
@@ -302,7 +302,6 @@ void QPanelTimelineAreaDragAndDrop::dragMoveEvent(QDragMoveEvent* event) {
     if (hit) {
         event->acceptProposedAction();
         event->setDropAction(Qt::MoveAction);
-        if (onPanelCells(mime)) event->setDropAction(Qt::CopyAction);
     } else {
         // Released here, the drag delivers no drop.
         event->ignore();
@@ -539,8 +538,9 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
         x -= 20;
     else if (a.m_dragClipX != -1)
         x = shiftHeld() ? a.m_dragClipX : x + a.m_dragClipX - a.m_mousePressX;
-    const int64_t t0 = TimelineEditRules::dropTime(x, l.offsetX, l.sideBar, l.zoom, fps);
-    *out << "inFrame " << t0 << std::endl;
+    const int frame = TimelineEditRules::dropFrame(x, l.offsetX, l.sideBar, l.zoom);
+    *out << "inFrame " << frame << std::endl;
+    const int64_t t0 = TimelineEditRules::frameTime(frame, fps);
     std::vector<TimelineEditRules::DroppedSpan> spans;
     std::set<std::string> droppedUuids;
     std::deque<std::shared_ptr<Command>> commands;
@@ -578,6 +578,7 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
         for (const auto& span : spans) {
             *out << "inTimeAdjusted " << t0 << " " << span.in << std::endl;
             commands.push_back(std::make_shared<MoveClipTrackCommand>(span.uuid, track->uuid()));
+            *out << "--SelectClipCommand" << std::endl;
             commands.push_back(std::make_shared<SelectClipCommand>(span.uuid, track->uuid(), false, false));
             commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.in, 0));
             commands.push_back(std::make_shared<SetTimingClipCommand>(span.uuid, span.out, 2));
@@ -594,13 +595,21 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
     for (const auto& edit : resolution.edits) {
         using K = TimelineEditRules::OverlapEdit;
         switch (edit.kind) {
-            case K::Remove: commands.push_back(std::make_shared<RemoveClipTrackCommand>(edit.uuid)); break;
-            case K::TrimOut: commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.out, 2)); break;
+            case K::Remove:
+                *out << "Full overlap Over " << edit.uuid << std::endl;
+                commands.push_back(std::make_shared<RemoveClipTrackCommand>(edit.uuid));
+                break;
+            case K::TrimOut:
+                *out << "End Overlap " << edit.uuid << std::endl;
+                commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.out, 2));
+                break;
             case K::TrimIn:
+                *out << "Start Overlap " << edit.uuid << std::endl;
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.in, 0));
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.clipIn, 1));
                 break;
             case K::Split:
+                *out << "Full overlap Inside " << edit.uuid << std::endl;
                 commands.push_back(
                     std::make_shared<DuplicateClipTrackCommand>(edit.uuid, track->uuid(), edit.copyUuid));
                 commands.push_back(std::make_shared<SetTimingClipCommand>(edit.uuid, edit.out, 2));
@@ -634,8 +643,9 @@ bool QPanelTimelineAreaDragAndDrop::audioFileDropped(QDropEvent* event, const QP
         return false;
     }
     const Layout l = m_area->layout();
-    const int64_t t0 = TimelineEditRules::dropTime(pos.x(), l.offsetX, l.sideBar, l.zoom, fpsOf(*p));
-    *out << "inFrame " << t0 << std::endl;
+    const int frame = TimelineEditRules::dropFrame(pos.x(), l.offsetX, l.sideBar, l.zoom);
+    *out << "inFrame " << frame << std::endl;
+    const int64_t t0 = TimelineEditRules::frameTime(frame, fpsOf(*p));
     // Imported once the drop is over: the import asks first, and a question
     // inside the drop would hold the other program in its drag until
     // answered.

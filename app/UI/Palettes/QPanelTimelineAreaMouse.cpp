@@ -13,6 +13,7 @@
 #include "UI/Palettes/QPanelTimelineArea.h"
 #include "UI/Palettes/TimelineDragPayloads.h"
 #include "UI/Palettes/PanelsDragPayload.h"
+#include "UI/Palettes/PanelDragSupport.h"
 #include "UI/MessagePresenter.h"
 #include "Clip.h"
 #include "PanelCommands.h"
@@ -496,22 +497,21 @@ void QPanelTimelineAreaMouse::panelCursorTool() {
         std::vector<std::string> uuids;
         const auto& selected = p->currentSelectedPanelsUuids();
         const auto found = selected.find(pressed);
-        QString text;
+        auto* drag = new QDrag(m_area);
         if (selected.size() >= 2 && found != selected.end() && found->second) {
             p->selectedPanels(uuids);
-            text = QString::number(selected.size()) + QPanelTimelineArea::tr(" Panels");
+            drag->setPixmap(dragPicture(QString::number(selected.size()) + QPanelTimelineArea::tr(" Panels"),
+                                        QMargins(24, 16, 24, 16), a.pixelRatio()));
+            drag->setHotSpot(QPoint(10, 16));
         } else {
             uuids.push_back(pressed);
-            const std::shared_ptr<Panel> panel = p->panel(pressed);
-            text = panel ? QString::fromStdString(panel->name()) : QString();
+            drag->setPixmap(createTimelinePanelDragPixmap(p, p->panel(pressed), a.m_panelSize, float(a.pixelRatio())));
+            drag->setHotSpot(QPoint(5, 5));
         }
         const std::string bytes = PanelsDragPayload::write(uuids);
         auto* mime = new QMimeData;
         mime->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
-        auto* drag = new QDrag(m_area);
         drag->setMimeData(mime);
-        drag->setPixmap(dragPicture(text, QMargins(24, 16, 24, 16), a.pixelRatio()));
-        drag->setHotSpot(QPoint(10, 16));
         if (a.runDrag(drag) == Qt::MoveAction && app) app->updateProject();
         return;
     }

@@ -257,6 +257,9 @@ QPanelTimelinePaletteWidget::QPanelTimelinePaletteWidget(QWidget* parent) : QPan
     remove->setMinimumSize(24, 22);
     remove->setMaximumWidth(QWIDGETSIZE_MAX);
     static_cast<QHBoxLayout*>(audio->layout())->addSpacing(8);
+    // Kept empty for duplicate and new buttons; they take no room.
+    group(bar, row, "duplicateButtonsWidget");
+    group(bar, row, "newButtonsWidget");
 
     m_tagToolbar = new QPanelsTagColorsPaletteToolbarWidget(this);
     m_panelsToolbar = new QPanelsPaletteToolbarWidget(this);

@@ -136,9 +136,13 @@ int64_t joinTime(const ClockTime& time) {
     return ((time.minutes * 60 + time.seconds) * 1000 + time.milliseconds) * 1000;
 }
 
-int64_t dropTime(int x, int offsetX, int sideBar, float zoom, int fps) {
-    if (zoom <= 0.0f || fps <= 0) return 0;
-    const int frame = std::max(0, int(double(x - offsetX - sideBar) / double(zoom)));
+int dropFrame(int x, int offsetX, int sideBar, float zoom) {
+    if (zoom <= 0.0f) return 0;
+    return std::max(0, int(double(x - offsetX - sideBar) / double(zoom)));
+}
+
+int64_t frameTime(int frame, int fps) {
+    if (fps <= 0) return 0;
     return int64_t(double(frame) / double(fps) * 1000000.0);
 }
 

@@ -118,9 +118,10 @@ int64_t joinTime(const ClockTime& time);
 
 // ---- Drops ----
 
-// The first dropped clip's new start: the frame under the drop x (never
-// before 0) in microseconds.
-int64_t dropTime(int x, int offsetX, int sideBar, float zoom, int fps);
+// The frame under the drop x, never before 0.
+int dropFrame(int x, int offsetX, int sideBar, float zoom);
+// The start of a frame in microseconds.
+int64_t frameTime(int frame, int fps);
 struct DroppedSpan {
     std::string uuid;
     int64_t in = 0, out = 0;

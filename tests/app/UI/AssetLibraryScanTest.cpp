@@ -379,7 +379,15 @@ TEST_F(AssetLibraryScanTest, TheContentLibraryShowsOnlyItsKnownTopFolders) {
     touch(daz + "/Props/p.obj");
     touch(daz + "/Runtime/r.obj");
     touch(daz + "/top.duf");
+    touch(daz + "/Props/v1.2/chair.obj");
+    log.str("");
     scan();
+    // Every name found is logged, a filtered folder too.
+    EXPECT_NE(log.str().find(" Add: " + daz + "/Runtime\n"), std::string::npos) << log.str();
+    // A folder's name ends before its last ".", as a file's.
+    ASSERT_TRUE(asset(daz + "/Props/v1.2"));
+    EXPECT_EQ(asset(daz + "/Props/v1.2")->name, "v1");
+    EXPECT_EQ(asset(daz + "/Props/v1.2")->extension, "");
     std::shared_ptr<AssetEntry> content = library("daz");
     ASSERT_TRUE(content);
     EXPECT_EQ(content->name, "DAZ Content Asset Library");

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -511,6 +513,35 @@ TEST_F(MovieExport, AFailedExportKeepsTheEarlierMovieAndSaysWhy) {
     std::string error;
     ASSERT_TRUE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::Pcm16, 64, 48, error)) << error;
     EXPECT_EQ(streamOf(probe(mov), "video")["codec_name"].toString(), "qtrle");
+}
+
+TEST_F(MovieExport, FFmpegsLogShowsTheMoviesLayoutEvenAfterASoundWasOpened) {
+    makePanels({2});
+    // The sound decoder of the same plug-in, made first, leaves FFmpeg's
+    // log as it found it.
+    using Allocate = ClipDataBase* (*)();
+    using Release = void (*)(ClipDataBase*);
+    const auto allocate = reinterpret_cast<Allocate>(dlsym(plugin().handle, "allocateClipData"));
+    const auto release = reinterpret_cast<Release>(dlsym(plugin().handle, "deleterClipData"));
+    ASSERT_TRUE(allocate && release);
+    release(allocate());
+    // FFmpeg logs to the standard error stream: catch it in a file.
+    const std::string logPath = out.path() + "/ffmpeg.log";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    std::string error;
+    const bool written = exportMovie(MovieVideoFormat::H264, MovieAudioFormat::Aac, 64, 48, error);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    ASSERT_TRUE(written) << error;
+    std::ifstream in(logPath);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("Output #0, mp4"), std::string::npos) << log;
 }
 
 TEST_F(MovieExport, ClicksStayOnThePictureChangesForTwoMinutes) {

@@ -42,6 +42,7 @@
 #include <memory>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QStandardItemModel>
@@ -69,12 +70,14 @@ public:
     }
     MessageAnswer show(const MessageNotice& notice) override {
         notices.push_back(notice);
-        return {acceptMessages, false};
+        return {acceptMessages, notice.checked && !clearCheckBoxes};
     }
     std::deque<QString> answers;
     std::vector<QString> asked;
     std::vector<MessageNotice> notices;
     bool acceptMessages = true;
+    // Whether the user clears a box's check box before closing it.
+    bool clearCheckBoxes = false;
     std::vector<QString> shown;
 
 protected:
@@ -559,14 +562,19 @@ TEST_F(AssetsPaletteTest, NewFolderRenameAndTrashOnDiskWithTheirRefusals) {
     EXPECT_TRUE(fs::exists(local + "/blue.png"));
 
     // Remove asks first; Cancel keeps the file.
+    QSettings().remove(QAssetsPaletteWidget::removeNoticeKey);
     select(local + "/blue.png");
     shell->acceptMessages = false;
     palette->setRemoveToolButton();
     EXPECT_TRUE(fs::exists(local + "/blue.png"));
     ASSERT_FALSE(shell->notices.empty());
     EXPECT_EQ(shell->notices.back().rejectText, "Cancel");
-    // Accepted, the file goes to the freedesktop trash under XDG_DATA_HOME.
+    // Accepted, the file goes to the freedesktop trash under XDG_DATA_HOME,
+    // and a notice says where, its "do not show" box ticked; cleared, the
+    // notice comes back at the next removal.
     shell->acceptMessages = true;
+    shell->clearCheckBoxes = true;
+    shell->notices.clear();
     select(local + "/blue.png");
     palette->setRemoveToolButton();
     settle();
@@ -574,6 +582,54 @@ TEST_F(AssetsPaletteTest, NewFolderRenameAndTrashOnDiskWithTheirRefusals) {
     EXPECT_TRUE(fs::exists(xdg->path() + "/Trash/files/blue.png"));
     EXPECT_TRUE(fs::exists(xdg->path() + "/Trash/info/blue.png.trashinfo"));
     EXPECT_FALSE(shows(local + "/blue.png"));
+    ASSERT_EQ(shell->notices.size(), 2u);
+    EXPECT_EQ(shell->notices[1].text, "Asset File has been moved to the desktop's Trash.\n");
+    EXPECT_EQ(shell->notices[1].checkBoxText, "Do not show this warning again.");
+    EXPECT_TRUE(shell->notices[1].checked);
+    EXPECT_FALSE(QSettings().value(QAssetsPaletteWidget::removeNoticeKey, true).toBool());
+    // Left ticked, it is stored and not shown again.
+    shell->clearCheckBoxes = false;
+    for (const char* name : {"/clear.png", "/Props/chair.obj"}) {
+        shell->notices.clear();
+        select(local + name);
+        palette->setRemoveToolButton();
+        settle();
+        EXPECT_FALSE(fs::exists(local + name)) << name;
+        EXPECT_EQ(shell->notices.size(), name[1] == 'c' && name[2] == 'l' ? 2u : 1u) << name;
+    }
+    EXPECT_TRUE(QSettings().value(QAssetsPaletteWidget::removeNoticeKey, false).toBool());
+    QSettings().remove(QAssetsPaletteWidget::removeNoticeKey);
+}
+
+namespace {
+
+// Marks every text the palette has translated.
+class PaletteMarkingTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QByteArray(context) == "QAssetsPaletteWidget" ? QString("<%1>").arg(QString::fromUtf8(source))
+                                                             : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(AssetsPaletteTest, TheRemoveQuestionIsTranslated) {
+    open();
+    finishThumbnails();
+    PaletteMarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    select(local + "/clear.png");
+    shell->acceptMessages = false;
+    shell->notices.clear();
+    palette->setRemoveToolButton();
+    QCoreApplication::removeTranslator(&marking);
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].title.endsWith("<: Move to Trash>")) << shell->notices[0].title.toStdString();
+    EXPECT_EQ(shell->notices[0].text,
+              "<Move \"" + QString::fromStdString(local) + "/clear.png\" to the desktop's Trash?>");
+    EXPECT_TRUE(fs::exists(local + "/clear.png"));
 }
 
 TEST_F(AssetsPaletteTest, FailuresOfTheFileSystemAreReported) {

@@ -40,6 +40,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,17 @@ public:
 };
 
 QByteArray bytesOf(const std::string& text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+// The first and last x of row y whose pixel differs between two pictures.
+std::pair<int, int> changedColumns(const QImage& before, const QImage& after, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < std::min(before.width(), after.width()); ++x)
+        if (before.pixel(x, y) != after.pixel(x, y)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
 
 } // namespace
 
@@ -341,7 +353,11 @@ TEST_F(PanelTimelineEditingTest, ADraggedClipMovesOnlyWhenItIsDroppedOnATrack) {
         EXPECT_TRUE(
             TimelineDragPayloads::readClips(std::string(bytes.constData(), size_t(bytes.size())), records, error));
         for (const auto& r : records) dragged.push_back(r.clipUuid);
+        OutCapture log;
         const Qt::DropAction result = dropOnArea(d->mimeData(), {QPoint(150, trackY(1)), QPoint(178, trackY(1))});
+        EXPECT_TRUE(log.has("inFrame 24\n")) << log.text();
+        EXPECT_TRUE(log.has("--SelectClipCommand\n")) << log.text();
+        EXPECT_TRUE(log.has("Start Overlap ")) << log.text();
         d->deleteLater();
         return result;
     });
@@ -374,7 +390,24 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     });
     QMimeData take;
     take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.WAV")});
+    // Over the second track the sound shows 20 pixels before the pointer,
+    // two seconds (96 pixels) long, with its guide line at its start.
+    const QImage plain = area().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDragEnterEvent enter(QPoint(158, trackY(1)), Qt::CopyAction, &take, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &enter);
+    QDragMoveEvent over(QPoint(158, trackY(1)), Qt::CopyAction, &take, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &over);
+    const int top = TimelineRules::trackRowTop(1, area().layout());
+    EXPECT_EQ(area().m_dropRects, (std::list<QRect>{QRect(138, top, 96, 50)}));
+    EXPECT_EQ(area().m_guideLineX, 138);
+    const QImage shown = area().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(changedColumns(plain, shown, top + 25), std::make_pair(138, 138 + 95));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&area(), &leave);
+    reads.clear();
+    OutCapture log;
     dropOnArea(&take, {QPoint(140, trackY(1)), QPoint(150, trackY(1)), QPoint(158, trackY(1))});
+    EXPECT_TRUE(log.has("inFrame 24\n")) << "the frame, not its time: " << log.text();
     EXPECT_TRUE(imports.empty()) << "imported once the drop is over";
     settle();
     EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.WAV 1000000 track 2"}));
@@ -392,10 +425,10 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     // Not audio: the drag is not even taken.
     QMimeData text;
     text.setUrls({QUrl::fromLocalFile("/tmp/takes/notes.txt")});
-    QDragEnterEvent enter(QPoint(158, trackY(1)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    enter.setAccepted(false);
-    QApplication::sendEvent(&area(), &enter);
-    EXPECT_FALSE(enter.isAccepted());
+    QDragEnterEvent refused(QPoint(158, trackY(1)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&area(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(PanelTimelineEditingTest, RightClickOverTheTracksOpensTheClipMenu) {
@@ -431,11 +464,12 @@ TEST_F(PanelTimelineEditingTest, LayersDroppedOnAPanelComeFromThePanelTheDragNam
     EXPECT_EQ(target->layerCount(), before);
 
     // Moved off every panel, the last hovered one is no target any more.
-    QDragEnterEvent enter(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(230, 70), Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&area(), &enter);
-    QDragMoveEvent over(QPoint(230, 70), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent over(QPoint(230, 70), Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&area(), &over);
     EXPECT_EQ(area().m_dropPanelIndex, 2);
+    EXPECT_EQ(over.dropAction(), Qt::MoveAction) << "the cell is offered as a move; the drop copies";
     QDragMoveEvent away(QPoint(230, trackY(1)), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&area(), &away);
     EXPECT_EQ(area().m_dropPanelIndex, -1);
@@ -545,6 +579,35 @@ TEST_F(PanelTimelineEditingTest, TheCursorSelectsClipsAndPanelsAndDragsPanels) {
     });
     drag(QPoint(230, 70), QPoint(300, 70));
     EXPECT_EQ(dragged, (std::vector<std::string>{panel(0), panel(2)}));
+
+    // A panel dragged alone carries its card: the picture 50 high at (2, 2)
+    // in the canvas's proportions, its name in an 11-pixel font below, on
+    // rgb(70, 70, 70), held 5, 5 from its corner.
+    QImage card;
+    QPoint hotSpot;
+    area().setDragRunner([&](QDrag* d) {
+        card = d->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        hotSpot = d->hotSpot();
+        d->deleteLater();
+        return Qt::IgnoreAction;
+    });
+    p().currentSelectedPanelsUuids() = {{panel(2), true}};
+    drag(QPoint(180, 70), QPoint(300, 70));
+    const Panel& shown = *p().panels()[1];
+    const int pictureWidth = int(double(shown.canvasWidth()) / double(shown.canvasHeight()) * 50.0);
+    QFont font;
+    font.setPixelSize(11);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(QString::fromStdString(shown.name()));
+    ASSERT_FALSE(card.isNull());
+    EXPECT_EQ(card.size(), QSize(std::max(pictureWidth, textWidth) + 4, 70));
+    EXPECT_EQ(hotSpot, QPoint(5, 5));
+    EXPECT_EQ(QColor(card.pixel(1, 1)), QColor(70, 70, 70));
+    EXPECT_NE(QColor(card.pixel(2 + pictureWidth / 2, 27)), QColor(70, 70, 70)) << "the picture";
+    EXPECT_EQ(QColor(card.pixel(2 + pictureWidth / 2, 53)), QColor(70, 70, 70)) << "between picture and name";
+    int lit = 0;
+    for (int y = 55; y < 70; ++y)
+        for (int x = 2; x < card.width(); ++x) lit += QColor(card.pixel(x, y)).red() > 120 ? 1 : 0;
+    EXPECT_GT(lit, 5) << "the name in light grey below the picture";
 }
 
 TEST_F(PanelTimelineEditingTest, EveryPayloadTheTimelineTakesIsAcceptedOnEntry) {
@@ -615,7 +678,11 @@ TEST_F(PanelTimelineEditingTest, SoundAssetsDropOnATrackAtTheDropFrameTrimmingWh
     EXPECT_EQ(area().m_dropRects,
               (std::list<QRect>{QRect(xAt(second / 2), TimelineRules::trackRowTop(0, area().layout()), 72, 50)}));
     const std::deque<std::string> before = track(0)->clips();
+    OutCapture log;
     dropOnArea(bell.get(), {at});
+    EXPECT_TRUE(log.has("inFrame 12\n")) << log.text();
+    EXPECT_TRUE(log.has("End Overlap " + a + "\n")) << log.text();
+    EXPECT_TRUE(log.has("Start Overlap " + b + "\n")) << log.text();
     EXPECT_EQ(workspace.newestUndoName(), "Import Timeline Clip");
     const auto added = newClips(0, before);
     ASSERT_EQ(added.size(), 1u);
@@ -632,9 +699,13 @@ TEST_F(PanelTimelineEditingTest, SoundAssetsDropOnATrackAtTheDropFrameTrimmingWh
     EXPECT_EQ(clip(a)->timelineOut(), second);
     EXPECT_EQ(clip(b)->timelineIn(), 2 * second);
 
-    // A sound whose preview is not made yet drops at the file's own length.
+    // A sound whose preview is not made yet drops at the file's own length,
+    // removing a clip it covers and splitting one it lies inside.
+    const std::string covered = addClip(1, 3 * second + second / 2, 4 * second);
     const std::unique_ptr<QMimeData> rain = sound("Sounds/rain.wav", 0);
     dropOnArea(rain.get(), {QPoint(xAt(3 * second) + 20, trackY(1))});
+    EXPECT_TRUE(log.has("Full overlap Over " + covered + "\n")) << log.text();
+    EXPECT_EQ(p().clip(covered), nullptr);
     const auto dropped = newClips(1, {});
     ASSERT_EQ(dropped.size(), 1u);
     EXPECT_EQ(dropped[0]->timelineIn(), 3 * second);
@@ -650,6 +721,11 @@ TEST_F(PanelTimelineEditingTest, SoundAssetsDropOnATrackAtTheDropFrameTrimmingWh
     EXPECT_EQ(track(0)->clips(), before);
     ASSERT_EQ(notices->shown.size(), 1u);
     EXPECT_EQ(notices->shown[0].text, "Drag & Drop source was not compatible.");
+
+    const std::string around = addClip(0, 2 * second + second / 2, 9 * second);
+    dropOnArea(rain.get(), {QPoint(xAt(6 * second) + 20, trackY(0))});
+    EXPECT_TRUE(log.has("Full overlap Inside " + around + "\n")) << log.text();
+    EXPECT_EQ(clip(around)->timelineOut(), 6 * second - 1);
 }
 
 TEST_F(PanelTimelineEditingTest, WasteBinAndPanelAssetsLandInTheGapTheyAreDroppedIn) {
@@ -661,10 +737,22 @@ TEST_F(PanelTimelineEditingTest, WasteBinAndPanelAssetsLandInTheGapTheyAreDroppe
                   bytesOf(PanelsDragPayload::write(std::vector<std::string>{"w1", "w2"})));
     dropOnArea(&waste, {QPoint(170, row)});
     dropOnArea(&waste, {QPoint(110 + 4 * 48 - 10, row)});
-    ASSERT_EQ(timeline.restored.size(), 2u);
+    // Before the first panel the highlight sits on its left edge.
+    const QImage plain = area().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDragEnterEvent enter(QPoint(112, row), Qt::MoveAction, &waste, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &enter);
+    QDragMoveEvent over(QPoint(112, row), Qt::MoveAction, &waste, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area(), &over);
+    const TimelineRules::Layout l = area().layout();
+    EXPECT_EQ(area().m_dropRects, (std::list<QRect>{QRect(105, l.header + l.offsetY - 3, 10, l.panel + 6)}));
+    const QImage shown = area().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(changedColumns(plain, shown, l.header + l.offsetY + l.panel / 2), std::make_pair(105, 114));
+    dropOnArea(&waste, {QPoint(112, row)});
+    ASSERT_EQ(timeline.restored.size(), 3u);
     EXPECT_EQ(timeline.restored[0].first, (std::vector<std::string>{"w1", "w2"}));
-    EXPECT_EQ(timeline.restored[0].second, panel(0)) << "after the panel before the gap";
-    EXPECT_EQ(timeline.restored[1].second, panel(3)) << "after the last panel";
+    EXPECT_EQ(timeline.restored[0].second, panel(1)) << "before the panel after the gap";
+    EXPECT_EQ(timeline.restored[1].second, "") << "behind the last panel: no target";
+    EXPECT_EQ(timeline.restored[2].second, panel(0)) << "before the first panel";
     EXPECT_TRUE(notices->shown.empty());
 
     // A panel file from the library becomes a new panel after the one

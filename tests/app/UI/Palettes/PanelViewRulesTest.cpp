@@ -322,10 +322,10 @@ TEST(PanelViewRules, PanelDropsFollowTheNearestUnmovedPanelBeforeTheGap) {
         EXPECT_EQ(plan.anchor, c.anchor) << c.dropIndex;
         EXPECT_EQ(plan.moved, c.moved) << c.dropIndex;
     }
-    // The restore goes after its target: the panel before the gap.
-    EXPECT_EQ(restoreTargetForDrop(order, 4), "c");
-    EXPECT_EQ(restoreTargetForDrop(order, 3), "b") << "an entry without a panel is passed over";
-    EXPECT_EQ(restoreTargetForDrop(order, int(order.size())), order.back());
+    // The restore goes before its target: the panel after the gap.
+    EXPECT_EQ(restoreTargetForDrop(order, 3), "c");
+    EXPECT_EQ(restoreTargetForDrop(order, 2), "c") << "an entry without a panel is passed over";
+    EXPECT_EQ(restoreTargetForDrop(order, int(order.size())), "") << "behind the last panel: no target";
     EXPECT_EQ(restoreTargetForDrop(order, 0), order.front());
     EXPECT_EQ(restoreTargetForDrop(order, -1), "");
 }

@@ -182,8 +182,10 @@ TEST(TimelineEditRules, DroppedClipsKeepTheirDistancesFromTheGrabbedOne) {
     EXPECT_EQ(placeDropped(dropped, "gone", 5 * s),
               (std::vector<DroppedSpan>{{"A", 5 * s, 6 * s}, {"B", 7 * s, 8 * s}}));
     // The frame under the drop: (x - X - S) / z frames at 24 fps, never before 0.
-    EXPECT_EQ(dropTime(110 + 48, 10, 100, 2.0f, 24), 1 * s);
-    EXPECT_EQ(dropTime(50, 10, 100, 2.0f, 24), 0);
+    EXPECT_EQ(dropFrame(110 + 48, 10, 100, 2.0f), 24);
+    EXPECT_EQ(dropFrame(50, 10, 100, 2.0f), 0);
+    EXPECT_EQ(frameTime(24, 24), 1 * s);
+    EXPECT_EQ(frameTime(45, 24), 1875000);
 }
 
 TEST(TimelineEditRules, ADroppedSpanTrimsSplitsOrRemovesWhatItLandsOn) {
