@@ -62,7 +62,7 @@ struct Fixture {
     std::string path;
     G3D::LargeByteVector section;    // the canvas section's content
     G3D::LargeByteVector compressed; // libdeflate's zlib stream of it
-    G3D::LargeByteVector pieces;     // the same as saving writes it, in parallel pieces
+    G3D::LargeByteVector pieces;     // the zlib stream of the file's canvas section, as saved
 
     Fixture() {
         static std::ostringstream quiet;
@@ -95,8 +95,23 @@ struct Fixture {
         compressed.resize(
             libdeflate_zlib_compress(c, section.data(), section.size(), compressed.data(), compressed.size()));
         libdeflate_free_compressor(c);
-        ParallelZlib::Stream z = ParallelZlib::compress(section.data(), section.size(), 0);
-        pieces.assign(z.bytes.get(), z.bytes.get() + z.size);
+        // The very bytes the load inflates: the canvas section of the saved
+        // file after its four size bytes.
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        uint8_t header[1024] = {};
+        if (!file || std::fread(header, 1, sizeof header, file) != sizeof header) std::abort();
+        auto u32 = [&](size_t at) {
+            return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+                   uint32_t(header[at + 3]) << 24;
+        };
+        const size_t sizes = 9 + 2 + panel->uuid().size() + 1 + 4;
+        const long canvasAt = long(1024 + u32(sizes) + u32(sizes + 4));
+        const uint32_t canvasSize = u32(sizes + 8);
+        pieces.resize(canvasSize - 4);
+        if (std::fseek(file, canvasAt + 4, SEEK_SET) != 0 ||
+            std::fread(pieces.data(), 1, pieces.size(), file) != pieces.size())
+            std::abort();
+        std::fclose(file);
     }
     ~Fixture() { std::filesystem::remove(path); }
 };
@@ -194,6 +209,20 @@ void BM_LibdeflateDecompress(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
 }
 
+// The loader's own inflater (ISA-L's igzip) on the file's canvas section,
+// into the kind of memory the load gives its tiles: the inflate alone.
+void BM_IsalInflate(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        Tile::RecordMemory out(f.section.size());
+        if (!out.data() || ParallelZlib::inflate(f.pieces.data(), f.pieces.size(), out.data(), out.size()) !=
+                               int64_t(f.section.size()))
+            state.SkipWithError("does not inflate");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.section.size()));
+}
+
 } // namespace
 
 // Argument of the libdeflate runs: 0 writes into a buffer reused from one
@@ -205,7 +234,8 @@ BENCHMARK(BM_LibdeflateCompress)->Arg(0)->Arg(1) TIMED;
 BENCHMARK(BM_PanelSave)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 // Arguments: libdeflate level, threads (0 = all).
 BENCHMARK(BM_ParallelZlib)->ArgNames({"level", "threads"})->ArgsProduct({{5, 6}, {1, 2, 4, 0}}) TIMED;
-// Second argument: 0 inflates the single stream, 1 the one saved in pieces.
+// Second argument: 0 inflates the single stream, 1 the file's own section.
 BENCHMARK(BM_LibdeflateDecompress)->ArgNames({"fresh", "pieces"})->ArgsProduct({{0, 1}, {0, 1}}) TIMED;
+BENCHMARK(BM_IsalInflate) TIMED;
 BENCHMARK(BM_PanelLoad)->ArgName("threads")->Arg(1)->Arg(0) TIMED;
 BENCHMARK_MAIN();

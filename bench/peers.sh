@@ -29,13 +29,17 @@ run "$ONE" "$BIN/Effects" --benchmark_filter='GaussianBlurOneThread'
 run "$ALL" "$BIN/Effects" --benchmark_filter='GaussianBlur(ExistingTarget)?/5/|OpenCVGaussianBlur(NewImage)?/5/'
 # Flood fills over most of a 4096 x 4096 layer beside cv::floodFill.
 run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
-# Loading a panel with a 160 MiB canvas beside libdeflate inflating the same
-# bytes into a new buffer, both on one thread pinned to one core.
-LOAD_PAIR=$(run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:0|PanelLoad/threads:1')
+# Loading a panel with a 160 MiB canvas beside inflating the file's own
+# canvas section (its bytes as saved) into a new buffer, with libdeflate and
+# with ISA-L's igzip (the loader's inflater, into the loader's kind of
+# memory), all on one thread pinned to one core.
+LOAD_PAIR=$(run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:1|IsalInflate|PanelLoad/threads:1')
 echo "$LOAD_PAIR"
-# The pair's ratio, which is what counts (the goal is at most 1.15).
-echo "$LOAD_PAIR" | awk '/PanelLoad\/threads:1/ { ours = $2 } /LibdeflateDecompress/ { peer = $2 }
-  END { if (ours > 0 && peer > 0) printf "panel load, one thread / libdeflate inflate into a new buffer: %.2f\n", ours / peer }'
+# The pairs' ratios, which are what count (the goal: at most 1.05 over the
+# inflate alone).
+echo "$LOAD_PAIR" | awk '/PanelLoad\/threads:1/ { ours = $2 } /LibdeflateDecompress/ { peer = $2 } /IsalInflate/ { isal = $2 }
+  END { if (ours > 0 && peer > 0) printf "panel load, one thread / libdeflate inflate of the same bytes: %.2f\n", ours / peer
+        if (ours > 0 && isal > 0) printf "panel load, one thread / ISA-L inflate of the same bytes: %.2f\n", ours / isal }'
 # Asset thumbnails of the same 4000 x 3000 JPEG pictures beside
 # vipsthumbnail making the same 180 x 100 boxes, alone and with a
 # 50,000-entry library scanned into our process; pinned to the same cores.

@@ -324,7 +324,7 @@ bool BrushAbrParser::abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectio
     const uint32_t mode = in.readUInt32();
     if (mode != 1 && mode != 3) return fail("Pattern imageMode unsupported: " + std::to_string(mode) + " \n");
     const int64_t A = in.readUInt16(), B = in.readUInt16();
-    *out << G3D::format("Height: %d Width: %d imageMode: %d", int(A), int(B), int(mode)) << std::endl;
+    *out << G3D::format("Width: %d Height: %d imageMode: %d", int(A), int(B), int(mode)) << std::endl;
     std::string name;
     abrReadString16(in, name);
     const uint8_t k = in.readUInt8();

@@ -189,8 +189,18 @@ BrushPresets::ReadResult BrushPresets::read(const unsigned char* data, size_t si
     *out << "ARB load: " << path << std::endl;
     *out << std::string(44, '-') << std::endl;
     BrushAbrParser parser;
-    if (!parser.loadData(data, size, error)) return ReadResult::Failed;
-    parser.apply(*this, target, error);
+    std::string message;
+    if (!parser.loadData(data, size, message)) {
+        error += "ARB Brush file Loading Error: " + message;
+        return ReadResult::Failed;
+    }
+    if (!message.empty()) error += "ARB Brush file Loading Warning: " + message;
+    std::string importMessage;
+    if (!parser.apply(*this, target, importMessage)) {
+        error += "ARB Brush Preset Import Error: " + importMessage;
+        return ReadResult::Failed;
+    }
+    if (!importMessage.empty()) error += "ARB Brush Preset Import Warning: " + importMessage;
     return ReadResult::Ok;
 }
 

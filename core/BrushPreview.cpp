@@ -85,7 +85,8 @@ bool BrushPreview::strokePreview(std::shared_ptr<SimpleImage> image, std::shared
     layer->copyToImage(G3D::Rect2D::xywh(0, 0, w, h), image.get());
 
     const unsigned o8 = unsigned(int(brush->opacity() * 255)) & 0xFF;
-    if (o8 != 255 && image->data) {
+    // Full opacity too: the shift takes 255 to 254, as stored previews show.
+    if (image->data) {
         for (G3D::uint64 i = 3; i < image->size; i += 4) image->data[i] = uint8_t((image->data[i] * o8) >> 8);
     }
     if (supersample) image->fastHalfScale(4);

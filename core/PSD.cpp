@@ -231,11 +231,27 @@ bool PSD::readImageResources(G3D::BinaryInput& in, std::string& error) {
         }
         if (id == 1005 && size == 16) {
             const int32_t hRes = in.readInt32();
-            in.skip(4);
-            in.skip(8);
+            const int hUnit = in.readUInt16(), widthUnit = in.readUInt16();
+            const int32_t vRes = in.readInt32();
+            const int vUnit = in.readUInt16(), heightUnit = in.readUInt16();
             _horResolution = float(hRes / 65536.0);
-            *out << "_horResolution:      " << _horResolution << std::endl;
+            *out << G3D::format("_horResolutionInt:   %d", int(hRes)) << std::endl;
+            *out << G3D::format("_horResolutionUnit:  %d", hUnit) << std::endl;
+            *out << G3D::format("_widthUnit:          %d", widthUnit) << std::endl;
+            *out << G3D::format("_vertResolutionInt:  %d", int(vRes)) << std::endl;
+            *out << G3D::format("_vertResolutionUnit: %d", vUnit) << std::endl;
+            *out << G3D::format("_heightUnit:         %d", heightUnit) << std::endl;
+            *out << G3D::format("_horResolution:      %f", double(_horResolution)) << std::endl;
+            *out << G3D::format("_vertResolution:     %f", vRes / 65536.0) << std::endl;
         } else {
+            if (id == 1039)
+                *out << G3D::format("Icc Profile Skiped: %d", int(size)) << std::endl;
+            else if (id == 1026)
+                *out << G3D::format("Layers group information Skiped: %d", int(size)) << std::endl;
+            else if (id == 1050)
+                *out << G3D::format("Slice Data Skiped: %d", int(size)) << std::endl;
+            else
+                *out << G3D::format("Data Skiped: %d %d", int(id), int(size)) << std::endl;
             in.skip(size);
         }
     }
@@ -332,6 +348,7 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
         noteChanges(r);
         switch (r._dividerType) {
             case 0:
+                *out << G3D::format("NORMAL '%s'", r._layerName.c_str()) << std::endl;
                 if (!r._isSolidColor) {
                     group->children().push_back(r._layer);
                     r._layer->setParent(group);
@@ -339,6 +356,7 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
                 break;
             case 1:
             case 2:
+                *out << G3D::format("FOLDER '%s'", r._layerName.c_str()) << std::endl;
                 r._isGroup = true;
                 r._layer->setType(LayerType::Group);
                 r._layer->setGroupExpand(r._dividerType == 1);
@@ -347,6 +365,7 @@ void PSD::buildLayerTree(const std::deque<std::shared_ptr<PSDLayer>>& records, c
                 group = r._layer;
                 break;
             default:
+                *out << G3D::format("HIDDEN '%s'", r._layerName.c_str()) << std::endl;
                 if (group != root) {
                     std::shared_ptr<Layer> parent = group->parent().lock();
                     group = parent ? parent : root;
@@ -406,6 +425,8 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
         if (!readFileHeader(in, error) || !readImageResources(in, error) ||
             !readLayers(in, records, layerMaskEnd, error))
             return nullptr;
+        // What is left of the layer and mask section is the global mask.
+        *out << G3D::format("globalMaskSize: %ld", long(layerMaskEnd - in.getPosition())) << std::endl;
 
         auto canvas = std::make_unique<Canvas>(int(_width), int(_height));
         std::shared_ptr<Layer> root = canvas->getRootLayerGroup();

@@ -1,7 +1,6 @@
 #include "PSDLayer.h"
 #include "CharacterStyleSheet.h"
 #include "EngineDataParser.h"
-#include "EngineDataWriter.h"
 #include "Font.h"
 #include "Layer.h"
 #include "LayerText.h"
@@ -163,14 +162,21 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             _maskHeight = int32_t(int64_t(_maskBottom) - _maskTop);
         }
         in.setPosition(maskEnd);
+        *out << G3D::format("location before blend read: %lld", (long long)in.getPosition()) << std::endl;
         const uint32_t blendLen = in.readUInt32();
         if (blendLen == 65535 || int64_t(blendLen) > end - in.getPosition()) {
             error += "Invalid blend length.";
             return false;
         }
+        *out << G3D::format("blendLength: %d", int(blendLen)) << std::endl;
+        if (blendLen > 0)
+            *out << G3D::format("skipping %d bytes which is the blend length (at location %lld)", int(blendLen),
+                                (long long)in.getPosition())
+                 << std::endl;
         in.skip(blendLen);
         const uint8_t n = in.readUInt8();
         const int padded = n | 3;
+        *out << G3D::format("Length of layer name is %d", padded) << std::endl;
         if (padded > end - in.getPosition()) {
             error += "Layer name reaches past its record.";
             return false;
@@ -227,6 +233,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                         error += G3D::format("Unknown section divider type %u.", type);
                         return false;
                     }
+                    *out << G3D::format("type: %d", int(type)) << std::endl;
                     _dividerType = type;
                 } else if (key == fourCC("luni")) {
                     const uint32_t count = block.readUInt32();
@@ -263,6 +270,11 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             }
             in.setPosition(next);
         }
+    }
+    if (_dividerType == 3) {
+        *out << G3D::format("_blendMode: %d", int(_blendMode)) << std::endl;
+        *out << G3D::format("_opacity: %d", int(_opacity)) << std::endl;
+        *out << G3D::format("_visible: %d", int(_visible)) << std::endl;
     }
     if (in.getPosition() != end) {
         *out << G3D::format("Layer read length fail %lld != %lld.", (long long)end, (long long)in.getPosition())
@@ -362,10 +374,24 @@ std::vector<unsigned char> PSDLayer::decodePlane(G3D::BinaryInput& in, int compr
 
 std::vector<unsigned char> PSDLayer::readChannel(G3D::BinaryInput& in, int j, std::string& error) {
     const int64_t c = _channelLens[j];
+    const int64_t start = in.getPosition();
     const int compression = in.readUInt16();
     *out << G3D::format("%lld Encoding is %d", (long long)in.getPosition(), compression) << std::endl;
+    if (compression >= 4) {
+        *out << G3D::format("_layerName: '%s'", _layerName.c_str()) << std::endl;
+        *out << G3D::format("_channels: %d", int(_channels)) << std::endl;
+        *out << G3D::format("_channelLens: %d", int(c)) << std::endl;
+        *out << G3D::format("planeNum: %d", j) << std::endl;
+    }
     const std::string what = G3D::format("channel %d of layer '%s'", _channelIds[j], _layerName.c_str());
-    return decodePlane(in, compression, c - 2, _width, _height, what, error);
+    std::vector<unsigned char> plane = decodePlane(in, compression, c - 2, _width, _height, what, error);
+    if (!plane.empty())
+        *out << G3D::format("End of reading channel %d (length %u). Expected end location: %ld actual %lld (actual "
+                            "length: %lld)",
+                            int(_channelIds[j]), unsigned(c - 2), long(start + c), (long long)in.getPosition(),
+                            (long long)(in.getPosition() - start))
+             << std::endl;
+    return plane;
 }
 
 void PSDLayer::setPixels(Layer& layer, const unsigned char* r, const unsigned char* g, const unsigned char* b,
@@ -657,8 +683,12 @@ void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
     out.writeInt32(_bottom);
     out.writeInt32(_right);
     out.writeUInt16(4);
+    *::out << G3D::format("Writing compressed data info at location %lld (%s)", (long long)out.position(),
+                          _layerName.c_str())
+           << std::endl;
     if (_width != 0 && _height != 0) {
         prepareChannelData();
+        logPackedLengths();
         const int ids[4] = {-1, 0, 1, 2};
         for (int i = 0; i < 4; ++i) {
             out.writeInt16(int16_t(ids[i]));
@@ -688,16 +718,13 @@ void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
     if (_isGroup) {
         G3D::BinaryOutput lsct;
         lsct.setEndian(G3D::G3D_BIG_ENDIAN);
-        lsct.writeUInt32(_layer->groupExpand() ? 1 : 2);
+        lsct.writeUInt32(1);
         lsct.writeBytes("8BIM", 4);
         lsct.writeBytes(blend, 4);
         writeBlock(extra, "lsct", bytesOf(lsct));
     }
+    // A text layer goes out as its pixels: type-tool blocks are only read.
     writeBlock(extra, "luni", luniBlock(_layerName));
-    if (_layer->type() == LayerType::Text && _layer->layerText()) {
-        const std::string tysh = typeToolBlock(*_layer->layerText(), _left, _top, _right, _bottom);
-        if (!tysh.empty()) writeBlock(extra, "TySh", tysh);
-    }
     writeExtraData(out, bytesOf(extra));
 }
 
@@ -710,6 +737,7 @@ void PSDLayer::writeSolidColorRecord(G3D::BinaryOutput& out, uint8_t red, uint8_
     out.writeInt32(_right);
     out.writeUInt16(4);
     prepareChannelData();
+    logPackedLengths();
     const int ids[4] = {-1, 0, 1, 2};
     for (int i = 0; i < 4; ++i) {
         out.writeInt16(int16_t(ids[i]));
@@ -764,6 +792,7 @@ bool PSDLayer::writeChannelData(G3D::BinaryOutput& out, std::string& error, bool
     }
     takeRectangleFromLayer();
     if (_channelData.empty() || raw) {
+        *::out << G3D::format("Writing uncompressed data at %lld", (long long)out.position()) << std::endl;
         const size_t n = size_t(_width) * size_t(_height);
         std::vector<unsigned char> rgba(n * 4);
         if (n > 0) _layer->getPixelRect(rgba.data(), _left, _top, _width, _height);
@@ -775,178 +804,23 @@ bool PSDLayer::writeChannelData(G3D::BinaryOutput& out, std::string& error, bool
         }
         return true;
     }
-    for (const auto& stream : _channelData) out.writeBytes(stream->getCArray(), stream->size());
+    *::out << G3D::format("Writing layer data at %lld", (long long)out.position()) << std::endl;
+    static const char* const lines[4] = {"-1 at %lld %lld (%s)", " 0 at %lld %lld (%s)", " 1 at %lld %lld (%s)",
+                                         " 2 at %lld %lld (%s)"};
+    for (size_t i = 0; i < _channelData.size(); ++i) {
+        const G3D::BinaryOutput& stream = *_channelData[i];
+        if (i < 4)
+            *::out << G3D::format(lines[i], (long long)stream.size(), (long long)out.position(), _layerName.c_str())
+                   << std::endl;
+        out.writeBytes(stream.getCArray(), stream.size());
+    }
     return true;
 }
 
-// ---------------------------------------------------------------- type tool
-
-std::string PSDLayer::typeToolBlock(const LayerText& text, int left, int top, int right, int bottom) {
-    using namespace LayerTextTypes;
-    // Photoshop ends paragraphs with a carriage return, and the text with one more.
-    std::string body = text.text();
-    for (char& c : body) {
-        if (c == '\n') c = '\r';
-    }
-    const int units = int(PSDLayerText::utf16FromUtf8(body).size()) + 1;
-
-    auto runLengths = [units](const std::deque<int>& lengths, size_t sheets) {
-        std::vector<int> r(lengths.begin(), lengths.end());
-        r.resize(std::max<size_t>(1, std::min(r.size(), sheets)));
-        int sum = 0;
-        for (size_t i = 0; i + 1 < r.size(); ++i) sum += std::max(0, r[i]);
-        r.back() = std::max(1, units - sum);
-        return r;
-    };
-
-    auto writeStyleData = [](EngineDataWriter& w, const CharacterStyleSheet& s) {
-        w.beginDictionary();
-        w.integer("Font", s.fontIndex());
-        w.number("FontSize", s.fontSize());
-        w.boolean("AutoKerning", s.autoKerning());
-        w.integer("Kerning", s.kerning());
-        w.integer("Tracking", s.tracking());
-        w.boolean("FauxBold", s.fauxBold());
-        w.boolean("FauxItalic", s.fauxItalic());
-        w.boolean("Underline", s.underline());
-        w.boolean("Strikethrough", s.strikethrough());
-        w.beginDictionary("FillColor");
-        w.integer("Type", 1);
-        w.beginArray("Values");
-        const float* v = s.fillColor();
-        for (int i = 0; i < 4; ++i) w.number(v[i]);
-        w.endArray();
-        w.endDictionary();
-        w.endDictionary();
-    };
-    auto writeParagraphSheet = [](EngineDataWriter& w, const ParagraphStyleSheet* s) {
-        w.beginDictionary();
-        w.integer("DefaultStyleSheet", 0);
-        w.beginDictionary("Properties");
-        w.integer("Justification", s ? int(s->justification()) : 0);
-        w.endDictionary();
-        w.endDictionary();
-    };
-
-    const auto& charSheets = text.characterStyleSheets();
-    const auto& paraSheets = text.paragraphStyleSheets();
-    const auto& fonts = text.fontSet();
-    const CharacterStyleSheet defaultChar;
-
-    EngineDataWriter w;
-    w.beginDictionary();
-    w.beginDictionary("EngineDict");
-    w.beginDictionary("Editor");
-    w.string("Text", body + "\r");
-    w.endDictionary();
-
-    // A run list: one dictionary per run, then the run lengths.
-    auto writeRuns = [&w](const char* name, const std::vector<int>& runs, int joinable,
-                          const std::function<void(size_t)>& writeRun) {
-        w.beginDictionary(name);
-        w.beginArray("RunArray");
-        for (size_t i = 0; i < runs.size(); ++i) {
-            w.beginDictionary();
-            writeRun(i);
-            w.endDictionary();
-        }
-        w.endArray();
-        w.beginArray("RunLengthArray");
-        for (int n : runs) w.integer(n);
-        w.endArray();
-        w.integer("IsJoinable", joinable);
-        w.endDictionary();
-    };
-    writeRuns("ParagraphRun", runLengths(text.paragraphStyleRunLengths(), std::max<size_t>(1, paraSheets.size())), 1,
-              [&](size_t i) {
-                  w.key("ParagraphSheet");
-                  writeParagraphSheet(w, i < paraSheets.size() ? paraSheets[i].get() : nullptr);
-              });
-    writeRuns("StyleRun", runLengths(text.characterStyleRunLengths(), std::max<size_t>(1, charSheets.size())), 2,
-              [&](size_t i) {
-                  w.beginDictionary("StyleSheet");
-                  w.key("StyleSheetData");
-                  writeStyleData(w, i < charSheets.size() && charSheets[i] ? *charSheets[i] : defaultChar);
-                  w.endDictionary();
-              });
-    w.integer("AntiAlias", 4);
-    w.boolean("UseFractionalGlyphWidths", true);
-    w.endDictionary();
-
-    auto writeResources = [&](const char* name) {
-        w.beginDictionary(name);
-        w.beginArray("FontSet");
-        auto writeFont = [&w](const std::string& fontName) {
-            w.beginDictionary();
-            w.string("Name", fontName);
-            w.integer("Script", 0);
-            w.integer("FontType", 1);
-            w.integer("Synthetic", 0);
-            w.endDictionary();
-        };
-        for (const auto& f : fonts) writeFont(f ? f->name() : std::string("MyriadPro-Regular"));
-        if (fonts.empty()) writeFont("MyriadPro-Regular");
-        w.endArray();
-        w.beginArray("StyleSheetSet");
-        w.beginDictionary();
-        w.string("Name", "Normal RGB");
-        w.key("StyleSheetData");
-        writeStyleData(w, defaultChar);
-        w.endDictionary();
-        w.endArray();
-        w.beginArray("ParagraphSheetSet");
-        w.beginDictionary();
-        w.string("Name", "Normal RGB");
-        w.integer("DefaultStyleSheet", 0);
-        w.beginDictionary("Properties");
-        w.integer("Justification", 0);
-        w.endDictionary();
-        w.endDictionary();
-        w.endArray();
-        w.integer("TheNormalStyleSheet", 0);
-        w.integer("TheNormalParagraphSheet", 0);
-        w.endDictionary();
-    };
-    writeResources("ResourceDict");
-    writeResources("DocumentResources");
-    w.endDictionary();
-
-    using D = PSDLayerText::PSDDescriptor;
-    D textDesc;
-    textDesc.classId = "TxLr";
-    textDesc.items["Txt "] = body;
-    textDesc.items["textGridding"] = PSDLayerText::PSDEnum{"textGridding", "None"};
-    textDesc.items["Ornt"] = PSDLayerText::PSDEnum{"Ornt", "Hrzn"};
-    textDesc.items["AntA"] = PSDLayerText::PSDEnum{"Annt", "antiAliasSharp"};
-    textDesc.items["TextIndex"] = int32_t(0);
-    PSDLayerText::PSDRawData raw;
-    raw.size = w.data().size();
-    raw.bytes = std::make_shared<std::vector<unsigned char>>(w.data().begin(), w.data().end());
-    textDesc.items["EngineData"] = raw;
-
-    D warp;
-    warp.classId = "warp";
-    warp.items["warpStyle"] = PSDLayerText::PSDEnum{"warpStyle", "warpNone"};
-    warp.items["warpValue"] = 0.0;
-    warp.items["warpPerspective"] = 0.0;
-    warp.items["warpPerspectiveOther"] = 0.0;
-    warp.items["warpRotate"] = PSDLayerText::PSDEnum{"Ornt", "Hrzn"};
-
-    const G3D::Matrix2D& m = text.transform();
-    G3D::BinaryOutput b;
-    b.setEndian(G3D::G3D_BIG_ENDIAN);
-    b.writeInt16(1);
-    const double t[6] = {m[0][0], m[1][0], m[0][1], m[1][1], m[0][2], m[1][2]};
-    for (double v : t) b.writeFloat64(v);
-    b.writeUInt16(50);
-    b.writeUInt32(16);
-    PSDLayerText::writeDescriptor(b, textDesc);
-    b.writeUInt16(1);
-    b.writeUInt32(16);
-    PSDLayerText::writeDescriptor(b, warp);
-    b.writeInt32(left);
-    b.writeInt32(top);
-    b.writeInt32(right);
-    b.writeInt32(bottom);
-    return bytesOf(b);
+void PSDLayer::logPackedLengths() const {
+    // The streams are alpha, red, green, blue.
+    static const char* const lines[4] = {"packed a length %lld", "packed r length %lld", "packed g length %lld",
+                                         "packed b length %lld"};
+    for (size_t i = 0; i < 4 && i < _channelData.size(); ++i)
+        *out << G3D::format(lines[i], (long long)_channelData[i]->size()) << std::endl;
 }

@@ -51,9 +51,7 @@ public:
     // Takes the rectangle from the layer's bounding box and packs its channels.
     void prepareLayerChannels();
     bool writeChannelData(G3D::BinaryOutput& out, std::string& error, bool raw);
-
-    // The type-tool block of a text layer; empty when the layer has none.
-    static std::string typeToolBlock(const LayerText& text, int left, int top, int right, int bottom);
+    void logPackedLengths() const;
 
     static const char* blendKey(int blendType);
     // Keys outside our blend modes read as 0 (Normal).

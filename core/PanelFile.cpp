@@ -837,14 +837,9 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             return false;
         }
     }
-    // A rename that does not reach the disk leaves the panel's name as well.
-    const std::string oldName = d.name;
-    auto fail = [&]() {
-        d.name = oldName;
-        return false;
-    };
+    // The new name stays even when the file keeps the old one.
     d.name = newName;
-    if (!uuidFitsHeader(d, error)) return fail();
+    if (!uuidFitsHeader(d, error)) return false;
 
     FileLayout layout;
     std::string reason;
@@ -853,7 +848,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
     if (!written || !QuillCoreFileSystem::exists(temp)) {
         error += "Error occurred renaming Panel file to disk.\n";
         if (!written) error += "\"" + temp + "\" could not be written: " + reason + ".\n";
-        return fail();
+        return false;
     }
     // The old file is still whole, so a copy that cannot take its place goes.
     auto dropTemp = [&]() {
@@ -869,7 +864,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
                      "); the panel keeps its file and name.\n";
             dropTemp();
-            return fail();
+            return false;
         }
     } else {
         // Never over another file (another panel's): the old file goes only
@@ -879,7 +874,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
                      "); the panel keeps its file and name.\n";
             dropTemp();
-            return fail();
+            return false;
         }
         *out << "Remove File: " << oldPath << std::endl;
         G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());

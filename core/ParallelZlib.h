@@ -21,11 +21,10 @@ struct Stream {
 // each piece but the last ends in a full flush (an empty stored block, no
 // history carried over), so the pieces join on byte boundaries, and their
 // Adler-32 sums are combined. The cost is a few bytes per piece and the
-// matches that would have reached back across a cut. Level 5 in pieces came
-// out within 0.1% of one level-6 stream on the canvases measured (see
-// bench/README.md), for about a fifth less work. Throws std::bad_alloc when
-// memory runs out.
-Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, int pieceLevel = 5,
+// matches that would have reached back across a cut. The pieces keep the
+// single stream's level by default, so every section's header reads 78 9C
+// whatever its size. Throws std::bad_alloc when memory runs out.
+Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, int pieceLevel = 6,
                 size_t pieceBytes = defaultPieceBytes);
 
 // Inflates one zlib stream (these or any other) into `capacity` bytes at

@@ -133,7 +133,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
     writeExpandedMap(body, d->selectedPanelUuids);
 
     body.writeInt32(int32_t(d->panels.size()));
-    *out << "int(d->panels.size()) " << int(d->panels.size()) << std::endl;
+    *out << "int(m->panels.size()) " << int(d->panels.size()) << std::endl;
     for (const std::shared_ptr<Panel>& panel : d->panels) {
         body.writeBool8(bool(panel));
         if (!panel) continue;

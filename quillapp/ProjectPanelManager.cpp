@@ -512,7 +512,15 @@ bool ProjectPanelManager::renamePanel(const std::string& uuid, const std::string
     const std::string oldPath = panel->currentFilePath();
     const std::string newPath = panelFilePathFor(name, oldPath);
     const bool renamed = withSections(*panel, true, [&] {
-        if (fileExists(oldPath)) return panel->rename(error, name, newPath.empty() ? oldPath : newPath);
+        if (fileExists(oldPath)) {
+            const std::string oldName = panel->name();
+            if (panel->rename(error, name, newPath.empty() ? oldPath : newPath)) return true;
+            // The panel's file still holds the old name: show that one.
+            const bool changed = panel->changedSinceSave();
+            panel->setName(oldName);
+            panel->setChangedSinceSave(changed);
+            return false;
+        }
         // Never written: only the name and the file it will get.
         panel->setName(name);
         panel->setCurrentFilePath(newPath);

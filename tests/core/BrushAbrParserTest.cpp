@@ -211,6 +211,17 @@ TEST(BrushAbrParser, PatternMessagesNameTheCause) {
     }
 }
 
+// The log names the pattern's two stored dimensions first as width.
+TEST(BrushAbrParser, PatternSizeLogLine) {
+    LogCapture log;
+    File f;
+    f.patterns.push_back(patternRecord("p", 1, 1, 4, 2, 2, {{true, true, {1, 2, 3, 4}}, kUnwritten, kUnwritten}, 24));
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+    EXPECT_TRUE(log.has("Width: 1 Height: 4 imageMode: 1\n")) << log.text();
+}
+
 TEST(BrushAbrParser, AFailingPatternLeavesAWarningAndTheRestLoads) {
     LogCapture log;
     File f;
@@ -610,8 +621,19 @@ TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
     error.clear();
     EXPECT_FALSE(other.loadData(old.data(), old.size(), "old.abr", error, BrushPresetsLoadMode::Append));
     EXPECT_EQ(error,
-              "The brush file is of version 3, which is too old to read: only brush files of version 6 and later "
-              "(Photoshop 7 onwards) are read. Save the brushes again from a newer program.");
+              "ARB Brush file Loading Error: The brush file is of version 3, which is too old to read: only brush "
+              "files of version 6 and later (Photoshop 7 onwards) are read. Save the brushes again from a newer "
+              "program.");
+
+    // A file read with remarks loads, and says so.
+    File withBadPattern = f;
+    withBadPattern.patterns.push_back(patternRecord("bad", 2, 2, 2, 2, 2, {}, 16));
+    const auto remarked = withBadPattern.bytes();
+    BrushPresets third(std::make_shared<BrushTextures>());
+    error.clear();
+    EXPECT_TRUE(third.loadData(remarked.data(), remarked.size(), "remarks.abr", error, BrushPresetsLoadMode::Append));
+    EXPECT_EQ(error, "ARB Brush file Loading Warning: Pattern imageMode unsupported: 2 \nProblem loading Pattern 0");
+    EXPECT_EQ(third.rootFolder()->children().size(), 5u);
 }
 
 TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {

@@ -3,6 +3,7 @@
 #include "BrushTestSupport.h"
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -65,8 +66,18 @@ TEST(BrushPreview, OpacityScalesTheStrokeAndSupersamplingHalves) {
     auto half = std::make_shared<SimpleImage>();
     BrushPreview::strokePreview(half, brush, 200, 60, 1.0f, G3D::Color3(0, 0, 0), false);
     ASSERT_EQ(full->size, half->size);
-    // The fixed seed makes both strokes the same picture.
-    for (G3D::uint64 i = 3; i < full->size; i += 4) ASSERT_EQ(half->data[i], (full->data[i] * 127) >> 8) << i;
+    // The fixed seed makes both strokes the same picture: a stroke alpha s
+    // shows as (s * 255) >> 8 at full opacity (s - 1, so 255 becomes 254)
+    // and as (s * 127) >> 8 at half.
+    int most = 0;
+    for (G3D::uint64 i = 3; i < full->size; i += 4) {
+        const int shown = full->data[i];
+        most = std::max(most, shown);
+        const int stroke = shown > 0 ? shown + 1 : 0;
+        ASSERT_EQ(half->data[i], (stroke * 127) >> 8) << i;
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 254);
 
     auto super = std::make_shared<SimpleImage>();
     BrushPreview::strokePreview(super, brush, 200, 60, 1.0f, G3D::Color3(0, 0, 0), true);

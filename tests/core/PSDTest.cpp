@@ -210,7 +210,8 @@ TEST_F(PSDTest, OurFileReadsBackWithTreeFlagsAndPixels) {
         EXPECT_EQ(int(y.opacity() * 255.0f + 0.5f), int(x.opacity() * 255.0f));
         EXPECT_NE(y.uuid(), x.uuid());
         if (x.type() == LayerType::Group) {
-            EXPECT_EQ(y.groupExpand(), x.groupExpand());
+            // Every group goes out open, whatever its state.
+            EXPECT_TRUE(y.groupExpand());
         } else {
             EXPECT_EQ(hexPixels(y, -5, -5, 50, 40), hexPixels(x, -5, -5, 50, 40));
         }
@@ -245,7 +246,7 @@ TEST_F(PSDTest, OutsideToolsReadOurFile) {
         EXPECT_EQ(row.at("opacity"), std::to_string(int(layer.opacity() * 255.0f)));
         if (layer.type() == LayerType::Group) {
             EXPECT_EQ(row.at("kind"), "\"group\"");
-            EXPECT_EQ(row.at("expanded"), layer.groupExpand() ? "true" : "false");
+            EXPECT_EQ(row.at("expanded"), "true") << "every group goes out open";
             EXPECT_EQ(row.at("blend"), blendNames.at(layer.blendType()));
             continue;
         }
@@ -442,26 +443,19 @@ TEST_F(PSDTest, FlatFileGivesItsImage) {
     EXPECT_EQ(rgba[3], 255);
 }
 
-TEST_F(PSDTest, TextLayerKeepsTextAndFont) {
+// A text layer goes out as a pixel layer of its picture; its text stays
+// behind.
+TEST_F(PSDTest, TextLayerIsWrittenAsItsPixels) {
     auto canvas = std::make_unique<Canvas>(64, 32);
     auto root = canvas->getRootLayerGroup();
     auto stage = canvas->getStageLayer();
     root->children().clear();
     auto layer = addLayer(root, "Caption", LayerType::Text);
     ASSERT_TRUE(layer->layerText());
-    LayerText& text = *layer->layerText();
-    const std::string words = "Hello (w\xC3\xB6rld)\nline two";
-    text.insertText(words, 0, 20, 0);
-    const int font = text.fontSetGetOrCreateFont("DejaVuSans-Bold");
-    auto sheet = std::make_shared<LayerTextTypes::CharacterStyleSheet>(*text.characterStyleSheets().at(0));
-    sheet->setFontIndex(font);
-    sheet->setFontSize(18.0f);
-    text.setCharacterStyleSheet(0, sheet);
-    text.setTransform(G3D::Matrix2D(2, 0, 10, 0, 3, 20, 0, 0, 1));
+    layer->layerText()->insertText("Hello", 0, 5, 0);
     fillPattern(*layer, 4, 4, 20, 10, 9, 255);
     if (stage) root->children().push_back(stage);
     canvas->updateLayersOrderFromHierarchy();
-    ASSERT_EQ(text.text(), words);
 
     std::string error;
     PSD psd;
@@ -470,12 +464,21 @@ TEST_F(PSDTest, TextLayerKeepsTextAndFont) {
     const auto rows = parseDump(script("dump " + path("t.psd"), &status));
     ASSERT_EQ(status, 0);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].at("kind"), "\"type\"");
-    EXPECT_EQ(rows[1].at("text"), "\"Hello (w\\u00f6rld)\\rline two\"");
-    EXPECT_EQ(rows[1].at("font"), "\"DejaVuSans-Bold\"");
-    EXPECT_EQ(rows[1].at("size"), "18.0");
+    EXPECT_EQ(rows[1].at("kind"), "\"pixel\"");
+    EXPECT_EQ(rows[1].at("name"), "\"Caption\"");
 
     auto back = load(path("t.psd"), error);
+    ASSERT_TRUE(back) << error;
+    const auto layers = tree(*back);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0].second->type(), LayerType::Bitmap);
+    EXPECT_EQ(hexPixels(*layers[0].second, 0, 0, 64, 32), hexPixels(*layer, 0, 0, 64, 32));
+}
+
+// A type-tool block read from a file with one: text, font, size, transform.
+TEST_F(PSDTest, TypeToolBlockReadsIntoATextLayer) {
+    std::string error;
+    auto back = load(QUILL_TEST_TEXT_PSD, error);
     ASSERT_TRUE(back) << error;
     const auto layers = tree(*back);
     ASSERT_EQ(layers.size(), 1u);
@@ -490,12 +493,11 @@ TEST_F(PSDTest, TextLayerKeepsTextAndFont) {
     for (char& c : readText) {
         if (c == '\r') c = '\n';
     }
-    EXPECT_EQ(readText, words);
+    EXPECT_EQ(readText, "Hello (w\xC3\xB6rld)\nline two");
     const int idx = t.characterStyleSheets().at(0)->fontIndex();
     ASSERT_LT(size_t(idx), t.fontSet().size());
     EXPECT_EQ(t.fontSet()[size_t(idx)]->name(), "DejaVuSans-Bold");
     EXPECT_EQ(t.characterStyleSheets().at(0)->fontSize(), 18.0f);
-    EXPECT_EQ(hexPixels(read, 0, 0, 64, 32), hexPixels(*layer, 0, 0, 64, 32));
 }
 
 TEST_F(PSDTest, SettingsBackgroundUuidsAndCrop) {

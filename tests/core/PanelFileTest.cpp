@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <zlib.h>
 #include "QuillTestPaths.h"
 
 using namespace panels;
@@ -269,11 +270,31 @@ TEST_F(PanelFileTest, BigCanvasSavedInParallelReadsEverywhere) {
 
     std::map<std::string, std::string> found;
     ASSERT_TRUE(decodeWithPython(path, folder.file("preview.jpg"), found)) << found["report"];
-    EXPECT_EQ(found["canvas.zlib_header"], "785e");
+    EXPECT_EQ(found["canvas.zlib_header"], "789c");
     EXPECT_EQ(found["canvas.end_mark"], "1");
     EXPECT_EQ(found["canvas.record"], "4 2048x1536");
     EXPECT_GT(std::stoll(found["canvas.content_size"]), 12ll << 20);
     EXPECT_EQ(found["trailing"], "0");
+
+    // The section's frame byte for byte: the content size, the level-6 zlib
+    // header, and the content's Adler-32 in big-endian order at its end.
+    const std::vector<uint8_t> b = readFile(path);
+    const size_t sizes = 11 + 39;
+    const size_t at = 1024 + size_t(u32At(b, sizes + 4)) + u32At(b, sizes + 8);
+    const size_t length = u32At(b, sizes + 12);
+    ASSERT_GE(b.size(), at + length);
+    ASSERT_GT(length, 10u);
+    const uint32_t contentSize = uint32_t(std::stoul(found["canvas.content_size"]));
+    std::vector<uint8_t> content(contentSize);
+    uLongf produced = contentSize;
+    ASSERT_EQ(uncompress(content.data(), &produced, b.data() + at + 4, uLong(length - 4)), Z_OK);
+    ASSERT_EQ(produced, contentSize);
+    const uint32_t sum = uint32_t(adler32(1, content.data(), uInt(content.size())));
+    const std::vector<uint8_t> head(b.begin() + long(at), b.begin() + long(at) + 6);
+    const std::vector<uint8_t> tail(b.begin() + long(at + length) - 4, b.begin() + long(at + length));
+    EXPECT_EQ(head, (std::vector<uint8_t>{uint8_t(contentSize), uint8_t(contentSize >> 8), uint8_t(contentSize >> 16),
+                                          uint8_t(contentSize >> 24), 0x78, 0x9C}));
+    EXPECT_EQ(tail, (std::vector<uint8_t>{uint8_t(sum >> 24), uint8_t(sum >> 16), uint8_t(sum >> 8), uint8_t(sum)}));
 
     Panel loaded;
     loaded.setCurrentFilePath(path);
@@ -820,7 +841,8 @@ TEST_F(PanelFileTest, RenameNeverReplacesAnotherPanelsFile) {
     EXPECT_EQ(readFile(pathB), fileB);
     EXPECT_EQ(readFile(pathA), fileA);
     EXPECT_EQ(a->currentFilePath(), pathA);
-    EXPECT_EQ(a->name(), "A") << "a rename that did not reach the disk keeps the name";
+    EXPECT_EQ(a->name(), "A on B") << "the new name stays though the file keeps the old one";
+    EXPECT_FALSE(a->changedSinceSave());
     EXPECT_FALSE(std::filesystem::exists(pathA + ".temp")) << "the old file is whole: no copy is left";
 
     // In place, under the new name: the sections keep their bytes even with

@@ -90,12 +90,14 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ParallelZlibSizes,
 // The prefix is left for the caller; the header names the level either way.
 TEST(ParallelZlib, PrefixAndHeader) {
     const std::vector<uint8_t> data = mixedBytes(40 * piece);
-    ParallelZlib::Stream one = ParallelZlib::compress(data.data(), data.size(), 0, 6, 5, data.size());
-    ParallelZlib::Stream many = ParallelZlib::compress(data.data(), data.size(), 9, 6, 5, piece);
+    ParallelZlib::Stream one = ParallelZlib::compress(data.data(), data.size(), 0, 6, 6, data.size());
+    ParallelZlib::Stream many = ParallelZlib::compress(data.data(), data.size(), 9, 6, 6, piece);
+    ParallelZlib::Stream fast = ParallelZlib::compress(data.data(), data.size(), 0, 6, 5, piece);
     EXPECT_EQ(one.bytes[0], 0x78);
     EXPECT_EQ(one.bytes[1], 0x9c);
     EXPECT_EQ(many.bytes[9], 0x78);
-    EXPECT_EQ(many.bytes[10], 0x5e);
+    EXPECT_EQ(many.bytes[10], 0x9c);
+    EXPECT_EQ(fast.bytes[1], 0x5e);
 }
 
 // The section inflater reads exactly what fits and reports every kind of

@@ -107,6 +107,14 @@ TEST(ProjectFile, RoundTripReadsOnlyHeadersOfPanels) {
     EXPECT_EQ(back->allClipsUuids(), std::vector<std::string>{clip->uuid()});
 }
 
+TEST(ProjectFile, SaveLogsThePanelCount) {
+    QuietLog log;
+    quilltest::TempDir scratch("projfile-count");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    disk.save();
+    EXPECT_NE(log.text().find("int(m->panels.size()) 2\n"), std::string::npos) << log.text();
+}
+
 TEST(ProjectFile, ProjectWithoutPanelsSavesAndSaysSo) {
     QuietLog quiet;
     quilltest::TempDir scratch("projfile-empty");
