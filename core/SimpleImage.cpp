@@ -46,8 +46,9 @@ SimpleImage::SimpleImage(const unsigned char* d, uint64 n, int w, int h) {
 
 void SimpleImage::copyBytes(const unsigned char* d, uint64 n, int w, int h) {
     data = allocateBuffer(n);
-    if (!data) return;
-    std::memcpy(data, d, n);
+    // No bytes to copy still keeps the size it was given.
+    if (!data && n > 0) return;
+    if (n > 0) std::memcpy(data, d, n);
     size = n;
     width = w;
     height = h;

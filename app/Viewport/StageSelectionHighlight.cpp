@@ -2,6 +2,7 @@
 #include "GLG3D/Args.h"
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/UniversalSurface.h"
+#include "GLG3D/glheaders.h"
 #include "Stage.h"
 #include "StageEntry.h"
 #include <deque>
@@ -50,6 +51,8 @@ void drawSelectionHighlight(G3D::RenderDevice* rd, const Stage& stage,
     collectSelectionUuids(stage, selection);
     if (selection.empty()) return;
     rd->pushState();
+    // Smoothed lines would blend the outline into a wider, fainter one.
+    glDisable(GL_LINE_SMOOTH);
     rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA);
     rd->setTexture(0, nullptr);
     rd->setDepthWrite(false);
@@ -75,6 +78,8 @@ void drawSelectionHighlight(G3D::RenderDevice* rd, const Stage& stage,
         }
         rd->apply(shader, args);
     }
+    // The fixed-function drawing after it runs without this program.
+    glUseProgram(0);
     rd->endIndexedPrimitives();
     rd->popState();
 }

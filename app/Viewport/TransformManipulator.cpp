@@ -115,7 +115,7 @@ void TransformManipulator::render(RenderDevice* rd, float gamma, float ps) {
 
     if (m.translateOn) {
         seenAndHidden(rd, [&](float alpha) {
-            for (int k = 0; k < 3; ++k) G3D::Draw::arrow(origin, a[k], rd, Color4(c[k], alpha), 1.0f);
+            for (int k = 0; k < 3; ++k) G3D::Draw::arrow(origin, a[k], rd, Color4(c[k], alpha), o, 1.0f, ps);
         });
         rd->push2D(m.viewport);
         rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA);
@@ -185,11 +185,18 @@ void TransformManipulator::drawHandleLines(RenderDevice* rd, int handle, const C
         }
     };
     // Seen and hidden without writing depth, then the depth alone, so the
-    // ring's far side does not hide its near side's faint part.
-    rd->setDepthWrite(false);
-    seenAndHidden(rd, [&](float alpha) { strip(Color4(color, alpha)); });
-    rd->setDepthWrite(true);
-    rd->setColorWrite(false);
-    strip(Color4(color, 1));
-    rd->setColorWrite(true);
+    // ring's far side does not hide its near side's faint part; the caller's
+    // writes come back as they were.
+    const bool depthWrites = rd->state().depthWrite, colorWrites = rd->state().colorWrite;
+    if (colorWrites) {
+        rd->setDepthWrite(false);
+        seenAndHidden(rd, [&](float alpha) { strip(Color4(color, alpha)); });
+    }
+    if (depthWrites) {
+        rd->setColorWrite(false);
+        rd->setDepthWrite(true);
+        strip(Color4(color, 1));
+    }
+    rd->setColorWrite(colorWrites);
+    rd->setDepthWrite(depthWrites);
 }

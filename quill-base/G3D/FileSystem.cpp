@@ -519,7 +519,7 @@ std::string FilePath::concat(const std::string& a, const std::string& b) {
 std::string FilePath::parent(const std::string& path) {
     const size_t i = path.find_last_of("/\\");
     if (i != std::string::npos) return path.substr(0, i + 1);
-    const size_t c = path.find(':');
+    const size_t c = path.rfind(':');
     if (c != std::string::npos) return path.substr(0, c + 1);
     return std::string();
 }
@@ -530,7 +530,8 @@ std::string FilePath::baseExt(const std::string& path) {
 }
 
 std::string FilePath::base(const std::string& path) {
-    const std::string be = baseExt(path);
+    // The name after the parent part: a drive's colon ends that part too.
+    const std::string be = path.substr(parent(path).size());
     const size_t d = be.rfind('.');
     return d == std::string::npos ? be : be.substr(0, d);
 }

@@ -140,10 +140,7 @@ void System::addDataDirectory(const std::string& folder) {
     // name: a lookup that hits returns before building it, and the folder
     // would then stand alone in the list.
     if (s.searchList.empty()) buildSearchList(s, false);
-    // Every scene load adds its folder: a folder already searched is not
-    // added again, or the list would grow with each load.
-    if (std::find(s.searchList.begin(), s.searchList.end(), folder) == s.searchList.end())
-        s.searchList.push_back(folder);
+    s.searchList.push_back(folder);
 }
 
 } // namespace G3D

@@ -30,8 +30,8 @@ void DecalCollection::upload() {
     const int n = size();
     Array<Vector3> p, nrm;
     Array<int> idx;
-    p.reserve(size_t(n) * 24);
-    nrm.reserve(size_t(n) * 24);
+    p.reserve(size_t(n) * 72);
+    nrm.reserve(size_t(n) * 72);
     idx.reserve(size_t(n) * 36);
     for (int i = 0; i < n; ++i) Decal::appendBoxMesh(frames[size_t(i)], scales[size_t(i)], p, nrm, idx);
 
@@ -63,6 +63,16 @@ void DecalCollection::upload() {
         infoTexture->update(buffer);
     }
     changed = false;
+}
+
+void DecalCollection::setShaderArgs(Args& args) const {
+    args.setAttributeArray("g3d_Vertex", positions);
+    args.setAttributeArray("g3d_Normal", normals);
+    args.setIndexStream(indices);
+    args.setPrimitiveType(PrimitiveType::TRIANGLES);
+    args.setUniform("NUM_DECALS", size());
+    args.setUniform("decalMats", infoTexture);
+    args.setUniform("decalMap", material ? material->specification().lambertianTexture : nullptr);
 }
 
 } // namespace G3D

@@ -4,6 +4,7 @@
 #include "G3D/Matrix4.h"
 #include "G3D/Vector2.h"
 #include "G3D/Vector4.h"
+#include "GLG3D/Args.h"
 #include "GLG3D/AttributeArray.h"
 #include "GLG3D/IndexStream.h"
 #include "GLG3D/Texture.h"
@@ -37,6 +38,10 @@ public:
     // Rebuilds the merged mesh and the info texture's pixels after an add.
     // The texture reaches GL when the renderer first binds it.
     void upload();
+
+    // The merged mesh as triangles, "NUM_DECALS", the info texture as
+    // "decalMats" and the material's lambertian texture as "decalMap".
+    void setShaderArgs(Args& args) const;
 
 protected:
     DecalCollection() = default;

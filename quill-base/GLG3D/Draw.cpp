@@ -1,5 +1,6 @@
 #include "GLG3D/Draw.h"
 #include "GLG3D/RenderDevice.h"
+#include <algorithm>
 #include <cmath>
 
 namespace G3D {
@@ -48,18 +49,26 @@ void Draw::box(const Box& b, RenderDevice* rd, const Color4& solid, const Color4
 }
 
 void Draw::arrow(const Vector3& start, const Vector3& direction, RenderDevice* rd, const Color4& color, float scale) {
+    arrow(start, direction, rd, color, direction.length() * 0.5f, scale, 0.0f);
+}
+
+void Draw::arrow(const Vector3& start, const Vector3& direction, RenderDevice* rd, const Color4& color, float headSize,
+                 float scale, float pixelScale) {
     const float length = direction.length();
     if (!rd || length <= 0.0f) return;
     const Vector3 axis = direction / length;
     const Vector3 helper = std::fabs(axis.y) > 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
     const Vector3 u = axis.cross(helper).direction(), v = axis.cross(u);
     const Vector3 tip = start + direction;
-    const Vector3 base = tip - direction * 0.2f;
-    const float radius = length * 0.08f * scale;
+    const float headLength = std::min(length, 0.4f * headSize * scale);
+    const Vector3 base = tip - axis * headLength;
+    const float radius = headLength * 0.4f;
     constexpr int sides = 12;
 
     rd->pushState();
     rd->setColor(color);
+    // No pixel scale keeps the line width the caller set.
+    if (pixelScale > 0.0f) rd->setLineWidth(std::max(1.0f, std::floor(pixelScale)));
     rd->beginPrimitive(PrimitiveType::LINES);
     rd->sendVertex(start);
     rd->sendVertex(base);

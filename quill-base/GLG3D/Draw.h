@@ -23,6 +23,10 @@ public:
     // cone a fifth of the length (times `scale` in width).
     static void arrow(const Vector3& start, const Vector3& direction, RenderDevice* rd,
                       const Color4& color = Color4(1, 1, 1, 1), float scale = 1.0f);
+    // The same with the cone sized from `headSize` (0.4 of it long, times
+    // `scale`) and the shaft `pixelScale` pixels wide.
+    static void arrow(const Vector3& start, const Vector3& direction, RenderDevice* rd, const Color4& color,
+                      float headSize, float scale, float pixelScale);
 
 private:
     static void box(const Vector3 corner[8], RenderDevice* rd, const Color4& solid, const Color4& wire);

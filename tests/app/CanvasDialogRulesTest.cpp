@@ -64,8 +64,9 @@ TEST(CanvasDialogRules, FillColourEntriesAndStoredIndices) {
     struct Case {
         int stored, count, fallback, expected;
     };
-    const Case indices[] = {{3, 7, 0, 3}, {-1, 7, 0, 0}, {7, 7, 0, 0},   {1, 7, 0, 0},
-                            {5, 7, 0, 0}, {2, 3, 0, 2},  {1000, 2, 1, 1}};
+    // Outside the entries: no entry (-1); a separator: the fallback.
+    const Case indices[] = {{3, 7, 0, 3}, {-1, 7, 0, -1}, {7, 7, 0, -1},   {1, 7, 0, 0},
+                            {5, 7, 0, 0}, {2, 3, 0, 2},   {1000, 2, 1, -1}};
     for (const Case& c : indices)
         EXPECT_EQ(storedIndex(c.stored, c.count, c.fallback,
                               c.count == 7 ? std::initializer_list<int>{1, 5} : std::initializer_list<int>{}),

@@ -267,7 +267,7 @@ TEST_F(FillDialogs, FirstOpeningShowsTheDefaultsAndEveryCloseStoresTheOptions) {
     EXPECT_EQ(settings.value("UI/SmartFill/targetComboBox").toInt(), 2);
 }
 
-TEST_F(FillDialogs, StoredOptionsOutOfRangeFallBackToTheDefaults) {
+TEST_F(FillDialogs, StoredOptionsOutOfRangeShowNoEntry) {
     QSettings settings;
     settings.setValue("UI/Fill/colourComboBox", -1);
     settings.setValue("UI/SmartFill/colourComboBox", 5); // a separator
@@ -275,15 +275,16 @@ TEST_F(FillDialogs, StoredOptionsOutOfRangeFallBackToTheDefaults) {
     settings.setValue("UI/SmartFill/modeComboBox", 7);
     settings.setValue("UI/SmartFill/targetComboBox", -3);
     QFillDialog fill;
-    EXPECT_EQ(fill.colourComboBox->currentIndex(), 0);
+    EXPECT_EQ(fill.colourComboBox->currentIndex(), -1);
     QSmartFillDialog smart;
-    EXPECT_EQ(smart.colourComboBox->currentIndex(), 0);
+    EXPECT_EQ(smart.colourComboBox->currentIndex(), 0) << "a separator is no entry to show";
     EXPECT_EQ(smart.gapSpinBox->value(), 500);
-    EXPECT_EQ(smart.mode(), 0);
-    EXPECT_EQ(smart.target(), 0);
-    EXPECT_EQ(smart.gapLimit(), 500) << "the Improved mode does not halve";
+    EXPECT_EQ(smart.mode(), -1);
+    EXPECT_EQ(smart.target(), -1);
+    EXPECT_EQ(smart.gapLimit(), 500) << "no mode does not halve";
     smart.accept();
-    EXPECT_EQ(QSettings().value("UI/SmartFill/modeComboBox").toInt(), 0);
+    EXPECT_EQ(QSettings().value("UI/SmartFill/modeComboBox").toInt(), -1) << "stored again as it reads";
+    EXPECT_EQ(QSettings().value("UI/SmartFill/targetComboBox").toInt(), -1);
     EXPECT_EQ(QSettings().value("UI/SmartFill/gapSpinBox").toInt(), 500);
 }
 

@@ -3,11 +3,13 @@
 // its refusals, and the rules the imports build on it.
 #include "FinalCut7XMLRules.h"
 #include "InflatedFields.h"
+#include "QuillCoreStreams.h"
 #include "TempDir.h"
 #include "UI/FinalCutPro7Import/FinalCut7XML.h"
 #include <QXmlStreamReader>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
 
@@ -32,7 +34,14 @@ QByteArray document(const QString& version, const QString& timebase, const QStri
 }
 
 TEST(FinalCut7XMLReader, AnEditorsSequenceGivesItsOwnClipItemsAndTimes) {
+    std::ostringstream log;
+    std::ostream* const was = out;
+    out = &log;
     const FinalCut7XMLData data = readFixture("editor-sequence.xml");
+    out = was;
+    // Each kind of track is named in the log as it is entered.
+    EXPECT_NE(log.str().find("isVideoTrack\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("isAudioTrack\n"), std::string::npos) << log.str();
     EXPECT_EQ(data.project->name, "Reel 1 cut");
     EXPECT_EQ(data.project->id, "sequence-1");
     EXPECT_EQ(data.framesPerSecond(), 30);

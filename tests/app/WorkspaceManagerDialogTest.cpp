@@ -103,6 +103,7 @@ protected:
 };
 
 TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOrderAfterARestart) {
+    QSettings().setValue("UI/Thumbnailing/workspace/viewportMode", "Canvas");
     open();
     EXPECT_EQ(listed(dialog->listWidget()),
               QStringList({"Canvas Thumbnailing", "Canvas Drawing", "Stage 3D Layout", "Editing Timeline"}));
@@ -138,7 +139,7 @@ TEST_F(WorkspaceManagerDialogTest, EditsReachTheNamesAtOkAndTheMenuListsThemInOr
     EXPECT_FALSE(keysBelow(settings, "UI/" + copy).empty());
     EXPECT_TRUE(settings.childGroups().contains("UI"));
     settings.beginGroup("UI");
-    EXPECT_FALSE(settings.childGroups().contains("Thumbnailing")) << "a removed workspace's layout goes too";
+    EXPECT_TRUE(settings.childGroups().contains("Thumbnailing")) << "a removed workspace's layout stays";
     settings.endGroup();
 
     // The next start reads the names back; the menu lists them in order.
@@ -177,12 +178,23 @@ TEST_F(WorkspaceManagerDialogTest, CancelAndResetDropEditsAndTheLastWorkspaceCan
     EXPECT_EQ(dialog->listWidget()->count(), 1);
 }
 
-TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEveryKeyBackUnderANewIdentifier) {
+TEST_F(WorkspaceManagerDialogTest, RemovingTheBoldWorkspaceKeepsThePrimaryAndTheFirstIdentifierBecomesCurrent) {
+    spaces.setCurrentWorkspace("Canvas");
+    open();
+    ASSERT_GT(dialog->listWidget()->item(1)->font().weight(), 500);
+    select(1);
+    click("removeToolButton");
+    ok();
+    EXPECT_EQ(spaces.primaryWorkspace(), "Canvas");
+    EXPECT_EQ(spaces.currentWorkspace(), "Edit") << "the identifier that sorts first";
+}
+
+TEST_F(WorkspaceManagerDialogTest, ExportWritesTheWorkspaceBesideTheFilesOtherGroupsAndImportTakesEveryKeyBack) {
     const std::string file = dir.file("Drawing Workspace Settings.qmw");
     {
-        // An older file with another workspace in it: replaced, not merged.
+        // An older file with another workspace in it: that group stays.
         QSettings old(QString::fromStdString(file), QSettings::IniFormat);
-        old.setValue("Aaaa/stale", 1);
+        old.setValue("Zzzz/stale", 1);
     }
     open();
     select(1);
@@ -193,7 +205,8 @@ TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEve
     ASSERT_FALSE(w.files->calls.empty());
     EXPECT_NE(w.files->calls.back().start.find("/Canvas Drawing Workspace Settings.qmw"), std::string::npos);
     QSettings exported(QString::fromStdString(file), QSettings::IniFormat);
-    EXPECT_EQ(exported.childGroups(), QStringList({"Canvas"}));
+    EXPECT_EQ(exported.childGroups(), QStringList({"Canvas", "Zzzz"}));
+    EXPECT_EQ(exported.value("Zzzz/stale").toInt(), 1);
     QSettings store;
     EXPECT_EQ(keysBelow(exported, "Canvas"), keysBelow(store, "UI/Canvas"));
     EXPECT_EQ(store.value(QWorkspaceManagerDialog::folderKey).toString(), QString::fromStdString(dir.path()) + "/");
@@ -206,11 +219,11 @@ TEST_F(WorkspaceManagerDialogTest, ExportWritesOnlyTheWorkspaceAndImportTakesEve
                                  "c=configparser.ConfigParser(interpolation=None)\n"
                                  "c.optionxform=str\n"
                                  "c.read(sys.argv[1])\n"
-                                 "print(','.join(c.sections()), len(c['Canvas']))",
+                                 "print(','.join(sorted(c.sections())), len(c['Canvas']))",
                                  QString::fromStdString(file)});
         ASSERT_TRUE(python.waitForFinished(20000));
         EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),
-                  "Canvas " + std::to_string(keysBelow(store, "UI/Canvas").size()));
+                  "Canvas,Zzzz " + std::to_string(keysBelow(store, "UI/Canvas").size()));
     }
 
     for (const char* expectedTitle : {"Imported Workspace", "Imported Workspace"}) {

@@ -169,10 +169,12 @@ TEST_F(DataFileLookup, AddedFoldersComeLastAndNeedNotExist) {
     const std::string r = report("q");
     EXPECT_GT(r.find("'" + root + "/not-yet/q'\n"), r.find("'" + root + "/scene/q'\n"));
     EXPECT_GT(r.find("'" + root + "/scene/q'\n"), r.find("'" + app + "/material/q'\n"));
-    // A folder added again (each load of a scene adds its own) is listed once.
+    // A folder added again is appended again, at the end.
     System::addDataDirectory(root + "/scene");
     const std::string again = report("q");
-    EXPECT_EQ(again.find("'" + root + "/scene/q'\n"), again.rfind("'" + root + "/scene/q'\n")) << again;
+    const std::string scene = "'" + root + "/scene/q'\n";
+    ASSERT_NE(again.find(scene), again.rfind(scene)) << again;
+    EXPECT_GT(again.rfind(scene), again.find("'" + root + "/not-yet/q'\n"));
     // Appearing later, the added folder is searched.
     touch(root + "/not-yet/late.txt");
     EXPECT_EQ(System::findDataFile("late.txt"), root + "/not-yet/late.txt");
@@ -204,4 +206,19 @@ TEST_F(DataFileLookup, ExpandsVariablesAndIgnoresCaseWhenAsked) {
     ::setenv("QUILL_LOOKUP_SUB", "Shaders", 1);
     EXPECT_EQ(System::findDataFile(app + "/$(QUILL_LOOKUP_SUB)/Fast2.pix"), app + "/Shaders/Fast2.pix");
     ::unsetenv("QUILL_LOOKUP_SUB");
+}
+
+// A scene's data folder is its parent part (to the last slash, else to the
+// last colon) and its base name after that part.
+TEST(FilePathParts, ParentEndsAtTheLastSeparatorAndBaseFollowsIt) {
+    struct Case {
+        const char *path, *parent, *base;
+    } cases[] = {
+        {"dir/X.Scene.Any", "dir/", "X.Scene"},   {"a\\b/c.txt", "a\\b/", "c"}, {"C:scene.Any", "C:", "scene"},
+        {"pack:inner:x.Any", "pack:inner:", "x"}, {"plain.Any", "", "plain"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(G3D::FilePath::parent(c.path), c.parent) << c.path;
+        EXPECT_EQ(G3D::FilePath::base(c.path), c.base) << c.path;
+    }
 }

@@ -54,6 +54,16 @@ TEST(SimpleImage, ConstructorsSetSizeAndOwnership) {
         EXPECT_NE(constCopy.data, buffer);
         EXPECT_EQ(constCopy.data[0], 1);
     } // adopted releases the buffer; ASan would report a leak or double free
+
+    // Copying no bytes keeps the width and height given, for both copying forms.
+    SimpleImage none(static_cast<unsigned char*>(nullptr), 0, 7, 5, true);
+    SimpleImage constNone(static_cast<const unsigned char*>(nullptr), 0, 7, 5);
+    for (const SimpleImage* image : {&none, &constNone}) {
+        EXPECT_EQ(image->data, nullptr);
+        EXPECT_EQ(image->size, 0u);
+        EXPECT_EQ(image->width, 7);
+        EXPECT_EQ(image->height, 5);
+    }
 }
 
 // Sizes that do not fit one buffer, or that would overflow 32 bits, give an

@@ -198,6 +198,40 @@ TEST(DecalCollectionUpload, MergesBoxesAndFillsTheInfoTexture) {
     EXPECT_EQ(dc->infoTexture, texture);
 }
 
+TEST(DecalCollectionUpload, ShaderArgsBindTheMergedMeshAndBothTextures) {
+    UniversalMaterial::Specification spec;
+    spec.lambertianTexture = Texture::createEmpty("paint lambertian", 4, 4, ImageFormat::RGBA8(), Texture::DIM_2D_NPOT,
+                                                  Texture::Settings::buffer());
+    auto dc = DecalCollection::create();
+    dc->material = UniversalMaterial::create("paint", spec);
+    dc->add(CoordinateFrame(), Vector3(1, 1, 1), Vector2(0, 0), Vector2(1, 1));
+    dc->add(CoordinateFrame(Vector3(3, 0, 0)), Vector3(1, 1, 1), Vector2(0, 0), Vector2(1, 1));
+    {
+        CerrCapture log;
+        dc->upload();
+    }
+    Args args;
+    dc->setShaderArgs(args);
+    ASSERT_EQ(args.attributeArrays().count("g3d_Vertex"), 1u);
+    ASSERT_EQ(args.attributeArrays().count("g3d_Normal"), 1u);
+    EXPECT_EQ(args.attributeArrays().at("g3d_Vertex").array.size(), 48);
+    EXPECT_EQ(args.attributeArrays().at("g3d_Normal").array.size(), 48);
+    EXPECT_EQ(args.indexStream().size(), 72);
+    EXPECT_EQ(args.primitiveType(), PrimitiveType::TRIANGLES);
+    const Args::Uniform* count = args.uniform("NUM_DECALS");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->type, Args::Uniform::INT);
+    EXPECT_EQ(count->integer, 2);
+    for (const auto& [name, texture] :
+         {std::pair{"decalMats", dc->infoTexture}, std::pair{"decalMap", spec.lambertianTexture}}) {
+        const Args::Uniform* u = args.uniform(name);
+        ASSERT_NE(u, nullptr) << name;
+        EXPECT_EQ(u->type, Args::Uniform::SAMPLER) << name;
+        EXPECT_FALSE(u->optional) << name;
+        EXPECT_EQ(u->texture, texture) << name;
+    }
+}
+
 TEST(DecalCollectionUpload, EmptyOrMateriallessCollectionsMakeNoTexture) {
     auto dc = DecalCollection::create();
     {

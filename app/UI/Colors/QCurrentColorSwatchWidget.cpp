@@ -1,4 +1,5 @@
 #include "UI/Colors/QCurrentColorSwatchWidget.h"
+#include <QCoreApplication>
 #include "Application.h"
 #include "ColorSwatch.h"
 #include "UI/Colors/ColorDragPayload.h"
@@ -115,6 +116,8 @@ void QCurrentColorSwatchWidget::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    // The drag's own pending work (the source's repaint, a layout) runs first.
+    QCoreApplication::processEvents();
     const QRect hit(m_swatchWidget->pos() + QPoint(2, 2), m_swatchWidget->size());
     if (!hit.contains(event->position().toPoint())) return;
     ColorDragPayload payload;

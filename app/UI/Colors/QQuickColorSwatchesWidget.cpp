@@ -1,4 +1,5 @@
 #include "UI/Colors/QQuickColorSwatchesWidget.h"
+#include <QCoreApplication>
 #include "Application.h"
 #include "CanvasToolsSettings.h"
 #include "ColorSwatch.h"
@@ -132,6 +133,8 @@ void QQuickColorSwatchesWidget::dropEvent(QDropEvent* event) {
     if (m_dropIndicator) m_dropIndicator->hide();
     if (!ColorSwatchDrag::carriesColor(event->mimeData())) return;
     event->accept();
+    // The drag's own pending work (the source's repaint, a layout) runs first.
+    QCoreApplication::processEvents();
     const QPoint at = event->position().toPoint();
     int k = -1;
     for (size_t i = 0; i < m_swatchWidgets.size(); ++i)

@@ -43,7 +43,8 @@ G3D::Color3 fillColour(int index, const G3D::Color3& current, const G3D::Color3&
 }
 
 int storedIndex(int stored, int count, int fallback, std::initializer_list<int> separators) {
-    if (stored < 0 || stored >= count) return fallback;
+    // Outside the entries the box shows none.
+    if (stored < 0 || stored >= count) return -1;
     for (int s : separators)
         if (s == stored) return fallback;
     return stored;

@@ -231,22 +231,15 @@ void QWorkspaceManagerDialog::applyChanges() {
         titleMap[id] = item->text().toStdString();
         if (isPrimary(item)) primary = id;
     }
-    const std::deque<std::string> before = spaces->workspaces();
     spaces->setWorkspaces(ids);
     spaces->setWorkspaceTitles(titleMap);
     QSettings settings;
     for (const auto& [copy, source] : workspaceCopies)
         copySettingsGroup(settings, "UI/" + QString::fromStdString(source), "UI/" + QString::fromStdString(copy));
-    // A removed workspace takes its layout with it; the built-in ones come
-    // back with their defaults through Restore Defaults.
-    for (const std::string& id : before)
-        if (titleMap.find(id) == titleMap.end() && !id.empty()) settings.remove("UI/" + QString::fromStdString(id));
+    // A removed workspace's layout stays in the store.
     if (!primary.empty()) spaces->setPrimaryWorkspace(primary);
     const std::string current = WorkspaceManagerRules::currentAfterApply(spaces->currentWorkspace(), primary, ids);
     if (!current.empty() && current != spaces->currentWorkspace()) spaces->setCurrentWorkspace(current);
-    // A primary workspace that is gone would be opened at the next start.
-    if (titleMap.find(spaces->primaryWorkspace()) == titleMap.end() && !current.empty())
-        spaces->setPrimaryWorkspace(current);
     settings.sync();
 }
 
@@ -336,10 +329,11 @@ void QWorkspaceManagerDialog::setExportToolButton() {
         return;
     const QString path = QString::fromStdString(chosen);
     rememberFolder(path);
-    // Written beside the target and moved into place whole, so the file
-    // holds this workspace only and a failed write leaves the old one.
+    // Written into a copy beside the target and moved into place whole: the
+    // file's other groups stay, and a failed write leaves the old file.
     const QString partial = path + ".part";
     QFile::remove(partial);
+    if (QFileInfo::exists(path)) QFile::copy(path, partial);
     QSettings::Status status = QSettings::NoError;
     {
         QSettings store;

@@ -199,11 +199,13 @@ private:
 
     void media() {
         while (r.readNextStartElement()) {
-            if (r.name() == u"video")
+            if (r.name() == u"video") {
+                *out << "isVideoTrack" << std::endl;
                 kind(1);
-            else if (r.name() == u"audio")
+            } else if (r.name() == u"audio") {
+                *out << "isAudioTrack" << std::endl;
                 kind(2);
-            else
+            } else
                 skip();
         }
     }

@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -37,8 +39,9 @@ std::string textOf(const Panel& panel, int type) {
     }
 }
 
-QLabel* rowLabel(const QString& text, QWidget* parent) {
+QLabel* rowLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
     label->setFixedWidth(45);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -55,7 +58,7 @@ QPanelInformationPaletteWidget::QPanelInformationPaletteWidget(QWidget* parent) 
     outer->setSpacing(5);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(0);
-    nameRow->addWidget(rowLabel(tr("Name:"), this));
+    nameRow->addWidget(rowLabel(tr("Name:"), "label_79", this));
     nameRow->addSpacing(5);
     m_name = new QLineEdit(this);
     m_name->setObjectName("nameLineEdit");
@@ -66,7 +69,7 @@ QPanelInformationPaletteWidget::QPanelInformationPaletteWidget(QWidget* parent) 
     outer->addWidget(m_tags);
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(0);
-    typeRow->addWidget(rowLabel(tr("Type:"), this));
+    typeRow->addWidget(rowLabel(tr("Type:"), "label_78", this));
     typeRow->addSpacing(5);
     m_type = new QComboBox(this);
     m_type->setObjectName("typeComboBox");
@@ -93,18 +96,26 @@ QString QPanelInformationPaletteWidget::description() const {
 
 void QPanelInformationPaletteWidget::initTooltips() {
     *out << "QPanelInformationPaletteWidget::initTooltips" << std::endl;
+    // The tag row's label and colour buttons take this palette's text
+    // over the toolbar's own.
+    std::vector<QWidget*> tagControls{m_tags->findChild<QWidget*>("label_5")};
+    for (QToolButton* b : m_tags->findChildren<QToolButton*>())
+        if (b->isCheckable()) tagControls.push_back(b);
     const struct {
-        QWidget* widget;
+        std::vector<QWidget*> widgets;
         const char* title;
         const char* text;
-    } tips[] = {{m_name, "Panel Name", "Adjust current Panel label."},
-                {m_tags, "Panel Tag Colour", "Toggle a Colour tag that associated with current Panel."},
-                {m_type, "Panel Overlay Text Type", "Which overlay text type to display in the below editible field."},
-                {m_text, "Panel Overlay Text", "Edit the Overlay text of specified type of current Panel."}};
+    } tips[] = {{{findChild<QWidget*>("label_79"), m_name}, "Panel Name", "Adjust current Panel label."},
+                {tagControls, "Panel Tag Colour", "Toggle a Colour tag that associated with current Panel."},
+                {{findChild<QWidget*>("label_78"), m_type},
+                 "Panel Overlay Text Type",
+                 "Which overlay text type to display in the below editible field."},
+                {{m_text}, "Panel Overlay Text", "Edit the Overlay text of specified type of current Panel."}};
     for (const auto& tip : tips) {
         QString html;
         toolTipHtml(html, tr(tip.title), tr(tip.text), "Panel_Information");
-        tip.widget->setWhatsThis(html);
+        for (QWidget* w : tip.widgets)
+            if (w) w->setWhatsThis(html);
     }
 }
 
@@ -120,10 +131,9 @@ bool QPanelInformationPaletteWidget::eventFilter(QObject* watched, QEvent* event
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        // Another window taking the focus (a question box, a menu) is no
-        // leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) commitName();
+        // Any leaving renames, for another window or a popup too; the rename's
+        // own question box finds the rename under way.
+        commitName();
     }
     return QPaletteWidget::eventFilter(watched, event);
 }

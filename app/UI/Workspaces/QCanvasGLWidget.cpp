@@ -653,8 +653,12 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (shapeMode)
             m_drawToolsOverlay->drawBrushTool(device, tools.get(), in.pressMousePos(), in.curentMousePos(), shift,
                                               hiDpi);
-        if (tool == CanvasToolMode::Gradient)
-            m_drawToolsOverlay->drawGradientTool(device, in.pressMousePos(), in.curentMousePos(), shift, hiDpi);
+        if (tool == CanvasToolMode::Gradient) {
+            // In the pane's own pixels, as the brush outline is.
+            const G3D::Vector2 pane{float(paneOffsetX), float(paneOffsetY)};
+            m_drawToolsOverlay->drawGradientTool(device, in.pressMousePos() - pane, in.curentMousePos() - pane, shift,
+                                                 hiDpi);
+        }
     }
     if (!settings.showQuickMask()) {
         if (!inSplitPane) {
@@ -670,7 +674,7 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                 }
         }
     }
-    drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
+    if (toolPane) drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
     settings.setViewOffsetX(paneOffsetX);
     settings.setViewOffsetY(paneOffsetY);
     drawSelectionAnts(settings);

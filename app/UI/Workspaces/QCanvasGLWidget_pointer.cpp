@@ -35,6 +35,19 @@ namespace {
 using namespace canvasview;
 using namespace CanvasPointerRules;
 
+// The panel name's label sits at the cell's picture, inside its card's
+// margin, where the split view draws it.
+bool splitLabelContains(DrawGLCanvasInfoOverlays* overlays, const SplitCell& cell, const G3D::Vector2& pos) {
+    G3D::Rect2D label;
+    if (!overlays || !overlays->getOverlaySize(label)) return false;
+    const CanvasViewRules::Box picture =
+        CanvasViewRules::splitCard(CanvasViewRules::SplitPane{int(cell.rect.x0()), int(cell.rect.y0()),
+                                                              int(cell.rect.width()), int(cell.rect.height())},
+                                   1.0f)
+            .picture;
+    return (label + G3D::Vector2(float(picture.x), float(picture.y))).contains(pos);
+}
+
 CanvasToolMode toolMode() {
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     return tools ? tools->currentTool() : CanvasToolMode::None;
@@ -127,15 +140,7 @@ bool QCanvasGLWidget::splitViewPress() {
                 }
                 consumed = true;
             } else {
-                G3D::Rect2D label;
-                const CanvasViewRules::Box picture =
-                    CanvasViewRules::splitCard(CanvasViewRules::SplitPane{int(cell.rect.x0()), int(cell.rect.y0()),
-                                                                          int(cell.rect.width()),
-                                                                          int(cell.rect.height())},
-                                               1.0f)
-                        .picture;
-                if (m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label) &&
-                    (label + G3D::Vector2(float(picture.x), float(picture.y))).contains(pos)) {
+                if (splitLabelContains(m_drawInfoOverlays.get(), cell, pos)) {
                     ws->setCurrentPanels(std::vector<std::string>{p->uuid()}, p->uuid(), true, false, true,
                                          !p->canvasLoaded());
                     consumed = true;
@@ -256,9 +261,7 @@ void QCanvasGLWidget::mouseDoubleClickEvent() {
     const G3D::Vector2& pos = input()->curentMousePos();
     if (inSplitView()) {
         for (const SplitCell& cell : splitCellsAt(splitColumns(), m_pixelWidth, m_pixelHeight, pos)) {
-            G3D::Rect2D label;
-            if (panel && m_drawInfoOverlays && m_drawInfoOverlays->getOverlaySize(label) &&
-                (label + cell.rect.x0y0()).contains(pos)) {
+            if (panel && splitLabelContains(m_drawInfoOverlays.get(), cell, pos)) {
                 *out << "Panel Rename Title " << panel->name() << std::endl;
                 Application* app = Application::current();
                 auto* manager = app ? dynamic_cast<QProjectPanelManager*>(app->projectPanelManager()) : nullptr;

@@ -63,9 +63,11 @@ void QCanvasGLWidget::setSplitPanelOffsetIdx(int index) {
 
 void QCanvasGLWidget::setSplitMode(int mode) {
     Project* project = currentProject();
-    m_splitMode = mode;
+    // Fitted to the grid shown until now: the next split frame fits them to
+    // the new one.
     if (project && mode >= 2)
         fitSplitRenderers(CanvasViewRules::clampSplitOffset(m_splitPanelOffsetIdx, int(project->panels().size())));
+    m_splitMode = mode;
 }
 
 void QCanvasGLWidget::fitSplitRenderers(int offset) {

@@ -373,7 +373,7 @@ void QStageGLWidget::renderStage() {
         // The manipulator follows the selection except while a drag holds
         // it, in this pane or in another one the panes share it with.
         const TransformManipulator* manip = transformManipulator();
-        if (!input()->mouseLeft() && !(manip && manip->dragging())) updateTransformManipulator();
+        updateTransformManipulator(!input()->mouseLeft() && !(manip && manip->dragging()));
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());

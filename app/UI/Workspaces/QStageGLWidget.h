@@ -9,6 +9,7 @@
 #include "Viewport/StageRenderWindow.h"
 #include <QImage>
 #include <QRect>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -139,8 +140,12 @@ public:
     Modifiers modifiers() const;
     int manipMode() const { return m_manipMode; }
     void updateManipMode();
-    // Places the shared manipulator on the selection (or hides it).
-    void updateTransformManipulator();
+    // Sets the manipulator's modes from the tool and places it on the
+    // selection when `place`; an empty selection hides it, ending a drag.
+    void updateTransformManipulator(bool place = true);
+    // A drag the selection emptied under: the dragged entries' engine
+    // entities go back to where their entries are.
+    void dropManipulatorDrag(TransformManipulator& manip);
     bool objectManipPress();
     bool objectManipMove() { return objectManipDrag(false); }
     bool objectManipRelease() { return objectManipDrag(true); }
@@ -242,6 +247,8 @@ private:
     bool m_dataFilesInitialised = false;
     int m_selectionRectActive = 0;
     int m_manipMode = 0;
+    // The entries a manipulator drag of this pane moves on screen.
+    std::deque<std::string> m_dragEntries;
     bool m_paintInProgress = false;
     std::shared_ptr<StageManipulators> m_manipulators;
     bool m_navOverlayLatched = false;

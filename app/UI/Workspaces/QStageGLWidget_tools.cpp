@@ -92,16 +92,24 @@ void QStageGLWidget::updateManipMode() {
     if (tool >= 2 && tool <= 6) m_manipMode = tool;
 }
 
-void QStageGLWidget::updateTransformManipulator() {
+void QStageGLWidget::updateTransformManipulator(bool place) {
     updateManipMode();
     TransformManipulator* manip = transformManipulator();
     const std::shared_ptr<StageToolsSettings> tools = toolsSettings();
     Stage* stage = loadedStage();
-    if (!manip || !tools || !stage || stage->stageEntriesSelected().empty()) return;
+    if (!manip || !tools || !stage) return;
     const int tool = currentTool();
     manip->setTranslateMode(tool == 2 || tool == 5 || tool == 6);
     manip->setRotateMode(tool == 3);
     manip->setScaleMode(tool == 4);
+    if (stage->stageEntriesSelected().empty()) {
+        // Also mid-drag: a release would find nothing to transform and the
+        // drag would go on under the next selection.
+        if (manip->dragging()) dropManipulatorDrag(*manip);
+        manip->setActive(false);
+        return;
+    }
+    if (!place) return;
 
     bool oriented = false;
     int placement = 0; // 0 last selected, 1 selection centre, 2 look-at point
@@ -164,6 +172,20 @@ void QStageGLWidget::updateTransformManipulator() {
     manip->setActive(true);
 }
 
+void QStageGLWidget::dropManipulatorDrag(TransformManipulator& manip) {
+    manip.setActive(false);
+    Stage* stage = loadedStage();
+    for (const std::string& uuid : m_dragEntries) {
+        const std::shared_ptr<StageEntry> e = stage ? stage->stageEntry(uuid, true) : nullptr;
+        if (!e) continue;
+        e->updateEntryFrame();
+        e->updateChildrenDisplayTransforms();
+        if (auto decal = std::dynamic_pointer_cast<StageEntryDecal>(e)) stage->updateDecal(decal);
+    }
+    m_dragEntries.clear();
+    refreshPanesSoon();
+}
+
 void QStageGLWidget::drawTransformManipulator(G3D::RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera,
                                               float gamma, float pixelScale) {
     if (TransformManipulator* manip = transformManipulator()) manip->draw(rd, camera, gamma, pixelScale, true);
@@ -195,6 +217,7 @@ bool QStageGLWidget::objectManipPress() {
     if (!prepareManipulator(camera)) return false;
     const G3D::Vector2 p = currentMousePos();
     if (!manip->mousePressEvent(camera, int(p.x), int(p.y), screenDevicePixelRatio())) return false;
+    m_dragEntries = stage->stageEntriesSelected();
     updateManipMode();
     return true;
 }
@@ -205,6 +228,10 @@ bool QStageGLWidget::objectManipDrag(bool release) {
     const std::shared_ptr<StageEntryCamera> camera = viewCamera();
     TransformManipulator* manip = transformManipulator();
     const std::shared_ptr<StageToolsSettings> tools = toolsSettings();
+    if (manip && stage && stage->stageEntriesSelected().empty() && manip->dragging()) {
+        dropManipulatorDrag(*manip);
+        return false;
+    }
     if (!stage || !panel || !camera || !manip || !tools || stage->stageEntriesSelected().empty() ||
         stage->stageEntrySelected(camera->uuid()))
         return false;
@@ -313,6 +340,7 @@ bool QStageGLWidget::objectManipDrag(bool release) {
             command =
                 std::make_shared<MovePivotGeometryCommand>(panelUuid, uuids, (S.inverse() * C).translation, false);
     }
+    m_dragEntries.clear();
     if (command && m_host) m_host->runCommand(command, std::string());
     updateTransformManipulator();
     refreshViewport();

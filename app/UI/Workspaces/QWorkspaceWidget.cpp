@@ -52,6 +52,7 @@
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryModel.h"
+#include "StagePreferences.h"
 #include "UndoPoints.h"
 #include "WorkspaceMessage.h"
 #include "WorkspaceRules.h"
@@ -537,6 +538,7 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
 }
 
 void QWorkspaceWidget::resetUISettings(const std::string& workspace) {
+    *out << "QWorkspaceWidget::resetUISettings" << std::endl;
     const DefaultWorkspaceWindow window = QWorkspacePaletteDockBaseWidget::builtInWindow();
     QSettings settings;
     settings.beginGroup(QStringLiteral("UI/common/workspace/"));
@@ -2518,11 +2520,11 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         completeTools(true);
         *out << "QWorkspaceWidget::setPanel " << updatePreviousStageLayer << " " << (m_viewportMode == 2) << " "
              << static_cast<void*>(previous.get()) << " " << (previous != m_panel) << std::endl;
-        setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
         // The panel left in the stage view takes its stage along in its layer.
-        if (updatePreviousStageLayer && previous && previous != m_panel && previous->stageLoaded() &&
-            previous->stagePreviewChanged())
+        if (updatePreviousStageLayer && m_viewportMode == 2 && previous && previous != m_panel &&
+            previous->stageLoaded() && previous->stagePreviewChanged())
             generatePanelStageLayer(previous);
+        setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
         if (m_panel) {
             askToSaveOpenPanels(m_panel);
             bool ok = true;
@@ -2552,12 +2554,6 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
             } else if (m_viewportMode == 2) {
                 m_loader->setPanelsInUse({m_panel->uuid()});
                 ok = loadStagePanel(m_panel);
-                // The models the stage refers to, before its panes draw it.
-                if (ok && m_panel->stageLoaded()) updateStageElements(m_panel, true);
-                // The canvas layers behind and over the panel camera's pane.
-                if (ok && m_workspaceGL)
-                    m_workspaceGL->generateCanvasStageOverlays(m_panel, int(m_panel->canvasWidth()),
-                                                               int(m_panel->canvasHeight()));
             }
             if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
                 m_loader->loadPanel(m_panel->uuid(), false, false, false, error);
@@ -2628,6 +2624,7 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
     m_canvasView.loading = m_loader->canvasLoading(*panel);
     if (m_loader->canvasLoaded(*panel) && (m_canvasView.previous.show || m_canvasView.next.show)) loadOnionSkins(panel);
     showCanvasLoading();
+    if (m_loader->canvasLoaded(*panel) && m_toolbar) m_toolbar->updateUI();
     return true;
 }
 
@@ -2676,6 +2673,24 @@ void QWorkspaceWidget::loadOnionSkins(const std::shared_ptr<Panel>& panel) {
 bool QWorkspaceWidget::loadStagePanel(std::shared_ptr<Panel> panel) {
     std::string ignored;
     m_loader->loadPanel(panel->uuid(), false, true, true, ignored);
+    QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
+    if (!view || !panel->stageLoaded()) return true;
+    // The canvas layers behind and over the panel camera's pane.
+    Project* project = currentProject();
+    const std::shared_ptr<ProjectSettings> settings = project ? project->settings() : nullptr;
+    if (settings && (settings->showStageCanvasForgroundOverlay() || settings->showStageCanvasBackgroundOverlay()))
+        m_workspaceGL->generateCanvasStageOverlays(panel, int(panel->canvasWidth()), int(panel->canvasHeight()));
+    else
+        m_workspaceGL->clearCanvasStageOverlays();
+    // The models the stage refers to, before its panes draw it.
+    updateStageElements(panel, true);
+    view->updateStage(false);
+    const ApplicationPreferences* p = prefs();
+    Stage* stage = panel->stage(false);
+    if (p && p->stage() && p->stage()->highQualityRenderingOverride() && stage)
+        for (const std::shared_ptr<StageEntryCamera>& camera : {stage->panelCamera(), stage->editCamera()})
+            if (camera && camera->cameraRenderMode() == StageEntryCameraRenderModeHighQuality)
+                camera->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
     return true;
 }
 

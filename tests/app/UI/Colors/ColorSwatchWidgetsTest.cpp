@@ -203,3 +203,26 @@ TEST_F(ColorSwatchWidgets, DropsOnTheQuickStripSwapOrReplace) {
     EXPECT_EQ(quick.colors()[2]->label(), "Stranger");
     EXPECT_EQ(quick.colors()[3]->uuid(), before[3]);
 }
+
+// Both colour drops let the pending events run once before they read the
+// drop: work posted before it is done by the time the drop returns.
+TEST_F(ColorSwatchWidgets, ColourDropsRunThePendingEventsFirst) {
+    fillQuick(12);
+    auto colour = std::make_shared<G3D::Color3>(0, 0, 0);
+    QCurrentColorSwatchWidget current(nullptr, colour, 41, 37, 8);
+    current.resize(41, 37);
+    showAndWait(&current);
+    QQuickColorSwatchesWidget strip(nullptr, 0, 27, 27);
+    strip.resize(216, 27);
+    strip.updateSwatches();
+    showAndWait(&strip);
+    const std::pair<QWidget*, QPoint> targets[] = {{&current, {20, 20}}, {&strip, {2 * 26 + 10, 10}}};
+    for (const auto& [widget, at] : targets) {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            widget, [&ran] { ran = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(dropOn(widget, at, colorMimeData(ColorSwatch("Sunset", {1, 0.25f, 0}))));
+        EXPECT_TRUE(ran) << widget->metaObject()->className();
+        QCoreApplication::processEvents();
+    }
+}

@@ -51,6 +51,7 @@
 #include <sstream>
 #include <QLabel>
 #include <filesystem>
+#include <QFocusEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1025,6 +1026,37 @@ TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
     EXPECT_EQ(p.at(7)->name(), "Seven");
     EXPECT_TRUE(p.folderMatches());
+
+    // Leaving the field for another window or for a popup renames too.
+    const std::pair<Qt::FocusReason, const char*> leavings[] = {{Qt::ActiveWindowFocusReason, "Eight"},
+                                                                {Qt::PopupFocusReason, "Nine"}};
+    for (const auto& [reason, name] : leavings) {
+        info.nameLineEdit()->setText(name);
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(info.nameLineEdit(), &out);
+        EXPECT_EQ(p.at(7)->name(), name) << reason;
+    }
+
+    // The rows' labels carry their controls' help texts; the tag row's label
+    // and colour buttons this palette's, not the toolbar's.
+    const std::pair<const char*, const char*> helps[] = {
+        {"label_79", "Adjust current Panel label."},
+        {"nameLineEdit", "Adjust current Panel label."},
+        {"label_78", "Which overlay text type"},
+        {"typeComboBox", "Which overlay text type"},
+        {"label_5", "Toggle a Colour tag that associated with current Panel."}};
+    for (const auto& [control, text] : helps) {
+        const QWidget* w = info.findChild<QWidget*>(control);
+        ASSERT_TRUE(w) << control;
+        EXPECT_TRUE(w->whatsThis().contains(text)) << control << ": " << w->whatsThis().toStdString();
+    }
+    int colourButtons = 0;
+    for (const QToolButton* b : info.findChildren<QToolButton*>())
+        if (b->isCheckable()) {
+            ++colourButtons;
+            EXPECT_TRUE(b->whatsThis().contains("Panel Tag Colour")) << b->objectName().toStdString();
+        }
+    EXPECT_EQ(colourButtons, 5);
 }
 
 // A panel with unsaved changes is renamed from Panel Information: Return

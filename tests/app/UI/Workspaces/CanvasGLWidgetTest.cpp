@@ -723,6 +723,15 @@ TEST_F(CanvasViewTest, TheSplitGridShowsEachPanelInItsCellAndThePlusAfterTheLast
     const QColor plus = shot.pixelColor(pw + pw / 2, ph + ph / 2);
     EXPECT_EQ(plus, QColor(153, 153, 153));
 
+    // A mode switch fits the renderers to the grid shown until then: from
+    // one pane that is none, and the next split frame makes them anew.
+    ASSERT_EQ(gl->splitDrawGLCanvases().size(), 3u);
+    view->setSplitMode(1);
+    view->setSplitMode(2);
+    EXPECT_TRUE(gl->splitDrawGLCanvases().empty());
+    view->updateGL();
+    EXPECT_EQ(gl->splitDrawGLCanvases().size(), 3u);
+
     // Back to one pane: the split renderers go.
     view->setSplitMode(1);
     view->updateGL();

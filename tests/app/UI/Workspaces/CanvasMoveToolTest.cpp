@@ -475,6 +475,46 @@ TEST_F(MoveToolTest, TheBrushOutlineRingsThePointerInItsPaneOfTheSplitGrid) {
     view->setSplitMode(1);
 }
 
+// In the split grid the gradient line is drawn in the pane under the
+// pointer, where the pointer is, and the transform tool's bounds and handles
+// only on the current panel's pane: no other pane shows either.
+TEST_F(MoveToolTest, TheGradientLineAndTheToolBoundsStayInTheCurrentPaneOfTheSplitGrid) {
+    auto second = std::make_shared<Panel>("P", 160, 120, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    ASSERT_TRUE(second->canvas(true));
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const int i = app.project()->panelIdx(app.project()->currentPanelUuid());
+    ASSERT_TRUE(i == 0 || i == 1);
+    // The current panel's pane: 120 x 90 at (i * 120, 0) of the 240 x 180 view.
+    const QRect pane(i * 120, 0, 120, 90);
+
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    const QImage plain = screenshot();
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    const std::vector<QPoint> bounds = changedPixels(plain, screenshot());
+    EXPECT_FALSE(bounds.empty()) << "the current pane shows the bounds";
+    for (const QPoint& p : bounds) EXPECT_TRUE(pane.contains(p)) << "bounds at " << p.x() << "," << p.y();
+
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    const QImage before = screenshot();
+    const QPoint a(pane.x() + 20, 45), b(pane.x() + 100, 45);
+    view->setPressMousePos(float(a.x()), float(a.y()));
+    view->setCurentMousePos(float(b.x()), float(b.y()));
+    view->setMouseLeft(true);
+    view->setTabletPressure(1.0f);
+    const std::vector<QPoint> line = changedPixels(before, screenshot());
+    view->setMouseLeft(false);
+    ASSERT_FALSE(line.empty()) << "no gradient line in the split grid";
+    int onMiddle = 0;
+    for (const QPoint& p : line) {
+        EXPECT_TRUE(pane.contains(p)) << "line at " << p.x() << "," << p.y();
+        if (std::abs(p.x() - (a.x() + b.x()) / 2) <= 1 && std::abs(p.y() - a.y()) <= 2) ++onMiddle;
+    }
+    EXPECT_GT(onMiddle, 0) << "the line runs through the pointer's row";
+    view->setSplitMode(1);
+}
+
 // A brush with a sample tip shows the tip itself under the pointer, its
 // coverage as a half-dark veil over the brush's box, not the round outline.
 TEST_F(MoveToolTest, ABrushWithASampleTipShowsTheTipUnderThePointer) {

@@ -276,9 +276,12 @@ TEST_F(PointerInputTest, SplitGridLabelPicksThePanelAndItsDoubleClickRenamesIt) 
     doubleClick(onLabel);
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(panels[0]->name(), "Opening");
-    // A double click away from the label asks nothing.
+    // A double click away from the label asks nothing, nor does one in the
+    // card's margin above the drawn name, where a press picks nothing.
     doubleClick(QPoint(40, 40));
     EXPECT_EQ(asked.size(), 2u);
+    doubleClick(QPoint(int(22 / ratio), int(2 / ratio)));
+    EXPECT_EQ(asked.size(), 2u) << "the margin above the name";
 }
 
 TEST_F(PointerInputTest, APaintDragInASplitCellPaintsThatCellsPanel) {

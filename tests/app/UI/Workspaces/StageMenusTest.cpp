@@ -171,6 +171,33 @@ TEST(StageMenu, KeysActInTheStageViewAndOneEntryActionsTakeTheFirst) {
     EXPECT_EQ(second->translation(), G3D::Vector3(4, 5, 6));
 }
 
+// "Open High Quality cameras in Fast quality": showing the panel in the
+// stage view turns its panel and edit cameras from High to Fast Quality,
+// and leaves them alone with the preference off or another mode set.
+TEST(StageMenu, TheFastQualityPreferenceTurnsHighQualityCamerasWhenThePanelShows) {
+    struct Case {
+        bool preference;
+        StageEntryCameraRenderMode before, after;
+    } cases[] = {
+        {true, StageEntryCameraRenderModeHighQuality, StageEntryCameraRenderModeFastQuality},
+        {false, StageEntryCameraRenderModeHighQuality, StageEntryCameraRenderModeHighQuality},
+        {true, StageEntryCameraRenderModeWireframe, StageEntryCameraRenderModeWireframe},
+    };
+    StageMenus w;
+    ASSERT_TRUE(w.ok);
+    w.buildView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preference);
+        w.app.preferences()->stage()->setHighQualityRenderingOverride(c.preference);
+        for (const auto& camera : {w.stage->panelCamera(), w.stage->editCamera()})
+            camera->setCameraRenderMode(c.before);
+        w.workspace->setPanel(w.workspace->panel(), false, false, false, false);
+        EXPECT_EQ(w.stage->panelCamera()->cameraRenderMode(), c.after);
+        EXPECT_EQ(w.stage->editCamera()->cameraRenderMode(), c.after);
+    }
+    w.app.preferences()->stage()->setHighQualityRenderingOverride(false);
+}
+
 // New entries get unique labels; each is one undo step.
 TEST(StageMenu, NewEntriesAreUndoableAndLabelledUniquely) {
     StageMenus w;

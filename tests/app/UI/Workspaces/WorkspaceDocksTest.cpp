@@ -211,6 +211,7 @@ TEST_F(WorkspaceDocksTest, EachWorkspaceKeepsItsOwnLayout) {
 
 TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     workspace->resetUISettings("Edit");
+    EXPECT_NE(log().find("QWorkspaceWidget::resetUISettings\n"), std::string::npos);
     QSettings settings;
     EXPECT_TRUE(settings.value("UI/Edit/workspace/paletteDocksHorizontalProminent").toBool());
     // The asset column of a 1500-pixel window: 625 less what the view needs.

@@ -345,6 +345,69 @@ TEST(StageViewTools, AClickOnAHandleWithoutAMoveRecordsNoStep) {
     }
 }
 
+TEST(StageViewTools, ADragWhoseSelectionEmptiesWhileHeldEndsAtTheRelease) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 start = chair->translation();
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+    send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+    ASSERT_TRUE(t.manipulator().dragging());
+    const Vector2 held = grab + x * 60.0f;
+    send(t.pane, QEvent::MouseMove, QPointF(held.x, held.y), Qt::LeftButton);
+    // The Delete key takes the selection away while the button is held.
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(t.pane, &del);
+    ASSERT_TRUE(t.f.stage("A").stageEntriesSelected().empty());
+    t.pane->repaintGL();
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(held.x, held.y), Qt::NoButton);
+    EXPECT_FALSE(t.manipulator().dragging()) << "the release ends the drag";
+    ASSERT_EQ(t.f.workspace.newestUndoName(), "Delete Stage Entrys");
+    // Undo brings the chair back; selected again, a hover and a click on
+    // empty space leave it where it was.
+    t.f.workspace.undoCommand();
+    const std::shared_ptr<StageEntry> back = t.f.entry("Chair");
+    ASSERT_TRUE(back);
+    t.f.select({"Chair"});
+    t.pane->repaintGL();
+    const size_t steps = t.f.workspace.undoQueue().size();
+    for (int i = 1; i <= 4; ++i) {
+        const Vector2 p = held + Vector2(0, 20.0f * float(i));
+        send(t.pane, QEvent::MouseMove, QPointF(p.x, p.y), Qt::NoButton);
+    }
+    EXPECT_TRUE(near(back->entity()->frame().translation, start, 1e-4f))
+        << "a hover moves nothing: " << back->entity()->frame().translation.toString();
+    const Vector2 empty(5, 5);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(empty.x, empty.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(empty.x, empty.y), Qt::NoButton);
+    EXPECT_EQ(back->translation(), start);
+    EXPECT_NE(t.f.workspace.newestUndoName(), "Transform Stage Entrys");
+    EXPECT_LE(t.f.workspace.undoQueue().size(), steps + 1) << "at most the click's selection step";
+}
+
+TEST(StageViewTools, ADragWhoseSelectionIsClearedPutsTheEntityBack) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const Vector3 start = chair->translation();
+    const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
+    const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
+    send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
+    const Vector2 held = grab + x * 60.0f;
+    send(t.pane, QEvent::MouseMove, QPointF(held.x, held.y), Qt::LeftButton);
+    ASSERT_FALSE(near(chair->entity()->frame().translation, start, 1e-3f)) << "the pane shows the move";
+    // Another window clears the selection.
+    t.f.stage("A").stageEntriesSelected().clear();
+    t.pane->repaintGL();
+    EXPECT_FALSE(t.manipulator().active());
+    EXPECT_TRUE(near(chair->entity()->frame().translation, start, 1e-4f))
+        << chair->entity()->frame().translation.toString();
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(held.x, held.y), Qt::NoButton);
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty()) << t.f.workspace.newestUndoName();
+    EXPECT_EQ(chair->translation(), start);
+}
+
 TEST(StageViewTools, APressOffTheHandlesInASelectedCamerasPaneStartsNoDrag) {
     ToolFixture t(StageToolMode::Translate);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
