@@ -11,6 +11,8 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include "Stage.h"
+#include "StageEntryCamera.h"
 #include "UI/ApplicationResources.h"
 #include "Workspace.h"
 #include <QCoreApplication>
@@ -51,6 +53,30 @@ void drawLines(QPainter& painter, const QRect& box, const QString& text) {
     for (int k = 0; k < lines.size(); ++k)
         painter.drawText(QRectF(box.x(), box.y() + step * k, box.width(), step), Qt::AlignLeft | Qt::AlignTop,
                          lines[k]);
+}
+
+// The focal length of the panel's stage camera. The panel's own note of it
+// is set only once its stage has been shown; before that the camera is
+// read from the stage in memory, else from the panel's file through a copy
+// of its own, so the panel itself is left as it was.
+float panelCameraFocalLength(const Panel& panel) {
+    const float noted = panel.stageCameraFocalLength();
+    if (noted <= -0.01f || noted >= 0.01f) return noted;
+    {
+        const PanelSectionGuard<const Stage> guard = panel.lockStage();
+        if (const Stage* stage = guard.get()) {
+            const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
+            return camera ? camera->cameraFocalLength() : noted;
+        }
+    }
+    if (panel.currentFilePath().empty()) return noted;
+    Panel reader;
+    reader.setCurrentFilePath(panel.currentFilePath());
+    std::string ignored;
+    if (!reader.loadHeader(ignored) || !reader.loadStage(ignored)) return noted;
+    const Stage* stage = std::as_const(reader).stage();
+    const std::shared_ptr<StageEntryCamera> camera = stage ? stage->panelCamera() : nullptr;
+    return camera ? camera->cameraFocalLength() : noted;
 }
 
 } // namespace
@@ -331,7 +357,7 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
             const QString name = QString::fromStdString(panel->name());
             const QString duration = QString::fromStdString(PDFExportRules::durationText(panel->uuid(), timing, order));
             const QString focal =
-                QString::fromStdString(PDFExportRules::focalLengthText(panel->stageCameraFocalLength(), layout));
+                QString::fromStdString(PDFExportRules::focalLengthText(panelCameraFocalLength(*panel), layout));
             // The name, duration and focal length on a strip under the picture.
             const auto drawCaptionStrip = [&](QSizeF size, float stripHeight) {
                 const QRect strip(x, y + int(size.height()), int(size.width()), int(stripHeight * cy));

@@ -116,9 +116,9 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
         Layout layout;
         std::vector<std::string> present;
     } cases[] = {
-        {Layout::LandscapeGrid, {"Shot 1 ", "Shot 10", "35.00mm", "-- mm", "12", "1/2", "2/2", "Story"}},
+        {Layout::LandscapeGrid, {"Shot 1 ", "Shot 10", "35.00mm", "12", "1/2", "2/2", "Story"}},
         {Layout::LandscapeDetailedGrid,
-         {"Shot 8", "35mm", "-- mm", "Dialogue:", "Action:", "Camera:", "Line 7", "Runs 7", "Pan 7", "1/2", "2/2"}},
+         {"Shot 8", "35mm", "Dialogue:", "Action:", "Camera:", "Line 7", "Runs 7", "Pan 7", "1/2", "2/2"}},
         {Layout::PortraitDetailed,
          {"Shot 3", "35.00mm", "Action:", "Dialogue:", "Camera:", "Notes:", "Note 10", "Line 10", "2/4", "4/4"}},
         {Layout::FullPage, {"3/10", "10/10", "Story"}},
@@ -129,6 +129,8 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
         EXPECT_EQ(worker->errorText(), "");
         const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
         for (const std::string& want : c.present) EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+        // Every panel's camera has its lens, shown or not its stage was.
+        EXPECT_EQ(text.find("-- mm"), std::string::npos) << text;
         if (c.layout == Layout::LandscapeGrid) {
             for (int i = 1; i <= 10; ++i) EXPECT_NE(text.find("Shot " + std::to_string(i)), std::string::npos) << i;
         }

@@ -21,7 +21,8 @@
 class ExportRunFixture : public testing::Test {
 protected:
     // `count` panels "Shot 1" ... with texts of their number; odd panels
-    // have a 35 mm lens, even ones none. Only the first stays loaded.
+    // note their camera's 35 mm lens, even ones note none (as before their
+    // stage is first shown). Only the first stays loaded.
     void makePanels(int count) {
         for (int i = 1; i <= count; ++i) {
             const std::string n = std::to_string(i);

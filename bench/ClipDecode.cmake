@@ -1,0 +1,5 @@
+if(TARGET QuillPluginLibAV)
+  quill_add_bench(ClipDecode ${CMAKE_CURRENT_SOURCE_DIR}/ClipDecode.cpp ${CMAKE_DL_LIBS})
+  target_compile_definitions(ClipDecode PRIVATE QUILL_LIBAV_PLUGIN="$<TARGET_FILE:QuillPluginLibAV>")
+  add_dependencies(ClipDecode QuillPluginLibAV)
+endif()
