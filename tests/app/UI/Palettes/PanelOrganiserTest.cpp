@@ -29,6 +29,9 @@
 #include "../core/LogCapture.h"
 #include "UI/Palettes/QPanelThumbnailsPaletteWidget.h"
 #include "UI/Palettes/QPanelThumbnailsScrollArea.h"
+#include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
+#include "UI/Palettes/TimelineRules.h"
 #include "UI/Palettes/QWasteBinPaletteWidget.h"
 #include "UI/Palettes/TimelineWorkspace.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
@@ -1213,4 +1216,65 @@ TEST_F(PanelOrganiserTest, AssetsDroppedOnTheGridBecomeLayersOrNewPanels) {
     EXPECT_EQ(p.workspace.assetPanels.size(), 1u);
     ASSERT_FALSE(notices->texts.empty());
     EXPECT_TRUE(notices->texts[0].startsWith("Panel failed to load:\n  "));
+}
+
+// The timeline's own workspace calls, with the restore through the real
+// panel manager.
+class RestoringTimeline : public PlayingCanvas {
+public:
+    explicit RestoringTimeline(QProjectPanelManager* manager) : m_manager(manager) {}
+    void restorePanels(const std::vector<std::string>& wasteUuids, const std::string& targetUuid) override {
+        m_manager->restorePanels(wasteUuids, targetUuid, true, true);
+    }
+
+private:
+    QProjectPanelManager* m_manager;
+};
+
+TEST_F(PanelOrganiserTest, WasteBinPanelsDroppedOnTheTimelineLandInTheGapShown) {
+    const std::string removed = p.uuid(3), first0 = p.uuid(0), fourth = p.uuid(4);
+    qm->removePanels({removed}, true, true);
+    ASSERT_EQ(p.wasteUuids().size(), 1u);
+    QMimeData waste;
+    const std::string bytes = PanelsDragPayload::write(p.wasteUuids());
+    waste.setData(PanelsDragPayload::wasteMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+
+    RestoringTimeline workspace(qm);
+    QPanelTimelinePaletteWidget timeline(nullptr);
+    timeline.setWorkspace(&workspace);
+    timeline.resize(1300, 380);
+    timeline.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&timeline, 60000));
+    if (!timeline.button("timelineToolButton")->isChecked())
+        QTest::mouseClick(timeline.button("timelineToolButton"), Qt::LeftButton);
+    timeline.timelineZoom = 2.0f;
+    timeline.updateUI();
+    QPanelTimelineArea& area = *timeline.timelineArea();
+    area.repaint();
+    const TimelineRules::Layout l = area.layout();
+    // The gap before the first panel, at its left edge.
+    const int edge = int(TimelineRules::frameX(0, l));
+    const int row = l.header + l.offsetY + l.panel / 2;
+    const QImage plain = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDragEnterEvent enter(QPoint(edge + 2, row), Qt::MoveAction, &waste, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &enter);
+    QDragMoveEvent move(QPoint(edge + 2, row), Qt::MoveAction, &waste, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &move);
+    ASSERT_EQ(area.m_dropRects.size(), 1u);
+    const QImage shown = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int first = -1, last = -1;
+    for (int x = 0; x < plain.width(); ++x)
+        if (plain.pixel(x, row) != shown.pixel(x, row)) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    EXPECT_EQ(first, edge - 5) << "the highlight straddles the first panel's left edge";
+    EXPECT_EQ(last, edge + 4);
+    QDropEvent drop(QPointF(edge + 2, row), Qt::MoveAction, &waste, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&area, &drop);
+    EXPECT_TRUE(p.wasteUuids().empty());
+    EXPECT_EQ(p.project().panelIdx(removed), 0) << "in the gap shown, before the first panel";
+    EXPECT_EQ(p.project().panelIdx(first0), 1);
+    EXPECT_EQ(p.project().panelIdx(fourth), 4);
+    EXPECT_TRUE(p.folderMatches());
 }
