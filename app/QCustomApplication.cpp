@@ -610,14 +610,15 @@ void QCustomApplication::showGUI() {
 void QCustomApplication::finishStart() {
     if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
     if (product() != ApplicationProduct::Daubmere) {
-        if (std::shared_ptr<ScriptBaseInterpreter> script = interpreter()) {
-            const ApplicationPreferences* prefs = preferences();
+        const ApplicationPreferences* prefs = preferences();
+        std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
+        if (script)
             script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
                                prefs ? prefs->pythonInitScript() : std::string());
-            std::string tools;
-            Shellkit::getToolsPath(tools);
-            StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
-        }
+        std::string tools;
+        if (script) Shellkit::getToolsPath(tools);
+        // The preference is logged with or without an interpreter.
+        StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
     }
     // From the event loop: a quit while a notice is up then ends the run.
     QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);

@@ -1,6 +1,7 @@
 #include "WorkspaceModeCommands.h"
 #include "Application.h"
 #include "Project.h"
+#include "QCustomApplication.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "Panel.h"
@@ -60,8 +61,11 @@ int switchViewportMode(int mode, ViewportSwitchBy by) {
         app->updateProject();
         if (by == ViewportSwitchBy::Stage) widget->updateViewport(false);
     } else if (mode == 1) {
-        // The edited stage reached its layer in setViewportMode, while the
-        // stage view still had its window.
+        // From the stage view the edited stage reached its layer in
+        // setViewportMode, while that view still had its window; from any
+        // other mode a stage layer out of date is drawn now.
+        if (left != 2 && panel && panel->stageLoaded() && panel->stagePreviewChanged())
+            widget->generatePanelStageLayer(panel);
         takeStageCameraFocalLength(*widget, panel, by);
         app->updateTools();
         app->updateProject();
@@ -71,6 +75,8 @@ int switchViewportMode(int mode, ViewportSwitchBy by) {
         widget->suspendCommandLock();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         widget->resumeCommandLock();
+        if (QCustomApplication* custom = QCustomApplication::instance())
+            QCustomApplication::refreshProjectDialogs(custom->projectViewSettingsDialog(), nullptr);
         QCanvasViewWidget* view = widget->shownCanvasView();
         if (by == ViewportSwitchBy::Canvas && view) view->updateUI(true);
     }

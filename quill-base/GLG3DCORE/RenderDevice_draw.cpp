@@ -151,9 +151,9 @@ void RenderDevice::prepareRectArgs(Args& args) {
     key.singleTriangle = m_state.useClip2D && args.rect().contains(m_state.clip2D);
 
     if (!m_rectVertexArray.valid() && !m_rectTexCoordArray.valid()) {
-        // One small stream buffer for the life of the device; holding it
-        // keeps the pool from handing it out again.
-        const AttributeArray area(80, VertexBuffer::create(80, VertexBuffer::STREAM_CONTENT));
+        // One stream buffer for the life of the device; holding it keeps
+        // the pool from handing it out again.
+        const AttributeArray area(1080, VertexBuffer::create(1080, VertexBuffer::STREAM_CONTENT));
         m_rectVertexArray = AttributeArray(area, 0, GL_FLOAT, 12, 4, 12, false);
         m_rectTexCoordArray = AttributeArray(area, 48, GL_FLOAT, 8, 4, 8, false);
         m_lastRectKey = RectCacheKey();
@@ -179,6 +179,8 @@ void RenderDevice::prepareRectArgs(Args& args) {
         }
     }
     args.clearAttributeAndIndexBindings();
+    // Kept with the set for its next use; this draw's uniforms are bound.
+    args.setUniform("g3d_ObjectToScreenMatrixTranspose", objectToScreenMatrix().transpose(), true);
     args.setAttributeArray("g3d_Vertex", m_rectVertexArray);
     args.setAttributeArray("g3d_TexCoord0", m_rectTexCoordArray);
     args.setNumIndices(key.singleTriangle ? 3 : 4);
@@ -191,8 +193,11 @@ void RenderDevice::apply(const std::shared_ptr<Shader>& shader, Args& args) {
     std::shared_ptr<Shader::ShaderProgram> program = shader->retrieveProgram(args, messages);
     if (!program) shader->handleError(Shader::COMPILE_FAILURE, args, messages, program);
     // Without a program nothing can be drawn: a draw call would only raise
-    // a GL error.
-    if (!program) return;
+    // a GL error. No program of an earlier draw stays in use either.
+    if (!program) {
+        glUseProgram(0);
+        return;
+    }
     glUseProgram(program->glProgramID);
     if (args.useG3DArgs) shader->bindG3DArgs(program, this, args);
     shader->bindUniformArgs(program, args, !args.useG3DArgs);

@@ -711,6 +711,20 @@ TEST_F(PanelTimelinePaletteTest, StripHandDragsTheRowAndGlidesOn) {
     EXPECT_GT(bar->value(), 200);
     EXPECT_LE(bar->value(), 200 + 100);
     EXPECT_EQ(p().currentPanelUuid(), current) << "the hand selects nothing";
+
+    // Any button but the right one drags, through the program's cursors:
+    // the open hand over the row, the closed one while dragging.
+    bar->setValue(0);
+    settle(50);
+    quilltest::mouseMove(strip, QPoint(600, 60));
+    EXPECT_EQ(app.cursors().currentCursor(), 1);
+    QTest::mousePress(strip, Qt::MiddleButton, Qt::NoModifier, QPoint(600, 60));
+    for (int x = 590; x >= 500; x -= 10) quilltest::mouseMove(strip, QPoint(x, 60));
+    EXPECT_EQ(bar->value(), 100) << "a middle-button drag moves the row too";
+    EXPECT_EQ(app.cursors().currentCursor(), 2);
+    QTest::mouseRelease(strip, Qt::MiddleButton, Qt::NoModifier, QPoint(500, 60));
+    settle(400);
+    EXPECT_EQ(p().currentPanelUuid(), current);
     // Back to the cursor: a click selects again.
     QTest::mouseClick(button("thumbnailCursorToolButton"), Qt::LeftButton);
     EXPECT_EQ(palette.thumbnailTool, 0);

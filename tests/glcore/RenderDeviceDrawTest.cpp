@@ -101,6 +101,8 @@ TEST_F(RenderDeviceDraw, AfterApplyTheArgsStillDescribeTheRectangle) {
     EXPECT_EQ(args.depth(), -0.5f);
     EXPECT_FALSE(args.hasStreamArgs());
     EXPECT_EQ(args.renderMode(), Args::RECT);
+    // The rectangle's set keeps the device's transposed object-to-screen matrix.
+    EXPECT_TRUE(args.uniformArgs().containsKey("g3d_ObjectToScreenMatrixTranspose"));
 }
 
 TEST_F(RenderDeviceDraw, AScissoredRectangleIsOneTriangleWithTheSamePixels) {

@@ -397,6 +397,7 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
         applySelection(bandSelection(touched, selectedSet(*p), p->currentPanelUuid(), app && app->shiftModifier()));
     } else if (p && m_pressedOnPanel && !m_dragStarted && m_pressedPanelIndex != -1 &&
                m_pressedPanelIndex < int(p->panelCount())) {
+        *out << "QPanelThumbnailsScrollArea:: Click Panel " << std::endl;
         const auto panel = p->panels()[size_t(m_pressedPanelIndex)];
         if (panel) {
             const std::string current = p->currentPanelUuid();
@@ -418,6 +419,7 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void QPanelScrollAreaBase::mouseDoubleClickEvent(QMouseEvent* event) {
+    *out << "QPanelThumbnailsScrollArea::mouseDoubleClickEvent" << std::endl;
     Project* p = project();
     if (!p || p->panelCount() == 0) return;
     m_pressedPanelIndex = -1;
@@ -585,11 +587,13 @@ bool QPanelScrollAreaBase::eventFilter(QObject* watched, QEvent* event) {
             index = following;
         }
         if (next >= 0 && index >= 0) openEditor(kindOf(next), index);
+        *out << "QPanelThumbnailsScrollArea::eventFilter CAPTURE EVENT!" << std::endl;
         return true;
     }
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)) {
         commit();
         m_editorKind = 0;
+        *out << "QPanelThumbnailsScrollArea::eventFilter CAPTURE EVENT!" << std::endl;
         return true;
     }
     return QFrameSkiaSurface::eventFilter(watched, event);

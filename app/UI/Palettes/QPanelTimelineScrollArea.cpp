@@ -1,5 +1,6 @@
 #include "UI/Palettes/QPanelTimelineScrollArea.h"
 #include "Application.h"
+#include "CustomCursors.h"
 #include "ApplicationPreferences.h"
 #include "DrawSkiaStyle.h"
 #include "DrawSkiaThumbnails.h"
@@ -154,28 +155,60 @@ void QPanelTimelineScrollArea::wheelEvent(QWheelEvent* event) {
 bool QPanelTimelineScrollArea::handActive() const { return m_timeline->thumbnailTool == TimelineRules::handTool; }
 
 void QPanelTimelineScrollArea::mousePressEvent(QMouseEvent* event) {
-    if (!handActive() || event->button() != Qt::LeftButton) return QPanelScrollAreaBase::mousePressEvent(event);
+    // The right button is the context menu's, whatever the tool.
+    if (!handActive() || event->button() == Qt::RightButton || !isVisible() || !project())
+        return QPanelScrollAreaBase::mousePressEvent(event);
+    *out << "handToolPress" << std::endl;
     m_handDragging = true;
     m_handLastX = event->position().toPoint().x();
     m_handStep = 0;
-    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void QPanelTimelineScrollArea::setHandCursor(int kind) {
+    if (kind == m_handCursor) return;
+    m_handCursor = kind;
+    Application* app = Application::current();
+    std::shared_ptr<CustomCursors> cursors = app ? app->customCursors() : nullptr;
+    if (!cursors) return;
+    if (kind == 0)
+        cursors->popCursor();
+    else if (kind == 1)
+        cursors->setOpenHandCursor();
+    else
+        cursors->setClosedHandCursor();
 }
 
 void QPanelTimelineScrollArea::mouseMoveEvent(QMouseEvent* event) {
-    if (!handActive()) return QPanelScrollAreaBase::mouseMoveEvent(event);
-    setCursor(m_handDragging ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
-    if (!m_handDragging) return;
-    const int x = event->position().toPoint().x();
-    m_handStep = x - m_handLastX;
-    m_handLastX = x;
-    // The strip moves with the pointer.
-    m_bar->setValue(m_bar->value() - m_handStep);
+    if (!handActive()) {
+        setHandCursor(0);
+        return QPanelScrollAreaBase::mouseMoveEvent(event);
+    }
+    int kind = rect().contains(event->position().toPoint()) ? 1 : 0;
+    if (m_handDragging) {
+        *out << "handToolMove" << std::endl;
+        const int x = event->position().toPoint().x();
+        m_handStep = x - m_handLastX;
+        m_handLastX = x;
+        // The strip moves with the pointer.
+        m_bar->setValue(m_bar->value() - m_handStep);
+        event->accept();
+        kind = 2;
+    }
+    setHandCursor(kind);
+}
+
+void QPanelTimelineScrollArea::leaveEvent(QEvent* event) {
+    // The view's own cursor goes with the pointer.
+    if (!m_handDragging) setHandCursor(0);
+    QPanelScrollAreaBase::leaveEvent(event);
 }
 
 void QPanelTimelineScrollArea::mouseReleaseEvent(QMouseEvent* event) {
     if (!handActive() || !m_handDragging) return QPanelScrollAreaBase::mouseReleaseEvent(event);
+    *out << "handToolRelease" << std::endl;
     m_handDragging = false;
-    setCursor(Qt::OpenHandCursor);
+    event->accept();
     m_glidePosition = float(m_bar->value());
     m_glideVelocity = -float(m_handStep);
     QTimer::singleShot(10, this, &QPanelTimelineScrollArea::glide);

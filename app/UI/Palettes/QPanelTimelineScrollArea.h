@@ -28,9 +28,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void refreshPalette() override;
 
 private:
+    // Through the application's cursor stack: 0 pops it, 1 open hand, 2 closed.
+    void setHandCursor(int kind);
     bool handActive() const;
     void glide();
 
@@ -39,6 +42,8 @@ private:
     int m_anchorIndex = 0;
     float m_anchorFraction = 0.0f;
     bool m_handDragging = false;
+    // The hand cursor pushed: 0 none, 1 open, 2 closed.
+    int m_handCursor = 0;
     int m_handLastX = 0;
     int m_handStep = 0;
     float m_glidePosition = 0.0f;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +93,11 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
         makeButton("showAssetPalettetoolButton", ":/WorkspaceIcons/workspaceShowAssetlPalette", {22, 16}, true);
     m_scriptEditorButton = makeButton("showScriptEditorPalettetoolButton",
                                       ":/WorkspaceIcons/workspaceShowScriptEditorPalette", {22, 16}, true);
+    // Shown only by a style that shows tool button texts.
+    m_thumbnailButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "PTP"));
+    m_wasteBinButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "PTP"));
+    m_assetButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "ASP"));
+    m_scriptEditorButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "S-ED"));
     for (QToolButton* b : {m_thumbnailButton, m_wasteBinButton, m_assetButton, m_scriptEditorButton})
         group->addWidget(b);
     layout->addLayout(group);

@@ -236,6 +236,18 @@ TEST_F(WorkspaceChromeTest, ToolbarCompactsWithTheWorkspaceWidth) {
         EXPECT_EQ(windows->findChild<QToolButton*>("showAssetPalettetoolButton")->isVisible(), row.paletteButtons);
         EXPECT_EQ(windows->findChild<QWidget*>("workspaceLabel")->isVisible(), row.labels);
     }
+    // The palette buttons' texts, for a style that shows them; the icons stay
+    // alone here.
+    const std::pair<const char*, const char*> texts[] = {{"showThumbnailPalettetoolButton", "PTP"},
+                                                         {"showPanelWasteBinPalettetoolButton", "PTP"},
+                                                         {"showAssetPalettetoolButton", "ASP"},
+                                                         {"showScriptEditorPalettetoolButton", "S-ED"}};
+    for (const auto& [name, text] : texts) {
+        auto* button = windows->findChild<QToolButton*>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->text(), text) << name;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+    }
 }
 
 // The toolbar row as a viewport switch or a label mode from the Window menu
