@@ -133,7 +133,7 @@ TEST_F(TransformPageViewTest, TheCustomTransformAddsTheTypedMoveScaleAndTurnEach
     // The boxes keep their values: a second click moves as far again.
     press(page->addCustomTransformToolButton);
     EXPECT_LT((pending() * Vector2(48, 32) - Vector2(68, 24)).length(), 1e-3f);
-    view->cancelTransformTool();
+    view->discardTransformTool();
 
     type(page->translateXSpinBox, "0");
     type(page->translateYSpinBox, "0");
