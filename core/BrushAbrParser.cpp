@@ -499,6 +499,8 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
                 code = 3;
             else if (unit == "#Pxl")
                 code = 4;
+            else if (unit == "#Mlm")
+                code = 6;
             description.numbers[key] = {code, in.readFloat64()};
         } else if (tag == "TEXT") {
             std::string text;
@@ -517,9 +519,16 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
         } else if (tag == "VlLs") {
             if (!skipList(in, error, depth + 1)) return false;
             noteSkipped(key, "a list", error);
+        } else if (tag == "GlbO") {
+            // A descriptor like "Objc", by another name.
+            auto child = std::make_unique<abrDescription>();
+            if (!abrReadDescription(in, *child, error, depth + 1)) return false;
+            description.objects[key] = std::move(child);
         } else {
-            error += "Unknown tag: " + tag;
-            return false;
+            // Kinds no brush setting uses (a 64-bit integer, an alias, a class
+            // reference...) are passed over as the lists' items are.
+            if (!skipValue(in, tag, error, depth + 1)) return false;
+            noteSkipped(key, "a value of kind " + tag, error);
         }
     }
     return true;
@@ -651,19 +660,28 @@ std::shared_ptr<SimpleImage> storedImage(BrushTextures& textures, const Images& 
 }
 
 // The tip: its image, size, hardness, angle, roundness, spacing and flips.
-void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples) {
+void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples,
+              std::string& notices) {
     auto sampled = tip.strings.find("sampledData");
     if (sampled != tip.strings.end()) {
         std::string uuid;
         if (auto image = storedImage(textures, samples, sampled->second, uuid)) {
             preset.setSampleTexture(uuid, image);
             traceTexture(sampled->second, *image);
+        } else {
+            notices += "The brush '" + preset.label() +
+                       "' names a sampled tip the file does not hold; it was loaded as a computed brush.\n";
         }
     }
     double v = 0;
     bool bv = false;
+    // A diameter in millimetres is taken at 72 pixels an inch, the
+    // resolution brushes are made at.
+    const auto diameter = tip.numbers.find("Dmtr");
+    const double scale = diameter != tip.numbers.end() && diameter->second.first == 6 ? 72.0 / 25.4 : 1.0;
     // Diameters of 1 to 5000 pixels, as the brush editor takes them.
-    if (numberIn(&tip, "Dmtr", 1, 5000, v)) {
+    if (number(&tip, "Dmtr", v) && std::isfinite(v)) {
+        v = std::clamp(v * scale, 1.0, 5000.0);
         preset.setRadius(float(v) * 0.5f);
         *out << "  Radius:   " << preset.radius() << std::endl;
     }
@@ -812,7 +830,7 @@ void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& text
 
 } // namespace
 
-bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string&) {
+bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string& notices) {
     BrushTextures& textures = *presets.textures();
     for (const auto& description : descriptions) {
         const Description& d = *description;
@@ -827,7 +845,7 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
              << " usePaintDynamics: " << flag(d, "usePaintDynamics", false)
              << " useColorDynamics: " << flag(d, "useColorDynamics", false) << std::endl;
 
-        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples);
+        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples, notices);
         if (tipDynamics) applyTipDynamics(*preset, d);
         applyScatter(*preset, d);
         applyTexture(*preset, d, textures, patterns);
