@@ -501,7 +501,8 @@ TEST(PSDBounds, ADeepTreeOfGroupsIsFreedWithoutRecursion) {
     quilltest::HangGuard guard("freeing nested groups", std::chrono::seconds(60));
     auto root = std::make_shared<Layer>("Root", LayerType::Group);
     std::shared_ptr<Layer> inner = root;
-    for (int i = 0; i < 500000; ++i) {
+    // A few hundred bytes of stack a level would take tens of megabytes.
+    for (int i = 0; i < 200000; ++i) {
         auto child = std::make_shared<Layer>("Group", LayerType::Group);
         child->setParent(inner);
         inner->children().push_back(child);
