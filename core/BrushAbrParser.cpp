@@ -560,9 +560,42 @@ bool BrushAbrParser::skipValue(G3D::BinaryInput& in, const std::string& tag, std
     } else if (tag == "enum") {
         abrReadString(in, s);
         abrReadString(in, s);
-    } else if (tag == "type" || tag == "GlbC") {
+    } else if (tag == "type" || tag == "GlbC" || tag == "Clss") {
         abrReadString16(in, s);
         abrReadString(in, s);
+    } else if (tag == "UnFl") {
+        // A unit, then a count of doubles.
+        in.skip(4);
+        const uint32_t count = in.readUInt32();
+        if (uint64_t(count) * 8 > uint64_t(in.remaining())) damaged("number list runs past the end of the file");
+        in.skip(int64_t(count) * 8);
+    } else if (tag == "obj ") {
+        // A reference: its items, each a form and what that form holds.
+        const uint32_t items = in.readUInt32();
+        if (uint64_t(items) * 4 > uint64_t(in.remaining())) damaged("reference runs past the end of the file");
+        for (uint32_t i = 0; i < items; ++i) {
+            std::string form;
+            abrStringFromTypeCode(in.readUInt32(), form);
+            if (form == "Idnt" || form == "indx") {
+                in.skip(4);
+                continue;
+            }
+            abrReadString16(in, s); // the class's name and id
+            abrReadString(in, s);
+            if (form == "prop") {
+                abrReadString(in, s);
+            } else if (form == "Enmr") {
+                abrReadString(in, s);
+                abrReadString(in, s);
+            } else if (form == "rele") {
+                in.skip(4);
+            } else if (form == "name") {
+                abrReadString16(in, s);
+            } else if (form != "Clss") {
+                error += "Unknown reference form: " + form;
+                return false;
+            }
+        }
     } else if (tag == "tdta" || tag == "alis") {
         in.skip(in.readUInt32());
     } else if (tag == "Objc" || tag == "GlbO") {

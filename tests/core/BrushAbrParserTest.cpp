@@ -674,6 +674,10 @@ TEST(BrushAbrParser, ItemsOfOtherKindsArePassedOverWithANotice) {
     brush.rawItem("count", "comp", {0, 0, 0, 0, 0, 0, 0, 9})
         .rawItem("where", "alis", {0, 0, 0, 3, 'a', 'b', 'c'})
         .rawItem("kind", "type", {0, 0, 0, 1, 0, 'x', 0, 0, 0, 4, 'C', 'l', 's', 's'})
+        // A reference of two items: a property of a class, and an index.
+        .rawItem("link", "obj ", {0,   0,   0,   2, 'p', 'r', 'o', 'p', 0,   0,   0,   1,   0,   0,   0,   0, 0, 0, 'L',
+                                  'y', 'r', ' ', 0, 0,   0,   0,   'K', 'e', 'y', ' ', 'i', 'n', 'd', 'x', 0, 0, 0, 3})
+        .rawItem("sizes", "UnFl", {'#', 'P', 'x', 'l', 0, 0, 0, 1, 0x40, 0x24, 0, 0, 0, 0, 0, 0})
         .text("Nm  ", "Kinds");
     brush.count++;
     brush.items.key("Brsh").tag("GlbO");
@@ -685,7 +689,9 @@ TEST(BrushAbrParser, ItemsOfOtherKindsArePassedOverWithANotice) {
     ASSERT_TRUE(load(p, f.bytes(), notices)) << notices;
     EXPECT_EQ(notices, "The brush setting 'count' (a value of kind comp) is not used and was passed over.\n"
                        "The brush setting 'where' (a value of kind alis) is not used and was passed over.\n"
-                       "The brush setting 'kind' (a value of kind type) is not used and was passed over.\n");
+                       "The brush setting 'kind' (a value of kind type) is not used and was passed over.\n"
+                       "The brush setting 'link' (a value of kind obj ) is not used and was passed over.\n"
+                       "The brush setting 'sizes' (a value of kind UnFl) is not used and was passed over.\n");
     ASSERT_EQ(p.descriptions.size(), 1u);
     EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "Kinds");
     Imported r;
