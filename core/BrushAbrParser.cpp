@@ -499,6 +499,8 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
                 code = 3;
             else if (unit == "#Pxl")
                 code = 4;
+            else if (unit == "#Mlm")
+                code = 6;
             description.numbers[key] = {code, in.readFloat64()};
         } else if (tag == "TEXT") {
             std::string text;
@@ -517,9 +519,16 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
         } else if (tag == "VlLs") {
             if (!skipList(in, error, depth + 1)) return false;
             noteSkipped(key, "a list", error);
+        } else if (tag == "GlbO") {
+            // A descriptor like "Objc", by another name.
+            auto child = std::make_unique<abrDescription>();
+            if (!abrReadDescription(in, *child, error, depth + 1)) return false;
+            description.objects[key] = std::move(child);
         } else {
-            error += "Unknown tag: " + tag;
-            return false;
+            // Kinds no brush setting uses (a 64-bit integer, an alias, a class
+            // reference...) are passed over as the lists' items are.
+            if (!skipValue(in, tag, error, depth + 1)) return false;
+            noteSkipped(key, "a value of kind " + tag, error);
         }
     }
     return true;
@@ -551,9 +560,42 @@ bool BrushAbrParser::skipValue(G3D::BinaryInput& in, const std::string& tag, std
     } else if (tag == "enum") {
         abrReadString(in, s);
         abrReadString(in, s);
-    } else if (tag == "type" || tag == "GlbC") {
+    } else if (tag == "type" || tag == "GlbC" || tag == "Clss") {
         abrReadString16(in, s);
         abrReadString(in, s);
+    } else if (tag == "UnFl") {
+        // A unit, then a count of doubles.
+        in.skip(4);
+        const uint32_t count = in.readUInt32();
+        if (uint64_t(count) * 8 > uint64_t(in.remaining())) damaged("number list runs past the end of the file");
+        in.skip(int64_t(count) * 8);
+    } else if (tag == "obj ") {
+        // A reference: its items, each a form and what that form holds.
+        const uint32_t items = in.readUInt32();
+        if (uint64_t(items) * 4 > uint64_t(in.remaining())) damaged("reference runs past the end of the file");
+        for (uint32_t i = 0; i < items; ++i) {
+            std::string form;
+            abrStringFromTypeCode(in.readUInt32(), form);
+            if (form == "Idnt" || form == "indx") {
+                in.skip(4);
+                continue;
+            }
+            abrReadString16(in, s); // the class's name and id
+            abrReadString(in, s);
+            if (form == "prop") {
+                abrReadString(in, s);
+            } else if (form == "Enmr") {
+                abrReadString(in, s);
+                abrReadString(in, s);
+            } else if (form == "rele") {
+                in.skip(4);
+            } else if (form == "name") {
+                abrReadString16(in, s);
+            } else if (form != "Clss") {
+                error += "Unknown reference form: " + form;
+                return false;
+            }
+        }
     } else if (tag == "tdta" || tag == "alis") {
         in.skip(in.readUInt32());
     } else if (tag == "Objc" || tag == "GlbO") {
@@ -651,19 +693,28 @@ std::shared_ptr<SimpleImage> storedImage(BrushTextures& textures, const Images& 
 }
 
 // The tip: its image, size, hardness, angle, roundness, spacing and flips.
-void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples) {
+void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples,
+              std::string& notices) {
     auto sampled = tip.strings.find("sampledData");
     if (sampled != tip.strings.end()) {
         std::string uuid;
         if (auto image = storedImage(textures, samples, sampled->second, uuid)) {
             preset.setSampleTexture(uuid, image);
             traceTexture(sampled->second, *image);
+        } else {
+            notices += "The brush '" + preset.label() +
+                       "' names a sampled tip the file does not hold; it was loaded as a computed brush.\n";
         }
     }
     double v = 0;
     bool bv = false;
+    // A diameter in millimetres is taken at 72 pixels an inch, the
+    // resolution brushes are made at.
+    const auto diameter = tip.numbers.find("Dmtr");
+    const double scale = diameter != tip.numbers.end() && diameter->second.first == 6 ? 72.0 / 25.4 : 1.0;
     // Diameters of 1 to 5000 pixels, as the brush editor takes them.
-    if (numberIn(&tip, "Dmtr", 1, 5000, v)) {
+    if (number(&tip, "Dmtr", v) && std::isfinite(v)) {
+        v = std::clamp(v * scale, 1.0, 5000.0);
         preset.setRadius(float(v) * 0.5f);
         *out << "  Radius:   " << preset.radius() << std::endl;
     }
@@ -812,7 +863,7 @@ void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& text
 
 } // namespace
 
-bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string&) {
+bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string& notices) {
     BrushTextures& textures = *presets.textures();
     for (const auto& description : descriptions) {
         const Description& d = *description;
@@ -827,7 +878,7 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
              << " usePaintDynamics: " << flag(d, "usePaintDynamics", false)
              << " useColorDynamics: " << flag(d, "useColorDynamics", false) << std::endl;
 
-        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples);
+        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples, notices);
         if (tipDynamics) applyTipDynamics(*preset, d);
         applyScatter(*preset, d);
         applyTexture(*preset, d, textures, patterns);

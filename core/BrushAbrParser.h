@@ -25,7 +25,8 @@ public:
         std::map<std::string, std::string> strings;
         std::map<std::string, int32_t> integers;
         std::map<std::string, bool> booleans;
-        // (unit code, value): 0 #Ang, 1 #Rsl, 2 #Rlt, 3 #Prc, 4 #Pxl, 5 #Nne or none.
+        // (unit code, value): 0 #Ang, 1 #Rsl, 2 #Rlt, 3 #Prc, 4 #Pxl, 5 #Nne or
+        // none, 6 #Mlm.
         std::map<std::string, std::pair<int, double>> numbers;
         std::map<std::string, std::unique_ptr<abrDescription>> objects;
 
@@ -49,8 +50,9 @@ public:
     bool loadData(const unsigned char* data, size_t size, std::string& error);
 
     // One preset per descriptor, registered with `presets` and appended to
-    // `folder`. Always true.
-    bool apply(BrushPresets& presets, BrushFolder& folder, std::string& error);
+    // `folder`; what could not be taken as the file says is noted in
+    // `notices`. Always true.
+    bool apply(BrushPresets& presets, BrushFolder& folder, std::string& notices);
 
     uint16_t version = 0;
     uint16_t subVersion = 0;

@@ -443,10 +443,20 @@ Canvas* PSD::read(G3D::BinaryInput& in, std::string& error) {
             in.setPosition(layerMaskEnd);
             if (!readComposite(in, *canvas, error)) return nullptr;
         } else {
-            // The merged image is not read, but a file whose section cannot
-            // hold it is damaged, and is not taken at the size it declares.
+            // The merged image is not read: one cut short leaves the layers,
+            // which are whole, and a word that the file is damaged. A file
+            // smaller than any merged image of its canvas could pack into
+            // is not taken at the size it declares.
             in.setPosition(layerMaskEnd);
-            if (!imageDataFits(in, error)) return nullptr;
+            std::string merged;
+            if (!imageDataFits(in, merged)) {
+                const uint64_t least = uint64_t(_channels) * _width * _height / 1032;
+                if (uint64_t(in.getLength()) < least) {
+                    error += merged;
+                    return nullptr;
+                }
+                error += merged + " Its layers were read.\n";
+            }
             buildLayerTree(records, root);
         }
         if (stage) {

@@ -228,6 +228,28 @@ TEST_F(Imports, ASixteenBitPsdFailsWithTheReadersReason) {
     EXPECT_EQ(f.workspace.messages().size(), 1u);
 }
 
+// A file whose merged image is cut short, its layers whole, is imported
+// with a word that it is damaged, not refused.
+TEST_F(Imports, ALayeredFileWithADamagedMergedImageImportsItsLayersAndSaysSo) {
+    const std::string whole = twoLayerPsd(8);
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.pop_back();
+    const std::string psd = files.file("cut.psd");
+    std::ofstream(psd, std::ios::binary) << bytes;
+    CommandFixture f;
+    auto command =
+        std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, false, 0, 0, false, true);
+    f.workspace.runCommand(command, "");
+    EXPECT_TRUE(command->execSucceeded());
+    std::string messages;
+    command->appendExecMessages(messages);
+    EXPECT_EQ(messages, "PSD File Import: 'cut.psd'.\nThe file is damaged: its merged image is shorter than an image "
+                        "of 40 x 30 pixels. Its layers were read.\n");
+    EXPECT_TRUE(f.layer("A", "Red"));
+    EXPECT_TRUE(f.layer("A", "Blue"));
+}
+
 TEST_F(Imports, AMissingLayeredFileSaysSoAndKeepsTheSelection) {
     CommandFixture f;
     const std::string before = canvasState(*f.panel("A"));

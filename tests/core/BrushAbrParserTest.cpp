@@ -376,13 +376,13 @@ struct Imported {
     std::vector<std::shared_ptr<BrushPreset>> brushes;
 };
 
-void importInto(Imported& r, const File& f) {
+void importInto(Imported& r, const File& f, const std::string& notices = "") {
     BrushAbrParser p;
     std::string error;
     ASSERT_TRUE(load(p, f.bytes(), error)) << error;
     const size_t before = r.presets.rootFolder()->children().size();
     EXPECT_TRUE(p.apply(r.presets, *r.presets.rootFolder(), error));
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(error, notices);
     auto& children = r.presets.rootFolder()->children();
     for (size_t i = before; i < children.size(); ++i)
         r.brushes.push_back(std::dynamic_pointer_cast<BrushPreset>(children[i]));
@@ -561,7 +561,9 @@ TEST(BrushAbrMapping, TexturesAreStoredOnceAndPatternSettingsApply) {
     Imported r;
     auto existing = std::make_shared<BrushPreset>("Existing");
     r.presets.rootFolder()->add(existing);
-    importInto(r, f);
+    importInto(r, f,
+               "The brush 'Unnamed Brush' names a sampled tip the file does not hold; it was loaded as a computed "
+               "brush.\n");
     ASSERT_EQ(r.brushes.size(), 4u);
     EXPECT_EQ(r.presets.rootFolder()->children().front(), existing);
     EXPECT_EQ(r.presets.rootFolder()->children().size(), 5u);
@@ -682,3 +684,73 @@ TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {
 }
 
 } // namespace
+
+// Descriptor items of kinds no brush setting uses (a 64-bit integer, an
+// alias, a class reference) are passed over with a notice, as in lists;
+// a "GlbO" descriptor is read as an "Objc" one.
+TEST(BrushAbrParser, ItemsOfOtherKindsArePassedOverWithANotice) {
+    LogCapture log;
+    Desc tip;
+    tip.unit("Dmtr", "#Pxl", 40);
+    Desc brush;
+    brush.rawItem("count", "comp", {0, 0, 0, 0, 0, 0, 0, 9})
+        .rawItem("where", "alis", {0, 0, 0, 3, 'a', 'b', 'c'})
+        .rawItem("kind", "type", {0, 0, 0, 1, 0, 'x', 0, 0, 0, 4, 'C', 'l', 's', 's'})
+        // A reference of two items: a property of a class, and an index.
+        .rawItem("link", "obj ", {0,   0,   0,   2, 'p', 'r', 'o', 'p', 0,   0,   0,   1,   0,   0,   0,   0, 0, 0, 'L',
+                                  'y', 'r', ' ', 0, 0,   0,   0,   'K', 'e', 'y', ' ', 'i', 'n', 'd', 'x', 0, 0, 0, 3})
+        .rawItem("sizes", "UnFl", {'#', 'P', 'x', 'l', 0, 0, 0, 1, 0x40, 0x24, 0, 0, 0, 0, 0, 0})
+        .text("Nm  ", "Kinds");
+    brush.count++;
+    brush.items.key("Brsh").tag("GlbO");
+    tip.write(brush.items);
+    File f;
+    f.brushes = {brush};
+    BrushAbrParser p;
+    std::string notices;
+    ASSERT_TRUE(load(p, f.bytes(), notices)) << notices;
+    EXPECT_EQ(notices, "The brush setting 'count' (a value of kind comp) is not used and was passed over.\n"
+                       "The brush setting 'where' (a value of kind alis) is not used and was passed over.\n"
+                       "The brush setting 'kind' (a value of kind type) is not used and was passed over.\n"
+                       "The brush setting 'link' (a value of kind obj ) is not used and was passed over.\n"
+                       "The brush setting 'sizes' (a value of kind UnFl) is not used and was passed over.\n");
+    ASSERT_EQ(p.descriptions.size(), 1u);
+    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "Kinds");
+    Imported r;
+    notices.clear();
+    EXPECT_TRUE(p.apply(r.presets, *r.presets.rootFolder(), notices));
+    EXPECT_EQ(notices, "");
+    ASSERT_EQ(r.presets.brushes().size(), 1u);
+    EXPECT_FLOAT_EQ(r.presets.brushes().begin()->second->radius(), 20.0f);
+}
+
+// A diameter in millimetres is converted at 72 pixels an inch, not read
+// as pixels; a sampled brush whose sample the file does not hold loads as
+// a computed brush and says so.
+TEST(BrushAbrMapping, MillimetreDiametersAndMissingSamples) {
+    LogCapture log;
+    Desc millimetres;
+    millimetres.unit("Dmtr", "#Mlm", 25.4);
+    Desc named;
+    named.obj("Brsh", millimetres).text("Nm  ", "Inch");
+    File f;
+    f.brushes = {named};
+    Imported r;
+    importInto(r, f);
+    ASSERT_EQ(r.brushes.size(), 1u);
+    EXPECT_FLOAT_EQ(r.brushes[0]->radius(), 36.0f);
+
+    Desc sampled;
+    sampled.text("sampledData", "no-such-sample").unit("Dmtr", "#Pxl", 12);
+    Desc missing;
+    missing.text("Nm  ", "Lost").obj("Brsh", sampled);
+    File g;
+    g.brushes = {missing};
+    BrushAbrParser p;
+    std::string notices;
+    ASSERT_TRUE(load(p, g.bytes(), notices)) << notices;
+    Imported s;
+    EXPECT_TRUE(p.apply(s.presets, *s.presets.rootFolder(), notices));
+    EXPECT_EQ(notices, "The brush 'Lost' names a sampled tip the file does not hold; it was loaded as a computed "
+                       "brush.\n");
+}

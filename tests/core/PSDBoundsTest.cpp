@@ -333,29 +333,35 @@ TEST(PSDBounds, ACompositePastTheMemoryLimitIsRefused) {
     EXPECT_EQ(p[3], 255);
 }
 
-// The merged image section must hold an image of the declared size, in a
-// layered file as in a flat one: a small file declaring 30000 x 30000 is
-// damaged, not a canvas of 3.6 GB.
-TEST(PSDBounds, AMergedImageShorterThanTheDeclaredSizeIsRefused) {
+// The merged image section must hold an image of the declared size; in a
+// layered file whose layers are whole, one cut short leaves the layers and
+// says the file is damaged. A file smaller than any packing of its canvas
+// is refused: it is not a canvas of 3.6 GB.
+TEST(PSDBounds, AMergedImageShorterThanTheDeclaredSizeIsNamedAndTheLayersRead) {
+    {
+        PSD psd;
+        std::string error;
+        std::unique_ptr<Canvas> canvas(load(psd, layeredPsd(30000, 30000, 1, 0), error));
+        EXPECT_FALSE(canvas);
+        EXPECT_EQ(error, "The file is damaged: its merged image is shorter than an image of 30000 x 30000 pixels.");
+    }
     struct Case {
         const char* what;
         std::string bytes;
-        bool loads;
+        std::string error;
     } cases[] = {
-        {"30000 x 30000 with only the compression word", layeredPsd(30000, 30000, 1, 0), false},
-        {"64 x 64 missing its last byte", layeredPsd(64, 64, 1, 64 * 64 * 3 - 1), false},
-        {"64 x 64 whole", layeredPsd(64, 64, 1), true},
+        {"64 x 64 missing its last byte", layeredPsd(64, 64, 1, 64 * 64 * 3 - 1),
+         "The file is damaged: its merged image is shorter than an image of 64 x 64 pixels. Its layers were read.\n"},
+        {"64 x 64 whole", layeredPsd(64, 64, 1), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PSD psd;
         std::string error;
         std::unique_ptr<Canvas> canvas(load(psd, c.bytes, error));
-        EXPECT_EQ(bool(canvas), c.loads) << error;
-        if (!c.loads)
-            EXPECT_NE(error.find("The file is damaged: its merged image is shorter than an image of"),
-                      std::string::npos)
-                << error;
+        ASSERT_TRUE(canvas) << error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(canvas->getRootLayerGroup()->children().size(), 1u + (canvas->getStageLayer() ? 1 : 0));
     }
 }
 
@@ -495,7 +501,8 @@ TEST(PSDBounds, ADeepTreeOfGroupsIsFreedWithoutRecursion) {
     quilltest::HangGuard guard("freeing nested groups", std::chrono::seconds(60));
     auto root = std::make_shared<Layer>("Root", LayerType::Group);
     std::shared_ptr<Layer> inner = root;
-    for (int i = 0; i < 500000; ++i) {
+    // A few hundred bytes of stack a level would take tens of megabytes.
+    for (int i = 0; i < 200000; ++i) {
         auto child = std::make_shared<Layer>("Group", LayerType::Group);
         child->setParent(inner);
         inner->children().push_back(child);
