@@ -211,10 +211,12 @@ void ExportImageSequenceJob::run(ExportContext& c) {
         const std::shared_ptr<Panel> panel = project->panel(planned.uuid);
         if (!panel) continue;
         if (c.manager) {
-            std::string ignored;
-            if (p == 0) c.manager->loadPanel(planned.uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
+            // What a load reports goes into the job's errors as it is.
+            std::string loadError;
+            if (p == 0) c.manager->loadPanel(planned.uuid, true, false, PanelLoadPriority::LoadAhead, loadError);
             if (p + 1 < plan.panels.size())
-                c.manager->loadPanel(plan.panels[p + 1].uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
+                c.manager->loadPanel(plan.panels[p + 1].uuid, true, false, PanelLoadPriority::LoadAhead, loadError);
+            if (!loadError.empty()) c.error(loadError);
         }
         std::string why;
         if (!waitForPanelCanvas(c, panel, why)) {

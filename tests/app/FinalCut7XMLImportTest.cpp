@@ -10,6 +10,7 @@
 #include "MenuTestSupport.h"
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
 #include "Track.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include <QBuffer>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -406,6 +408,26 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskS
     }
 }
 
+// A new project's one empty track makes way for the imported ones before
+// the media search: cancelled there, the import adds nothing and that track
+// stays removed.
+TEST_F(FinalCut7XMLImportTest, ACancelledMediaSearchAddsNoTrackAndTheEmptyOneStaysRemoved) {
+    ASSERT_TRUE(w.newProject("Cancelled"));
+    Project& p = *w.app.project();
+    ASSERT_EQ(p.tracks().size(), 1u);
+    ASSERT_TRUE(p.tracks().front()->clips().empty());
+    FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    int asked = 0;
+    prompts.missingMedia = [&](const QString&, const QString&) {
+        ++asked;
+        return Media::Cancel;
+    };
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    EXPECT_GT(asked, 0) << "the search outside the project was asked";
+    EXPECT_TRUE(p.tracks().empty());
+    EXPECT_TRUE(messages.empty()) << "a cancel reports nothing";
+}
+
 // A library left out in the locations dialog is not searched.
 TEST_F(FinalCut7XMLImportTest, AudioMediaIsLookedForOnlyInTheChosenLibraries) {
     ASSERT_TRUE(w.newProject("Chosen"));
@@ -483,9 +505,19 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
                           "</track></video></media></sequence></xmeml>";
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    std::ostringstream log;
+    std::ostream* const was = out;
+    out = &log;
     importFinalCut7XMLSequence(w.workspace, p);
+    out = was;
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"panel01", "Blank Panel 1", "panel 02 \xC3\xA9", "offline"}));
+    // Each clip's panel file is named in the log; the blank's is not.
+    EXPECT_NE(log.str().find("Generate new filename: " + w.app.project()->panels().front()->currentFilePath() + "\n"),
+              std::string::npos)
+        << log.str();
+    EXPECT_EQ(log.str().find("Generate new filename: " + w.app.project()->panels()[1]->currentFilePath()),
+              std::string::npos);
     std::vector<std::string> files;
     for (const auto& panel : w.app.project()->panels()) {
         files.push_back(fs::path(panel->currentFilePath()).filename().string());

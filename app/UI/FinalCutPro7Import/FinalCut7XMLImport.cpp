@@ -344,6 +344,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             if (!panel) return;
             panel->setName(planned.name);
             panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
+            if (!planned.blank) *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             if (planned.blank || planned.imagePath.empty()) return;
             Canvas* canvas = panel->canvas(true);
@@ -512,6 +513,10 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
         prompts.audioLocations ? prompts.audioLocations() : ClipImportLocations();
     if (!locations) return;
     const std::set<QString> partners = stereoPartners(data);
+    // An empty first track is the one every new project has: the imported
+    // ones replace it, even when the media search is cancelled later.
+    if (project->tracks().size() == 1 && project->tracks().front() && project->tracks().front()->clips().empty())
+        project->removeTrack(project->tracks().front()->uuid());
 
     // The project's own folders first: its asset libraries, then its local
     // and primitive assets.
@@ -560,10 +565,6 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
         }
     }
 
-    // An empty first track is the one every new project has: the imported
-    // ones replace it.
-    if (project->tracks().size() == 1 && project->tracks().front() && project->tracks().front()->clips().empty())
-        project->removeTrack(project->tracks().front()->uuid());
     ClipMediaSource* media = ClipMediaSource::current();
     int counter = 1;
     for (const auto& t : data.tracks) {

@@ -7,7 +7,9 @@
 #include "GLG3D/Light.h"
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/Scene.h"
+#include "GLG3D/Shader.h"
 #include "GLG3D/Texture.h"
+#include "GLG3D/glheaders.h"
 #include "Panel.h"
 #include "ProjectSettings.h"
 #include "Stage.h"
@@ -15,6 +17,7 @@
 #include "StageEntryModel.h"
 #include "StageEntryNull.h"
 #include "StageRenderHarness.h"
+#include "Viewport/StageSelectionHighlight.h"
 #include <algorithm>
 #include <cmath>
 
@@ -344,6 +347,28 @@ TEST_F(StageRenderer, SelectionColoursAtTheEdges) {
     EXPECT_TRUE(edgeHas(boxes, cx, cy, kWire)) << "an unselected entry's box";
     EXPECT_TRUE(edgeHas(boxes, lx, ly, kSelected)) << "a selected entry's box";
     if (HasFailure()) boxes.save("StageRenderer-boxes");
+}
+
+// The selection outline draws its lines unsmoothed and leaves no program
+// bound for the fixed-function drawing after it.
+TEST_F(StageRenderer, TheSelectionOutlineDrawsUnsmoothedAndUnbindsItsProgram) {
+    StageRenderFixture f(64, 48, 64, 48);
+    f.look(Vector3(0, 0, 6), Vector3(0, 0, 0));
+    const auto box = f.addRectangle("Box", -1.0f, -1.0f, 1.0f, 1.0f, 0.0f, Color3(0.5f, 0.5f, 0.5f));
+    f.select({box});
+    f.frame();
+    const G3D::Array<std::shared_ptr<G3D::Surface>> surfaces = f.surfaces();
+    G3D::RenderDevice& rd = StageRenderGL::get().device();
+    const std::shared_ptr<G3D::Shader> shader = G3D::Shader::getShaderFromPattern("unlitOffset2.*");
+    ASSERT_TRUE(shader);
+    glEnable(GL_LINE_SMOOTH);
+    drawSelectionHighlight(&rd, f.stage(), surfaces, shader, G3D::RenderDevice::RENDER_WIREFRAME,
+                           G3D::Color4(0.95f, 0.7f, 0, 1), G3D::Color4(0.75f, 0.5f, 0, 1), 1.0f);
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
+    glDisable(GL_LINE_SMOOTH);
 }
 
 // A white cube lit by nothing but a new project's camera light, seen from
