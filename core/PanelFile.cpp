@@ -860,7 +860,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, true, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the panel keeps its file and name.\n";
+                     "); the panel keeps its file.\n";
             dropTemp();
             return false;
         }
@@ -870,7 +870,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, false, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the panel keeps its file and name.\n";
+                     "); the panel keeps its file.\n";
             dropTemp();
             return false;
         }
