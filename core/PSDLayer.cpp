@@ -200,6 +200,8 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             }
             const uint32_t key = in.readUInt32();
             const uint32_t length = in.readUInt32();
+            // Records of odd length are logged as such; their blocks' lengths are taken as read.
+            if (extra & 1) *out << "ffffffffffffffffffffffffffffffffffffffffffffffffffff" << std::endl;
             const int64_t start = in.getPosition();
             if (int64_t(length) > end - start) {
                 error += G3D::format("Layer block '%s' reaches past its record.", keyText(key).c_str());

@@ -187,17 +187,16 @@ struct SectionTraits<Canvas> {
     static uint64_t sizeHint(const Canvas& canvas) { return canvas.memSize() + 4096; }
     static std::unique_ptr<Canvas> makeEmpty() { return nullptr; }
     static void logNewerVersion(unsigned int, const PanelSection<Canvas>&) {}
+    static std::unique_ptr<Canvas> makeReading() { return std::make_unique<Canvas>(); }
     // A canvas section older than version 2 carries the panel's texts.
-    static std::unique_ptr<Canvas> read(G3D::BinaryInput& in, unsigned int version, const PanelData& d,
-                                        std::vector<std::string>& legacyTexts, std::string& error) {
+    static bool read(Canvas& canvas, G3D::BinaryInput& in, unsigned int version, const PanelData& d,
+                     std::vector<std::string>& legacyTexts, std::string& error) {
         if (version < 2) {
             legacyTexts.resize(5);
             for (std::string& t : legacyTexts) t = in.readString();
             *out << d.uuid << " " << legacyTexts[0] << std::endl;
         }
-        auto canvas = std::make_unique<Canvas>();
-        if (!canvas->streamIn(in, error)) return nullptr;
-        return canvas;
+        return canvas.streamIn(in, error);
     }
 };
 
@@ -213,19 +212,18 @@ struct SectionTraits<Stage> {
         *out << version << " " << Panel::stageVersion << " " << section.dataOffset << " " << section.dataSize
              << std::endl;
     }
-    static std::unique_ptr<Stage> read(G3D::BinaryInput& in, unsigned int version, const PanelData&,
-                                       std::vector<std::string>&, std::string& error) {
+    static std::unique_ptr<Stage> makeReading() { return makeEmpty(); }
+    static bool read(Stage& stage, G3D::BinaryInput& in, unsigned int version, const PanelData&,
+                     std::vector<std::string>&, std::string& error) {
         *out << "Panel::loadStage " << version << std::endl;
-        auto stage = makeEmpty();
-        if (!stage->streamIn(in, error)) return nullptr;
-        return stage;
+        return stage.streamIn(in, error);
     }
 };
 
-// Reads one section into a new object under the section's lock. The new
-// object replaces the old one only once complete, so a partly read object is
-// never handed out; a section that fails after its version was accepted
-// leaves the panel without an object.
+// Reads one section into a new object under the section's lock. A section
+// that fails after its version was accepted leaves the new, partly read
+// object in place, unloaded (so a later load tries again); a newer version
+// leaves the panel as it was.
 template <class T>
 bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
     using Traits = SectionTraits<T>;
@@ -265,16 +263,16 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
             newer = true;
             return false;
         }
-        object = Traits::read(*in.in, version, d, legacyTexts, error);
-        if (object && in.in->readString() != endMark) {
+        object = Traits::makeReading();
+        if (!Traits::read(*object, *in.in, version, d, legacyTexts, error)) return false;
+        if (in.in->readString() != endMark) {
             error += "Panel File " + kind + " is corrupt, restore from your most recent backup.\n";
             return false;
         }
-        return object != nullptr;
+        return true;
     });
     if (!read) {
-        // A newer section leaves the panel as it was.
-        if (!newer) section.reset(nullptr);
+        if (!newer && object) section.reset(std::move(object));
         return finish(false);
     }
     if (!legacyTexts.empty()) {
@@ -862,7 +860,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, true, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the panel keeps its file and name.\n";
+                     "); the panel keeps its file.\n";
             dropTemp();
             return false;
         }
@@ -872,7 +870,7 @@ bool Panel::rename(std::string& error, const std::string& newName, const std::st
         *out << "Move File: " << temp << " -> " << target << std::endl;
         if (!moveIntoPlace(temp, target, false, reason)) {
             error += "Panel File could not be moved into place \"" + temp + "\" -> \"" + target + "\" (" + reason +
-                     "); the panel keeps its file and name.\n";
+                     "); the panel keeps its file.\n";
             dropTemp();
             return false;
         }

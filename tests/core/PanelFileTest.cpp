@@ -636,18 +636,23 @@ TEST_F(PanelFileTest, SectionsWithWrongVersionOrEndMark) {
         EXPECT_EQ(p.loadCanvas(error), !c.canvasFails);
         EXPECT_EQ(p.loadStage(error), c.canvasFails);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        // A section refused for its version leaves no object; one that fails
+        // after it leaves the new object, partly read and not loaded.
+        const bool newer = c.message.find("version not supported") != std::string::npos;
         if (c.canvasFails) {
-            // Nothing half-read is handed out, and a later call tries again.
             EXPECT_TRUE(p.canvasLoadFailed());
             EXPECT_FALSE(p.canvasLoading());
+            EXPECT_FALSE(p.canvasLoaded());
+            EXPECT_EQ(p.canvas() != nullptr, !newer);
+            // Not handed out as loaded, and a later call tries again.
             EXPECT_EQ(p.canvas(true), nullptr);
-            EXPECT_EQ(p.canvas(), nullptr);
             std::string again;
             EXPECT_FALSE(p.loadCanvas(again));
             EXPECT_FALSE(again.empty());
         } else {
             EXPECT_TRUE(p.stageLoadFailed());
-            EXPECT_EQ(p.stage(), nullptr);
+            EXPECT_FALSE(p.stageLoaded());
+            EXPECT_EQ(p.stage() != nullptr, !newer);
         }
     }
 }
