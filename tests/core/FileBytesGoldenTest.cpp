@@ -322,7 +322,7 @@ TEST(FileBytes, WrittenDocumentsMatchTheirGoldenBytes) {
         {"Story.qmz", projectFile, 0x08c125659a435f12ull},
         {"PanelWasteBinRestoreInfo.qmw", wasteBinFile, 0x0f0c6961718dcc97ull},
         {"lib.qmb", brushLibrary, 0xa7bd5f267a45b78eull},
-        {"c.psd", psdFile, 0x7e827b61f4045c34ull},
+        {"c.psd", psdFile, 0x12a8274db730d01eull},
         {"canvas-tool-settings", canvasToolSettings, 0xe6e20fe39fcc19e6ull},
     };
     const char* dump = std::getenv("QUILL_GOLDEN_DUMP");
