@@ -18,6 +18,7 @@
 #include "UI/Workspaces/StageCameraNavigation.h"
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
@@ -354,7 +355,8 @@ TEST(StageViewNavigation, TheFocalLengthItemOpensThePresetsAndAHoverIsOneUndoSte
     const double ratio = pane->devicePixelRatio();
     const QPointF at((R - 27 * s) / ratio, (15 + 158 * s) / ratio);
 
-    // What a person does once the menu is up: rests on two presets, then Escape.
+    // What a person does once the menu is up: goes down the presets to 24
+    // mm, on to 85 mm, then Escape.
     std::vector<QString> checkedAtOpen;
     int step = 0;
     QElapsedTimer clock;
@@ -368,26 +370,28 @@ TEST(StageViewNavigation, TheFocalLengthItemOpensThePresetsAndAHoverIsOneUndoSte
         }
         if (QApplication::activePopupWidget() != menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
             return;
-        auto restOn = [&](const char* text) {
-            QAction* a = presetAction(*menu, text);
-            ASSERT_TRUE(a) << text;
-            QTest::mouseMove(menu, menu->actionGeometry(a).center());
+        // The arrow keys move the highlight as the pointer does, one preset
+        // a tick: every preset passed on the way is applied.
+        auto downTo = [&](const char* text) {
+            if (menu->activeAction() == presetAction(*menu, text)) return true;
+            QTest::keyClick(menu, Qt::Key_Down);
+            return false;
         };
         if (step == 0) {
             for (QAction* a : menu->actions())
                 if (a->isChecked()) checkedAtOpen.push_back(a->text());
-            restOn("24 mm");
             step = 1;
-        } else if (step == 1 && camera->cameraFocalLength() == 24.0f) {
-            restOn("85 mm");
+        } else if (step == 1 && downTo("24 mm") && camera->cameraFocalLength() == 24.0f) {
             step = 2;
-        } else if (step == 2 && camera->cameraFocalLength() == 85.0f) {
+        } else if (step == 2 && downTo("85 mm") && camera->cameraFocalLength() == 85.0f) {
             QTest::keyClick(menu, Qt::Key_Escape);
             step = 3;
         }
     });
     person.start(20);
 
+    // The pointer rests away from where the menu comes up.
+    QCursor::setPos(pane->mapToGlobal(QPoint(5, 5)));
     const size_t count = f.workspace.undoQueue().size();
     {
         QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(pane->mapToGlobal(at.toPoint())), Qt::LeftButton,
