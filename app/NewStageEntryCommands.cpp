@@ -7,6 +7,8 @@
 #include "StageEntryDecal.h"
 #include "StageEntryLight.h"
 #include "StageEntryNull.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
+#include "Workspace.h"
 
 NewStageEntryCommand::NewStageEntryCommand(const std::string& panelUuid, const std::string& label, bool uniqueLabel)
     : StageCommand(panelUuid), m_entryUuid(Guid::create(true)), m_label(label), m_uniqueLabel(uniqueLabel) {}
@@ -32,7 +34,7 @@ void NewStageEntryCommand::exec() {
     stageChanged();
     added(*entry);
     updateStageView();
-    updateStageSelection();
+    // The new selection reaches the palettes with the stage notice.
     updateStage();
 }
 
@@ -50,7 +52,6 @@ void NewStageEntryCommand::undo() {
     s->stageEntriesSelected().assign(m_savedSelection.begin(), m_savedSelection.end());
     stageChanged();
     updateStageView();
-    updateStageSelection();
     updateStage();
     m_createdUuid.clear();
     m_savedSelection.clear();
@@ -104,5 +105,10 @@ std::shared_ptr<StageEntry> NewStageLightCommand::makeEntry(const std::string& l
 }
 
 void NewStageLightCommand::added(StageEntry& entry) {
-    if (onGuiThread()) static_cast<StageEntryLight&>(entry).updateShadowMap();
+    if (!onGuiThread()) return;
+    static_cast<StageEntryLight&>(entry).updateShadowMap();
+    // The stage's textures and models the light shows, behind the progress dialog.
+    Application* app = Application::current();
+    if (auto* stageWorkspace = dynamic_cast<StagePaletteWorkspace*>(app ? app->workspace() : nullptr))
+        stageWorkspace->loadStageModelReferences(panel(), true);
 }

@@ -235,17 +235,15 @@ StagePlacementCommand::StagePlacementCommand(const std::string& panelUuid, const
 StagePlacementCommand::~StagePlacementCommand() = default;
 
 void StagePlacementCommand::applyToTargets(Stage& stage, const Apply& apply) {
-    if (!m_targets) {
-        if (m_fromSelection) m_entryUuids = stage.stageEntriesSelected();
-        std::vector<size_t> targets = unlockedTargets(stage, m_entryUuids, m_ignoreLock);
-        std::erase_if(targets, [&](size_t i) { return !accepts(*findEntry(stage, m_entryUuids[i])); });
-        m_targets = std::move(targets);
-    }
+    // Every run, a redo too, finds its targets as the stage has them then.
+    if (m_fromSelection) m_entryUuids = stage.stageEntriesSelected();
+    std::vector<size_t> targets = unlockedTargets(stage, m_entryUuids, m_ignoreLock);
+    std::erase_if(targets, [&](size_t i) { return !accepts(*findEntry(stage, m_entryUuids[i])); });
     m_placements.clear();
     m_ran = true;
     std::vector<std::shared_ptr<StageEntry>> changed;
-    changed.reserve(m_targets->size());
-    for (size_t position : *m_targets) {
+    changed.reserve(targets.size());
+    for (size_t position : targets) {
         bool builtIn = false;
         std::shared_ptr<StageEntry> entry = findEntry(stage, m_entryUuids[position], &builtIn);
         if (!entry) continue;

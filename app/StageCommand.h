@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,9 +101,7 @@ protected:
     // the stage.
     std::deque<std::string> currentSelection();
     // The positions of `uuids` that name an entry and, unless `ignoreLock`,
-    // one that is not world-locked. A command decides them when it first
-    // runs and keeps them, so a redo repeats what the first run did even
-    // when a lock changed since.
+    // one that is not world-locked.
     static std::vector<size_t> unlockedTargets(Stage& stage, const std::deque<std::string>& uuids, bool ignoreLock);
     // The line for the log and the text for the workspace when a command's
     // target list and its values do not pair up: the step changes nothing
@@ -113,10 +110,9 @@ protected:
 };
 
 // The base of the commands that move, turn, size or re-pivot a list of
-// entries. Its first run decides the targets (entries found, passing the
-// lock test unless the lock is ignored, and whatever else the command
-// asks) and keeps them: later runs act on exactly those. Every run records
-// where each target stood before it changed, and undo puts that back.
+// entries. Each run, a redo too, decides its targets (entries found, passing
+// the lock test unless the lock is ignored, and whatever else the command
+// asks), records where each stood before it changed, and undo puts that back.
 class StagePlacementCommand : public StageCommand {
 public:
     StagePlacementCommand(const std::string& panelUuid, const std::deque<std::string>& entryUuids, bool ignoreLock);
@@ -144,7 +140,7 @@ protected:
     // A command of one entry does nothing at all, not even a notice, once
     // its entry is gone or is not one it takes.
     void setSingleEntry() { m_singleEntry = true; }
-    // The entries are the stage's selection when the command first runs.
+    // The entries are the stage's selection when the command runs.
     void takeSelectionWhenRun() { m_fromSelection = true; }
 
     std::deque<std::string> m_entryUuids;
@@ -152,7 +148,6 @@ protected:
     StagePlacements m_placements;
 
 private:
-    std::optional<std::vector<size_t>> m_targets;
     bool m_ran = false;
     bool m_singleEntry = false;
     bool m_fromSelection = false;

@@ -17,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <algorithm>
 #include <unordered_set>
 
 namespace StageModelPayload {
@@ -71,7 +72,10 @@ std::vector<std::shared_ptr<StageEntry>> collect(Stage& stage, const std::deque<
 }
 
 std::string write(Stage& stage, const std::deque<std::string>& uuids, bool withMaterials) {
-    const std::vector<std::shared_ptr<StageEntry>> entries = collect(stage, uuids);
+    // Records go in ascending uuid order, so a child may come before its parent.
+    std::vector<std::shared_ptr<StageEntry>> entries = collect(stage, uuids);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a->uuid() < b->uuid(); });
     std::set<const StageEntry*> copied;
     for (const auto& e : entries) copied.insert(e.get());
     std::shared_ptr<StageEntry> root = stage.root();

@@ -27,7 +27,7 @@ namespace StageModelPayload {
 inline constexpr const char* mimeType = "application/x-quillmere-stage-model";
 
 // The entries named (those the stage holds) with all their descendants,
-// each once, in outliner order.
+// each once, in outliner order (the writer sorts them by uuid).
 std::vector<std::shared_ptr<StageEntry>> collect(Stage& stage, const std::deque<std::string>& uuids);
 
 // The payload of `uuids`; an entry whose parent is not copied is written

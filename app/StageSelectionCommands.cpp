@@ -69,11 +69,11 @@ std::deque<std::string> SelectStageEntryCommand::selected(Stage& stage, const st
     }
 }
 
-void SelectStageEntryCommand::show(const std::deque<std::string>& selection) {
+void SelectStageEntryCommand::show(const std::deque<std::string>& selection, bool mark) {
     Stage* s = workspaceStage();
     if (!s) return;
     s->stageEntriesSelected() = selection;
-    setChangedSinceSave();
+    if (mark) stageChanged();
     updateStageSelection();
 }
 
@@ -81,17 +81,18 @@ void SelectStageEntryCommand::exec() {
     Stage* s = workspaceStage();
     if (!s) return;
     m_selectionBefore = s->stageEntriesSelected();
-    show(selected(*s, m_selectionBefore, m_entryUuids, m_mode, m_lockFilter));
+    show(selected(*s, m_selectionBefore, m_entryUuids, m_mode, m_lockFilter), true);
 }
 
 void SelectStageEntryCommand::undo() {
     Stage* s = workspaceStage();
     if (!s) return;
     m_selectionAfter = s->stageEntriesSelected();
-    show(m_selectionBefore);
+    // Undo leaves the panel's marks as the run set them.
+    show(m_selectionBefore, false);
 }
 
-void SelectStageEntryCommand::redo() { show(m_selectionAfter); }
+void SelectStageEntryCommand::redo() { show(m_selectionAfter, true); }
 
 SelectStageMaterialCommand::SelectStageMaterialCommand(const std::string& panelUuid, const std::string& materialUuid)
     : StageCommand(panelUuid), m_materialUuid(materialUuid) {}
@@ -103,7 +104,7 @@ void SelectStageMaterialCommand::exec() {
     if (!s) return;
     m_previousMaterialUuid = s->stageMaterialSelected();
     s->setStageMaterialSelected(m_materialUuid);
-    setChangedSinceSave();
+    stageChanged();
     updateStageSelection();
 }
 
@@ -111,6 +112,6 @@ void SelectStageMaterialCommand::undo() {
     Stage* s = workspaceStage();
     if (!s) return;
     s->setStageMaterialSelected(m_previousMaterialUuid);
-    setChangedSinceSave();
+    stageChanged();
     updateStageSelection();
 }

@@ -32,7 +32,8 @@ public:
                                             const std::deque<std::string>& entryUuids, int mode, bool lockFilter);
 
 private:
-    void show(const std::deque<std::string>& selection);
+    // `mark`: the panel is changed and its stage preview stale.
+    void show(const std::deque<std::string>& selection, bool mark);
 
     std::deque<std::string> m_entryUuids;
     int m_mode;

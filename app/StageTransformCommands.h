@@ -6,9 +6,9 @@
 #include <deque>
 #include <string>
 
-// Moves, turns and sizes stage entries of one panel. Each command keeps the
-// entries its first run reached; undo puts back where each one stood, so it
-// never drifts and never depends on what is selected by then.
+// Moves, turns and sizes stage entries of one panel. Undo puts back where
+// each entry its last run reached stood, so it never drifts and never
+// depends on what is selected by then.
 
 // Sets each entry to its own target frame (rotation, translation, scale).
 // With moveLookAtPoint a built-in camera carries its look-at point along
@@ -29,8 +29,8 @@ private:
     bool m_moveLookAtPoint;
 };
 
-// The selection-based commands below take the stage's selection when they
-// first run; the list form names the entries itself. World space gives the
+// The selection-based commands below take the stage's selection each time
+// they run (a redo too); the list form names the entries itself. World space gives the
 // value in the stage's axes, object space in each entry's own.
 
 // Moves the entries by an offset; a built-in camera's look-at point moves

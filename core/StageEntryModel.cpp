@@ -278,15 +278,16 @@ void StageEntryModel::boundingBox(G3D::AABox& box, bool includeChildren, bool ke
     const auto model = modelOf(m_entity);
     if (!model) return;
     const G3D::Matrix4 m = worldMatrix();
-    for (const auto& mesh : model->meshArray()) {
-        if (!mesh || mesh->boxBounds.isEmpty()) continue;
+    // Each geometry's bounds: every vertex it holds, used by a mesh or not.
+    for (const auto& geometry : model->geometryArray()) {
+        if (!geometry || geometry->boxBounds.isEmpty()) continue;
         if (!world) {
-            box.merge(mesh->boxBounds);
+            box.merge(geometry->boxBounds);
             continue;
         }
         G3D::AABox moved = G3D::AABox::empty();
         for (int i = 0; i < 8; ++i) {
-            const G3D::Vector4 c = m * G3D::Vector4(mesh->boxBounds.corner(i), 1.0f);
+            const G3D::Vector4 c = m * G3D::Vector4(geometry->boxBounds.corner(i), 1.0f);
             moved.merge(G3D::Vector3(c.x, c.y, c.z));
         }
         box.merge(moved);

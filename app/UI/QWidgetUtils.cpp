@@ -34,6 +34,10 @@ QString helpBaseAddress() {
     return base;
 }
 
+QString moreInfoHtml(const QString& sentence, const QString& helpPage) {
+    return sentence + "<br><br><a href=\"" + helpBaseAddress() + helpPage + "\">More Info</a>";
+}
+
 void toolTipHtml(QString& result, const QString& title, const QString& text, const QString& helpPage) {
     result.clear();
     result = "<b>" + title + "</b><br><br>" + text;

@@ -16,6 +16,8 @@ class QWidget;
 
 // Address of the online help that "More Info" links open; page names follow.
 QString helpBaseAddress();
+// A What's This sentence followed by a "More Info" link to the help page.
+QString moreInfoHtml(const QString& sentence, const QString& helpPage);
 
 // The rich tooltip text widgets keep as their What's This text: the bold
 // title, the text and a "More Info" link to the help page, line feeds as

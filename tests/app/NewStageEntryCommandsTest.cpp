@@ -11,6 +11,7 @@
 #include "StageCommandHarness.h"
 #include "StageEntryLight.h"
 #include "StageEntryNull.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <gtest/gtest.h>
 
 using namespace commandtest;
@@ -28,6 +29,18 @@ size_t occurrences(const std::string& text, const std::string& part) {
 std::shared_ptr<StageEntry> created(StageFixture& f, const NewStageEntryCommand& command) {
     return f.stage().stageEntry(command.entryUuid(), false);
 }
+
+// A workspace with stage views: it counts the loads of a stage's references.
+class StageViewsWorkspace : public CommandWorkspace, public StagePaletteWorkspace {
+public:
+    int viewportMode() const override { return 2; }
+    void setStageTool(StageToolMode) override {}
+    void refreshStageViews() override {}
+    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
+        loads.push_back({std::move(panel), showProgress});
+    }
+    std::vector<std::pair<std::shared_ptr<Panel>, bool>> loads;
+};
 
 } // namespace
 
@@ -130,6 +143,41 @@ TEST(NewStageLightCommand, OnlyASpotLightKeepsItsShadowAndOnlyTheNewLightGetsASh
         EXPECT_FALSE(std::static_pointer_cast<StageEntryLight>(f.entry("Key Light"))->light()->shadowMap());
         EXPECT_EQ(occurrences(f.log.text(), "StageEntryModel::loadReference"), loads);
     }
+}
+
+// The stage notice carries the new selection; no selection notice is sent.
+// Only the light loads the stage's references, with the progress dialog.
+TEST(NewStageEntryCommands, NoSelectionNoticeAndTheLightLoadsTheStagesReferences) {
+    StageFixture f;
+    StageViewsWorkspace workspace;
+    workspace.panel() = f.panel("A");
+    f.app.setWorkspace(&workspace);
+    const std::vector<std::shared_ptr<NewStageEntryCommand>> commands = {
+        std::make_shared<NewStageDecalCommand>(f.uuid("A"), "", true),
+        std::make_shared<NewStageGroupCommand>(f.uuid("A"), "", true),
+        std::make_shared<NewStageLocatorCommand>(f.uuid("A"), "", true),
+        std::make_shared<NewStageLightCommand>(f.uuid("A"), 2, "Sun", true),
+    };
+    for (const auto& command : commands) {
+        std::string name;
+        command->name(name);
+        SCOPED_TRACE(name);
+        const bool light = bool(std::dynamic_pointer_cast<NewStageLightCommand>(command));
+        workspace.loads.clear();
+        f.app.clearNotifications();
+        workspace.runCommand(command, "");
+        workspace.undoCommand();
+        workspace.redoCommand();
+        EXPECT_EQ(f.app.notifications("updateStageSelection"), 0);
+        EXPECT_EQ(f.app.notifications("updateStage"), 3);
+        ASSERT_EQ(workspace.loads.size(), light ? 2u : 0u) << "at the run and the redo";
+        for (const auto& [panel, progress] : workspace.loads) {
+            EXPECT_EQ(panel, f.panel("A"));
+            EXPECT_TRUE(progress);
+        }
+    }
+    workspace.panel().reset();
+    f.app.setWorkspace(&f.workspace);
 }
 
 TEST(NewStageDecalCommand, AnUndoneDecalLeavesTheSceneDecals) {

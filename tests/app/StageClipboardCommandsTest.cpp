@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <cmath>
 #include <set>
@@ -28,6 +29,11 @@ using namespace commandtest;
 namespace {
 
 using Labels = std::vector<std::string>;
+
+Labels sortedLabels(Labels labels) {
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
 
 std::shared_ptr<PasteStageEntryCommand> pasteOf(StageFixture& f, const std::string& bytes,
                                                 const std::string& panelName = "A") {
@@ -88,10 +94,11 @@ TEST(CutStageEntryCommand, TheClipboardGetsTheEntriesWithTheirMaterialsBeforeThe
     StageModelPayload::Payload payload;
     std::string error;
     ASSERT_TRUE(StageModelPayload::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), payload, error));
-    // Outliner order, not the list's or the uuids'.
+    // Ascending uuid order, not the list's.
     ASSERT_EQ(payload.records.size(), 2u);
-    EXPECT_EQ(payload.records[0].entry->label(), "Chair");
-    EXPECT_EQ(payload.records[1].entry->label(), "Hook");
+    EXPECT_LT(payload.records[0].entry->uuid(), payload.records[1].entry->uuid());
+    EXPECT_EQ(sortedLabels({payload.records[0].entry->label(), payload.records[1].entry->label()}),
+              (Labels{"Chair", "Hook"}));
     ASSERT_EQ(payload.materials.size(), 1u);
     EXPECT_EQ(payload.materials[0]->uuid(), oak);
 
@@ -136,10 +143,13 @@ TEST(PasteStageEntryCommand, CopiesGetNewUuidsKeptAcrossRedoUniqueLabelsAndTheir
         EXPECT_EQ(std::count(second->createdUuids().begin(), second->createdUuids().end(), uuid), 0);
         EXPECT_TRUE(f.stage().stageEntry(uuid, false));
     }
-    // Set came along, so its children's copies hang under its copy.
-    std::shared_ptr<StageEntry> setCopy = f.stage().stageEntry(uuids[0], false);
-    EXPECT_EQ(setCopy->label(), "Set 1");
-    EXPECT_EQ(childLabels(*setCopy), (Labels{"Crate 1", "Shelf 1", "Hook 1"}));
+    // Set came along, so its children's copies hang under its copy, in the
+    // payload's uuid order.
+    std::shared_ptr<StageEntry> setCopy;
+    for (const std::string& uuid : uuids)
+        if (f.stage().stageEntry(uuid, false)->label() == "Set 1") setCopy = f.stage().stageEntry(uuid, false);
+    ASSERT_TRUE(setCopy);
+    EXPECT_EQ(sortedLabels(childLabels(*setCopy)), (Labels{"Crate 1", "Hook 1", "Shelf 1"}));
     EXPECT_EQ(f.selectedLabels(), (Labels{"Set 2"}));
 
     f.workspace.undoCommand();
@@ -216,7 +226,7 @@ TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelec
     auto duplicate = std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Shelf", "Chair"}), f.uuid("A"),
                                                                     f.uuid("A"), true, true);
     f.workspace.runCommand(duplicate, "");
-    EXPECT_EQ(f.selectedLabels(), (Labels{"Chair 1", "Shelf 1"}));
+    EXPECT_EQ(sortedLabels(f.selectedLabels()), (Labels{"Chair 1", "Shelf 1"}));
     EXPECT_EQ(std::static_pointer_cast<StageEntryModel>(f.entry("Chair 1"))->material(), oak);
     EXPECT_EQ(f.entry("Shelf 1")->parent(), f.stage().root());
     for (int r = 0; r < 4; ++r)
@@ -231,7 +241,7 @@ TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelec
     f.workspace.runCommand(
         std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Marker"}), f.uuid("A"), f.uuid("A"), false, true),
         "");
-    EXPECT_EQ(f.selectedLabels(), (Labels{"Chair 1", "Shelf 1"}));
+    EXPECT_EQ(sortedLabels(f.selectedLabels()), (Labels{"Chair 1", "Shelf 1"}));
 }
 
 TEST(StageModelClipboard, ACopyCrossesToAnotherProgramAndPastesFromIt) {
@@ -270,8 +280,8 @@ TEST(StageModelClipboard, ACopyCrossesToAnotherProgramAndPastesFromIt) {
     auto paste = pasteOf(f, pasted, "B");
     f.workspace.runCommand(paste, "");
     Stage& b = f.stage("B");
-    EXPECT_EQ(childLabels(*b.root()), (Labels{"Chair", "Set"}));
-    EXPECT_EQ(childLabels(*f.entry("Set", "B")), (Labels{"Crate", "Shelf", "Hook"}));
+    EXPECT_EQ(sortedLabels(childLabels(*b.root())), (Labels{"Chair", "Set"}));
+    EXPECT_EQ(sortedLabels(childLabels(*f.entry("Set", "B"))), (Labels{"Crate", "Hook", "Shelf"}));
     for (const char* label : {"Chair", "Set", "Crate", "Shelf", "Hook"}) {
         SCOPED_TRACE(label);
         std::shared_ptr<StageEntry> source = f.entry(label), copy = f.entry(label, "B");

@@ -142,21 +142,19 @@ std::vector<Row> rows() {
          true},
         {"select a material",
          [](StageFixture& f) { return std::make_shared<SelectStageMaterialCommand>(f.uuid("A"), "default"); }, true},
+        // New entries select themselves; the stage notice carries that.
         {"new decal",
-         [](StageFixture& f) { return std::make_shared<NewStageDecalCommand>(f.uuid("A"), "Poster", true); }, true},
-        {"new group", [](StageFixture& f) { return std::make_shared<NewStageGroupCommand>(f.uuid("A"), "", true); },
-         true},
-        {"new locator", [](StageFixture& f) { return std::make_shared<NewStageLocatorCommand>(f.uuid("A"), "", true); },
-         true},
+         [](StageFixture& f) { return std::make_shared<NewStageDecalCommand>(f.uuid("A"), "Poster", true); }},
+        {"new group", [](StageFixture& f) { return std::make_shared<NewStageGroupCommand>(f.uuid("A"), "", true); }},
+        {"new locator",
+         [](StageFixture& f) { return std::make_shared<NewStageLocatorCommand>(f.uuid("A"), "", true); }},
         {"new spot light",
          [](StageFixture& f) {
              f.project.project().defaults()->setLightShadow(true);
              return std::make_shared<NewStageLightCommand>(f.uuid("A"), 0, "Untitled Spot Light", true);
-         },
-         true},
+         }},
         {"new directional light",
-         [](StageFixture& f) { return std::make_shared<NewStageLightCommand>(f.uuid("A"), 2, "Key Light", true); },
-         true},
+         [](StageFixture& f) { return std::make_shared<NewStageLightCommand>(f.uuid("A"), 2, "Key Light", true); }},
         {"label",
          [](StageFixture& f) {
              return std::make_shared<SetEntryLabelCommand>(f.uuid("A"), f.entryUuid("Chair"), "Stool", true);

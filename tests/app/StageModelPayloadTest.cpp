@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include "QuillTestPaths.h"
 
@@ -62,9 +63,13 @@ TEST(StageModelPayload, BytesFollowTheLayoutAnOutsideDecoderExpects) {
     // copied, with its world placement: Set stands at (0, 1, 0), turned a
     // quarter about Y and doubled, so Crate's (1, 0, 0) lands on (0, 1, -2).
     const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Crate", "Chair"}), true);
-    const std::vector<QJsonObject> lines = decodeWithPython(bytes, f.project.folder());
+    std::vector<QJsonObject> lines = decodeWithPython(bytes, f.project.folder());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["count"].toInt(), 2);
+    // Records in ascending uuid order; the checks below take Chair first.
+    const bool chairFirst = f.entryUuid("Chair") < f.entryUuid("Crate");
+    EXPECT_EQ(lines[1]["label"].toString(), chairFirst ? "Chair" : "Crate");
+    if (!chairFirst) std::swap(lines[1], lines[2]);
     EXPECT_EQ(lines[1]["label"].toString(), "Chair");
     EXPECT_EQ(lines[1]["type"].toInt(), 1);
     EXPECT_EQ(lines[1]["parent"].toString().toStdString(), f.stage().root()->uuid());
@@ -82,15 +87,18 @@ TEST(StageModelPayload, BytesFollowTheLayoutAnOutsideDecoderExpects) {
     EXPECT_EQ(StageModelPayload::write(f.stage(), {}, true), std::string(4, '\0'));
 }
 
-TEST(StageModelPayload, RecordsFollowTheOutlinerWhateverTheUuidsAndTheListOrder) {
-    // Fresh fixtures make fresh uuids; the order must not depend on them.
+TEST(StageModelPayload, RecordsFollowAscendingUuidsWhateverTheTreeAndTheListOrder) {
+    // Fresh fixtures make fresh uuids: each run's order is their order.
     for (int run = 0; run < 3; ++run) {
         StageFixture f;
         f.stage().root()->children().push_back(f.stage().root()->children().front());
         f.stage().root()->children().pop_front(); // Chair now comes last
+        Labels expected{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"};
+        std::sort(expected.begin(), expected.end(),
+                  [&](const std::string& a, const std::string& b) { return f.entryUuid(a) < f.entryUuid(b); });
         EXPECT_EQ(
             recordLabels(StageModelPayload::write(f.stage(), f.entryUuids({"Hook", "Chair", "Set", "Stool"}), false)),
-            (Labels{"Stool", "Set", "Crate", "Shelf", "Hook", "Chair"}));
+            expected);
     }
 }
 

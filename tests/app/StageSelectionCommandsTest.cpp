@@ -81,7 +81,9 @@ TEST(StageSelectEntryCommand, ModesLocksAndCameras) {
     }
 }
 
-TEST(StageSelectEntryCommand, MarksThePanelChangedButNotItsStageLayer) {
+// Run and redo mark the panel changed and its stage preview stale; undo
+// leaves both marks as they are.
+TEST(StageSelectEntryCommand, RunAndRedoMarkThePanelUndoDoesNot) {
     StageFixture f;
     Panel& panel = *f.panel("A");
     auto command = std::make_shared<SelectStageEntryCommand>(f.uuid("A"), f.entryUuid("Chair"), 0, true);
@@ -96,11 +98,19 @@ TEST(StageSelectEntryCommand, MarksThePanelChangedButNotItsStageLayer) {
             f.workspace.undoCommand();
         else
             f.workspace.redoCommand();
-        EXPECT_TRUE(panel.changedSinceSave());
-        EXPECT_FALSE(panel.stagePreviewChanged());
+        EXPECT_EQ(panel.changedSinceSave(), step != 1);
+        EXPECT_EQ(panel.stagePreviewChanged(), step != 1);
         EXPECT_EQ(f.app.notifications("updateStageSelection"), 1);
         EXPECT_EQ(f.app.notifications("updateStage"), 0);
     }
+    // The material command marks both at its undo too.
+    auto material = std::make_shared<SelectStageMaterialCommand>(f.uuid("A"), "default");
+    f.workspace.runCommand(material, "");
+    panel.setChangedSinceSave(false);
+    panel.setStagePreviewChanged(false);
+    f.workspace.undoCommand();
+    EXPECT_TRUE(panel.changedSinceSave());
+    EXPECT_TRUE(panel.stagePreviewChanged());
 }
 
 TEST(StageSelectEntryCommand, RedoGivesBackTheSelectionUndoFound) {

@@ -288,14 +288,41 @@ TEST(StagePlacementCommands, UndoMovesTheRecordedEntriesOfTheRecordedPanel) {
         putBack();
         EXPECT_TRUE(sameRecord(before, stageRecord(f.stage())));
         EXPECT_TRUE(sameRecord(otherBefore, stageRecord(f.stage("B"))));
-        // Redo does again what the first run did, whatever changed since.
-        meanwhile();
+        // Redo runs again on the stage as it is then: the history gives it
+        // back its selection and locks.
         f.workspace.redoCommand();
         f.workspace.redoCommand();
-        putBack();
         EXPECT_TRUE(sameRecord(moved, stageRecord(f.stage())));
         EXPECT_TRUE(f.workspace.messages().empty());
     }
+}
+
+// A redo takes its targets as the stage has them when it runs: the
+// selection of the moment, and the lock test again.
+TEST(StagePlacementCommands, RedoFindsItsTargetsAgain) {
+    StageFixture f;
+    f.select({"Chair"});
+    const G3D::Vector3 chair = f.entry("Chair")->translation(), marker = f.entry("Marker")->translation();
+    f.workspace.runCommand(std::make_shared<TranslateGeometryCommand>(f.uuid("A"), G3D::Vector3(0, 2, 0), true, false),
+                           "");
+    f.workspace.undoCommand();
+    f.select({"Marker"});
+    f.workspace.redoCommand();
+    EXPECT_EQ(f.entry("Chair")->translation(), chair);
+    EXPECT_EQ(f.entry("Marker")->translation(), marker + G3D::Vector3(0, 2, 0));
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.entry("Marker")->translation(), marker);
+
+    // A list command skips an entry locked since its first run.
+    f.workspace.runCommand(std::make_shared<TransformObjectCommand>(f.uuid("A"), f.entryUuids({"Chair"}),
+                                                                    G3D::CoordinateFrame(G3D::Vector3(5, 0, 0)), false,
+                                                                    false),
+                           "");
+    EXPECT_EQ(f.entry("Chair")->translation(), G3D::Vector3(5, 0, 0));
+    f.workspace.undoCommand();
+    f.entry("Chair")->setLocked(true);
+    f.workspace.redoCommand();
+    EXPECT_EQ(f.entry("Chair")->translation(), chair);
 }
 
 // The selection-based commands take the selection as it is when they run,

@@ -290,7 +290,12 @@ TEST(StageEntryModel, NewEntry) {
 
 TEST(StageEntryModel, InstallReleaseAndCopy) {
     auto cached = G3D::ArticulatedModel::createEmpty("/lib/box.obj");
-    cached->addMesh("m", cached->addPart("root"))->boxBounds = G3D::AABox(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    // The mesh's triangles use part of the geometry's vertices only; the
+    // entry's bounds are the geometry's.
+    const auto geometry = cached->addGeometry("g");
+    geometry->boxBounds = G3D::AABox(Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    cached->addMesh("m", cached->addPart("root"), geometry, nullptr)->boxBounds =
+        G3D::AABox(Vector3(0, 0, 0), Vector3(1, 1, 1));
 
     StageEntryModel m("box");
     m.installReference("/lib/box.obj", cached);

@@ -31,7 +31,9 @@ public:
         : StageEntryModel(label) {
         auto model = G3D::ArticulatedModel::createEmpty("box");
         const int part = model->addPart("root");
-        model->addMesh("mesh", part)->boxBounds = bounds;
+        const auto geometry = model->addGeometry("geometry");
+        geometry->boxBounds = bounds;
+        model->addMesh("mesh", part, geometry, nullptr)->boxBounds = bounds;
         installReference("/models/box.obj", model);
     }
     ~LoadedModel() override {

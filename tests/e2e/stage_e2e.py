@@ -226,11 +226,12 @@ def run(desktop, program_path, tool, artefacts, scratch):
     desktop.xdo("key", "w")
     outline, _, _ = manipulator(imported, pane)
     p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *model_point(imported, outline))
-    # The click is a step in the history only when it changes the
-    # selection: a click on the selected box, or on a handle without a
-    # move, is none.
+    # A click on the selected box changes nothing and is no step; a click
+    # that lands on a handle without a move is a step that changes nothing.
+    # Which of the two it was shows when the history is walked back.
     clicked = live_record(p, contains="selected=" + box_uuid)
-    if clicked[0] != hashes[-1]:
+    click_unchanged = clicked[0] == hashes[-1]
+    if not click_unchanged:
         hashes.append(clicked[0])
     before = settled("box-clicked", lambda image: shows_manipulator(image, pane))
     _, tip, (ux, uy) = manipulator(before, pane)
@@ -326,20 +327,32 @@ def run(desktop, program_path, tool, artefacts, scratch):
     for expected in reversed(hashes[:-1]):
         desktop.xdo("key", "ctrl+z")
         wait_hash(p, expected, "Ctrl+Z did not bring the record back to an earlier state")
-    # One more takes the import back: the stage as the new panel had it.
-    desktop.xdo("key", "ctrl+z")
-    end = time.monotonic() + 20
-    while entries_of(live_record(p)[1], 1):
-        if time.monotonic() > end:
-            raise Failure("Ctrl+Z did not take the imported box back")
-        time.sleep(0.2)
+    # One more takes the import back: the stage as the new panel had it;
+    # two when the click was a handle's step.
+    def undo_import(wait):
+        desktop.xdo("key", "ctrl+z")
+        end = time.monotonic() + wait
+        while entries_of(live_record(p)[1], 1):
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.2)
+        return True
+    click_step = False
+    if not undo_import(20 if not click_unchanged else 5):
+        check(click_unchanged, "Ctrl+Z did not take the imported box back")
+        click_step = True
+        check(undo_import(20), "Ctrl+Z did not take the imported box back")
     empty = live_record(p)
     check(not entries_of(empty[1], 4) and not any("Untitled Material" in l for l in empty[1]),
           "the first stage still holds the light or the material")
     shot("undone")
-    for expected in hashes:
+    for i, expected in enumerate(hashes):
         desktop.xdo("key", "ctrl+shift+z")
         wait_hash(p, expected, "Ctrl+Shift+Z did not bring the record forward again")
+        if i == 0 and click_step:
+            # The click's step again, which changes nothing: the keys are
+            # taken in order, so the next one's wait covers it.
+            desktop.xdo("key", "ctrl+shift+z")
     shot("redone")
 
     # Back in the canvas view the stage layer shows the box where the

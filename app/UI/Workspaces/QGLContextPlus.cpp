@@ -14,7 +14,9 @@ QString glString(QOpenGLContext* context, GLenum name) {
 }
 } // namespace
 
-QGLContextPlus::QGLContextPlus(const QSurfaceFormat& format) : QOpenGLContext(nullptr) { setFormat(format); }
+QGLContextPlus::QGLContextPlus(const QSurfaceFormat& format) : QOpenGLContext(nullptr), m_requested(format) {
+    setFormat(format);
+}
 
 bool QGLContextPlus::makeCurrent(QSurface* surface) {
     m_previousContext = QOpenGLContext::currentContext();

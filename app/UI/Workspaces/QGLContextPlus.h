@@ -14,6 +14,8 @@ public:
     virtual bool doneCurrent(QSurface* surface);
 
     QOpenGLContext* previousContext() const { return m_previousContext; }
+    // The format asked for; `format()` is what the driver gave once made.
+    const QSurfaceFormat& requestedFormat() const { return m_requested; }
 
     // The context the G3D layer draws with, as the last make-current or
     // release of a QGLContextPlus left it.
@@ -38,4 +40,5 @@ public:
 
 private:
     QOpenGLContext* m_previousContext = nullptr;
+    QSurfaceFormat m_requested;
 };

@@ -21,6 +21,8 @@
 #include "Shellkit.h"
 #include "Stage.h"
 #include "UI/QMessageBoxPresenter.h"
+#include "UI/QStageCameraFocalLengthMenu.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include "StageCameraNavigation.h"
 #include "StageContextScope.h"
 #include "StageEntryCamera.h"
@@ -74,6 +76,7 @@ QStageGLWidget::QStageGLWidget(QOpenGLContext* stageContext, std::shared_ptr<Sta
     : QBaseGLWidget(stageContext, parent, workspace, std::move(renderDevice)), m_host(workspace), m_autoSave(workspace),
       m_stageApp(std::move(stageApp)), m_manipulators(std::move(manipulators)) {
     setObjectName("QStageGLWidget");
+    m_focalLengthMenu = std::make_unique<QStageCameraFocalLengthMenu>(nullptr, StagePaletteContext(app()));
     m_ownPresenter = std::make_unique<QMessageBoxPresenter>();
     m_presenter = m_ownPresenter.get();
 }
@@ -216,6 +219,9 @@ void QStageGLWidget::resizeGL(int w, int h) {
     initializeGL();
     {
         StageContextScope gl(context(), this);
+        const QSize native = deviceSize();
+        *out << "QStageGLWidget::resizeGLAdjusted " << int(gl.current()) << " " << w << " " << h << " "
+             << native.width() << " " << native.height() << " " << devicePixelRatio() << std::endl;
         if (gl.current()) fitDeviceToWindow();
     }
     QBaseGLWidget::resizeGL(w, h);
@@ -468,6 +474,11 @@ void QStageGLWidget::mousePressEvent() {
         if (m_autoSave) m_autoSave->pauseAutoSaveTimer();
     }
     makeActiveView();
+    // A press while the presets are up only closes them.
+    if (m_focalLengthMenu && m_focalLengthMenu->isVisible()) {
+        m_focalLengthMenu->close();
+        return;
+    }
     const std::shared_ptr<StageEntryCamera> camera = viewCamera();
     if (!camera) return;
     if (isPanelCamera(camera) && m_navOverlayMode == 0 && m_hotkeyNavMode == 0) {
@@ -475,20 +486,6 @@ void QStageGLWidget::mousePressEvent() {
         start.lookAt = camera->cameraLookAtPos();
         start.translation = camera->translation();
         start.rotation = camera->rotation();
-    }
-    // A modifier-and-button combination navigates anywhere in the pane.
-    {
-        const StagePreferences* prefs = stagePreferences();
-        const Modifiers held = modifiers();
-        const int mode = StageViewRules::hotkeyNavigationMode(prefs ? prefs->cameraHotkeysMode() : 0, held.alt,
-                                                              held.shift, held.control, held.meta, in.mouseLeft(),
-                                                              in.mouseMiddle(), in.mouseRight());
-        if (mode != 0) m_hotkeyNavMode = mode;
-    }
-    if (m_hotkeyNavMode != 0) {
-        m_navOverlayMode = 0;
-        m_navOverlayLatched = false;
-        return;
     }
     if (mousePressOverlay()) return;
     m_selectionRectActive = 0;

@@ -16,6 +16,7 @@
 class MessagePresenter;
 class Panel;
 class QMimeData;
+class QStageCameraFocalLengthMenu;
 class ProgressWorkspace;
 class Stage;
 class StageEntry;
@@ -173,6 +174,9 @@ public:
     bool transformOverlayRelease();
     bool transformOverlayActive() const;
     bool navigationLatched() const { return m_navOverlayLatched; }
+    // The focal-length presets the overlay's focal-length item opens for
+    // the view camera; made with the pane, without a parent.
+    QStageCameraFocalLengthMenu* focalLengthMenu() const { return m_focalLengthMenu.get(); }
     // The overlays' pixel scale and the pane's width in render pixels.
     float overlayScale() const;
     float overlayWidth() const;
@@ -222,6 +226,9 @@ private:
     // Picks the surface under the pointer with the stage context current.
     bool magicTransformPick();
     bool magicTransformActive() const;
+    // Runs the focal-length presets for the view camera beside the press at
+    // render pixel p, s the overlays' scale.
+    void openFocalLengthMenu(const G3D::Vector2& p, float s);
     bool transformOverlayOffsets(const std::shared_ptr<StageEntry>& first, G3D::Vector3& offset, G3D::Matrix3& turn);
     bool isActiveView() const;
     // The move tool's arrow-key nudge of the selection; false for another key.
@@ -264,6 +271,7 @@ private:
     std::shared_ptr<StageToolsSettings> m_tools;
     std::function<Modifiers()> m_modifiers;
     StageOverlayRules::Part m_overlayPart;
+    std::unique_ptr<QStageCameraFocalLengthMenu> m_focalLengthMenu;
     std::unique_ptr<MessagePresenter> m_ownPresenter;
     MessagePresenter* m_presenter = nullptr;
     // Read back before the swap by grabFrame.

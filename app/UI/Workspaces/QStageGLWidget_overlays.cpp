@@ -19,6 +19,8 @@
 #include "StageOverlayRules.h"
 #include "StagePreferences.h"
 #include "StageTransformCommands.h"
+#include "StageViewRules.h"
+#include "UI/QStageCameraFocalLengthMenu.h"
 #include "Viewport/StageCameraProjection.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/TransformManipulator.h"
@@ -78,6 +80,30 @@ bool QStageGLWidget::mousePressOverlay() {
     const StageViewOverlayRules::Column column = overlayColumn();
     const float R = overlayWidth(), s = column.scale;
     *out << "QStageGLWidget::mousePressOverlay()" << std::endl;
+    // A modifier-and-button combination navigates anywhere in the pane.
+    {
+        const ViewportInputBase& in = *input();
+        const StagePreferences* prefs = preferences();
+        const int hotkeys = prefs ? prefs->cameraHotkeysMode() : 0;
+        *out << " Click drag Navigation " << hotkeys << " : " << in.mouseLeft() << " " << in.mouseMiddle() << " "
+             << in.mouseRight() << std::endl;
+        const Modifiers held = modifiers();
+        const int mode = StageViewRules::hotkeyNavigationMode(hotkeys, held.alt, held.shift, held.control, held.meta,
+                                                              in.mouseLeft(), in.mouseMiddle(), in.mouseRight());
+        if (mode != 0) {
+            m_hotkeyNavMode = mode;
+            *out << "StageNavigationOverlayMode::"
+                 << (mode == 3   ? "Dolly"
+                     : mode == 1 ? "Move"
+                                 : "Pan")
+                 << " A " << std::endl;
+        }
+        if (m_hotkeyNavMode != 0) {
+            m_navOverlayMode = 0;
+            m_navOverlayLatched = false;
+            return true;
+        }
+    }
     // The transform overlays first; only those the pane shows.
     m_overlayPart = {};
     if (column.translate || column.rotate) {
@@ -89,7 +115,10 @@ bool QStageGLWidget::mousePressOverlay() {
     }
     if (column.navigation && p.y < StageViewOverlayRules::navigationClip(column)) {
         const int item = StageOverlayRules::navigationItem(p.x, p.y, R, s);
-        if (item == StageOverlayRules::FocalLengthMenu) return true;
+        if (item == StageOverlayRules::FocalLengthMenu) {
+            openFocalLengthMenu(p, s);
+            return true;
+        }
         if (item > 0) {
             const int previous = m_navOverlayMode;
             m_navOverlayMode = item;
@@ -101,6 +130,16 @@ bool QStageGLWidget::mousePressOverlay() {
         }
     }
     return m_navOverlayMode != 0;
+}
+
+void QStageGLWidget::openFocalLengthMenu(const G3D::Vector2& p, float s) {
+    if (!m_focalLengthMenu) return;
+    m_focalLengthMenu->setCamera(viewCamera());
+    m_focalLengthMenu->exec(mapToGlobal(QPoint(int(p.x / s) + 10, int(p.y / s))));
+    // The press's release went to the menu: no button stays held here.
+    setMouseLeft(false);
+    setMouseMiddle(false);
+    setMouseRight(false);
 }
 
 bool QStageGLWidget::mouseMoveOverlay() {

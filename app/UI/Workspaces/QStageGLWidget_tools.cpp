@@ -325,21 +325,18 @@ bool QStageGLWidget::objectManipDrag(bool release) {
     std::shared_ptr<Command> command;
     const std::string panelUuid = panel->uuid();
     const bool objectMode = tools->moveLookAtMode() == StageToolMoveLookAtMode::Object;
-    // A press and release without a move, or a move that changes no entry,
-    // is no step in the history.
-    const bool moved = !(C.translation == S.translation && C.rotation == S.rotation && C.scale == S.scale);
-    if (moved && !uuids.empty()) {
-        if (m_manipMode >= 2 && m_manipMode <= 4)
-            command = std::make_shared<TransformObjectCommand>(panelUuid, uuids, frames, true, true);
-        else if (currentTool() == 6 && objectMode)
-            command = std::make_shared<TransformObjectCommand>(panelUuid, uuids, frames, true, false);
-        else if (currentTool() == 6)
-            command = std::make_shared<MoveLookAtPointObjectCommand>(panelUuid, uuids, C.translation - S.translation,
-                                                                     false, tools->moveLookAtSnapUpVector());
-        else if (m_manipMode == 5)
-            command =
-                std::make_shared<MovePivotGeometryCommand>(panelUuid, uuids, (S.inverse() * C).translation, false);
-    }
+    // Every drag that took the handle is one history step, a click that
+    // moved nothing included: its frames are the entries' own, and a scale
+    // left at one lists none.
+    if (m_manipMode >= 2 && m_manipMode <= 4)
+        command = std::make_shared<TransformObjectCommand>(panelUuid, uuids, frames, true, true);
+    else if (currentTool() == 6 && objectMode)
+        command = std::make_shared<TransformObjectCommand>(panelUuid, uuids, frames, true, false);
+    else if (currentTool() == 6)
+        command = std::make_shared<MoveLookAtPointObjectCommand>(panelUuid, uuids, C.translation - S.translation, false,
+                                                                 tools->moveLookAtSnapUpVector());
+    else if (m_manipMode == 5)
+        command = std::make_shared<MovePivotGeometryCommand>(panelUuid, uuids, (S.inverse() * C).translation, false);
     m_dragEntries.clear();
     if (command && m_host) m_host->runCommand(command, std::string());
     updateTransformManipulator();

@@ -996,7 +996,7 @@ bool QWorkspaceWidget::buildGLWidgets() {
         m_glUnavailable = true;
         return false;
     }
-    auto gl = std::make_shared<WorkspaceGL>(m_canvasContext.get(), this);
+    auto gl = std::make_shared<WorkspaceGL>(m_canvasContext.get(), this, custom ? custom->gpuVendor : 5);
     m_canvasViewWidget = new QCanvasViewWidget(this, m_canvasContext.get(), m_centralWidget);
     const bool vSync = !canvasPrefs || canvasPrefs->VSync();
     m_canvasViewWidget->setSwapInterval(vSync ? 1 : 0);
@@ -1011,7 +1011,7 @@ bool QWorkspaceWidget::buildGLWidgets() {
         stage->setSwapInterval(vSync ? 1 : 0);
         m_centralWidget->setStageView(stage);
         stage->loadUISettings(QApplicationUIServices::workspaceName());
-        stage->initializeGL();
+        m_workspaceGL->initializeStageView();
     }
     return true;
 }

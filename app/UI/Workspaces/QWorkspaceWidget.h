@@ -378,6 +378,8 @@ public:
     // The canvas context, renderers and view; null until the canvas view is
     // built. Tile notices reach the canvas view's textures through it.
     WorkspaceGL* workspaceGL() const { return m_workspaceGL.get(); }
+    // The canvas views' context; null before the GL widgets are built.
+    QGLContextPlus* canvasContext() const { return m_canvasContext.get(); }
     void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
     // Makes the canvas context, the workspace GL object and the canvas view
     // in the central widget, replacing earlier ones; false (the placeholder

@@ -37,9 +37,11 @@
 #include <QThread>
 #include <ostream>
 
-WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace)
+WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace, int graphicsAdapter)
     : m_canvasContext(canvasContext), m_workspace(workspace), m_drawGLCanvas(std::make_shared<DrawGLCanvas>()),
-      m_tileTextureGenerator(std::make_shared<GenerateGLCanvasTileTextures>(1028)) {}
+      m_tileTextureGenerator(std::make_shared<GenerateGLCanvasTileTextures>(1028)) {
+    *out << "WorkspaceGL::WorkspaceGL " << graphicsAdapter << std::endl;
+}
 
 QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
     return static_cast<QCanvasViewWidget*>(m_canvasViewWidget.data());
@@ -48,6 +50,7 @@ QCanvasViewWidget* WorkspaceGL::canvasViewWidget() const {
 void WorkspaceGL::setCanvasViewWidget(QCanvasViewWidget* view) { m_canvasViewWidget = view; }
 
 WorkspaceGL::~WorkspaceGL() {
+    *out << "WorkspaceGL::~WorkspaceGL " << std::endl;
     clearCanvasStageOverlays();
     if (QStageViewWidget* view = stageViewWidget(); view && !m_ownsStageView) {
         if (const std::shared_ptr<StageLumenbaseApp> renderer = stageApp()) {
@@ -101,6 +104,14 @@ bool WorkspaceGL::buildStageView(QWidget* parent, MessagePresenter& presenter, Q
     m_ownsStageView = true;
     view->setVisible(false);
     return true;
+}
+
+void WorkspaceGL::initializeStageView() {
+    QStageViewWidget* view = stageViewWidget();
+    if (!view) return;
+    view->initializeGL();
+    StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
+    *out << "B stageGLContextValid: " << (gl.current() ? 1 : 0) << std::endl;
 }
 
 void WorkspaceGL::adoptStageView(QGLContextPlus* context, std::shared_ptr<G3D::RenderDevice> device,
@@ -263,10 +274,13 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         G3D::RenderDevice* rd = m_stageDevice.get();
         if (!rd->initialized()) return false;
         if (target.width != w || target.height != h) {
+            // The target is the texture and its frame buffer, made together.
             *out << "Create OffscreenBufferTexture: ----- " << std::endl;
             const bool made = StageViewGL::makeTarget(target, w, h);
             *out << "------------------------------ " << std::endl;
             if (!made) return false;
+            *out << "Create stageLayerFrameBuffer: ----- " << std::endl;
+            *out << "------------------------------ " << std::endl;
         }
         target.readWidth = W;
         target.readHeight = H;
@@ -301,6 +315,7 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
+        *out << "WorkspaceGL::generateStageGL " << std::endl;
         renderer->render(rd, surfaces, false);
         const unsigned depth = renderer->gbuffer() && renderer->gbuffer()->framebuffer()
                                    ? renderer->gbuffer()->framebuffer()->openGLID()
@@ -343,8 +358,8 @@ bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const st
                                    StageLayerPixels::Frame& frame) {
     if (!panel || !stageLayer || frame.width <= 0 || frame.height <= 0) return false;
     panel->setStagePreviewChanged(false);
-    // Unchanged pixels leave the panel as saved.
-    if (!StageLayerPixels::finish(frame.pixels, frame.coverage, frame.width, frame.height, *stageLayer)) return true;
+    // Bounds are made again only when the pixels changed: unchanged ones keep theirs.
+    StageLayerPixels::finish(frame.pixels, frame.coverage, frame.width, frame.height, *stageLayer);
     panel->setChangedSinceSave(true);
     if (m_workspace) {
         std::shared_ptr<Layer> layer = stageLayer;

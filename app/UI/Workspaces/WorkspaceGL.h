@@ -34,7 +34,8 @@ class QWorkspaceWidget;
 // stale tile stays on screen.
 class WorkspaceGL {
 public:
-    WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace);
+    // `graphicsAdapter`: the kind the start-up driver check found (5 when none ran).
+    WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace, int graphicsAdapter = 5);
     ~WorkspaceGL();
     WorkspaceGL(const WorkspaceGL&) = delete;
     WorkspaceGL& operator=(const WorkspaceGL&) = delete;
@@ -60,6 +61,9 @@ public:
     // buildStageView; null before, and the stage's GL paths skip while they are.
     // `shareContext` (may be null) shares its GL objects with the new context.
     bool buildStageView(QWidget* parent, MessagePresenter& presenter, QOpenGLContext* shareContext = nullptr);
+    // Sets up the panes' GL and logs whether the stage context is current
+    // on the first pane's window.
+    void initializeStageView();
     // Draws with a stage view, context and device made and kept by the
     // caller (a test's, or a window's that outlives this object) in place
     // of building its own: one stage context serves the process.

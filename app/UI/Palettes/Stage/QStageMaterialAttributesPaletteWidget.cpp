@@ -2,6 +2,7 @@
 #include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "Application.h"
 #include "AssetsDirectory.h"
+#include "UI/Palettes/LibrarySourceCombo.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
@@ -307,22 +308,7 @@ void QStageMaterialAttributesPaletteWidget::styleColorButton(const QColor& colou
 
 void QStageMaterialAttributesPaletteWidget::fillSourceComboBox(QComboBox* combo, const std::string& library) {
     const bool blocked = combo->blockSignals(true);
-    combo->clear();
-    combo->addItem(tr("Absolute Path"), QString());
-    combo->insertSeparator(1);
-    combo->addItem(tr("Primitive"), QString("primitive"));
-    combo->addItem(tr("Local"), QString("local"));
-    combo->insertSeparator(4);
-    int current = 0;
-    if (library == "primitive") current = 2;
-    if (library == "local") current = 3;
-    if (Project* project = m_context.project())
-        for (const std::shared_ptr<AssetsDirectory>& assets : project->externalAssetsFilePathsConst()) {
-            if (!assets) continue;
-            combo->addItem(QString::fromStdString(assets->label), QString::fromStdString(assets->uuid));
-            if (assets->uuid == library && !library.empty()) current = combo->count() - 1;
-        }
-    combo->setCurrentIndex(current);
+    fillLibrarySourceCombo(*combo, m_context.project(), QString::fromStdString(library));
     combo->blockSignals(blocked);
 }
 

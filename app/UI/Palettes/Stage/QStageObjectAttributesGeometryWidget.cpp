@@ -11,6 +11,7 @@
 #include "StageModelReferenceCommands.h"
 #include "UI/Palettes/Stage/StageEntryValueCommands.h"
 #include "UI/QAssetSelectMenu.h"
+#include "UI/Palettes/LibrarySourceCombo.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/ResourceIcons.h"
 #include <QCheckBox>
@@ -136,8 +137,7 @@ void QStageObjectAttributesGeometryWidget::initTooltips() {
          "Export Path: Metadata of Source File used to generate the reference Geometry File."},
     };
     for (const auto& [names, sentence] : tips) {
-        const QString html =
-            tr(sentence) + "<br><br><a href=\"" + helpBaseAddress() + "Stage_Tools#Object_Space\">More Info</a>";
+        const QString html = moreInfoHtml(tr(sentence), "Stage_Tools#Object_Space");
         for (const char* name : {names.first, names.second})
             if (auto* w = findChild<QWidget*>(name)) w->setWhatsThis(html);
     }
@@ -156,22 +156,9 @@ void QStageObjectAttributesGeometryWidget::updateUI(std::shared_ptr<StageEntryMo
     materialComboBox->blockSignals(blocked);
 
     blocked = referenceSourceOrderComboBox->blockSignals(true);
-    QComboBox* combo = referenceSourceOrderComboBox;
-    combo->clear();
-    const QString source = QString::fromStdString(entry->referenceLibrary());
-    auto add = [&](const QString& text, const QString& data) {
-        combo->addItem(text, data);
-        if (data == source) combo->setCurrentIndex(combo->count() - 1);
-    };
-    add(tr("Absolute Path"), QString());
-    combo->insertSeparator(1);
-    add(tr("Primitive"), "primitive");
-    add(tr("Local"), "local");
-    combo->insertSeparator(3);
-    if (Project* project = m_context.project())
-        for (const std::shared_ptr<AssetsDirectory>& assets : project->externalAssetsFilePathsConst())
-            if (assets) add(QString::fromStdString(assets->label), QString::fromStdString(assets->uuid));
-    combo->blockSignals(blocked);
+    fillLibrarySourceCombo(*referenceSourceOrderComboBox, m_context.project(),
+                           QString::fromStdString(entry->referenceLibrary()));
+    referenceSourceOrderComboBox->blockSignals(blocked);
 
     setWidgetValue(referencePathLineEdit, QString::fromStdString(entry->referenceFilename()), true);
     referencePathToolButton->setEnabled(!entry->referenceLibrary().empty());

@@ -225,8 +225,7 @@ void QStageObjectAttributesLightWidget::initTooltips() {
          "Light Far Clip: Depth Map Shadow Generation Camera Far Clip distance (Spot Light Type Only)."},
     };
     for (const auto& [names, sentence] : tips) {
-        const QString html =
-            tr(sentence) + "<br><br> <a href=\"" + helpBaseAddress() + "Stage_Object_Attributes\">More Info</a>";
+        const QString html = moreInfoHtml(tr(sentence), "Stage_Tools#Object_Space");
         for (const char* name : names)
             if (auto* w = findChild<QWidget*>(name)) w->setWhatsThis(html);
     }

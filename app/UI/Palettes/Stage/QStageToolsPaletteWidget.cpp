@@ -264,10 +264,10 @@ void QStageToolsPaletteWidget::loadUISettings(const std::string& workspace) {
     m_showSettings = store.value("showSettings", m_showSettings).toBool();
     bool ok = false;
     const int stored = store.value("currentTool", int(settings.currentTool())).toInt(&ok);
-    // A stored number that names no tool is ignored; a switch goes through
-    // the workspace so that a pending tool edit completes first.
-    if (ok && stageToolEntry(StageToolMode(stored)) && StageToolMode(stored) != settings.currentTool())
-        m_context.setStageTool(StageToolMode(stored));
+    // A number that names no tool is stored too and leaves no tool checked;
+    // a text that is no number is ignored. A switch goes through the
+    // workspace so that a pending tool edit completes first.
+    if (ok && StageToolMode(stored) != settings.currentTool()) m_context.setStageTool(StageToolMode(stored));
 }
 
 void QStageToolsPaletteWidget::saveUISettings(const std::string& workspace) {

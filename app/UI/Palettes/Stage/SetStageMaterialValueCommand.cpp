@@ -48,9 +48,6 @@ void SetStageMaterialValueCommand::write(const Values& v) {
     m->setDiffuseColor(v.diffuseColor);
     // A texture slot is rewritten, library and file together, only when it
     // changed.
-    const bool textures = m->diffuseLibrary() != v.diffuseLibrary || m->diffuseFilename() != v.diffuseFilename ||
-                          m->specularLibrary() != v.specularLibrary || m->specularFilename() != v.specularFilename ||
-                          m->normalLibrary() != v.normalLibrary || m->normalFilename() != v.normalFilename;
     if (m->diffuseLibrary() != v.diffuseLibrary || m->diffuseFilename() != v.diffuseFilename) {
         m->setDiffuseLibrary(v.diffuseLibrary);
         m->setDiffuseFilename(v.diffuseFilename);
@@ -68,7 +65,7 @@ void SetStageMaterialValueCommand::write(const Values& v) {
         m->setNormalFilename(v.normalFilename);
     }
     m->setReflectAmount(v.reflectAmount);
-    if (textures) m_context.loadStageModelReferences(true);
+    m_context.loadStageModelReferences(true);
     if (Application* app = m_context.application()) app->updateStage();
 }
 
@@ -89,11 +86,12 @@ void SetStageMaterialValueCommand::undo() {
 void SetStageMaterialValueCommand::redo() { write(m_after); }
 
 void addSetStageMaterialValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
+    // With no material selected the point still goes in, its snapshot empty.
     Workspace* workspace = context.workspace();
+    if (!workspace) return;
     const std::shared_ptr<StageMaterial> material = context.selectedMaterial();
-    if (!workspace || !material) return;
     // Edits of one field of two materials never merge.
-    const std::string mergeKey = key.empty() ? std::string() : key + "\n" + material->uuid();
+    const std::string mergeKey = key.empty() ? std::string() : key + "\n" + (material ? material->uuid() : "");
     auto& queue = workspace->undoQueue();
     if (!mergeKey.empty() && !queue.empty() && queue.back() && queue.back()->mergeKey() == mergeKey) return;
     if (out) *out << "addSetStageMaterialValueUndoPoint " << key << std::endl;

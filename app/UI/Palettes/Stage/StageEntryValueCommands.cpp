@@ -194,10 +194,12 @@ namespace {
 
 template <class C>
 void addStageEntryValueUndoPoint(const StagePaletteContext& context, const std::string& key, const char* what) {
+    // With nothing of the command's kind selected the point still goes in:
+    // its snapshot stays empty and its undo restores nothing.
     Workspace* workspace = context.workspace();
+    if (!workspace) return;
     const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (!workspace || !entry) return;
-    const std::string mergeKey = stageValueMergeKey(key, entry->uuid());
+    const std::string mergeKey = stageValueMergeKey(key, entry ? entry->uuid() : std::string());
     auto& queue = workspace->undoQueue();
     if (!mergeKey.empty() && !queue.empty() && queue.back() && queue.back()->mergeKey() == mergeKey) return;
     if (out) *out << what << " " << key << std::endl;
@@ -208,34 +210,23 @@ void addStageEntryValueUndoPoint(const StagePaletteContext& context, const std::
 } // namespace
 
 void addSetStageCameraValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (entry && entry->type() == StageEntryTypeCamera)
-        addStageEntryValueUndoPoint<SetStageCameraValueCommand>(context, key, "addSetStageCameraValueUndoPoint");
+    addStageEntryValueUndoPoint<SetStageCameraValueCommand>(context, key, "addSetStageCameraValueUndoPoint");
 }
 
 void addSetStageLightValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (entry && entry->type() == StageEntryTypeLight)
-        addStageEntryValueUndoPoint<SetStageLightValueCommand>(context, key, "addSetStageLightValueUndoPoint");
+    addStageEntryValueUndoPoint<SetStageLightValueCommand>(context, key, "addSetStageLightValueUndoPoint");
 }
 
 void addSetStageNullValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (entry && entry->type() == StageEntryTypeNull)
-        addStageEntryValueUndoPoint<SetStageNullValueCommand>(context, key, "addSetStageNullValueUndoPoint");
+    addStageEntryValueUndoPoint<SetStageNullValueCommand>(context, key, "addSetStageNullValueUndoPoint");
 }
 
 void addSetStageDecalValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (entry && entry->type() == StageEntryTypeDecal)
-        addStageEntryValueUndoPoint<SetStageDecalValueCommand>(context, key, "addSetStageDecalValueUndoPoint");
+    addStageEntryValueUndoPoint<SetStageDecalValueCommand>(context, key, "addSetStageDecalValueUndoPoint");
 }
 
 void addSetStageModelExportValueUndoPoint(const StagePaletteContext& context, const std::string& key) {
-    const std::shared_ptr<StageEntry> entry = context.selectedEntry();
-    if (entry && entry->type() == StageEntryTypeModel)
-        addStageEntryValueUndoPoint<SetStageModelExportValueCommand>(context, key,
-                                                                     "addSetStageModelExportValueUndoPoint");
+    addStageEntryValueUndoPoint<SetStageModelExportValueCommand>(context, key, "addSetStageModelExportValueUndoPoint");
 }
 
 void addSetStageEntryTransformUndoPoint(const StagePaletteContext& context, const std::string& key) {

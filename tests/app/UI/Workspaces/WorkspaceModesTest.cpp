@@ -552,9 +552,12 @@ TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
         int antialiasing, doubleBuffer;
         bool vSync;
         const char* line;
+        int samples;
+        QSurfaceFormat::SwapBehavior swap;
     } cases[] = {
-        {0, 1, false, "canvasDoubleBuffer: Off -SingleBuffer\n"},
-        {2, 2, true, "canvasDoubleBuffer: On -DoubleBuffer\n"},
+        {0, 1, false, "canvasDoubleBuffer: Off -SingleBuffer\n", 0, QSurfaceFormat::SingleBuffer},
+        {2, 2, true, "canvasDoubleBuffer: On -DoubleBuffer\n", 4, QSurfaceFormat::DoubleBuffer},
+        {3, 2, false, "canvasDoubleBuffer: On -DoubleBuffer\n", 8, QSurfaceFormat::DoubleBuffer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -564,6 +567,16 @@ TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
         LogCapture log;
         ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
         EXPECT_TRUE(log.has(c.line)) << log.text();
+        // The canvas context asked for the preferences' samples and buffering.
+        ASSERT_TRUE(workspace->canvasContext());
+        EXPECT_EQ(workspace->canvasContext()->requestedFormat().samples(), c.samples);
+        EXPECT_EQ(workspace->canvasContext()->requestedFormat().swapBehavior(), c.swap);
+        // The workspace GL object names the adapter; the stage context is
+        // made and then current on the first pane; a rebuild ends the old object.
+        EXPECT_TRUE(log.has("WorkspaceGL::WorkspaceGL 5\n")) << log.text();
+        EXPECT_TRUE(log.has("A stageGLContextValid: 1\n"));
+        EXPECT_TRUE(log.has("B stageGLContextValid: 1\n"));
+        if (&c != &cases[0]) EXPECT_TRUE(log.has("WorkspaceGL::~WorkspaceGL \n"));
         const QGLWindowSwapInterval expected =
             c.vSync ? QGLWindowSwapInterval::VerticalSyncronization : QGLWindowSwapInterval::NoVerticalSyncronization;
         QCanvasViewWidget* view = workspace->canvasViewWidget();

@@ -157,27 +157,59 @@ TEST_F(StageEntryValueCommandsTest, SpinStepsOfOneFieldOfOneEntryMergeAndOfTwoEn
     }
 }
 
-TEST_F(StageEntryValueCommandsTest, AnUndoPointNeedsASelectedEntryOfItsKind) {
+// With nothing of its kind selected an undo point still goes in, logged and
+// marking the panel; its undo marks the panel again and restores nothing.
+TEST_F(StageEntryValueCommandsTest, AnUndoPointWithoutAnEntryOfItsKindIsAnEmptyStep) {
     struct Case {
         std::string selected;
         void (*addUndoPoint)(const StagePaletteContext&, const std::string&);
-        bool adds;
+        const char* line;
     };
     const std::vector<Case> cases = {
-        {"Marker", addSetStageLightValueUndoPoint, false},   {"Key Light", addSetStageCameraValueUndoPoint, false},
-        {"Key Light", addSetStageNullValueUndoPoint, false}, {"Chair", addSetStageEntryTransformUndoPoint, true},
-        {"", addSetStageEntryTransformUndoPoint, false},     {"editCamera", addSetStageCameraValueUndoPoint, true},
+        {"Marker", addSetStageLightValueUndoPoint, "addSetStageLightValueUndoPoint "},
+        {"Key Light", addSetStageCameraValueUndoPoint, "addSetStageCameraValueUndoPoint "},
+        {"Key Light", addSetStageNullValueUndoPoint, "addSetStageNullValueUndoPoint "},
+        {"", addSetStageEntryTransformUndoPoint, "addSetStageEntryTransformUndoPoint "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.selected);
+        SCOPED_TRACE(std::string(c.line) + c.selected);
         if (c.selected.empty())
             stage().stageEntriesSelected().clear();
         else
             f.select({c.selected});
         const size_t count = undoCount();
-        c.addUndoPoint(context, "key" + std::to_string(count));
-        EXPECT_EQ(undoCount(), count + (c.adds ? 1 : 0));
+        const std::string key = "key" + std::to_string(count);
+        f.panel("A")->setChangedSinceSave(false);
+        c.addUndoPoint(context, key);
+        ASSERT_EQ(undoCount(), count + 1);
+        EXPECT_NE(log().find(c.line + key + "\n"), std::string::npos);
+        EXPECT_TRUE(f.panel("A")->changedSinceSave());
+        const std::string before = record();
+        f.panel("A")->setChangedSinceSave(false);
+        workspace.undoCommand();
+        EXPECT_TRUE(f.panel("A")->changedSinceSave());
+        EXPECT_EQ(record(), before);
+        workspace.redoCommand();
+        EXPECT_EQ(record(), before);
     }
+}
+
+// A camera's undo puts back its look-at point but turns it only when the
+// point moved: a point off the view axis stays where it was, and the camera
+// keeps its rotation.
+TEST_F(StageEntryValueCommandsTest, ACameraUndoLeavesAnUnchangedLookAtPointAndTheRotationAlone) {
+    auto& camera = static_cast<StageEntryCamera&>(*f.entry("panelCamera"));
+    camera.setCameraLookAtPos(camera.translation() + G3D::Vector3(5, 0, 0), false, true, G3D::Vector3::unitY());
+    const G3D::Vector3 rotation = camera.rotation();
+    const float scale = camera.cameraDisplayScale();
+    f.select({"panelCamera"});
+    addSetStageCameraValueUndoPoint(context, "CameraDisplayScale");
+    camera.setCameraDisplayScale(2.5f);
+    workspace.undoCommand();
+    EXPECT_EQ(camera.cameraDisplayScale(), scale);
+    EXPECT_EQ(camera.rotation(), rotation) << "an undo of the display scale turned the camera";
+    workspace.redoCommand();
+    EXPECT_EQ(camera.rotation(), rotation);
 }
 
 TEST_F(StageEntryValueCommandsTest, TheRotationIsRestoredInTheStoredOrder) {

@@ -11,6 +11,7 @@
 #include "StagePaletteFixture.h"
 #include "UI/Palettes/Stage/QStageMaterialAttributesPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
+#include "UI/Palettes/Stage/SetStageMaterialValueCommand.h"
 #include "UI/QAssetSelectMenu.h"
 #include "UI/QAssetUtils.h"
 #include "AssetEntry.h"
@@ -305,6 +306,22 @@ TEST_F(MaterialsTest, ValueEditsOfOneFieldAreOneUndoStep) {
     EXPECT_EQ(stage().stageMaterial(wood)->label(), "Wood");
 }
 
+// Undo and redo of a material value load the stage's references whether or
+// not a texture changed.
+TEST_F(MaterialsTest, AValueUndoAndRedoLoadTheStagesReferences) {
+    const std::string wood = giveMaterial(f, "Chair", "Wood");
+    stage().setStageMaterialSelected(wood);
+    addSetStageMaterialValueUndoPoint(context, "setDiffuseAmount");
+    stage().stageMaterial(wood)->setDiffuseAmount(0.25f);
+    const int loads = workspace.textureLoads;
+    workspace.undoCommand();
+    EXPECT_EQ(workspace.textureLoads, loads + 1);
+    EXPECT_NE(stage().stageMaterial(wood)->diffuseAmount(), 0.25f);
+    workspace.redoCommand();
+    EXPECT_EQ(workspace.textureLoads, loads + 2);
+    EXPECT_EQ(stage().stageMaterial(wood)->diffuseAmount(), 0.25f);
+}
+
 TEST_F(MaterialsTest, MapLibrariesPathsAndTheAssetMenus) {
     auto library = [&](const char* uuid, const char* label) {
         auto a = std::make_shared<AssetsDirectory>();
@@ -324,7 +341,8 @@ TEST_F(MaterialsTest, MapLibrariesPathsAndTheAssetMenus) {
     ASSERT_EQ(combo->count(), 7);
     std::vector<std::string> items;
     for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"Absolute Path", "", "Primitive", "Local", "", "Props", "Sets"}));
+    // The geometry section's order: the second separator between "Primitive" and "Local".
+    EXPECT_EQ(items, (std::vector<std::string>{"Absolute Path", "", "Primitive", "", "Local", "Props", "Sets"}));
     EXPECT_EQ(combo->currentIndex(), 0);
     EXPECT_EQ(editor->specularSourceComboBox->currentText(), "Sets");
 
@@ -332,7 +350,7 @@ TEST_F(MaterialsTest, MapLibrariesPathsAndTheAssetMenus) {
     stage().stageMaterial(wood)->setNormalFilename("bumps.png");
     const std::string before = record();
     const int loads = workspace.textureLoads;
-    combo->setCurrentIndex(3);
+    combo->setCurrentIndex(4);
     EXPECT_EQ(stage().stageMaterial(wood)->normalLibrary(), "local");
     EXPECT_EQ(stage().stageMaterial(wood)->normalFilename(), "bumps.png");
     EXPECT_EQ(newestUndoName(), "Set Stage Material Value");

@@ -384,6 +384,20 @@ protected:
     QStageObjectAttributesLightWidget* section = nullptr;
 };
 
+// Each row's label and control say what it does, then link to the stage
+// tools' object-space page.
+TEST_F(LightSectionTest, WhatsThisTextsLinkToTheObjectSpacePage) {
+    section->initTooltips();
+    for (QWidget* w : {static_cast<QWidget*>(section->lightIntensityDoubleSpinBox),
+                       static_cast<QWidget*>(section->lightAngleDoubleSpinBox),
+                       static_cast<QWidget*>(section->lightShadowResolutionComboBox)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QString text = w->whatsThis();
+        EXPECT_TRUE(text.contains("<br><br><a href=\"")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Stage_Tools#Object_Space\">More Info</a>")) << text.toStdString();
+    }
+}
+
 TEST_F(LightSectionTest, SpinStepsOnOneLightAreOneEntryAndOnTwoLightsTwo) {
     EXPECT_TRUE(section->isVisible());
     const size_t count = undoCount();

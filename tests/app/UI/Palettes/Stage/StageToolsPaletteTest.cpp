@@ -447,13 +447,21 @@ TEST_F(StageToolsPaletteTest, TheToolAndEveryOptionAreKeptPerWorkspaceLayout) {
     EXPECT_FALSE(settings().magicTransformActive());
     EXPECT_FALSE(palette->settingsVisible());
 
-    // Stored tools outside 1-7 are ignored.
-    for (const char* stored : {"0", "9", "-1", "banana"}) {
+    // A text that is no number is ignored.
+    QSettings().setValue("UI/Stage/Stage Tools/currentTool", "banana");
+    tools.switches.clear();
+    palette->loadUISettings("Stage");
+    EXPECT_TRUE(tools.switches.empty());
+    EXPECT_EQ(settings().currentTool(), StageToolMode::MoveLookAt);
+    // A stored 0 or 9 is the tool then: no button checked, no strip shown.
+    for (int stored : {0, 9}) {
         SCOPED_TRACE(stored);
         QSettings().setValue("UI/Stage/Stage Tools/currentTool", stored);
-        tools.switches.clear();
         palette->loadUISettings("Stage");
-        EXPECT_TRUE(tools.switches.empty());
-        EXPECT_EQ(settings().currentTool(), StageToolMode::MoveLookAt);
+        palette->updateUI();
+        EXPECT_EQ(int(settings().currentTool()), stored);
+        EXPECT_TRUE(checkedTools().empty());
+        for (int t = 1; t <= 7; ++t)
+            if (QWidget* shown = palette->toolStrip(StageToolMode(t))) EXPECT_FALSE(shown->isVisible()) << t;
     }
 }

@@ -1,8 +1,8 @@
 // A panel's stage rendered into its stage layer on the stage context under
 // Xvfb: the layer fills exactly the canvas, the model inside the outline the
 // test projects from the panel camera's numbers is opaque, the rest clear,
-// the edge softened as the smoothing rule says; an unchanged render leaves
-// the panel as saved; the layer shows between the canvas layers around it;
+// the edge softened as the smoothing rule says; a finished render marks
+// the panel changed; the layer shows between the canvas layers around it;
 // renders read back behind the next one give the same layers.
 #include "Canvas.h"
 #include "CanvasBaseSettings.h"
@@ -75,7 +75,8 @@ double signedDistance(const std::vector<P>& h, double x, double y) {
 
 struct StageLayerFixture : StageViewFixture {
     static constexpr int W = 1001, H = 563;
-    explicit StageLayerFixture(int width = W, int height = H) : StageViewFixture(400, 300, width, height) {
+    explicit StageLayerFixture(int width = W, int height = H)
+        : StageViewFixture(400, 300, width, height), width(width), height(height) {
         if (!ok()) return;
         const std::shared_ptr<StageEntryCamera> c = camera(0);
         c->setCameraType(StageEntryCameraTypePerspective);
@@ -90,7 +91,8 @@ struct StageLayerFixture : StageViewFixture {
     ~StageLayerFixture() { gl.reset(); }
 
     std::vector<P> outline() {
-        const stagerender::PinholeCamera pinhole = stagerender::PinholeCamera::of(*camera(0), W, H, W, H);
+        const stagerender::PinholeCamera pinhole =
+            stagerender::PinholeCamera::of(*camera(0), width, height, width, height);
         std::vector<P> points;
         for (const G3D::Vector3& corner : chairCorners()) {
             P p{};
@@ -105,6 +107,7 @@ struct StageLayerFixture : StageViewFixture {
         return pixels;
     }
 
+    const int width, height;
     std::unique_ptr<WorkspaceGL> gl;
 };
 
@@ -162,10 +165,10 @@ TEST(StageLayerRender, FillsTheCanvasWithTheModelInsideItsOutline) {
     QImage image(picture.data(), W, H, W * 4, QImage::Format_RGBA8888);
     stageview::saveArtefact(image, "stage-layer-1001x563");
 
-    // The same picture again: the panel stays as saved.
+    // The same picture again: a finished layer always marks the panel.
     panel->setChangedSinceSave(false);
     EXPECT_TRUE(f.gl->generateStageLayer(panel, layer));
-    EXPECT_FALSE(panel->changedSinceSave());
+    EXPECT_TRUE(panel->changedSinceSave());
     EXPECT_EQ(f.layerPixels(layer), px);
 }
 
@@ -444,10 +447,11 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
         ASSERT_TRUE(f.gl->finishStageLayer(panel, layer, frames[size_t(k)])) << k;
         EXPECT_TRUE(panel->changedSinceSave()) << k;
         EXPECT_EQ(f.layerPixels(layer), direct[size_t(k)]) << "stand " << k;
-        // The same frame again changes nothing.
+        // The same frame again changes no pixel, and still marks the panel.
         panel->setChangedSinceSave(false);
         ASSERT_TRUE(f.gl->finishStageLayer(panel, layer, again)) << k;
-        EXPECT_FALSE(panel->changedSinceSave()) << k;
+        EXPECT_TRUE(panel->changedSinceSave()) << k;
+        EXPECT_EQ(f.layerPixels(layer), direct[size_t(k)]) << "stand " << k;
     }
 
     // Stopped with the second stand's read pending: its frame stays empty
@@ -583,11 +587,48 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
     ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
     const std::string text = log.out();
     EXPECT_NE(text.find("drawStageToFramebuffer  1004 x 564\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Create OffscreenBufferTexture: ----- \n------------------------------ \n"), std::string::npos);
+    EXPECT_NE(text.find("Create OffscreenBufferTexture: ----- \n------------------------------ \n"
+                        "Create stageLayerFrameBuffer: ----- \n------------------------------ \n"),
+              std::string::npos);
+    EXPECT_NE(text.find("WorkspaceGL::generateStageGL \n"), std::string::npos);
     const G3D::Rect2D box = layer->boundingBox();
     EXPECT_LE(box.x1(), float(StageLayerFixture::W));
     EXPECT_LE(box.y1(), float(StageLayerFixture::H));
     EXPECT_GT(box.width(), 0.0f);
+}
+
+// A canvas of 61 x 45 draws into 64 x 48: the chair's opaque pixels lie
+// where the camera puts them at 61 x 45. A picture drawn at the raised
+// size and read from its corner would be stretched by 3 pixels in each
+// direction, its right and bottom edges moved by more than one pixel.
+TEST(StageLayerRender, ARaisedTargetLeavesThePictureUnstretched) {
+    StageLayerFixture small(61, 45);
+    ASSERT_TRUE(small.ok()) << small.error;
+    const std::shared_ptr<Layer> smallLayer = small.canvas("A").getStageLayer();
+    ASSERT_TRUE(smallLayer);
+    ASSERT_TRUE(small.gl->generateStageLayer(small.panel("A"), smallLayer));
+    std::vector<unsigned char> px(size_t(small.width) * size_t(small.height) * 4);
+    smallLayer->getPixelRect(px.data(), 0, 0, small.width, small.height);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            if (px[(size_t(y) * size_t(small.width) + size_t(x)) * 4 + 3] >= 128) {
+                x0 = std::min(x0, double(x)), x1 = std::max(x1, double(x + 1));
+                y0 = std::min(y0, double(y)), y1 = std::max(y1, double(y + 1));
+            }
+    double p0 = 1e9, p1 = -1e9, q0 = 1e9, q1 = -1e9;
+    for (const P& p : small.outline()) {
+        p0 = std::min(p0, p.x), p1 = std::max(p1, p.x);
+        q0 = std::min(q0, p.y), q1 = std::max(q1, p.y);
+    }
+    ASSERT_GT(x1, x0) << "no chair in the layer";
+    EXPECT_NEAR(x0, p0, 1.0);
+    EXPECT_NEAR(x1, p1, 1.0);
+    EXPECT_NEAR(y0, q0, 1.0);
+    EXPECT_NEAR(y1, q1, 1.0);
+    // The stretch this would catch: the right and bottom edges' move.
+    EXPECT_GT(p1 * 64.0 / 61.0 - p1, 1.0);
+    EXPECT_GT(q1 * 48.0 / 45.0 - q1, 1.0);
 }
 
 // The stage as an image of a size asked for: its sides raised to multiples

@@ -12,14 +12,23 @@
 #include "StageEntryCamera.h"
 #include "StagePreferences.h"
 #include "StageViewFixture.h"
+#include "UI/QStageCameraFocalLengthMenu.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/StageCameraNavigation.h"
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 using commandtest::stageRecord;
 using stageview::StageViewFixture;
@@ -312,4 +321,163 @@ TEST(StageViewNavigation, FramingAndResetView) {
     const Pose still = pose(*f.camera(1));
     pane->cameraFrameBox(G3D::AABox());
     EXPECT_TRUE(near(pose(*f.camera(1)).position, still.position));
+}
+
+// ---- The navigation overlay's presses ----------------------------------------------------------
+
+namespace {
+
+QAction* presetAction(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(StageViewNavigation, TheFocalLengthItemOpensThePresetsAndAHoverIsOneUndoStep) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.app.memoryPreferences().stage()->setShowNavigationOverlay(true);
+    f.view->setLayoutMode(0);
+    ASSERT_TRUE(f.panesPlaced());
+    QStageGLWidget* pane = f.pane(0);
+    pane->setViewCamera(0);
+    const std::shared_ptr<StageEntryCamera> camera = pane->viewCamera();
+    ASSERT_TRUE(camera);
+    camera->setCameraFocalLength(35.0f);
+    QMenu* menu = pane->focalLengthMenu();
+    ASSERT_TRUE(menu) << "every pane makes its menu";
+    EXPECT_FALSE(menu->parent());
+
+    // The fourth band's right half: x from R - 39s to R - 15s, y from 161s to 186s.
+    const float s = pane->overlayScale(), R = pane->overlayWidth();
+    const double ratio = pane->devicePixelRatio();
+    const QPointF at((R - 27 * s) / ratio, (15 + 158 * s) / ratio);
+
+    // What a person does once the menu is up: goes down the presets to 24
+    // mm, on to 85 mm, then Escape.
+    std::vector<QString> checkedAtOpen;
+    int step = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (clock.elapsed() > 30000) {
+            ADD_FAILURE() << "the menu did not come up or take the pointer, at step " << step;
+            menu->close();
+            return;
+        }
+        if (QApplication::activePopupWidget() != menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
+            return;
+        // The arrow keys move the highlight as the pointer does, one preset
+        // a tick: every preset passed on the way is applied.
+        auto downTo = [&](const char* text) {
+            if (menu->activeAction() == presetAction(*menu, text)) return true;
+            QTest::keyClick(menu, Qt::Key_Down);
+            return false;
+        };
+        if (step == 0) {
+            for (QAction* a : menu->actions())
+                if (a->isChecked()) checkedAtOpen.push_back(a->text());
+            step = 1;
+        } else if (step == 1 && downTo("24 mm") && camera->cameraFocalLength() == 24.0f) {
+            step = 2;
+        } else if (step == 2 && downTo("85 mm") && camera->cameraFocalLength() == 85.0f) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            step = 3;
+        }
+    });
+    person.start(20);
+
+    // The pointer rests away from where the menu comes up.
+    QCursor::setPos(pane->mapToGlobal(QPoint(5, 5)));
+    const size_t count = f.workspace.undoQueue().size();
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(pane->mapToGlobal(at.toPoint())), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &press);
+    }
+    person.stop();
+    EXPECT_EQ(step, 3);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(checkedAtOpen, std::vector<QString>{"35 mm (Default)"});
+    EXPECT_EQ(pane->navigationMode(), 0) << "the item sets no mode";
+    EXPECT_FALSE(pane->navigationLatched());
+    EXPECT_EQ(camera->cameraFocalLength(), 85.0f) << "Escape keeps the last preset rested on";
+    EXPECT_EQ(f.panel("A")->stageCameraFocalLength(), 85.0f);
+    ASSERT_EQ(f.workspace.undoQueue().size(), count + 1);
+    EXPECT_EQ(f.workspace.newestUndoName(), "Set Stage Camera Focal Length");
+    EXPECT_TRUE(f.log.has("QStageGLWidget::mousePressOverlay()\n Click drag Navigation 0 : 1 0 0\n")) << f.log.text();
+    EXPECT_TRUE(f.log.has("addSetStageCameraValueUndoPoint SetStageCameraFocalLengthMenu\n"));
+    f.workspace.undoCommand();
+    EXPECT_EQ(camera->cameraFocalLength(), 35.0f);
+    f.workspace.redoCommand();
+    EXPECT_EQ(camera->cameraFocalLength(), 85.0f);
+
+    // While the menu is up, a press in the pane only closes it.
+    menu->popup(pane->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 30000));
+    {
+        const QPointF elsewhere(100, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, elsewhere, QPointF(pane->mapToGlobal(elsewhere.toPoint())),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &press);
+    }
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_NE(pane->manipMode(), 1) << "the press started no selection";
+    EXPECT_EQ(pane->navigationMode(), 0);
+    EXPECT_EQ(f.workspace.undoQueue().size(), count + 1);
+}
+
+TEST(StageViewNavigation, APressWithAModifierCombinationLogsItsMode) {
+    struct Case {
+        Qt::MouseButton button;
+        const char* line;
+    } cases[] = {
+        {Qt::RightButton, "StageNavigationOverlayMode::Dolly A \n"},
+        {Qt::MiddleButton, "StageNavigationOverlayMode::Move A \n"},
+        {Qt::LeftButton, "StageNavigationOverlayMode::Pan A \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        StageViewFixture f;
+        ASSERT_TRUE(f.ok()) << f.error;
+        f.view->setLayoutMode(0);
+        QStageGLWidget* pane = f.pane(0);
+        pane->setViewCamera(1);
+        f.app.alt = true;
+        const QPointF at(100, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, at, QPointF(pane->mapToGlobal(at.toPoint())), c.button, c.button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &press);
+        f.app.alt = false;
+        EXPECT_TRUE(f.log.has(c.line)) << f.log.text();
+        const std::string buttons = c.button == Qt::LeftButton     ? "1 0 0"
+                                    : c.button == Qt::MiddleButton ? "0 1 0"
+                                                                   : "0 0 1";
+        EXPECT_TRUE(f.log.has(" Click drag Navigation 0 : " + buttons + "\n"));
+        QMouseEvent release(QEvent::MouseButtonRelease, at, QPointF(pane->mapToGlobal(at.toPoint())), c.button,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pane, &release);
+        EXPECT_EQ(pane->navigationMode(), 0);
+    }
+}
+
+TEST(StageViewNavigation, AResizeLogsTheSizesItFitsTheDeviceTo) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    ASSERT_TRUE(f.panesPlaced());
+    QStageGLWidget* pane = f.pane(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible(); }, 30000));
+    pane->resizeGL(pane->width(), pane->height());
+    const QSize native = pane->deviceSize();
+    std::ostringstream line;
+    line << "QStageGLWidget::resizeGLAdjusted 1 " << pane->width() << " " << pane->height() << " " << native.width()
+         << " " << native.height() << " " << pane->devicePixelRatio() << "\n";
+    const std::string text = f.log.text();
+    const size_t at = text.rfind("QStageGLWidget::resizeGLAdjusted");
+    EXPECT_TRUE(f.log.has(line.str())) << line.str() << " in "
+                                       << (at == std::string::npos ? "nothing" : text.substr(at, 80));
 }

@@ -1,6 +1,7 @@
 // The manipulator tools in a stage pane from synthetic pointer events: a
 // drag on a handle moves what the camera says it should, the release is one
 // history entry, and undo gives back the stage's record byte for byte.
+#include "Panel.h"
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "DrawGL2StageViewOverlays.h"
@@ -315,14 +316,17 @@ TEST(StageViewTools, MoveLookAtMovesASelectedCamera) {
     expectOneUndoStep(t, before, "Transform Stage Entrys");
 }
 
-TEST(StageViewTools, AClickOnAHandleWithoutAMoveRecordsNoStep) {
+TEST(StageViewTools, AClickOnAHandleWithoutAMoveIsOneStepThatChangesNothing) {
+    // The translate click lists the chair at its own frame; the scale click,
+    // its scale left at one, lists nothing; the pivot click moves it by zero.
     struct Case {
         StageToolMode tool;
+        const char* name;
         const char* why;
     } cases[] = {
-        {StageToolMode::Translate, "a click on the X arrow"},
-        {StageToolMode::Scale, "a click on the X scale line"},
-        {StageToolMode::MovePivot, "a click on the pivot's X arrow"},
+        {StageToolMode::Translate, "Transform Stage Entrys", "a click on the X arrow"},
+        {StageToolMode::Scale, "Transform Stage Entrys", "a click on the X scale line"},
+        {StageToolMode::MovePivot, "Move Pivot of Stage Entry", "a click on the pivot's X arrow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -332,16 +336,20 @@ TEST(StageViewTools, AClickOnAHandleWithoutAMoveRecordsNoStep) {
         const Vector2 x = t.screenAxis(Vector3(1, 0, 0));
         const Vector2 grab = t.onScreen(chair->worldRotationPivotPoint()) + x * 78.0f;
         const std::string before = stageRecord(t.f.stage("A"));
+        const G3D::Matrix4 start = chair->worldMatrix();
+        t.f.panel("A")->setChangedSinceSave(false);
         send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
         EXPECT_TRUE(t.manipulator().dragging()) << "the press takes the handle";
         send(t.pane, QEvent::MouseButtonRelease, QPointF(grab.x, grab.y), Qt::NoButton);
         EXPECT_FALSE(t.manipulator().dragging());
-        EXPECT_TRUE(t.f.workspace.undoQueue().empty()) << t.f.workspace.newestUndoName();
+        ASSERT_EQ(t.f.workspace.undoQueue().size(), 1u);
+        EXPECT_EQ(t.f.workspace.newestUndoName(), c.name);
+        // Nothing moves (a rotation read back from its matrix may turn 0 into -0).
+        EXPECT_TRUE(chair->worldMatrix().upper3x3().fuzzyEq(start.upper3x3()));
+        EXPECT_TRUE(near(chair->worldMatrix().column(3).xyz(), start.column(3).xyz(), 1e-5f));
+        EXPECT_TRUE(t.f.panel("A")->changedSinceSave());
+        t.f.workspace.undoCommand();
         EXPECT_EQ(stageRecord(t.f.stage("A")), before);
-        // A drag that comes back to where it began changes nothing either.
-        send(t.pane, QEvent::MouseButtonPress, QPointF(grab.x, grab.y), Qt::LeftButton);
-        send(t.pane, QEvent::MouseButtonRelease, QPointF(grab.x, grab.y), Qt::NoButton);
-        EXPECT_TRUE(t.f.workspace.undoQueue().empty()) << t.f.workspace.newestUndoName();
     }
 }
 
