@@ -45,6 +45,7 @@
 #include "QProgressBarDialog.h"
 #include "QRenameFastPanelsProgressBarThread.h"
 #include "QSaveAllAsProgressBarThread.h"
+#include "PanelSaveLoop.h"
 #include "QSaveAllProgressBarThread.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
@@ -1333,6 +1334,10 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         // A failing auto-save shows its reason once, not on every round; the
         // files on disk stay the last good save, as saves write beside them.
         const bool quiet = m_autoSaving && m_autoSaveFailureShown;
+        if (!thread.lostPanels().empty() && !quiet) {
+            if (m_autoSaving) m_autoSaveFailureShown = true;
+            reportLostPanels(thread.lostPanels());
+        }
         if (!result) {
             if (m_autoSaving) m_autoSaveFailureShown = true;
             // Saved elsewhere instead: that copy is the project now.
@@ -1360,6 +1365,7 @@ bool QWorkspaceWidget::saveAllAs(const QString& folder, const QString& name) {
         dialog.execDelayed(100);
     }
     setPanel(current, true, false, false, false);
+    if (!thread.lostPanels().empty()) reportLostPanels(thread.lostPanels());
     if (thread.succeeded()) {
         if (Project* p = currentProject()) addRecentFile(p->currentFilePath());
         return true;
@@ -1372,6 +1378,15 @@ bool QWorkspaceWidget::saveAllAsAsked() {
     if (!currentProject() || !askSaveAllAs) return false;
     const auto target = askSaveAllAs();
     return target && saveAllAs(target->first, target->second);
+}
+
+void QWorkspaceWidget::reportLostPanels(const std::vector<std::string>& lost) {
+    Project* project = currentProject();
+    const SavePromptTexts t = lostPanelsTexts(lost, project ? project->panelCount() : lost.size());
+    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
+                                         qs(t.informative), qs(t.detailed));
+    m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
+    present(m);
 }
 
 bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
@@ -1415,7 +1430,7 @@ bool QWorkspaceWidget::answerMissingProjectFolder(bool offerDiscard) {
     // A section not in memory is read from the old file on a save: gone.
     std::vector<std::string> lost;
     for (const std::shared_ptr<Panel>& panel : project->panels())
-        if (panel && !(panel->canvasLoaded() && panel->stageLoaded())) lost.push_back(panel->name());
+        if (panel && PanelSaveLoop::lostWithItsFile(*panel)) lost.push_back(panel->name());
     const SavePromptTexts t = missingProjectFolderTexts(folder, lost, project->panelCount());
     WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
                                          qs(t.informative), qs(t.detailed));
@@ -2599,7 +2614,9 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
     update();
     processEventsUnlocked();
     std::string ignored;
-    m_loader->loadPanel(panel->uuid(), true, false, true, ignored);
+    // The stage comes along: a panel a person may draw on is held whole, so
+    // a save can write it even when its file has gone meanwhile.
+    m_loader->loadPanel(panel->uuid(), true, !panel->stageLoaded() && !panel->stageLoadFailed(), true, ignored);
     if (!m_loader->canvasLoaded(*panel) && !m_loader->canvasLoadFailed(*panel) && !m_canvasLoadingTimer) {
         m_canvasLoadingTimer = makeTimer(100, SLOT(setCanvasLoadingTimer()));
         m_canvasLoadingPanels.push_back(panel);

@@ -220,6 +220,20 @@ SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::
     return out;
 }
 
+SavePromptTexts lostPanelsTexts(const std::vector<std::string>& lostPanels, size_t panelCount) {
+    SavePromptTexts out;
+    if (lostPanels.empty()) return out;
+    const size_t n = lostPanels.size();
+    out.text = std::to_string(n) + " of " + std::to_string(panelCount) + " panels " + (n == 1 ? "was" : "were") +
+               " not saved: " + (n == 1 ? "its file was" : "their files were") +
+               " deleted from the project's folder before the program had read " + (n == 1 ? "it" : "them") +
+               " whole, so " + (n == 1 ? "it is" : "they are") + " lost.";
+    out.informative = "Every other panel was saved. The project file no longer names the lost " +
+                      std::string(n == 1 ? "panel" : "panels") + "; the details name them.";
+    for (const std::string& name : lostPanels) out.detailed += "\"" + name + "\"\n";
+    return out;
+}
+
 ProjectLoadFailure projectLoadFailure(const std::string& errors) {
     struct Known {
         const char* says;

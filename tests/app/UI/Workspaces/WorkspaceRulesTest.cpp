@@ -279,6 +279,30 @@ TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
     EXPECT_NE(t.informative.find("The disk is full."), std::string::npos);
 }
 
+// The panels a save could not write after their files went: how many, in
+// a person's words, and each name once in the details.
+TEST(WorkspaceRules, LostPanelsAreCountedAndNamed) {
+    struct Case {
+        std::vector<std::string> lost;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"PN010"}, "1 of 4 panels was not saved: its file was deleted"},
+        {{"PN010", "PN040"}, "2 of 4 panels were not saved: their files were deleted"},
+    };
+    for (const Case& c : cases) {
+        const SavePromptTexts t = lostPanelsTexts(c.lost, 4);
+        EXPECT_EQ(t.text.rfind(c.text, 0), 0u) << t.text;
+        EXPECT_NE(t.informative.find("no longer names"), std::string::npos) << t.informative;
+        for (const std::string& name : c.lost) {
+            const size_t at = t.detailed.find("\"" + name + "\"");
+            EXPECT_NE(at, std::string::npos);
+            EXPECT_EQ(t.detailed.find("\"" + name + "\"", at + 1), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(lostPanelsTexts({}, 4).text.empty());
+}
+
 TEST(WorkspaceRules, AProjectThatDoesNotOpenSaysWhyAndOffersTheRebuildOnlyForADamagedFile) {
     struct Case {
         std::string errors;
