@@ -242,6 +242,11 @@ TEST(WorkspaceRules, AnExportThatCannotWriteSaysWhyOnceAndKeepsThePathsInTheDeta
             << "one line per cause, whatever the file count: " << t.informative;
         for (const char* cause : c.causes) EXPECT_NE(t.informative.find(cause), std::string::npos) << t.informative;
     }
+    // Panels that failed alike are told once.
+    std::string repeated = files(2, ENOSPC);
+    for (int i = 0; i < 5; ++i) repeated += "Panel File Canvas could not load.\n";
+    const SavePromptTexts t = exportWriteFailureTexts(repeated + files(2, ENOSPC));
+    EXPECT_EQ(t.detailed, files(2, ENOSPC) + "Panel File Canvas could not load.\n");
 }
 
 TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
