@@ -2553,8 +2553,12 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
                     m_workspaceGL->generateCanvasStageOverlays(m_panel, int(m_panel->canvasWidth()),
                                                                int(m_panel->canvasHeight()));
             }
-            if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
+            // A canvas that could not be read says why: the panel then shows
+            // only its stored preview.
+            const bool canvasFailed = m_viewportMode == 1 && m_loader->canvasLoadFailed(*m_panel);
+            if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel) || canvasFailed)
                 m_loader->loadPanel(m_panel->uuid(), false, false, false, error);
+            if (canvasFailed && !error.empty()) ok = false;
             if (!error.empty() || !ok) {
                 const std::string name = m_panel->name();
                 const std::string title = "Quillmere Panel Loading: \"" + name + "\".";

@@ -1015,6 +1015,52 @@ TEST_F(WorkspaceTest, AfterTheFolderWentEveryPanelHeldInMemoryIsWrittenAndTheRes
     }
 }
 
+// A panel file cut short: shown, its canvas cannot be read, and the box
+// says which part failed instead of nothing; saving leaves the damaged
+// file as it is.
+TEST_F(WorkspaceTest, APanelFileCutShortSaysWhichPartFailedAndIsNotWrittenOver) {
+    ASSERT_TRUE(workspace->newProject(request("CutShort")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    Project& project = *app.project();
+    std::shared_ptr<Panel> damaged = project.panel(uint64_t(0));
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    workspace->setViewportMode(1, false);
+    workspace->setPanel(project.panel(uint64_t(1)), false, false, false, false);
+    ProjectPanelManager& manager = *app.projectPanelManager();
+    manager.waitForLoads();
+    manager.setPanelsInUse({});
+    ASSERT_TRUE(manager.unloadPanel(damaged->uuid()));
+    const std::string path = damaged->currentFilePath();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 1100u);
+    // Cut short past the header: the sections are not all there.
+    bytes.resize(1100);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    boxes->shown.clear();
+    workspace->setPanel(damaged, false, false, false, false);
+    manager.waitForLoads();
+    workspace->setCanvasLoadingTimer();
+    ASSERT_TRUE(damaged->canvasLoadFailed());
+    ASSERT_FALSE(boxes->shown.empty()) << "a canvas that could not be read says nothing";
+    const WorkspaceMessage& box = boxes->shown.back();
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_TRUE(box.text.contains(QString::fromStdString(damaged->name()))) << box.text.toStdString();
+    EXPECT_TRUE(box.informative.contains("Canvas")) << box.informative.toStdString();
+
+    project.panel(uint64_t(1))->setChangedSinceSave(true);
+    project.setChangedSinceSave(true);
+    EXPECT_TRUE(workspace->saveAll(false, false));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "the damaged file was written over";
+}
+
 // The window title follows every edit: a change recorded by a tool or run as
 // a command, a rename and another current panel show at once.
 TEST_F(WorkspaceTest, TheWindowTitleFollowsEditsRenamesAndTheCurrentPanel) {
