@@ -14,6 +14,9 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "PanelCommands.h"
+#include "PanelSelectionCommands.h"
+#include "PanelWasteBin.h"
+#include "WastePanel.h"
 #include "PixelTestSupport.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -1059,6 +1062,35 @@ TEST_F(WorkspaceTest, APanelFileCutShortSaysWhichPartFailedAndIsNotWrittenOver) 
     EXPECT_TRUE(workspace->saveAll(false, false));
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "the damaged file was written over";
+}
+
+// Restored from the waste bin as the organiser does it, the selection
+// first: the restored panel is shown and the title names it.
+TEST_F(WorkspaceTest, APanelRestoredFromTheWasteBinIsShownWithItsNameInTheTitle) {
+    ASSERT_TRUE(workspace->newProject(request("Restored")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& project = *app.project();
+    std::shared_ptr<Panel> binned = project.panel(uint64_t(1));
+    const std::string kept = project.panel(uint64_t(0))->name();
+    workspace->runCommand(std::make_shared<RemovePanelsCommand>(binned->uuid(), true), std::string());
+    ASSERT_EQ(project.panelCount(), 1u);
+    ASSERT_EQ(workspace->panel(), project.panel(uint64_t(0)));
+    ASSERT_FALSE(project.panelWasteBin()->wastePanels().empty());
+    const std::string waste = project.panelWasteBin()->wastePanels().back()->uuid;
+    std::deque<std::shared_ptr<Command>> restore{
+        std::make_shared<SetCurrentPanelCommand>(std::vector<std::string>{binned->uuid()}, binned->uuid(), true, true,
+                                                 true, false),
+        std::make_shared<RestorePanelsCommand>(std::vector<std::string>{waste}, true)};
+    workspace->runCommand(std::make_shared<CompoundCommand>(restore, "Restore Panels", false), std::string());
+    ASSERT_EQ(project.panelCount(), 2u);
+    ASSERT_TRUE(workspace->panel());
+    EXPECT_EQ(workspace->panel()->uuid(), binned->uuid());
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_EQ(title.rfind(binned->name(), 0), 0u) << title;
+    EXPECT_EQ(title.find(kept), std::string::npos) << title;
 }
 
 // The window title follows every edit: a change recorded by a tool or run as
