@@ -917,6 +917,25 @@ TEST_F(PanelOrganiserTest, TheToolbarsAndTheOrganiserCarryTheirHelpTexts) {
     EXPECT_TRUE(tags->findChild<QWidget*>("panelTagMenuToolButton")->whatsThis().isEmpty());
 }
 
+// With short labels both groups read "+PN +SH +SC": their first buttons
+// carry the duplicate and the new picture, so the two are told apart.
+TEST_F(PanelOrganiserTest, TheDuplicateAndNewGroupsShowTheirPicturesWithShortLabels) {
+    QPanelsPaletteToolbarWidget* bar = palette->panelsToolbar();
+    bar->setCompactLabels(true);
+    bar->updateUI();
+    QToolButton* duplicate = bar->button("panelDuplicatePNToolButton");
+    QToolButton* added = bar->button("panelNewPNToolButton");
+    EXPECT_EQ(duplicate->text(), "+PN");
+    EXPECT_EQ(added->text(), "+PN");
+    for (QToolButton* b : {duplicate, added}) {
+        ASSERT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    EXPECT_NE(duplicate->icon().pixmap(14, 14).toImage(), added->icon().pixmap(14, 14).toImage());
+    bar->setCompactLabels(false);
+    bar->updateUI();
+}
+
 TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
     QPanelsPaletteToolbarWidget* bar = palette->panelsToolbar();
     EXPECT_FALSE(bar->button("panelInfoToolButton")->isVisibleTo(palette.get())) << "the organiser has its own";
