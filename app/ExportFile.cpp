@@ -1,6 +1,11 @@
 #include "ExportFile.h"
 #include "FileReplacement.h"
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 qint64 ExportFile::CheckedFile::writeData(const char* data, qint64 length) {
     const qint64 written = QFile::writeData(data, length);
@@ -18,6 +23,18 @@ std::string ExportFile::failure(const std::string& path, const QString& why) {
     if (reason.isEmpty()) reason = QStringLiteral("the write failed");
     return "Could not write \"" + path + "\": " + reason.toStdString() +
            ". Check that the folder can be written and that the disk has room, then export again.\n";
+}
+
+std::string ExportFile::failureCause(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    // The failed writer removed its unfinished file, which gave a little
+    // room back: a disk this close to full did not take the file.
+    constexpr uint64_t nearlyFull = 1u << 20;
+    struct statvfs room {};
+    if (::statvfs(folder.c_str(), &room) == 0 && uint64_t(room.f_bavail) * uint64_t(room.f_frsize) < nearlyFull)
+        return std::strerror(ENOSPC);
+    if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
 }
 
 QIODevice* ExportFile::open(std::string& error) {

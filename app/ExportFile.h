@@ -24,6 +24,10 @@ public:
     const std::string& path() const { return m_path; }
     // "Could not write "<path>": <why>. <what to do>" with a line break.
     static std::string failure(const std::string& path, const QString& why);
+    // Why a write into the folder of `path` failed when the writer did not
+    // say: the system's words for a full disk or a folder that cannot be
+    // written, else empty.
+    static std::string failureCause(const std::string& path);
 
 private:
     // A short write (a full disk, a file size limit) is no error to QFile:

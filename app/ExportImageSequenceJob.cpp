@@ -2,6 +2,7 @@
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
 #include "CanvasGuidesOverlaysPainter.h"
+#include "ExportFile.h"
 #include "ExportRules.h"
 #include "Layer.h"
 #include "PSD.h"
@@ -35,6 +36,22 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("QExportProgressBarThread", text); }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// One line per file that was not written: its path once, and the cause in
+// the system's words when the writer gave none.
+std::string writeFailure(const std::string& path, std::string said) {
+    // The writers' own "could not write" lines only repeat the path.
+    for (const std::string& plain : {"Could not write the PSD file '" + path + "'", "Could not write '" + path + "'"})
+        if (const size_t at = said.find(plain); at != std::string::npos) {
+            said.erase(at, plain.size());
+            if (said.compare(at, 2, ": ") == 0) said.erase(at, 2);
+        }
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ' || said.back() == '.')) said.pop_back();
+    while (!said.empty() && said.front() == ' ') said.erase(0, 1);
+    std::string why = said.empty() ? ExportFile::failureCause(path) : said;
+    if (why.empty()) why = "the write failed";
+    return "Could not write " + quoted(path) + ": " + why + ".\n";
+}
 
 // Runs the encodes on the thread pool, at most `limit` at once, so the
 // pictures waiting for their turn stay few. Without worker threads the
@@ -158,9 +175,7 @@ void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const
     std::string error;
     PSD writer;
     const bool saved = writer.save(path, error, copy ? copy.get() : canvas, psd);
-    if (!saved)
-        c.error("Could not write " + quoted(path) + ": " + (error.empty() ? std::string("the write failed") : error) +
-                (error.empty() || error.back() != '\n' ? "\n" : ""));
+    if (!saved) c.error(writeFailure(path, error));
     if (out) *out << "  Done: " << saved << std::endl;
 }
 
@@ -253,7 +268,8 @@ void ExportImageSequenceJob::run(ExportContext& c) {
             ++*pending;
             encodes.submit([image, path, jpeg, flags, background, &c, finished] {
                 std::string error;
-                if (!PanelImageExport::savePicture(*image, jpeg, flags, background, path, error)) c.error(error);
+                if (!PanelImageExport::savePicture(*image, jpeg, flags, background, path, error))
+                    c.error(writeFailure(path, error));
                 finished();
             });
         }

@@ -24,12 +24,17 @@ std::shared_ptr<Panel> PanelCommand::panel() const {
 
 Canvas* PanelCommand::canvasOf(const std::shared_ptr<Panel>& panel, bool load, std::string& error) {
     if (!panel) return nullptr;
-    if (panel->canvasLoaded()) return panel->canvas(true);
+    // A changed panel is held whole, its stage too: a save can then write it
+    // even when its file has gone meanwhile.
+    const bool stageToo = !panel->stageLoaded() && !panel->stageLoadFailed();
+    if (panel->canvasLoaded() && (!load || !stageToo)) return panel->canvas(true);
     if (!load) return nullptr;
     Application* app = Application::current();
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
-    if (!manager) return nullptr;
-    manager->loadPanel(panel->uuid(), true, false, error);
+    if (!manager) return panel->canvasLoaded() ? panel->canvas(true) : nullptr;
+    std::string stageError;
+    manager->loadPanel(panel->uuid(), !panel->canvasLoaded(), false, error);
+    if (panel->canvasLoaded() && stageToo) manager->loadPanel(panel->uuid(), false, true, stageError);
     return panel->canvasLoaded() ? panel->canvas(true) : nullptr;
 }
 

@@ -308,6 +308,14 @@ void RestorePanelsCommand::restore(const std::vector<std::string>& wasteUuids, b
     manager->utils()->panelUuidsFromWasteBin(wasteUuids, m_restoredPanelUuids);
     ok = restoreFromWasteBin(*manager, wasteUuids, m_targetPanelUuid, m_managerFlag, messages);
     if (!ok) m_restoredPanelUuids.clear();
+    // A selection made before the panels were back could not show the new
+    // current panel: it shows now, with its name in the window title.
+    Project* project = manager->project();
+    WorkspaceWidget* widget = WorkspaceWidget::current();
+    if (ok && project && widget &&
+        std::count(m_restoredPanelUuids.begin(), m_restoredPanelUuids.end(), project->currentPanelUuid()))
+        if (std::shared_ptr<Panel> current = project->panel(project->currentPanelUuid()))
+            widget->setPanel(current, true, false, false, false);
     refresh();
 }
 

@@ -1,6 +1,8 @@
 #include "PanelSaveLoop.h"
 #include "Panel.h"
 #include "Project.h"
+#include "QuillCoreFileSystem.h"
+#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +46,7 @@ std::string newPanelFilePath(const Project& project, const std::string& projectF
     for (const std::shared_ptr<Panel>& other : project.panels())
         if (other && other.get() != &panel && !other->currentFilePath().empty()) taken.insert(other->currentFilePath());
     for (int i = 0;; ++i) {
-        const std::string path = base + (i ? "_" + std::to_string(i) : std::string()) + ".qmn";
+        std::string path = base + (i ? "_" + std::to_string(i) : std::string()) + ".qmn";
         if (!taken.count(path) && !QFileInfo::exists(QString::fromStdString(path))) return path;
     }
 }
@@ -63,6 +65,25 @@ void copyFolder(const QString& source, const QString& destination) {
 
 std::string saveFailure(const Panel& panel, const std::string& error) {
     return "Panel \"" + panel.name() + "\" could not be saved:\n" + error;
+}
+
+bool lostWithItsFile(const Panel& panel) {
+    return !(panel.canvasLoaded() && panel.stageLoaded()) && !QuillCoreFileSystem::exists(panel.currentFilePath());
+}
+
+std::set<std::string> withoutFileIn(const Project& project, const std::string& projectFile) {
+    const std::filesystem::path folder = folderOf(projectFile) + "/" + project.panelFilePath();
+    std::set<std::string> out;
+    for (const std::shared_ptr<Panel>& panel : project.panels()) {
+        if (!panel) continue;
+        const std::string& path = panel->currentFilePath();
+        // Compared as folders on disk, so two spellings of one folder agree.
+        std::error_code ec;
+        const bool inFolder = !path.empty() && QuillCoreFileSystem::exists(path) &&
+                              std::filesystem::equivalent(std::filesystem::path(path).parent_path(), folder, ec);
+        if (!inFolder) out.insert(panel->uuid());
+    }
+    return out;
 }
 
 } // namespace PanelSaveLoop

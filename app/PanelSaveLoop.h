@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class Panel;
@@ -33,5 +34,13 @@ void copyFolder(const QString& source, const QString& destination);
 // "Panel \"name\" could not be saved:\n" and the saver's text, so a failure
 // among many names its panel.
 std::string saveFailure(const Panel& panel, const std::string& error);
+
+// A panel no save can write again: part of it was never read into memory
+// and its file is gone.
+bool lostWithItsFile(const Panel& panel);
+
+// The panels that have no file in the panel folder of the project file
+// `projectFile` (uuids): the project file must not name them.
+std::set<std::string> withoutFileIn(const Project& project, const std::string& projectFile);
 
 } // namespace PanelSaveLoop

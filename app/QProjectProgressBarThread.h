@@ -2,6 +2,7 @@
 #include "QProgressBarThread.h"
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ApplicationPreferences;
@@ -20,6 +21,9 @@ public:
 
     bool succeeded() const { return m_succeeded; }
     const QString& messages() const { return m_messages; }
+    // Panels the run could not write because their files went before they
+    // were held whole in memory; the project file it wrote leaves them out.
+    const std::vector<std::string>& lostPanels() const { return m_lostPanels; }
 
 protected:
     // The application's open project, its panel manager and preferences.
@@ -43,5 +47,6 @@ protected:
 
     bool m_succeeded = true;
     QString m_messages;
+    std::vector<std::string> m_lostPanels;
     ProgressWorkspace* m_workspace;
 };

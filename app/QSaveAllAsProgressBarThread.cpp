@@ -32,9 +32,6 @@ void QSaveAllAsProgressBarThread::exec() {
     project->setChangedSinceSave(true);
     if (!folderAllowed(newFolder.toStdString())) return;
 
-    success = project->save(errors, validate, true);
-    emitStep(++counter, step);
-
     const QString panelFolder = QString::fromStdString(project->panelFilePath());
     QDir().mkdir(newFolder + "/" + panelFolder);
     // Two panels whose names make the same file name must not write one
@@ -51,16 +48,22 @@ void QSaveAllAsProgressBarThread::exec() {
         paths[i] = panelPrefix + name + ".qmn";
     }
     std::mutex loopMutex;
+    std::vector<char> lostAt(paths.size(), 0);
     PanelSaveLoop::run(paths.size(), [&](size_t i) {
         std::shared_ptr<Panel> panel = project->panel(uint64_t(i));
         std::string error;
         bool ok = true;
-        if (panel) ok = panel->saveAs(error, panel->name(), paths[i], validate, false);
+        // What is neither in memory nor on disk any more cannot be written.
+        const bool lost = panel && PanelSaveLoop::lostWithItsFile(*panel);
+        if (panel && !lost) ok = panel->saveAs(error, panel->name(), paths[i], validate, false);
         std::lock_guard lock(loopMutex);
+        lostAt[i] = lost;
         success = success && ok;
         errors += ok || !panel ? error : PanelSaveLoop::saveFailure(*panel, error);
         emitStep(++counter, step);
     });
+    for (size_t i = 0; i < lostAt.size(); ++i)
+        if (lostAt[i]) m_lostPanels.push_back(project->panel(uint64_t(i))->name());
 
     const QString wasteBin = "/" + panelFolder + "/WasteBin";
     QDir().mkpath(newFolder + wasteBin);
@@ -73,6 +76,11 @@ void QSaveAllAsProgressBarThread::exec() {
     const QString assets = "/" + QString::fromStdString(project->localAssetsFilePath());
     QDir().mkpath(newFolder + assets);
     PanelSaveLoop::copyFolder(oldFolder + assets, newFolder + assets);
+
+    // Last, so it names only the panels written above.
+    success =
+        project->save(errors, validate, true, PanelSaveLoop::withoutFileIn(*project, newFile.toStdString())) && success;
+    emitStep(++counter, step);
 
     m_succeeded = success;
     m_messages = QString::fromStdString(errors);

@@ -20,8 +20,13 @@ void QSaveAllProgressBarThread::exec() {
     const bool validate = validateSavedFiles();
     const bool projectChanged = project->changedSinceSave();
     std::vector<std::shared_ptr<Panel>> panels;
-    for (const std::shared_ptr<Panel>& panel : project->panels())
-        if (panel && panel->changedSinceSave()) panels.push_back(panel);
+    for (const std::shared_ptr<Panel>& panel : project->panels()) {
+        if (!panel) continue;
+        if (PanelSaveLoop::lostWithItsFile(*panel))
+            m_lostPanels.push_back(panel->name());
+        else if (panel->changedSinceSave())
+            panels.push_back(panel);
+    }
     const float steps = float((projectChanged ? 1 : 0) + panels.size());
     if (steps == 0.0f) return;
     const float step = 100.0f / steps;
@@ -38,7 +43,9 @@ void QSaveAllProgressBarThread::exec() {
         bool ok;
         {
             std::lock_guard lock(m_workspace->projectSaveMutex());
-            ok = project->save(error, validate, true);
+            // After the panels, so it names only panels that have a file.
+            ok = project->save(error, validate, true,
+                               PanelSaveLoop::withoutFileIn(*project, project->currentFilePath()));
         }
         m_succeeded = m_succeeded && ok;
         if (ok) {

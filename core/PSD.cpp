@@ -14,7 +14,9 @@
 #include "G3D/BinaryOutput.h"
 #include "G3D/stringutils.h"
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <filesystem>
@@ -777,15 +779,25 @@ bool PSD::save(const std::string& path, std::string& error, const Canvas* canvas
 
     const std::string temp = FileReplacement::tempPath(path);
     bool ok = false;
-    if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-        ok = std::fwrite(file.getCArray(), 1, size_t(file.size()), f) == size_t(file.size());
-        ok = std::fflush(f) == 0 && ok;
-        ok = fsync(fileno(f)) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
+    // The system's reason, kept from the first step that failed: a full
+    // disk must say so.
+    int code = 0;
+    auto step = [&code](bool good) {
+        if (!good && code == 0) code = errno;
+        return good;
+    };
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (step(f != nullptr)) {
+        ok = step(std::fwrite(file.getCArray(), 1, size_t(file.size()), f) == size_t(file.size()));
+        ok = step(std::fflush(f) == 0) && ok;
+        ok = step(fsync(fileno(f)) == 0) && ok;
+        ok = step(std::fclose(f) == 0) && ok;
     }
-    if (!ok || !FileReplacement::moveIntoPlace(temp, path)) {
+    if (!ok || !step(FileReplacement::moveIntoPlace(temp, path))) {
         std::remove(temp.c_str());
-        error += "Could not write the PSD file '" + path + "'.";
+        error += "Could not write the PSD file '" + path + "'";
+        if (code != 0) error += std::string(": ") + std::strerror(code);
+        error += ".";
         return false;
     }
     return true;

@@ -182,6 +182,10 @@ public:
     // The project file. Saving writes beside the file and moves it into
     // place only when complete; the panels are saved by their own files.
     bool save(std::string& error, bool validate, bool writeWasteBinInfo);
+    // The same with the panels of `leaveOut` (uuids) left out of the stored
+    // order, so the file names no panel that has no file of its own; the
+    // project in memory keeps them and stays marked changed.
+    bool save(std::string& error, bool validate, bool writeWasteBinInfo, const std::set<std::string>& leaveOut);
     std::string save(bool validate, bool writeWasteBinInfo);
     bool saveSettings(G3D::BinaryOutput& out, std::string& error);
     void saveWasteBinInfoFile();

@@ -96,6 +96,10 @@ bool Project::writeWasteBinInfoFile() {
 }
 
 bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
+    return save(error, validate, writeWasteBinInfo, {});
+}
+
+bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo, const std::set<std::string>& leaveOut) {
     *out << "Project::save" << std::endl;
     // A restore file that could not be written makes the save fail (after
     // the project file is written): the bin would be lost on the next load.
@@ -129,18 +133,33 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
         folder.streamOutFolder(body);
         writeExpandedMap(body, folder.expandedDirectories);
     }
-    body.writeString(d->currentPanelUuid);
-    writeExpandedMap(body, d->selectedPanelUuids);
+    std::vector<std::shared_ptr<Panel>> kept;
+    for (const std::shared_ptr<Panel>& panel : d->panels)
+        if (!panel || !leaveOut.count(panel->uuid())) kept.push_back(panel);
+    std::string current = d->currentPanelUuid;
+    if (leaveOut.count(current)) {
+        current.clear();
+        for (const std::shared_ptr<Panel>& panel : kept)
+            if (panel) {
+                current = panel->uuid();
+                break;
+            }
+    }
+    std::map<std::string, bool> selected;
+    for (const auto& [uuid, on] : d->selectedPanelUuids)
+        if (!leaveOut.count(uuid)) selected.emplace(uuid, on);
+    body.writeString(current);
+    writeExpandedMap(body, selected);
 
-    body.writeInt32(int32_t(d->panels.size()));
-    *out << "int(m->panels.size()) " << int(d->panels.size()) << std::endl;
-    for (const std::shared_ptr<Panel>& panel : d->panels) {
+    body.writeInt32(int32_t(kept.size()));
+    *out << "int(m->panels.size()) " << int(kept.size()) << std::endl;
+    for (const std::shared_ptr<Panel>& panel : kept) {
         body.writeBool8(bool(panel));
         if (!panel) continue;
         body.writeString(panel->name());
         body.writeString(panel->uuid());
     }
-    if (d->panels.empty()) error += "Project has no Panels (Saved Project will not be valid).";
+    if (kept.empty()) error += "Project has no Panels (Saved Project will not be valid).";
 
     body.writeInt32(int32_t(d->clips.size()));
     for (const auto& [key, clip] : d->clips) {
@@ -214,7 +233,7 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo) {
                  "/PanelWasteBinRestoreInfo.qmw\".\n";
         return false;
     }
-    d->changedSinceSave = false;
+    d->changedSinceSave = kept.size() != d->panels.size();
     return true;
 }
 

@@ -174,7 +174,9 @@ public:
 
 } // namespace
 
-TEST(PanelCommandTest, LooksThePanelUpAgainAndLoadsOnlyWhatIsAsked) {
+// A canvas loaded for an edit brings its stage: a changed panel is held
+// whole, so a save can write it even after its file went.
+TEST(PanelCommandTest, LooksThePanelUpAgainAndLoadsItWhole) {
     CommandFixture f;
     f.unload("B");
     f.panel("B")->closeStage();
@@ -185,8 +187,8 @@ TEST(PanelCommandTest, LooksThePanelUpAgainAndLoadsOnlyWhatIsAsked) {
     Canvas* loaded = probe.canvas(true);
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(f.panel("B")->canvasLoaded());
-    EXPECT_FALSE(f.panel("B")->stageLoaded());
-    EXPECT_NE(probe.stage(true), nullptr);
+    EXPECT_TRUE(f.panel("B")->stageLoaded());
+    EXPECT_NE(probe.stage(false), nullptr);
 
     // A panel that left the project is not found; notices do nothing.
     std::shared_ptr<Panel> b = f.panel("B");

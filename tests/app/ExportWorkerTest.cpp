@@ -23,6 +23,7 @@
 #include "TestProject.h"
 #include "Workspace.h"
 #include "WriteFailures.h"
+#include "UI/Workspaces/WorkspaceRules.h"
 #include "WorkerWait.h"
 #include <QDir>
 #include <QImage>
@@ -30,9 +31,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <thread>
 // Qt's precompiled headers define `emit`, a name oneTBB uses.
 #pragma push_macro("emit")
@@ -331,6 +335,30 @@ TEST_F(ExportWorker, PsdFilesCarryTheOverlaysLayerOnlyInTheFileAndCanvasFilesNoB
     EXPECT_EQ(layerNames(folder() + "/Open.psd"),
               (std::vector<std::string>{"Overlays & Guides Layer", "Layer 1", "Stage", "Background Color Layer"}));
     EXPECT_EQ(layerNames(folder() + "/Open_canvas.psd"), (std::vector<std::string>{"Layer 1"}));
+}
+
+// PSD files onto a disk that fills up: each file is named once, with the
+// system's reason, so the box can say the disk is full.
+TEST_F(ExportWorker, PsdFilesOntoAFullDiskNameEachFileOnceWithTheSystemsReason) {
+    options.imageGroupBox = true;
+    options.allPanelsRadioButton = true;
+    options.fileTypeComboBox = 2;
+    std::string errors;
+    {
+        FullDisk full(4096);
+        errors = exportWith()->errorText();
+    }
+    std::vector<std::string> failed;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Could not write \"", 0) == 0) {
+            const std::string path = line.substr(17, line.find('"', 17) - 17);
+            EXPECT_EQ(line, "Could not write \"" + path + "\": " + std::strerror(EFBIG) + ".");
+            EXPECT_EQ(errors.find(path), errors.rfind(path)) << "the path twice: " << errors;
+            failed.push_back(path);
+        }
+    EXPECT_EQ(failed.size(), project.project().panelCount()) << errors;
+    EXPECT_NE(exportWriteFailureTexts(errors).informative.find("The disk is full."), std::string::npos);
 }
 
 TEST_F(ExportWorker, APsdOfAStagedPanelHoldsTheStageAsALayerAndInItsMergedImage) {

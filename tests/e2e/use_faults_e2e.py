@@ -16,9 +16,13 @@ drives it: real X input through xdotool on a private Xvfb.
 4. The project's folder is removed from outside while it is open; a stroke
    and Ctrl+S straight after it then bring a box that says the folder no longer exists and
    which panels only the folder held, and "Re-create Folder" writes the
-   folder again (the project file, the Assets and waste bin folders) and
-   reports the panels it could not write instead of calling it saved.
-5. Import > Edit XML Panel Track... cancelled at its file dialog leaves the
+   folder again (the project file, the Assets and waste bin folders, every
+   drawn panel with its stage) and names the panels it could not write; the
+   project file names only the panels written, and the next Ctrl+S names
+   the lost panels again.
+5. In the panel organiser a card is dragged elsewhere; the first click
+   after it makes the clicked panel current, and Remove takes that one.
+6. Import > Edit XML Panel Track... cancelled at its file dialog leaves the
    start screen with the menus a fresh start offers.
 
 usage: use_faults_e2e.py PROGRAM TOOL ARTEFACTS_DIR
@@ -33,7 +37,7 @@ import wave
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Failure, Program, check, line, run_on_desktop  # noqa: E402
+from storyboard_e2e import Failure, Program, check, line, organiser_cards, run_on_desktop, until  # noqa: E402
 from layouts_e2e import switch_layout  # noqa: E402
 
 
@@ -190,17 +194,24 @@ def asset_row_press_starts_nothing(p, desktop, artefacts):
     check(pressed.tobytes() == elsewhere.tobytes(), "the pressed asset row wears a frame as if it were being renamed")
 
 
-def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
-    folder = os.path.join(scratch, "projects", "Story")
-    r = subprocess.run([tool, "make-project", folder, "Story", "2", "320", "240"], capture_output=True, text=True)
+def open_made_project(desktop, binary, tool, artefacts, scratch, name, panels, tag):
+    """A project of blank panels made by the tool, opened by the program
+    named on its command line: (program, folder, project file)."""
+    folder = os.path.join(scratch, "projects", name)
+    r = subprocess.run([tool, "make-project", folder, name, str(panels), "320", "240"], capture_output=True, text=True)
     check(r.returncode == 0, "the project was not made: " + r.stderr)
-    project_file = os.path.join(folder, "Story.qmz")
-    p = Program(desktop, binary, [project_file], os.path.join(scratch, "probe-gone"),
-                os.path.join(artefacts, "gone-program.log"))
+    project_file = os.path.join(folder, name + ".qmz")
+    p = Program(desktop, binary, [project_file], os.path.join(scratch, "probe-" + tag),
+                os.path.join(artefacts, tag + "-program.log"))
     desktop.wait_window("Quillmere", timeout=90)
     p.dismiss_notices()
-    desktop.wait_window("Story.qmz", timeout=90)
+    desktop.wait_window(name + ".qmz", timeout=90)
     p.dismiss_notices()
+    return p, folder, project_file
+
+
+def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
+    p, folder, project_file = open_made_project(desktop, binary, tool, artefacts, scratch, "Story", 2, "gone")
     view = p.find(name="m_canvasGLContainerWidget", timeout=30)
     time.sleep(1.0)
     cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
@@ -218,6 +229,12 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     check(any(after[n] != before.get(n) for n in after), "Save at the export's question saved the drawn panel")
 
     rename_once(p, desktop, artefacts, view, panels)
+    # The export read the first two panels and let them go again; the
+    # renamed one and a fourth, new and drawn on, are the two held.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+n")
+    time.sleep(1.5)
+    p.drag(line((cx - 40, cy - 40), (cx + 40, cy - 30)))
 
     shutil.rmtree(folder)
     # The keys straight after the stroke: the canvas's own window has them,
@@ -228,20 +245,43 @@ def deleted_folder_then_save(desktop, binary, tool, artefacts, scratch):
     texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
     shot(desktop, artefacts, "07-folder-gone")
     check("no longer exists" in texts, "the save does not say the folder went: %r" % texts)
-    # Panel 1 was never opened and the shown panel's stage was never read:
-    # both lived only in the folder.
-    check("panels were only in the folder" in texts, "the box does not say what cannot come back: %r" % texts)
+    # Panel 1 was never opened and Panel 2 was let go after the export: only
+    # the folder held them. The two drawn on last are held whole, their
+    # stages too.
+    check("2 of 4 panels were only in the folder" in texts, "the box does not say what cannot come back: %r" % texts)
     check(p.find(cls="QPushButton", text="Save As...", timeout=5), "the box offers no Save As...")
     p.click(recreate)
     ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
     texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
     shot(desktop, artefacts, "08-folder-recreated")
-    check("could not be saved" in texts, "the partial write is not reported: %r" % texts)
+    check("2 of 4 panels were not saved" in texts, "the lost panels are not reported: %r" % texts)
+    check("does not Exist" not in texts, "the report speaks the saver's words: %r" % texts)
     p.click(ok)
     time.sleep(1.0)
     check(os.path.exists(project_file), "the project file was written again")
     check(os.path.isdir(os.path.join(folder, "Assets")), "the Assets folder was made again")
     check(os.path.isdir(os.path.join(panels, "WasteBin")), "the waste bin folder was made again")
+    # Both drawn panels, canvas and stage, and a project file naming them
+    # and no panel without a file.
+    r = subprocess.run([tool, "project-panels", project_file], capture_output=True, text=True)
+    check(r.returncode == 0, "the re-created project was not read: " + r.stderr)
+    listed = [l.split("=", 1)[1].split("\t") for l in r.stdout.splitlines() if l.startswith("panel=")]
+    check(len(listed) == 2 and all(len(e) == 2 and os.path.exists(e[1]) for e in listed),
+          "the project file names other panels than the two written: %r" % listed)
+    check("Renamed Once" in [e[0] for e in listed], "the shown, drawn panel was not written: %r" % listed)
+    for name, path in listed:
+        r = subprocess.run([tool, "stage-record", path], capture_output=True, text=True)
+        check(r.returncode == 0 and r.stdout.startswith("sha256="), "the stage of %r was not written: %s"
+              % (name, r.stderr))
+    # The next save names the lost panels again.
+    desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
+    texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
+    shot(desktop, artefacts, "08b-saved-again")
+    check("were not saved" in texts, "the next save says nothing of the lost panels: %r" % texts)
+    p.click(ok)
+    time.sleep(1.0)
     check(p.proc.poll() is None, "the program ended after the save")
     quit_program(p, desktop, artefacts, "Story.qmz")
 
@@ -350,6 +390,65 @@ def xml_route_start_screen(desktop, binary, tool, artefacts, scratch):
     p.quit(stuck_shot=os.path.join(artefacts, "stuck.png"))
 
 
+def story_order(tool, project_file):
+    r = subprocess.run([tool, "project-panels", project_file], capture_output=True, text=True)
+    check(r.returncode == 0, "the project's panels were not read: " + r.stderr)
+    return [l.split("=", 1)[1].split("\t")[0] for l in r.stdout.splitlines() if l.startswith("panel=")]
+
+
+def click_after_organiser_drag(desktop, binary, tool, artefacts, scratch):
+    """In the panel organiser the third card is dragged before the first;
+    one click on another card then makes that panel current, and Remove
+    takes that panel to the waste bin, not the dragged one."""
+    p, _, project_file = open_made_project(desktop, binary, tool, artefacts, scratch, "Order", 4, "order")
+    names = story_order(tool, project_file)
+    check(len(names) == 4, "the project holds %r" % names)
+    p.find(name="m_canvasGLContainerWidget", timeout=30)
+    p.menu("Window", "Panel Organiser")
+    area = p.find(cls="QPanelThumbnailsScrollArea", timeout=30)
+    end = time.monotonic() + 60
+    cards = []
+    while not cards and time.monotonic() < end:
+        img = desktop.screenshot(os.path.join(artefacts, "10-organiser.png"))
+        cards, top = organiser_cards(img, area)
+        time.sleep(0.5)
+    check(len(cards) == 3, "the organiser does not show three cards in a row")
+    card_y = top + 40
+    src = ((cards[2][0] + cards[2][1]) // 2, card_y)
+    dst = (cards[0][0] + 4, card_y)
+    p.drag(line(src, (src[0] - 20, src[1]), 4) + line((src[0] - 20, src[1]), dst, 30), step_delay=0.03)
+    time.sleep(1.5)
+    shot(desktop, artefacts, "11-organiser-dragged")
+    # The dragged panel goes first: the second card is the first panel, the
+    # third the second. One click on whichever of them is not current.
+    order = [names[2], names[0], names[1], names[3]]
+    current = p.current_panel("Order.qmz")
+    target = 1 if current != order[1] else 2
+    p.click({"x": cards[target][0], "y": card_y, "w": cards[target][1] - cards[target][0], "h": 2})
+    until(lambda: p.current_panel("Order.qmz") == order[target],
+          "the first click after the drag did not make %r current (%r is)" % (order[target],
+                                                                              p.current_panel("Order.qmz")),
+          timeout=10)
+    shot(desktop, artefacts, "12-organiser-clicked")
+    p.click(p.find(name="panelRemoveToolButton", timeout=20))
+    end = time.monotonic() + 20
+    while time.monotonic() < end and p.current_panel("Order.qmz") == order[target]:
+        ok = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("OK", "&OK")]
+        if ok:
+            p.click(ok[0])
+        time.sleep(0.3)
+    desktop.xdo("search", "--onlyvisible", "--name", "Order.qmz", "windowfocus", "--sync")
+    desktop.xdo("key", "ctrl+s")
+    expected = [n for n in order if n != order[target]]
+    end = time.monotonic() + 30
+    while time.monotonic() < end and story_order(tool, project_file) != expected:
+        time.sleep(0.5)
+    shot(desktop, artefacts, "13-organiser-removed")
+    check(story_order(tool, project_file) == expected, "Remove after the click left %r, not %r"
+          % (story_order(tool, project_file), expected))
+    quit_program(p, desktop, artefacts, "Order.qmz")
+
+
 def main():
     binary, tool, artefacts = sys.argv[1:4]
     os.makedirs(artefacts, exist_ok=True)
@@ -357,6 +456,7 @@ def main():
     def body(desktop, scratch):
         expanded_library_and_layout_switch(desktop, binary, tool, artefacts, scratch)
         deleted_folder_then_save(desktop, binary, tool, artefacts, scratch)
+        click_after_organiser_drag(desktop, binary, tool, artefacts, scratch)
         xml_route_start_screen(desktop, binary, tool, artefacts, scratch)
 
     return run_on_desktop("quill-use-faults-", body)

@@ -399,7 +399,12 @@ void QLayersScrollArea::startDrag(QMouseEvent*) {
     data->setData(LayersDragPayload::mimeType, QByteArray::fromStdString(payload));
     drag->setMimeData(data);
     m_dragStarted = true;
-    if (drag->exec(Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction)
+    const bool moved = drag->exec(Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction;
+    // The drag took the release: the next click starts afresh.
+    m_dragStarted = false;
+    m_pressedLayerUuid.clear();
+    m_pressedElement = 0;
+    if (moved)
         if (Application* app = Application::current()) app->updateProject();
 }
 

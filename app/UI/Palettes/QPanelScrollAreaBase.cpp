@@ -300,7 +300,7 @@ void QPanelScrollAreaBase::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::OtherFocusReason);
     if (p->panelCount() == 0) return;
     m_pressedPanelIndex = -1;
-    m_pressedOnPanel = m_bandActive = m_groupPressed = false;
+    m_pressedOnPanel = m_bandActive = m_groupPressed = m_dragStarted = false;
     const QPoint pos = rounded(event->position());
     if (rect().contains(pos)) {
         const int hit = cellAt(cellView(), pos);
@@ -631,6 +631,10 @@ void QPanelScrollAreaBase::startDrag() {
         m_dragRunner(drag);
     else
         drag->exec(Qt::MoveAction, Qt::MoveAction);
+    // The drag took the release: the gesture ends here, and the next press
+    // starts afresh.
+    m_pressedOnPanel = m_dragStarted = false;
+    m_pressedPanelIndex = -1;
 }
 
 void QPanelScrollAreaBase::dragEnterEvent(QDragEnterEvent* event) {

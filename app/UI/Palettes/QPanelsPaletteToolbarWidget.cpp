@@ -143,6 +143,10 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
                                      false);
             connect(numbered[i], &QToolButton::released, this, [run, i] { run(i); });
         }
+        // The picture tells the two groups apart, "+PN" alone in both.
+        numbered[0]->setIconSize(QSize(14, 14));
+        setToolButtonIcon(numbered[0], menuButtonIcons[g]);
+        numbered[0]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         menuButton->setMenu(menu);
         joinGroup({numbered[0], numbered[1], numbered[2]});
         row->addSpacing(4);

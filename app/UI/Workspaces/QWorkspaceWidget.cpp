@@ -45,6 +45,7 @@
 #include "QProgressBarDialog.h"
 #include "QRenameFastPanelsProgressBarThread.h"
 #include "QSaveAllAsProgressBarThread.h"
+#include "PanelSaveLoop.h"
 #include "QSaveAllProgressBarThread.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
@@ -1335,6 +1336,7 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         const std::string error = thread.messages().toStdString();
         // Every failed save says so, an auto-save's too; the files on disk
         // stay the last good save, as saves write beside them.
+        if (!thread.lostPanels().empty()) reportLostPanels(thread.lostPanels());
         if (!result) {
             // Saved elsewhere instead: that copy is the project now.
             result = reportSaveFailure(error);
@@ -1360,6 +1362,7 @@ bool QWorkspaceWidget::saveAllAs(const QString& folder, const QString& name) {
         dialog.execDelayed(100);
     }
     setPanel(current, true, false, false, false);
+    if (!thread.lostPanels().empty()) reportLostPanels(thread.lostPanels());
     if (thread.succeeded()) {
         if (Project* p = currentProject()) addRecentFile(p->currentFilePath());
         return true;
@@ -1372,6 +1375,15 @@ bool QWorkspaceWidget::saveAllAsAsked() {
     if (!currentProject() || !askSaveAllAs) return false;
     const auto target = askSaveAllAs();
     return target && saveAllAs(target->first, target->second);
+}
+
+void QWorkspaceWidget::reportLostPanels(const std::vector<std::string>& lost) {
+    Project* project = currentProject();
+    const SavePromptTexts t = lostPanelsTexts(lost, project ? project->panelCount() : lost.size());
+    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
+                                         qs(t.informative), qs(t.detailed));
+    m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
+    present(m);
 }
 
 bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
@@ -1412,7 +1424,7 @@ bool QWorkspaceWidget::answerMissingProjectFolder(bool offerDiscard) {
     // A section not in memory is read from the old file on a save: gone.
     std::vector<std::string> lost;
     for (const std::shared_ptr<Panel>& panel : project->panels())
-        if (panel && !(panel->canvasLoaded() && panel->stageLoaded())) lost.push_back(panel->name());
+        if (panel && PanelSaveLoop::lostWithItsFile(*panel)) lost.push_back(panel->name());
     const SavePromptTexts t = missingProjectFolderTexts(folder, lost, project->panelCount());
     WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
                                          qs(t.informative), qs(t.detailed));
@@ -2555,8 +2567,12 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
                 m_loader->setPanelsInUse({m_panel->uuid()});
                 ok = loadStagePanel(m_panel);
             }
-            if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel))
+            // A canvas that could not be read says why: the panel then shows
+            // only its stored preview.
+            const bool canvasFailed = m_viewportMode == 1 && m_loader->canvasLoadFailed(*m_panel);
+            if (m_loader->canvasLoaded(*m_panel) || m_loader->stageLoaded(*m_panel) || canvasFailed)
                 m_loader->loadPanel(m_panel->uuid(), false, false, false, error);
+            if (canvasFailed && !error.empty()) ok = false;
             if (!error.empty() || !ok) {
                 const std::string name = m_panel->name();
                 const std::string title = "Quillmere Panel Loading: \"" + name + "\".";
@@ -2616,7 +2632,9 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
     update();
     processEventsUnlocked();
     std::string ignored;
-    m_loader->loadPanel(panel->uuid(), true, false, true, ignored);
+    // The stage comes along: a panel a person may draw on is held whole, so
+    // a save can write it even when its file has gone meanwhile.
+    m_loader->loadPanel(panel->uuid(), true, !panel->stageLoaded() && !panel->stageLoadFailed(), true, ignored);
     if (!m_loader->canvasLoaded(*panel) && !m_loader->canvasLoadFailed(*panel) && !m_canvasLoadingTimer) {
         m_canvasLoadingTimer = makeTimer(100, SLOT(setCanvasLoadingTimer()));
         m_canvasLoadingPanels.push_back(panel);

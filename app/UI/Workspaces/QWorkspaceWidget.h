@@ -531,6 +531,8 @@ private:
     // A failed save's box: files, reasons and Save As... as the way out;
     // true when the project was then saved elsewhere.
     bool reportSaveFailure(const std::string& error);
+    // Names the panels a save could not write because their files went.
+    void reportLostPanels(const std::vector<std::string>& lost);
     // The project's folder went while it was open: says so and offers Save
     // As... or writing the whole folder again. The save's result.
     bool answerMissingProjectFolder(bool offerDiscard);

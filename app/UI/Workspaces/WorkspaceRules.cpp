@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 std::string recentFileLabel(const std::string& path, bool withExtension) {
     const size_t slash = path.find_last_of("/\\:");
@@ -180,10 +181,14 @@ SavePromptTexts saveFailureTexts(const std::string& errors) {
 SavePromptTexts exportWriteFailureTexts(const std::string& errors) {
     bool full = false, locked = false;
     size_t start = 0;
+    // Each line once: panels that failed alike say so once.
+    std::set<std::string> seen;
+    std::string unique;
     while (start < errors.size()) {
         size_t end = errors.find('\n', start);
         if (end == std::string::npos) end = errors.size();
         const std::string line = errors.substr(start, end - start);
+        if (!line.empty() && seen.insert(line).second) unique += line + "\n";
         const WriteFailureKind kind = writeFailureKind(line);
         // A short write that the system gave no reason for.
         full |=
@@ -201,7 +206,7 @@ SavePromptTexts exportWriteFailureTexts(const std::string& errors) {
         if (!out.informative.empty()) out.informative += "\n";
         out.informative += "The export folder cannot be written. Choose another Export Folder Location.";
     }
-    out.detailed = errors;
+    out.detailed = unique;
     return out;
 }
 
@@ -217,6 +222,20 @@ SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::
                            " panels were only in the folder and cannot be written again; the details name them.";
         for (const std::string& name : lostPanels) out.detailed += "\"" + name + "\"\n";
     }
+    return out;
+}
+
+SavePromptTexts lostPanelsTexts(const std::vector<std::string>& lostPanels, size_t panelCount) {
+    SavePromptTexts out;
+    if (lostPanels.empty()) return out;
+    const size_t n = lostPanels.size();
+    out.text = std::to_string(n) + " of " + std::to_string(panelCount) + " panels " + (n == 1 ? "was" : "were") +
+               " not saved: " + (n == 1 ? "its file was" : "their files were") +
+               " deleted from the project's folder before the program had read " + (n == 1 ? "it" : "them") +
+               " whole, so " + (n == 1 ? "it is" : "they are") + " lost.";
+    out.informative = "Every other panel was saved. The project file no longer names the lost " +
+                      std::string(n == 1 ? "panel" : "panels") + "; the details name them.";
+    for (const std::string& name : lostPanels) out.detailed += "\"" + name + "\"\n";
     return out;
 }
 

@@ -113,6 +113,11 @@ SavePromptTexts exportWriteFailureTexts(const std::string& errors);
 SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::vector<std::string>& lostPanels,
                                           size_t panelCount);
 
+// The box after a save that wrote everything it could but the panels whose
+// files went before they were held whole in memory: how many, that the
+// project file no longer names them, and their names in the details.
+SavePromptTexts lostPanelsTexts(const std::vector<std::string>& lostPanels, size_t panelCount);
+
 // A panel preview's size for a canvas of width x height: its longer side at
 // most `longestSide` pixels (`percent`: that percentage of the canvas's
 // longer side; the paint-only product always 1024), never larger than the

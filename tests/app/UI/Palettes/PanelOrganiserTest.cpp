@@ -467,6 +467,24 @@ TEST_F(PanelOrganiserTest, ThreeSelectedPanelsDragToANewPlaceThroughUndoAndRedo)
     EXPECT_TRUE(notices->texts.empty());
 }
 
+// A real drag takes the button's release: the organiser sees the press and
+// the moves, then the drop. The first click after it selects what it lands
+// on, so Remove then takes that panel and not the dragged one.
+TEST_F(PanelOrganiserTest, TheFirstClickAfterADragSelectsThePanelItLandsOn) {
+    const std::vector<std::string> before = p.uuids();
+    const QPoint from = centreOf(8);
+    QTest::mousePress(view(), Qt::LeftButton, Qt::NoModifier, from);
+    quilltest::mouseMove(view(), from + QPoint(12, 12));
+    ASSERT_TRUE(dragged.mime);
+    dropAt(view(), *dragged.mime, gapBefore(2));
+    const std::vector<std::string> after = p.uuids();
+    ASSERT_NE(after, before) << "the drop moved the panel";
+    const int landed = int(std::find(after.begin(), after.end(), before[6]) - after.begin());
+    click(landed);
+    EXPECT_EQ(p.project().currentPanelUuid(), before[6]) << "the first click after the drag was ignored";
+    EXPECT_EQ(selected(), std::vector<std::string>{before[6]});
+}
+
 TEST_F(PanelOrganiserTest, DragsRestingByTheEdgeScrollOneStepPerTick) {
     palette->setZoomHorizontalSlider(60);
     view()->repaint();
@@ -901,6 +919,25 @@ TEST_F(PanelOrganiserTest, TheToolbarsAndTheOrganiserCarryTheirHelpTexts) {
     for (const char* none : {"panelInfoToolButton", "panelDuplicateToolButton", "panelNewToolButton"})
         EXPECT_TRUE(panels->findChild<QWidget*>(none)->whatsThis().isEmpty()) << none;
     EXPECT_TRUE(tags->findChild<QWidget*>("panelTagMenuToolButton")->whatsThis().isEmpty());
+}
+
+// With short labels both groups read "+PN +SH +SC": their first buttons
+// carry the duplicate and the new picture, so the two are told apart.
+TEST_F(PanelOrganiserTest, TheDuplicateAndNewGroupsShowTheirPicturesWithShortLabels) {
+    QPanelsPaletteToolbarWidget* bar = palette->panelsToolbar();
+    bar->setCompactLabels(true);
+    bar->updateUI();
+    QToolButton* duplicate = bar->button("panelDuplicatePNToolButton");
+    QToolButton* added = bar->button("panelNewPNToolButton");
+    EXPECT_EQ(duplicate->text(), "+PN");
+    EXPECT_EQ(added->text(), "+PN");
+    for (QToolButton* b : {duplicate, added}) {
+        ASSERT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    }
+    EXPECT_NE(duplicate->icon().pixmap(14, 14).toImage(), added->icon().pixmap(14, 14).toImage());
+    bar->setCompactLabels(false);
+    bar->updateUI();
 }
 
 TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {

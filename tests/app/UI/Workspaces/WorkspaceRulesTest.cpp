@@ -242,6 +242,11 @@ TEST(WorkspaceRules, AnExportThatCannotWriteSaysWhyOnceAndKeepsThePathsInTheDeta
             << "one line per cause, whatever the file count: " << t.informative;
         for (const char* cause : c.causes) EXPECT_NE(t.informative.find(cause), std::string::npos) << t.informative;
     }
+    // Panels that failed alike are told once.
+    std::string repeated = files(2, ENOSPC);
+    for (int i = 0; i < 5; ++i) repeated += "Panel File Canvas could not load.\n";
+    const SavePromptTexts t = exportWriteFailureTexts(repeated + files(2, ENOSPC));
+    EXPECT_EQ(t.detailed, files(2, ENOSPC) + "Panel File Canvas could not load.\n");
 }
 
 TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
@@ -277,6 +282,30 @@ TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
     const SavePromptTexts t = saveFailureTexts(many);
     EXPECT_EQ(t.detailed, many);
     EXPECT_NE(t.informative.find("The disk is full."), std::string::npos);
+}
+
+// The panels a save could not write after their files went: how many, in
+// a person's words, and each name once in the details.
+TEST(WorkspaceRules, LostPanelsAreCountedAndNamed) {
+    struct Case {
+        std::vector<std::string> lost;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"PN010"}, "1 of 4 panels was not saved: its file was deleted"},
+        {{"PN010", "PN040"}, "2 of 4 panels were not saved: their files were deleted"},
+    };
+    for (const Case& c : cases) {
+        const SavePromptTexts t = lostPanelsTexts(c.lost, 4);
+        EXPECT_EQ(t.text.rfind(c.text, 0), 0u) << t.text;
+        EXPECT_NE(t.informative.find("no longer names"), std::string::npos) << t.informative;
+        for (const std::string& name : c.lost) {
+            const size_t at = t.detailed.find("\"" + name + "\"");
+            EXPECT_NE(at, std::string::npos);
+            EXPECT_EQ(t.detailed.find("\"" + name + "\"", at + 1), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(lostPanelsTexts({}, 4).text.empty());
 }
 
 TEST(WorkspaceRules, AProjectThatDoesNotOpenSaysWhyAndOffersTheRebuildOnlyForADamagedFile) {

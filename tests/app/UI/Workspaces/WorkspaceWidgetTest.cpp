@@ -15,6 +15,9 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "PanelCommands.h"
+#include "PanelSelectionCommands.h"
+#include "PanelWasteBin.h"
+#include "WastePanel.h"
 #include "PixelTestSupport.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -845,7 +848,7 @@ TEST_F(WorkspaceTest, ASaveAfterTheProjectFolderWentSaysSoAndWritesTheWholeFolde
     const Case cases[] = {
         {"cancelled", Answer::Cancel, false, false},
         {"re-created whole", Answer::Recreate, false, true},
-        {"re-created, one panel only on disk", Answer::Recreate, true, false},
+        {"re-created, one panel only on disk", Answer::Recreate, true, true},
         {"saved elsewhere", Answer::SaveAs, false, true},
     };
     for (const Case& c : cases) {
@@ -911,6 +914,7 @@ TEST_F(WorkspaceTest, ASaveAfterTheProjectFolderWentSaysSoAndWritesTheWholeFolde
             if (c.unloadOne) {
                 ASSERT_GE(boxes->shown.size(), 2u) << "the partial write is reported";
                 EXPECT_EQ(boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+                EXPECT_TRUE(boxes->shown.back().detailed.contains(QString::fromStdString(other->name())));
             } else {
                 EXPECT_TRUE(std::filesystem::exists(other->currentFilePath()));
                 EXPECT_FALSE(current->changedSinceSave());
@@ -930,6 +934,180 @@ TEST_F(WorkspaceTest, ASaveAfterTheProjectFolderWentSaysSoAndWritesTheWholeFolde
         boxes->answers = {4};
         ASSERT_TRUE(workspace->closeProject(false, false));
     }
+}
+
+// The folder deleted from outside while four panels are open, two of them
+// shown and drawn on: the shown panels were read whole (canvas and stage),
+// so Re-create Folder and Save As write both; the two never shown are named
+// as lost, the written project file names only the panels that have files,
+// and the next save names the lost ones again instead of saying nothing.
+TEST_F(WorkspaceTest, AfterTheFolderWentEveryPanelHeldInMemoryIsWrittenAndTheRestNamed) {
+    enum class Answer { SaveAs = 2, Recreate = 3 };
+    for (const Answer answer : {Answer::Recreate, Answer::SaveAs}) {
+        const bool recreate = answer == Answer::Recreate;
+        SCOPED_TRACE(recreate ? "re-created" : "saved elsewhere");
+        const std::string name = recreate ? "HeldWhole" : "HeldWholeAs";
+        ASSERT_TRUE(workspace->newProject(request(name)));
+        for (int i = 0; i < 3; ++i)
+            workspace->runCommand(std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(),
+                                                                    PanelIncrement::Panel, false, false),
+                                  std::string());
+        ASSERT_TRUE(workspace->saveAll(false, false));
+        Project& project = *app.project();
+        ASSERT_EQ(project.panelCount(), 4u);
+        workspace->setViewportMode(1, false);
+        ProjectPanelManager& manager = *app.projectPanelManager();
+        std::vector<std::shared_ptr<Panel>> panels(project.panels().begin(), project.panels().end());
+        workspace->setPanel(nullptr, false, false, false, false);
+        manager.setPanelsInUse({});
+        for (const auto& panel : panels) {
+            ASSERT_TRUE(manager.unloadPanel(panel->uuid()));
+            ASSERT_FALSE(panel->canvasLoaded() || panel->stageLoaded());
+        }
+        // Shown as a person shows them, then drawn on.
+        for (int shown : {1, 2}) {
+            workspace->setPanel(panels[size_t(shown)], false, false, false, false);
+            manager.waitForLoads();
+            ASSERT_TRUE(panels[size_t(shown)]->canvasLoaded());
+            EXPECT_TRUE(panels[size_t(shown)]->stageLoaded()) << "a shown panel is held whole";
+            panels[size_t(shown)]->setChangedSinceSave(true);
+        }
+        const std::string file = project.currentFilePath();
+        const std::string folder = G3D::FilePath::parent(file);
+        std::filesystem::remove_all(folder);
+        const std::string elsewhere = dir.file(name + "Copy");
+        std::filesystem::create_directories(elsewhere);
+        workspace->askSaveAllAs = [&] {
+            return std::optional<std::pair<QString, QString>>({QString::fromStdString(elsewhere), "Copy"});
+        };
+        const std::string written = recreate ? file : elsewhere + "/Copy/Copy.qmz";
+        const QString lost0 = QString::fromStdString(panels[0]->name()),
+                      lost3 = QString::fromStdString(panels[3]->name());
+
+        boxes->shown.clear();
+        boxes->answers = {int(answer)};
+        EXPECT_TRUE(workspace->saveAll(false, false));
+        ASSERT_EQ(boxes->shown.size(), 2u);
+        const WorkspaceMessage& gone = boxes->shown[0];
+        EXPECT_TRUE(gone.informative.contains("2 of 4 panels")) << gone.informative.toStdString();
+        EXPECT_TRUE(gone.detailed.contains(lost0) && gone.detailed.contains(lost3)) << gone.detailed.toStdString();
+        for (int shown : {1, 2})
+            EXPECT_FALSE(gone.detailed.contains(QString::fromStdString(panels[size_t(shown)]->name())));
+        const WorkspaceMessage& report = boxes->shown[1];
+        EXPECT_EQ(report.icon, WorkspaceMessage::Icon::Critical);
+        EXPECT_TRUE(report.text.contains("2 of 4 panels were not saved")) << report.text.toStdString();
+        EXPECT_TRUE(report.detailed.contains(lost0) && report.detailed.contains(lost3));
+        EXPECT_FALSE(report.text.contains("does not Exist") || report.detailed.contains("does not Exist"));
+
+        // The drawn panels' files, canvas and stage, at the written folder.
+        for (int shown : {1, 2}) {
+            const std::string path = panels[size_t(shown)]->currentFilePath();
+            std::error_code ec;
+            EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(path).parent_path().parent_path(),
+                                                    std::filesystem::path(written).parent_path(), ec))
+                << path;
+            Panel back;
+            back.setCurrentFilePath(path);
+            std::string error;
+            EXPECT_TRUE(back.loadHeader(error) && back.loadCanvas(error) && back.loadStage(error)) << error;
+            EXPECT_FALSE(panels[size_t(shown)]->changedSinceSave());
+        }
+        EXPECT_EQ(project.currentFilePath(), written);
+        EXPECT_TRUE(project.changedSinceSave()) << "the file leaves panels out that the project still holds";
+
+        // A later save says it again.
+        boxes->shown.clear();
+        EXPECT_TRUE(workspace->saveAll(false, false));
+        ASSERT_EQ(boxes->shown.size(), 1u) << "the next save says nothing";
+        EXPECT_TRUE(boxes->shown[0].detailed.contains(lost0) && boxes->shown[0].detailed.contains(lost3));
+
+        // The file names the two written panels and no other.
+        boxes->answers = {4};
+        ASSERT_TRUE(workspace->closeProject(false, false));
+        Project reread(64, 48);
+        reread.setCurrentFilePath(written);
+        std::string error;
+        ASSERT_TRUE(reread.load(error, nullptr)) << error;
+        EXPECT_EQ(error.find("not Found"), std::string::npos) << error;
+        ASSERT_EQ(reread.panelCount(), 2u);
+        EXPECT_EQ(reread.panel(uint64_t(0))->uuid(), panels[1]->uuid());
+        EXPECT_EQ(reread.panel(uint64_t(1))->uuid(), panels[2]->uuid());
+    }
+}
+
+// A panel file cut short: shown, its canvas cannot be read, and the box
+// says which part failed instead of nothing; saving leaves the damaged
+// file as it is.
+TEST_F(WorkspaceTest, APanelFileCutShortSaysWhichPartFailedAndIsNotWrittenOver) {
+    ASSERT_TRUE(workspace->newProject(request("CutShort")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    Project& project = *app.project();
+    std::shared_ptr<Panel> damaged = project.panel(uint64_t(0));
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    workspace->setViewportMode(1, false);
+    workspace->setPanel(project.panel(uint64_t(1)), false, false, false, false);
+    ProjectPanelManager& manager = *app.projectPanelManager();
+    manager.waitForLoads();
+    manager.setPanelsInUse({});
+    ASSERT_TRUE(manager.unloadPanel(damaged->uuid()));
+    const std::string path = damaged->currentFilePath();
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 1100u);
+    // Cut short past the header: the sections are not all there.
+    bytes.resize(1100);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    boxes->shown.clear();
+    workspace->setPanel(damaged, false, false, false, false);
+    manager.waitForLoads();
+    workspace->setCanvasLoadingTimer();
+    ASSERT_TRUE(damaged->canvasLoadFailed());
+    ASSERT_FALSE(boxes->shown.empty()) << "a canvas that could not be read says nothing";
+    const WorkspaceMessage& box = boxes->shown.back();
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+    EXPECT_TRUE(box.text.contains(QString::fromStdString(damaged->name()))) << box.text.toStdString();
+    EXPECT_TRUE(box.informative.contains("Canvas")) << box.informative.toStdString();
+
+    project.panel(uint64_t(1))->setChangedSinceSave(true);
+    project.setChangedSinceSave(true);
+    EXPECT_TRUE(workspace->saveAll(false, false));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << "the damaged file was written over";
+}
+
+// Restored from the waste bin as the organiser does it, the selection
+// first: the restored panel is shown and the title names it.
+TEST_F(WorkspaceTest, APanelRestoredFromTheWasteBinIsShownWithItsNameInTheTitle) {
+    ASSERT_TRUE(workspace->newProject(request("Restored")));
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& project = *app.project();
+    std::shared_ptr<Panel> binned = project.panel(uint64_t(1));
+    const std::string kept = project.panel(uint64_t(0))->name();
+    workspace->runCommand(std::make_shared<RemovePanelsCommand>(binned->uuid(), true), std::string());
+    ASSERT_EQ(project.panelCount(), 1u);
+    ASSERT_EQ(workspace->panel(), project.panel(uint64_t(0)));
+    ASSERT_FALSE(project.panelWasteBin()->wastePanels().empty());
+    const std::string waste = project.panelWasteBin()->wastePanels().back()->uuid;
+    std::deque<std::shared_ptr<Command>> restore{
+        std::make_shared<SetCurrentPanelCommand>(std::vector<std::string>{binned->uuid()}, binned->uuid(), true, true,
+                                                 true, false),
+        std::make_shared<RestorePanelsCommand>(std::vector<std::string>{waste}, true)};
+    workspace->runCommand(std::make_shared<CompoundCommand>(restore, "Restore Panels", false), std::string());
+    ASSERT_EQ(project.panelCount(), 2u);
+    ASSERT_TRUE(workspace->panel());
+    EXPECT_EQ(workspace->panel()->uuid(), binned->uuid());
+    const std::string title = window.windowTitle().toStdString();
+    EXPECT_EQ(title.rfind(binned->name(), 0), 0u) << title;
+    EXPECT_EQ(title.find(kept), std::string::npos) << title;
 }
 
 // The window title follows every edit: a change recorded by a tool or run as
