@@ -159,7 +159,9 @@ TEST_F(LayerListTest, DraggingARowCarriesItsLayersAfterEightPixels) {
     EXPECT_FALSE(list->dragStarted()) << "8 pixels is not yet a drag";
     capture();
     quilltest::mouseMove(list, start + QPoint(9, 0));
-    EXPECT_TRUE(list->dragStarted());
+    // The drag ran (its payload is read below) and has ended: it took the
+    // release, so the next click starts afresh.
+    EXPECT_FALSE(list->dragStarted());
     ASSERT_EQ(payloads.size(), 1u);
     std::vector<LayersDragPayload::Entry> entries;
     std::string error;
