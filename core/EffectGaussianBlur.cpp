@@ -260,13 +260,12 @@ QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
         return;
     }
 #endif
-    const u8x16 lowA = __builtin_shufflevector(u8x16(__builtin_shufflevector(a, a, 0, 1, 2, 3)),
-                                               u8x16(__builtin_shufflevector(a, a, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
-                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-    const u8x16 lowB = __builtin_shufflevector(u8x16(__builtin_shufflevector(b, b, 0, 1, 2, 3)),
-                                               u8x16(__builtin_shufflevector(b, b, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
-                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-    bytes = __builtin_shufflevector(lowA, lowB, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    // The clamps change nothing; they let the compiler narrow by packing
+    // with saturation (four operations in place of nine shuffles).
+    const i32x16 q = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const i32x16 none{}, most = none + 255;
+    const i32x16 low = q < none ? none : q;
+    bytes = __builtin_convertvector(low > most ? most : low, u8x16);
 }
 
 // Sliding tent in both directions, as the wide path, on the per-pixel
@@ -550,7 +549,18 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 second(x, d0);
                 second(x + 2, d2);
                 d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
-                for (; x < end; x += 4, out += 16, weightPair += 2) {
+                // Offsets from column x: pointers, not indices, so that no
+                // step widens an index.
+                const ptrdiff_t ahead = 4 * ptrdiff_t(r + 2), behind = -4 * ptrdiff_t(r);
+                auto secondFrom = [&](const uint32_t* p, u32x8& out) __attribute__((always_inline)) {
+                    u32x8 a, here, b;
+                    std::memcpy(&a, p + ahead, sizeof a);
+                    std::memcpy(&here, p + 4, sizeof here);
+                    std::memcpy(&b, p + behind, sizeof b);
+                    out = a - 2 * here + b;
+                };
+                const uint32_t* column = t + 4 * ptrdiff_t(x);
+                for (; x < end; x += 4, out += 16, weightPair += 2, column += 16) {
                     i32x8 qa, qb;
                     packedQuotients<V>(ha, low, weightPair[0], qa);
                     packedQuotients<V>(hb, low, weightPair[1], qb);
@@ -558,14 +568,18 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
                     u32x8 d4, d6;
-                    second(x + 4, d4);
-                    second(x + 6, d6);
+                    secondFrom(column + 16, d4);
+                    secondFrom(column + 24, d6);
                     const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
                     const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
-                    ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
-                    hsa += d0 + d1 + d2 + d3;
-                    hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
-                    hsb += d2 + d3 + d4 + d5;
+                    // Four steps of h += hs, hs += d, as running sums: adds
+                    // only (a multiply by three costs more).
+                    const u32x8 a1 = hsa + d0, a2 = a1 + d1, a3 = a2 + d2;
+                    ha += hsa + a1 + a2 + a3;
+                    hsa = a3 + d3;
+                    const u32x8 b1 = hsb + d2, b2 = b1 + d3, b3 = b2 + d4;
+                    hb += hsb + b1 + b2 + b3;
+                    hsb = b3 + d5;
                     d0 = d4;
                     d1 = d5;
                     d2 = d6;
