@@ -524,18 +524,32 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // hsa hold the tents and steps of x and x + 1, hb and hsb
                 // those of x + 2 and x + 3.
                 u32x8 ha{}, hb{}, hsa{}, hsb{};
-                if (x + 3 < job.ox1)
-                    for (int d = -r; d <= r + 1; ++d) {
-                        u32x8 va, vb;
+                if (x + 3 < job.ox1) {
+                    // The tent as a sum of running sums, outward from the
+                    // centre: each column counts once for every sum that
+                    // holds it (no multiplies, no branches).
+                    u32x8 la{}, lb{}, ra{}, rb{}, va, vb;
+                    for (int d = 0; d >= -r; --d) {
                         at(x + d, va);
                         at(x + d + 2, vb);
-                        if (d <= r) {
-                            ha += uint32_t(r + 1 - std::abs(d)) * va;
-                            hb += uint32_t(r + 1 - std::abs(d)) * vb;
-                        }
-                        hsa += d >= 1 ? va : -va;
-                        hsb += d >= 1 ? vb : -vb;
+                        la += va;
+                        lb += vb;
+                        ha += la;
+                        hb += lb;
                     }
+                    for (int d = 1; d <= r; ++d) {
+                        at(x + d, va);
+                        at(x + d + 2, vb);
+                        ra += va;
+                        rb += vb;
+                        ha += ra;
+                        hb += rb;
+                    }
+                    at(x + r + 1, va);
+                    at(x + r + 3, vb);
+                    hsa = ra + va - la;
+                    hsb = rb + vb - lb;
+                }
                 // Each step needs the second differences of x .. x + 6: the
                 // pairs at even offsets are made once each, those at odd
                 // offsets put together from their neighbours, and all carried
