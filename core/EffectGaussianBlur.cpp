@@ -194,6 +194,32 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         }
     }
 #endif
+    if constexpr (Packed && V != Vectors::Plain) {
+        // Four pixels in 16-bit lanes (every product fits), ordered 0, 2, 1,
+        // 3 so that interleaving the products with the alpha lanes' high
+        // halves, extra << 4, gives the pixels in order in 32-bit lanes.
+        const u16x16 one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, none{};
+        for (; n >= 4; n -= 4, p += 16, q += 16) {
+            u8x16 bytes;
+            std::memcpy(&bytes, p, 16);
+            const u16x16 v = __builtin_convertvector(
+                __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15), u16x16);
+            const u16x16 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+            const u16x16 half = a >> 7;
+            const u16x16 extra = half - u16x16(a == 0); // the comparison gives ~0 where true
+            const u16x16 factor =
+                __builtin_shufflevector(a + half, one, 0, 1, 2, 16, 4, 5, 6, 16, 8, 9, 10, 16, 12, 13, 14, 16);
+            const u16x16 product = v * factor;
+            const u16x16 high = __builtin_shufflevector(u16x16(extra << 4), none, 16, 16, 16, 3, 16, 16, 16, 7, 16, 16,
+                                                        16, 11, 16, 16, 16, 15);
+            const u16x16 first =
+                __builtin_shufflevector(product, high, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+            const u16x16 second =
+                __builtin_shufflevector(product, high, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
+            std::memcpy(q, &first, sizeof first);
+            std::memcpy(q + 8, &second, sizeof second);
+        }
+    }
     // Two pixels at a time.
     auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
         const u8x16 none{};
