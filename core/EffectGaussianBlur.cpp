@@ -318,8 +318,9 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     u32x8* ring = s.q.reserve(size_t(ringRows) * size_t(pairs));
     // Source rows are fetched a few rows ahead of use: each tile row is a
     // separate short stream (the region spans up to three tiles), which the
-    // hardware prefetchers pick up too late.
-    constexpr int fetchAhead = 4;
+    // hardware prefetchers pick up too late. Eight rows ahead rather than
+    // four keeps ahead of memory when other work shares the caches.
+    constexpr int fetchAhead = 8;
     auto fetchRow = [&](int y) __attribute__((always_inline)) {
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
