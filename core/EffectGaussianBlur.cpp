@@ -194,6 +194,32 @@ QUILL_INLINE void quantities(const uint8_t* p, uint32_t* q, int n) {
         }
     }
 #endif
+    if constexpr (Packed && V != Vectors::Plain) {
+        // Four pixels in 16-bit lanes (every product fits), ordered 0, 2, 1,
+        // 3 so that interleaving the products with the alpha lanes' high
+        // halves, extra << 4, gives the pixels in order in 32-bit lanes.
+        const u16x16 one = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, none{};
+        for (; n >= 4; n -= 4, p += 16, q += 16) {
+            u8x16 bytes;
+            std::memcpy(&bytes, p, 16);
+            const u16x16 v = __builtin_convertvector(
+                __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15), u16x16);
+            const u16x16 a = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+            const u16x16 half = a >> 7;
+            const u16x16 extra = half - u16x16(a == 0); // the comparison gives ~0 where true
+            const u16x16 factor =
+                __builtin_shufflevector(a + half, one, 0, 1, 2, 16, 4, 5, 6, 16, 8, 9, 10, 16, 12, 13, 14, 16);
+            const u16x16 product = v * factor;
+            const u16x16 high = __builtin_shufflevector(u16x16(extra << 4), none, 16, 16, 16, 3, 16, 16, 16, 7, 16, 16,
+                                                        16, 11, 16, 16, 16, 15);
+            const u16x16 first =
+                __builtin_shufflevector(product, high, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27);
+            const u16x16 second =
+                __builtin_shufflevector(product, high, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31);
+            std::memcpy(q, &first, sizeof first);
+            std::memcpy(q + 8, &second, sizeof second);
+        }
+    }
     // Two pixels at a time.
     auto two = [&](const u8x16& bytes, uint32_t* out) __attribute__((always_inline)) {
         const u8x16 none{};
@@ -260,13 +286,12 @@ QUILL_INLINE void narrowFour(const i32x8& a, const i32x8& b, u8x16& bytes) {
         return;
     }
 #endif
-    const u8x16 lowA = __builtin_shufflevector(u8x16(__builtin_shufflevector(a, a, 0, 1, 2, 3)),
-                                               u8x16(__builtin_shufflevector(a, a, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
-                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-    const u8x16 lowB = __builtin_shufflevector(u8x16(__builtin_shufflevector(b, b, 0, 1, 2, 3)),
-                                               u8x16(__builtin_shufflevector(b, b, 4, 5, 6, 7)), 0, 4, 8, 12, 16, 20,
-                                               24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
-    bytes = __builtin_shufflevector(lowA, lowB, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    // The clamps change nothing; they let the compiler narrow by packing
+    // with saturation (four operations in place of nine shuffles).
+    const i32x16 q = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const i32x16 none{}, most = none + 255;
+    const i32x16 low = q < none ? none : q;
+    bytes = __builtin_convertvector(low > most ? most : low, u8x16);
 }
 
 // Sliding tent in both directions, as the wide path, on the per-pixel
@@ -293,8 +318,9 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
     u32x8* ring = s.q.reserve(size_t(ringRows) * size_t(pairs));
     // Source rows are fetched a few rows ahead of use: each tile row is a
     // separate short stream (the region spans up to three tiles), which the
-    // hardware prefetchers pick up too late.
-    constexpr int fetchAhead = 4;
+    // hardware prefetchers pick up too late. Eight rows ahead rather than
+    // four keeps ahead of memory when other work shares the caches.
+    constexpr int fetchAhead = 8;
     auto fetchRow = [&](int y) __attribute__((always_inline)) {
         const int ty = (job.y0 + y) >> 7;
         const size_t rowOffset = size_t((job.y0 + y) & 127) * 128 * 4;
@@ -525,18 +551,32 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 // hsa hold the tents and steps of x and x + 1, hb and hsb
                 // those of x + 2 and x + 3.
                 u32x8 ha{}, hb{}, hsa{}, hsb{};
-                if (x + 3 < job.ox1)
-                    for (int d = -r; d <= r + 1; ++d) {
-                        u32x8 va, vb;
+                if (x + 3 < job.ox1) {
+                    // The tent as a sum of running sums, outward from the
+                    // centre: each column counts once for every sum that
+                    // holds it (no multiplies, no branches).
+                    u32x8 la{}, lb{}, ra{}, rb{}, va, vb;
+                    for (int d = 0; d >= -r; --d) {
                         at(x + d, va);
                         at(x + d + 2, vb);
-                        if (d <= r) {
-                            ha += uint32_t(r + 1 - std::abs(d)) * va;
-                            hb += uint32_t(r + 1 - std::abs(d)) * vb;
-                        }
-                        hsa += d >= 1 ? va : -va;
-                        hsb += d >= 1 ? vb : -vb;
+                        la += va;
+                        lb += vb;
+                        ha += la;
+                        hb += lb;
                     }
+                    for (int d = 1; d <= r; ++d) {
+                        at(x + d, va);
+                        at(x + d + 2, vb);
+                        ra += va;
+                        rb += vb;
+                        ha += ra;
+                        hb += rb;
+                    }
+                    at(x + r + 1, va);
+                    at(x + r + 3, vb);
+                    hsa = ra + va - la;
+                    hsb = rb + vb - lb;
+                }
                 // Each step needs the second differences of x .. x + 6: the
                 // pairs at even offsets are made once each, those at odd
                 // offsets put together from their neighbours, and all carried
@@ -550,7 +590,18 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                 second(x, d0);
                 second(x + 2, d2);
                 d1 = __builtin_shufflevector(d0, d2, 4, 5, 6, 7, 8, 9, 10, 11);
-                for (; x < end; x += 4, out += 16, weightPair += 2) {
+                // Offsets from column x: pointers, not indices, so that no
+                // step widens an index.
+                const ptrdiff_t ahead = 4 * ptrdiff_t(r + 2), behind = -4 * ptrdiff_t(r);
+                auto secondFrom = [&](const uint32_t* p, u32x8& out) __attribute__((always_inline)) {
+                    u32x8 a, here, b;
+                    std::memcpy(&a, p + ahead, sizeof a);
+                    std::memcpy(&here, p + 4, sizeof here);
+                    std::memcpy(&b, p + behind, sizeof b);
+                    out = a - 2 * here + b;
+                };
+                const uint32_t* column = t + 4 * ptrdiff_t(x);
+                for (; x < end; x += 4, out += 16, weightPair += 2, column += 16) {
                     i32x8 qa, qb;
                     packedQuotients<V>(ha, low, weightPair[0], qa);
                     packedQuotients<V>(hb, low, weightPair[1], qb);
@@ -558,14 +609,18 @@ QUILL_INLINE void blurNarrowBody(const NarrowJob& job) {
                     narrowFour<V>(qa, qb, bytes);
                     std::memcpy(out, &bytes, 16);
                     u32x8 d4, d6;
-                    second(x + 4, d4);
-                    second(x + 6, d6);
+                    secondFrom(column + 16, d4);
+                    secondFrom(column + 24, d6);
                     const u32x8 d3 = __builtin_shufflevector(d2, d4, 4, 5, 6, 7, 8, 9, 10, 11);
                     const u32x8 d5 = __builtin_shufflevector(d4, d6, 4, 5, 6, 7, 8, 9, 10, 11);
-                    ha += 4 * hsa + 3 * d0 + 2 * d1 + d2;
-                    hsa += d0 + d1 + d2 + d3;
-                    hb += 4 * hsb + 3 * d2 + 2 * d3 + d4;
-                    hsb += d2 + d3 + d4 + d5;
+                    // Four steps of h += hs, hs += d, as running sums: adds
+                    // only (a multiply by three costs more).
+                    const u32x8 a1 = hsa + d0, a2 = a1 + d1, a3 = a2 + d2;
+                    ha += hsa + a1 + a2 + a3;
+                    hsa = a3 + d3;
+                    const u32x8 b1 = hsb + d2, b2 = b1 + d3, b3 = b2 + d4;
+                    hb += hsb + b1 + b2 + b3;
+                    hsb = b3 + d5;
                     d0 = d4;
                     d1 = d5;
                     d2 = d6;

@@ -57,6 +57,12 @@ inline __attribute__((always_inline)) void raisedQuotient(const f32x8& n, const 
         return;
     }
 #endif
+    // Without asm, the AVX2 build cannot reach the 256-bit estimate, and
+    // two 128-bit ones with their splitting cost more than a division.
+    if constexpr (V == Vectors::Avx2) {
+        out = n / d + raise;
+        return;
+    }
 #if defined(__x86_64__) && defined(__GNUC__)
     const f32x4 lo = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 0, 1, 2, 3))));
     const f32x4 hi = f32x4(_mm_rcp_ps(__m128(__builtin_shufflevector(d, d, 4, 5, 6, 7))));
