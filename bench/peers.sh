@@ -58,8 +58,9 @@ taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|Pane
 # A 1200-frame 1080p movie through the movie plug-in beside ffmpeg from PNGs.
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: MovieExport"
 taskset -c "$ALL" "$BIN/MovieExport" 2>/dev/null | grep -E '^BM_'
-# The program as a person meets it (tests/e2e/timing.py): start-up to the
-# main window beside Pencil2D's main window (and to the welcome notice), a
+# The program as a person meets it (tests/e2e/timing.py): start-ups beside
+# Pencil2D's, like for like (empty, to the main window with its palettes;
+# with a project, to the titled window and to its first canvas frame), a
 # press on a 1920 x 1080 panel to the frame that shows it, by stage, and
 # Playback > Next Panel to the frame that shows the next panel. Not pinned:
 # the program, llvmpipe and the X server run side by side, as for a person.

@@ -1,15 +1,26 @@
 #!/usr/bin/python3
 """Times the program as a person meets it, on the end-to-end test's private
-Xvfb (1600 x 900): start-up to the first visible window beside Pencil2D's
-(Debian's pencil2d, started the same way) and to the main window with
-the first start's notices answering themselves, and a press on the canvas of a
+Xvfb (1600 x 900): start-up beside Pencil2D (Debian's pencil2d, started the
+same way, interleaved with ours), and a press on the canvas of a
 1920 x 1080 panel to the swap of the frame that shows its ink.
+
+Start-ups, like for like (the first start's notices answer themselves):
+- empty: ours to its main window shown and its palettes built (the later of
+  the window seen and the probe's "palettes"), Pencil2D to its main window,
+  which it builds whole before showing;
+- with a project of STARTUP_PANELS panels of 1920 x 1080 (two bars each):
+  ours to the window titled with the project, Pencil2D to the window titled
+  with a .pclx of as many keyframes of the same size and bars, which this
+  script writes itself;
+- the same start of ours to the first frame that draws the project's canvas
+  (the probe's "panel-canvas"); Pencil2D has no probe, so its row holds its
+  titled window, which it sets once the file is loaded.
 
 Both use the development probe (QUILL_PROBE_FILE), which writes monotonic
 times on the clock this script reads:
 - "<probe>.startup": main, settings, application, driver, palettes,
-  workspace, first-show, from main() to the first window exposed (the
-  welcome notice's starts and the main window's each get their table);
+  workspace, first-show, from main() on (each start gets its table, with
+  the window seen and, with a project, its first canvas frame);
 - "<probe>.frames": for a press, "press" as the X event reaches Qt, "dab"
   as the stroke's first dab is written, "tiles" as tiles holding the
   stroke are composited over their layer and uploaded, "frame" as the frame
@@ -27,23 +38,28 @@ first frame that shows the next panel ("panel-preview" or "panel-canvas" in
 "<probe>.frames"), over panels not loaded yet and back over loaded ones.
 
 usage: timing.py PROGRAM TOOL [RUNS] [PRESSES] [SWITCHES]
-RUNS or SWITCHES 0 leaves out the start-ups or the panel switches (for a
-short run of the presses alone). Prints Markdown tables; bench/README.md
+RUNS, PRESSES or SWITCHES 0 leaves out the start-ups, the presses or the
+panel switches (for a short run of one part alone). Prints Markdown tables; bench/README.md
 keeps the figures.
 """
 import ctypes
 import os
+import struct
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from storyboard_e2e import Desktop, Failure, Program  # noqa: E402
 
 STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show")
+STARTUP_PANELS = 10
+PANEL_SIZE = (1920, 1080)
 
 
 class XTest:
@@ -96,9 +112,55 @@ def read_stages(path):
     return out
 
 
-def time_to_window(desktop, argv, title, probe=None, extra_env=None):
-    """Seconds from starting the process to its first visible window, and the
-    probe's start-up stages in seconds from the same start."""
+def png_rgba(width, height, rows):
+    """A PNG of 8-bit RGBA rows (each row's bytes, no filter byte)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    raw = b"".join(b"\0" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def bars_png(width, height, i):
+    """Two bars of their own colours and places for keyframe i, on
+    transparency, as the drawn project's panels have."""
+    colours = [bytes(((40 * i + 60 * k) % 256, (90 + 50 * k) % 256, (200 - 30 * i) % 256, 255)) for k in (0, 1)]
+    rows = []
+    for y in range(height):
+        band = (y * 8) // height
+        if band in (2, 5):
+            k = 0 if band == 2 else 1
+            x0 = (width * ((i + k) % 4)) // 8
+            x1 = x0 + width // 2
+            rows.append(bytes(4 * x0) + colours[k] * (x1 - x0) + bytes(4 * (width - x1)))
+        else:
+            rows.append(bytes(4 * width))
+    return png_rgba(width, height, rows)
+
+
+def write_pclx(path, frames, width, height):
+    """A Pencil2D project: a ZIP of main.xml and data/ holding one PNG per
+    keyframe of its bitmap layer, the camera layer giving the canvas size."""
+    images = "".join('   <image frame="%d" src="002.%03d.png" topLeftX="%d" topLeftY="%d"/>\n'
+                     % (f + 1, f + 1, -width // 2, -height // 2) for f in range(frames))
+    xml = ('<!DOCTYPE PencilDocument>\n<document>\n <projectdata>\n  <version>0.6.6</version>\n'
+           '  <background value="white"/>\n  <fps value="12"/>\n  <currentFrame value="1"/>\n'
+           '  <currentLayer value="1"/>\n </projectdata>\n <object>\n'
+           '  <layer id="1" name="Camera Layer" visibility="1" type="5" width="%d" height="%d">\n'
+           '   <camera frame="1" dx="0" dy="0" r="0" s="1"/>\n  </layer>\n'
+           '  <layer id="2" name="Bitmap Layer" visibility="1" type="1">\n%s  </layer>\n'
+           ' </object>\n</document>\n') % (width, height, images)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("main.xml", xml)
+        for f in range(frames):
+            z.writestr("data/002.%03d.png" % (f + 1), bars_png(width, height, f), compress_type=zipfile.ZIP_STORED)
+
+
+def time_to_window(desktop, argv, title, probe=None, extra_env=None, until=None):
+    """Seconds from starting the process to its first visible window named
+    `title`, the probe's start-up stages in seconds from the same start and,
+    when `until` names a probe file's suffix and stages, the first of those
+    written (else None)."""
     env = dict(desktop.env)
     env.update(extra_env or {})
     if probe:
@@ -106,6 +168,13 @@ def time_to_window(desktop, argv, title, probe=None, extra_env=None):
         for suffix in (".startup", ".frames", ".widgets", ".layout"):
             if os.path.exists(probe + suffix):
                 os.remove(probe + suffix)
+    # Pencil2D keeps an open project's pieces in the temporary folder and,
+    # finding them after a run that was ended, asks to restore them.
+    tmp = os.path.join(desktop.scratch, "tmp")
+    shutil.rmtree(tmp, ignore_errors=True)
+    os.makedirs(tmp)
+    env["TMPDIR"] = tmp
+    mark = None
     t0 = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -118,6 +187,13 @@ def time_to_window(desktop, argv, title, probe=None, extra_env=None):
             time.sleep(0.01)
         else:
             raise Failure("no %r window" % title)
+        if until:
+            suffix, names = until
+            while time.monotonic() - t0 < 60 and mark is None:
+                mark = next((t - t0 for n, t in read_stages(probe + suffix) if n in names), None)
+                time.sleep(0.005)
+            if mark is None:
+                raise Failure("no %s in %s" % ("/".join(names), probe + suffix))
     finally:
         proc.terminate()
         try:
@@ -130,7 +206,7 @@ def time_to_window(desktop, argv, title, probe=None, extra_env=None):
     if probe:
         for name, t in read_stages(probe + ".startup"):
             stages.setdefault(name, t - t0)
-    return seen, stages
+    return seen, stages, mark
 
 
 def wait_quiet(program, quiet=0.4, timeout=10):
@@ -267,36 +343,26 @@ def main():
     scratch = tempfile.mkdtemp(prefix="quill-timing.")
     desktop = Desktop(scratch)
     try:
-        ours, theirs, stages, main_window, main_stages = [], [], [], [], []
-        if runs and not shutil.which("pencil2d"):
-            raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
-        for _ in range(runs):
-            seen, st = time_to_window(desktop, [program], "Quillmere", os.path.join(scratch, "start"))
-            ours.append(seen)
-            stages.append(st)
-            theirs.append(time_to_window(desktop, ["pencil2d"], "Pencil2D")[0])
-            # The main window itself, the first start's notices answering
-            # themselves at once (no person's reading time in the figure).
-            seen, st = time_to_window(desktop, [program], "^Welcome - Quillmere$", os.path.join(scratch, "main"),
-                                      {"QUILLMERE_AUTO_NOTICES": "1"})
-            main_window.append(seen)
-            main_stages.append(st)
-        lat, view = stroke_latency(desktop, program, tool, scratch, presses)
+        starts = start_ups(desktop, program, tool, scratch, runs) if runs else None
+        lat, view = stroke_latency(desktop, program, tool, scratch, presses) if presses else ([], None)
         switch = panel_switch(desktop, program, tool, scratch, switches) if switches else None
     finally:
         desktop.close()
         shutil.rmtree(scratch, ignore_errors=True)
     load = open("/proc/loadavg").read().split()[:3]
-    print("Load average at the end: %s; Xvfb %dx%d; canvas view %d x %d; panel 1920 x 1080." % (
-        " ".join(load), desktop.screen[0], desktop.screen[1], view["w"], view["h"]))
+    print("Load average at the end: %s; Xvfb %dx%d; canvas view %s; panel %d x %d." % (
+        " ".join(load), desktop.screen[0], desktop.screen[1], "%d x %d" % (view["w"], view["h"]) if view else "-",
+        PANEL_SIZE[0], PANEL_SIZE[1]))
     print()
-    if runs:
-        start_up_tables(ours, theirs, stages, main_window, main_stages, switch)
+    if starts:
+        start_up_tables(starts, switch)
     elif switch:
         print("| measure | Quillmere | | |")
         print("|---|---|---|---|")
         switch_rows(switch)
         print()
+    if not presses:
+        return 0
     if not lat:
         print("No press reached the screen.")
         return 1
@@ -326,45 +392,71 @@ def switch_rows(switch):
                 label, len(values), m, p95, lo, hi))
 
 
-def start_up_tables(ours, theirs, stages, main_window, main_stages, switch):
+def start_ups(desktop, program, tool, scratch, runs):
+    """Each run starts, in turn: ours empty, Pencil2D empty, ours with the
+    project, Pencil2D with its .pclx. Seconds from each process start."""
+    if not shutil.which("pencil2d"):
+        raise Failure("pencil2d is not installed (apt-get install pencil2d): it is the start-up peer")
+    folder = os.path.join(scratch, "startup-project")
+    subprocess.run([tool, "make-drawn-project", folder, "Startup", str(STARTUP_PANELS)] + [str(n) for n in PANEL_SIZE],
+                   check=True, stdout=subprocess.DEVNULL)
+    project = os.path.join(folder, "Startup.qmz")
+    pclx = os.path.join(scratch, "Startup.pclx")
+    write_pclx(pclx, STARTUP_PANELS, *PANEL_SIZE)
+    # No person's reading time in the figures.
+    auto = {"QUILLMERE_AUTO_NOTICES": "1"}
+    out = {k: [] for k in ("empty", "empty_peer", "titled", "canvas", "project_peer", "empty_stages", "project_stages")}
+    for _ in range(runs):
+        seen, st, palettes = time_to_window(desktop, [program], "^Welcome - Quillmere$", os.path.join(scratch, "empty"),
+                                            auto, (".startup", ("palettes",)))
+        out["empty"].append(max(seen, palettes))
+        st["window seen"] = seen
+        out["empty_stages"].append(st)
+        out["empty_peer"].append(time_to_window(desktop, ["pencil2d"], "Pencil2D")[0])
+        seen, st, canvas = time_to_window(desktop, [program, project], r"Startup\.qmz",
+                                          os.path.join(scratch, "project"), auto, (".frames", ("panel-canvas",)))
+        out["titled"].append(seen)
+        out["canvas"].append(canvas)
+        st["window titled"] = seen
+        st["first canvas frame"] = canvas
+        out["project_stages"].append(st)
+        out["project_peer"].append(time_to_window(desktop, ["pencil2d", pclx], r"Startup\.pclx")[0])
+    return out
+
+
+def start_up_tables(starts, switch):
     print("| measure | Quillmere | Pencil2D | ratio |")
     print("|---|---|---|---|")
-    mt = statistics.median(theirs)
 
-    def row(label, values, peer):
-        m = statistics.median(values)
-        cells = "%.0f ms (%.0f-%.0f)" % (m * 1000, min(values) * 1000, max(values) * 1000)
-        if peer is None:
-            return "| %s, median of %d (min-max) | %s | | |" % (label, len(values), cells)
-        return "| %s, median of %d (min-max) | %s | %.0f ms (%.0f-%.0f) | %.2f |" % (
-            label, len(values), cells, mt * 1000, min(theirs) * 1000, max(theirs) * 1000, m / mt)
+    def cells(values):
+        return "%.0f ms (%.0f-%.0f)" % (statistics.median(values) * 1000, min(values) * 1000, max(values) * 1000)
 
-    # Like for like: Pencil2D's first window is its main window.
-    print(row("start-up: main window ready for work (notices answered at once) beside Pencil2D's main window",
-              main_window, True))
-    print(row("extra: start-up to the first visible window (the welcome notice)", ours, None))
+    n = len(starts["empty"])
+    for label, ours, peer in (
+            ("empty start to the main window with its palettes built, beside Pencil2D's main window",
+             starts["empty"], starts["empty_peer"]),
+            ("start with %d panels of %d x %d to the window titled with it, beside Pencil2D's with a .pclx of as many "
+             "keyframes" % ((STARTUP_PANELS,) + PANEL_SIZE), starts["titled"], starts["project_peer"]),
+            ("the same start to its first canvas frame drawn, beside Pencil2D's titled window",
+             starts["canvas"], starts["project_peer"])):
+        print("| %s, median of %d (min-max) | %s | %s | %.2f |" % (
+            label, n, cells(ours), cells(peer), statistics.median(ours) / statistics.median(peer)))
     if switch:
         switch_rows(switch)
     print()
-    # In the order they came; stages after the first window is seen are
-    # marked (work put after it, or the palettes and the main window, which
-    # wait for the welcome notice's answer and so come as the run ends).
-    # The same for the main-window starts, whose first run resets the
-    # settings and so builds its palettes before the window.
-    for label, runs_stages, seen in (("start-up stage to the welcome notice", stages, ours),
-                                     ("start-up stage to the main window", main_stages, main_window)):
-        print("| %s, from process start | median | 95th percentile |" % label)
+    # In the order they came, the window's and the canvas's times among them.
+    for label, runs_stages in (("empty start", starts["empty_stages"]), ("start with the project",
+                                                                          starts["project_stages"])):
+        print("| %s: stage, from process start | median | 95th percentile |" % label)
         print("|---|---|---|")
         rows = []
-        for name in STARTUP_STAGES:
+        for name in STARTUP_STAGES + ("window seen", "window titled", "first canvas frame"):
             v = [s[name] * 1000 for s in runs_stages if name in s]
             if v:
                 m, p, _, _ = spread(v)
                 rows.append((m, p, name))
-        first = statistics.median(seen) * 1000
         for m, p, name in sorted(rows):
-            after = m > first and name != "first-show"
-            print("| %s%s | %.0f ms | %.0f ms |" % (name, " (after the window)" if after else "", m, p))
+            print("| %s | %.0f ms | %.0f ms |" % (name, m, p))
         print()
 
 
