@@ -126,6 +126,21 @@ void expectOneUndoStep(ToolFixture& t, const std::string& before, const std::str
 
 } // namespace
 
+// A palette's edit refreshes the stage view without a repaint: the shared
+// manipulator still stands on the new selection before the next paint.
+TEST(StageViewTools, RefreshingTheStageViewPlacesTheManipulatorWithoutARepaint) {
+    ToolFixture t(StageToolMode::Translate, "");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    ASSERT_FALSE(t.manipulator().active()) << "nothing selected, nothing shown";
+    t.f.select({"Chair"});
+    t.f.view->updateStage(false);
+    ASSERT_TRUE(t.manipulator().active());
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, t.f.entry("Chair")->worldRotationPivotPoint(), 1e-4f));
+    t.f.stage("A").stageEntriesSelected().clear();
+    t.f.view->updateStageViews();
+    EXPECT_FALSE(t.manipulator().active()) << "an emptied selection hides it";
+}
+
 TEST(StageViewTools, DraggingTheXArrowKeepsTheBoxUnderThePointer) {
     ToolFixture t(StageToolMode::Translate);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
