@@ -346,3 +346,29 @@ TEST(GeometryCache, FieldsClaimingHugeSizesCostWhatTheFileHolds) {
                                 }),
               0);
 }
+
+// The cache goes through the same load as any format: a missing file is an
+// empty model with its line in the log, and the load's scaling still applies.
+TEST(GeometryCache, AMissingFileIsAnEmptyModelAndTheLoadsScalingApplies) {
+    TempDir dir;
+    {
+        CerrCapture capture;
+        auto m = loadCache(dir.file("gone.lbg"));
+        EXPECT_NE(capture.text().find("! FAILED TO LOAD LBG: "), std::string::npos);
+        EXPECT_EQ(capture.text().find("+ LOAD LBG: "), std::string::npos);
+        EXPECT_TRUE(m->meshArray().empty());
+        EXPECT_TRUE(m->geometryArray().empty());
+    }
+    auto model = riggedModel();
+    model->saveGeometryCache(dir.file("s.lbg"));
+    ArticulatedModel::Specification spec;
+    spec.filename = dir.file("s.lbg");
+    spec.scale = 2.0f;
+    auto back = ArticulatedModel::create(spec, "ignored");
+    ASSERT_EQ(back->geometryArray().size(), model->geometryArray().size());
+    const auto& a = model->geometryArray()[0]->cpuVertexArray.vertex;
+    const auto& b = back->geometryArray()[0]->cpuVertexArray.vertex;
+    ASSERT_EQ(a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_LE((b[size_t(i)].position - a[size_t(i)].position * 2.0f).length(), 1e-5f) << i;
+}

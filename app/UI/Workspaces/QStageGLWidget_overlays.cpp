@@ -267,15 +267,16 @@ bool QStageGLWidget::transformOverlayMove() {
     Stage* stage = loadedStage();
     if (!viewCamera() || !stage) return false;
     const std::deque<std::string>& selection = stage->stageEntriesSelected();
-    const std::shared_ptr<StageEntry> first = selection.empty() ? nullptr : stage->stageEntry(selection.front(), true);
+    const bool screenPart = m_overlayPart.overlay == StageOverlayRules::Part::Translate && !m_overlayPart.axis;
     G3D::Vector3 offset;
     G3D::Matrix3 turn;
-    if (!transformOverlayOffsets(first, offset, turn)) return false;
-    // The preview shows what the command will do: every selected entry,
-    // locked or not, by the same amount.
+    if (!screenPart && !transformOverlayOffsets(nullptr, offset, turn)) return false;
+    // Every selected entry, locked or not; the built-in cameras (one of
+    // them may be the camera the pane looks through) only at the release.
+    // A screen part follows the pointer at each entry's own depth.
     for (const std::string& uuid : selection) {
-        const std::shared_ptr<StageEntry> e = stage->stageEntry(uuid, true);
-        if (!e) continue;
+        const std::shared_ptr<StageEntry> e = stage->stageEntry(uuid, false);
+        if (!e || (screenPart && !transformOverlayOffsets(e, offset, turn))) continue;
         const G3D::Matrix4 W = e->worldMatrix();
         G3D::Matrix4 I;
         if (m_overlayPart.overlay == StageOverlayRules::Part::Translate) {
@@ -299,12 +300,14 @@ bool QStageGLWidget::transformOverlayRelease() {
     const std::shared_ptr<Panel> panel = currentPanel();
     if (!panel || !viewCamera() || !stage || !m_host) return false;
     const std::deque<std::string>& selection = stage->stageEntriesSelected();
-    const std::shared_ptr<StageEntry> first = selection.empty() ? nullptr : stage->stageEntry(selection.front(), true);
+    // The entry named first, when it is one of the stage's own (not a built-in camera).
+    const std::shared_ptr<StageEntry> first = selection.empty() ? nullptr : stage->stageEntry(selection.front(), false);
     G3D::Vector3 offset;
     G3D::Matrix3 turn;
     const bool screenPart = m_overlayPart.overlay == StageOverlayRules::Part::Translate && !m_overlayPart.axis;
+    const bool worldTurn = m_overlayPart.overlay == StageOverlayRules::Part::Rotate && m_overlayPart.axis;
     std::shared_ptr<Command> command;
-    if (transformOverlayOffsets(first, offset, turn) && !(screenPart && !first)) {
+    if (transformOverlayOffsets(first, offset, turn) && !((screenPart || worldTurn) && !first)) {
         // The overlay is a direct move, as the manipulator is: a lock keeps
         // an entry from being picked, not from the tools.
         if (m_overlayPart.overlay == StageOverlayRules::Part::Translate)

@@ -11,6 +11,7 @@
 #include "StageViewRules.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "Viewport/StageManipulators.h"
+#include "Viewport/TransformManipulator.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
@@ -209,11 +210,27 @@ void QStageViewWidget::updateGL() {
     }
 }
 
+void QStageViewWidget::placeManipulators(bool shownOnly) {
+    const StageViewRules::Layout l = StageViewRules::layout(m_layoutMode, width(), height());
+    for (int i = 0; i < 4; ++i) {
+        QStageGLWidget* v = glWidget(i);
+        if (!v || (shownOnly && !l.visible[size_t(i)])) continue;
+        // A drag holds the shared manipulator: placing it again would restart
+        // the drag's reference under the pointer.
+        const TransformManipulator* manip = m_manipulators ? m_manipulators->transformManipulator().get() : nullptr;
+        v->updateTransformManipulator(!(manip && manip->dragging()));
+    }
+}
+
 void QStageViewWidget::updateStage(bool repaint) {
+    placeManipulators(false);
     if (repaint) updateGL();
 }
 
-void QStageViewWidget::updateStageViews() { updateGL(); }
+void QStageViewWidget::updateStageViews() {
+    placeManipulators(true);
+    updateGL();
+}
 
 void QStageViewWidget::initializeGL() {
     for (QStageGLWidget* v : m_glWidgets)

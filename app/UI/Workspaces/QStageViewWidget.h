@@ -79,6 +79,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Re-places each pane's transform manipulator on the selection (only
+    // the panes the layout shows when `shownOnly`).
+    void placeManipulators(bool shownOnly);
     bool hasStage() const;
 
     QWorkspaceWidget* m_workspace;

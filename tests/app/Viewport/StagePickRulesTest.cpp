@@ -1,4 +1,5 @@
 #include "G3D/CoordinateFrame.h"
+#include "Viewport/SelectionManipulator.h"
 #include "Viewport/StagePickRules.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -73,6 +74,27 @@ TEST(StagePickRules, ClickVotesInTheCentralSixBySix) {
         {square(BackgroundId, {{7, 30}, {1, 6}}), 5, 1, "ids at or above the count are ignored"},
     };
     for (const Case& c : cases) EXPECT_EQ(clickWinner(c.pixels.data(), c.idCount), c.expected) << c.why;
+}
+
+TEST(SelectionManipulator, ADragUnderTwoPixelsEitherWayIsATwentyPixelClick) {
+    struct Case {
+        G3D::Vector2 start, end;
+        int width, height;
+        bool click;
+    } cases[] = {
+        {{10, 10}, {10, 10}, 20, 20, true},    {{10, 10}, {11.9f, 80}, 20, 20, true}, // 1 pixel wide however tall
+        {{10, 10}, {90, 8.5f}, 20, 20, true},                                         // 1 pixel tall
+        {{10, 10}, {12, 12}, 2, 2, false},                                            // 2 x 2 is already a rectangle
+        {{50, 40}, {10.5f, 5}, 39, 35, false},                                        // either corner first, truncated
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        bool click = !c.click;
+        SelectionManipulator::region(c.start, c.end, w, h, click);
+        EXPECT_EQ(click, c.click) << c.start.toString() << c.end.toString();
+        EXPECT_EQ(w, c.width) << c.start.toString() << c.end.toString();
+        EXPECT_EQ(h, c.height) << c.start.toString() << c.end.toString();
+    }
 }
 
 TEST(StagePickRules, RectangleListsEveryIdOnceInOrder) {

@@ -126,6 +126,21 @@ void expectOneUndoStep(ToolFixture& t, const std::string& before, const std::str
 
 } // namespace
 
+// A palette's edit refreshes the stage view without a repaint: the shared
+// manipulator still stands on the new selection before the next paint.
+TEST(StageViewTools, RefreshingTheStageViewPlacesTheManipulatorWithoutARepaint) {
+    ToolFixture t(StageToolMode::Translate, "");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    ASSERT_FALSE(t.manipulator().active()) << "nothing selected, nothing shown";
+    t.f.select({"Chair"});
+    t.f.view->updateStage(false);
+    ASSERT_TRUE(t.manipulator().active());
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, t.f.entry("Chair")->worldRotationPivotPoint(), 1e-4f));
+    t.f.stage("A").stageEntriesSelected().clear();
+    t.f.view->updateStageViews();
+    EXPECT_FALSE(t.manipulator().active()) << "an emptied selection hides it";
+}
+
 TEST(StageViewTools, DraggingTheXArrowKeepsTheBoxUnderThePointer) {
     ToolFixture t(StageToolMode::Translate);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
@@ -703,6 +718,43 @@ TEST(StageViewOverlays, ALockedEntryMovesInThePreviewAndByTheCommand) {
     EXPECT_NE(chair->translation(), start) << "the command moves it";
     EXPECT_TRUE(chair->locked());
     expectOneUndoStep(t, before, "Translate Stage Entrys");
+}
+
+TEST(StageViewOverlays, ABuiltInCameraNamedFirstMovesOnlyAtTheReleaseAndStopsAWorldTurn) {
+    OverlayFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    const std::shared_ptr<StageEntryCamera> edit = t.f.stage("A").editCamera();
+    std::deque<std::string>& selection = t.f.stage("A").stageEntriesSelected();
+    selection.push_front(edit->uuid());
+    const Vector3 chairAt = chair->translation(), chairShown = chair->entity()->frame().translation;
+    const Vector3 editAt = edit->translation();
+    const G3D::CoordinateFrame editShown = edit->entity() ? edit->entity()->frame() : G3D::CoordinateFrame();
+
+    const Vector2 a = t.rowPoint(0, 0, true);
+    send(t.pane, QEvent::MouseButtonPress, QPointF(a.x, a.y), Qt::LeftButton);
+    send(t.pane, QEvent::MouseMove, QPointF(a.x + 50, a.y), Qt::LeftButton);
+    EXPECT_TRUE(near(chair->entity()->frame().translation, chairShown + Vector3(5, 0, 0), 1e-4f));
+    if (edit->entity())
+        EXPECT_TRUE(edit->entity()->frame().fuzzyEq(editShown)) << "the built-in camera is not previewed";
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(a.x + 50, a.y), Qt::NoButton);
+    EXPECT_TRUE(near(chair->translation(), chairAt + Vector3(5, 0, 0), 1e-4f));
+    EXPECT_TRUE(near(edit->translation(), editAt + Vector3(5, 0, 0), 1e-4f)) << "the command moves it";
+
+    struct Case {
+        bool worldAxis;
+        size_t steps;
+        const char* why;
+    } cases[] = {
+        {true, 0, "a world-axis turn needs an entry of the stage named first"},
+        {false, 1, "a camera-axis turn does not"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = t.f.workspace.undoQueue().size();
+        const Vector2 r = t.rowPoint(1, 1, c.worldAxis);
+        drag(t.pane, r, r + Vector2(10, 0), 2);
+        EXPECT_EQ(t.f.workspace.undoQueue().size(), before + c.steps) << c.why;
+    }
 }
 
 TEST(StageViewOverlays, AClickLatchesANavigationItemAndTheNextClickCommits) {
