@@ -228,7 +228,9 @@ void ExportImageSequenceJob::run(ExportContext& c) {
         if (c.manager) {
             // What a load reports goes into the job's errors as it is.
             std::string loadError;
-            if (p == 0) c.manager->loadPanel(planned.uuid, true, false, PanelLoadPriority::LoadAhead, loadError);
+            // The first load is a normal one, so its messages come back now;
+            // the next panel loads ahead while this one is written.
+            if (p == 0) c.manager->loadPanel(planned.uuid, true, false, loadError);
             if (p + 1 < plan.panels.size())
                 c.manager->loadPanel(plan.panels[p + 1].uuid, true, false, PanelLoadPriority::LoadAhead, loadError);
             if (!loadError.empty()) c.error(loadError);

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class ToolSettingsStore;
-struct StageToolsSettingsFields;
-
 enum class StageToolMode : int32_t {
     Select = 1,
     Translate = 2,
@@ -22,8 +19,8 @@ enum class StageToolManipLocationMode : int32_t { Last = 0, Center = 1 };
 enum class StageToolNudgeMode : int32_t { XY = 0, XZ = 1, YZ = 2 };
 enum class StageToolMoveLookAtMode : int32_t { Object = 0, LookAtPoint = 1 };
 
-// State of the 3-D stage tools. The program's subclass decides whether and
-// where it persists; this class is plain data and may be copied.
+// State of the 3-D stage tools: plain data, which may be copied. The
+// program's subclass decides whether it persists.
 class QUILLCORE_API StageToolsSettings {
 public:
     StageToolsSettings();
@@ -34,16 +31,6 @@ public:
     virtual void reset();
     virtual void load(const std::string& group) = 0;
     virtual void save(const std::string& group) = 0;
-
-    // "UI/" + workspace + "/ToolSettings/StageTools/".
-    static std::string settingsGroup(const std::string& workspace);
-    // Every stored option under `group`: a missing key, or a number that
-    // names no value of its option, keeps the current value. The current
-    // tool is the stage tools palette's to store (a switch must go through
-    // the workspace), and the armed state of the magic transform is a
-    // moment's state: neither is stored here.
-    void loadFrom(const ToolSettingsStore& store, const std::string& group);
-    void saveTo(ToolSettingsStore& store, const std::string& group) const;
 
     const StageToolMode& currentTool() const { return m_currentTool; }
     const StageToolAxisMode& translateAxisMode() const { return m_translateAxisMode; }
@@ -90,8 +77,6 @@ public:
     void setMagicTransformShowObject(const bool& v) { m_magicTransformShowObject = v; }
 
 private:
-    StageToolsSettingsFields fields();
-
     StageToolMode m_currentTool;
     StageToolAxisMode m_translateAxisMode;
     StageToolAxisMode m_rotateAxisMode;

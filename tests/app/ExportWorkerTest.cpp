@@ -425,6 +425,26 @@ TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {
     EXPECT_EQ(worker->progressMax(), 5);
 }
 
+// What the panel manager says of a first panel that does not load joins
+// the run's errors as it is, before the line naming the panel.
+TEST_F(ExportWorker, TheFirstPanelsLoadMessagesJoinTheErrors) {
+    options.imageGroupBox = true;
+    Project& p = project.project();
+    const std::shared_ptr<Panel> first = p.panels()[0];
+    first->closeCanvas();
+    {
+        std::ofstream damaged(first->currentFilePath(), std::ios::trunc);
+        damaged << "not a panel";
+    }
+    std::unique_ptr<QExportProgressBarThread> worker = exportWith();
+    manager->waitForLoads();
+    const std::string& error = worker->errorText();
+    const size_t named = error.find("Panel \"Open\" was not exported: ");
+    ASSERT_NE(named, std::string::npos) << error;
+    EXPECT_NE(error.rfind("Panel File Canvas could not load.\n", named), std::string::npos) << error;
+    EXPECT_EQ(worker->progress(), 4);
+}
+
 TEST_F(ExportWorker, AnImageSequenceOnOneThreadWritesEveryPanel) {
     options.imageGroupBox = true;
     options.filenameSuffixLineEdit.clear();

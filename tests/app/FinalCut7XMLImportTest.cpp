@@ -240,6 +240,47 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
     }
 }
 
+// A file that breaks off after its sequence: the sequence and the audio
+// imports take the clips read before the break; the reader's error shows
+// only in the box for a track without stills.
+TEST_F(FinalCut7XMLImportTest, AFileThatBreaksOffImportsWhatWasReadBeforeTheBreak) {
+    const std::string cut = media.path() + "/cut.xml", bare = media.path() + "/bare.xml";
+    std::ofstream(cut) << "<xmeml version=\"5\"><sequence><name>Cut</name><rate><timebase>25</timebase></rate>"
+                          "<media><video><track>"
+                          "<clipitem id=\"1\"><name>one.png</name><start>0</start><end>5</end></clipitem>"
+                          "<clipitem id=\"2\"><name>two.png</name><start>5</start><end>9</end></clipitem>"
+                          "</track></video><audio><track>"
+                          "<clipitem id=\"3\"><name>Take 1</name><start>0</start><end>9</end></clipitem>"
+                          "</track><track><clipitem id=\"4\"><name>br";
+    std::ofstream(bare) << "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate><media><video>"
+                           "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track><track><clip";
+
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(bare));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    p.chooseItem = [](const QString&, const QStringList&, int) { return 1; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    EXPECT_EQ(w.app.project(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].startsWith("No still image clips in edit's track. XML error: "))
+        << messages[0].toStdString();
+
+    messages.clear();
+    p = prompts(QString::fromStdString(cut));
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_NE(w.app.project(), nullptr) << (messages.empty() ? "" : messages[0].toStdString());
+    EXPECT_EQ(names(), (std::vector<std::string>{"one", "two"}));
+    for (const QString& m : messages) EXPECT_FALSE(m.contains("XML error")) << m.toStdString();
+
+    messages.clear();
+    importFinalCut7XMLAudio(w.workspace, p);
+    size_t clips = 0;
+    for (const auto& track : w.app.project()->tracks())
+        if (track->label() == "FCP Audio Track 1") clips = track->clips().size();
+    EXPECT_EQ(clips, 1u) << "the audio track read before the break arrives";
+    for (const QString& m : messages) EXPECT_FALSE(m.contains("XML error")) << m.toStdString();
+}
+
 TEST_F(FinalCut7XMLImportTest, NamesThatMakeOneFileNameGetFilesOfTheirOwn) {
     const std::string xml = media.path() + "/names.xml";
     std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Names</name><rate><timebase>25</timebase></rate>"

@@ -158,13 +158,12 @@ TEST(FinalCut7XMLReader, FilesWithoutAUsableSequenceAreRefusedWithAReason) {
         const char* what;
         QByteArray bytes;
         const char* says;
-    } cases[] = {
-        {"time base 0", document(" version=\"5\"", "0", ""), "no usable frame rate"},
-        {"no time base", document(" version=\"5\"", "", ""), "no usable frame rate"},
-        {"not xmeml", "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>", "no \"xmeml\" root"},
-        {"no sequence", "<xmeml version=\"5\"><clip id=\"a\"/></xmeml>", "holds no sequence"},
-        {"cut off", document(" version=\"5\"", "25", "<clipitem id=\"a\"><start>0</start>").left(200), "XML error"},
-        {"too large", QByteArray(int(finalCut7XMLMaximumFileSize) + 1, ' '), "larger than 64 MiB"}};
+    } cases[] = {{"time base 0", document(" version=\"5\"", "0", ""), "no usable frame rate"},
+                 {"no time base", document(" version=\"5\"", "", ""), "no usable frame rate"},
+                 {"not xmeml", "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>", "no \"xmeml\" root"},
+                 {"no sequence", "<xmeml version=\"5\"><clip id=\"a\"/></xmeml>", "holds no sequence"},
+                 {"cut off before the sequence", "<?xml version=\"1.0\"?><xmeml version=\"5\"><seq", "XML error"},
+                 {"too large", QByteArray(int(finalCut7XMLMaximumFileSize) + 1, ' '), "larger than 64 MiB"}};
     for (const auto& c : cases) {
         FinalCut7XMLData data;
         QString error;
@@ -175,6 +174,26 @@ TEST(FinalCut7XMLReader, FilesWithoutAUsableSequenceAreRefusedWithAReason) {
     QString error;
     EXPECT_FALSE(readFinalCut7XMLFile("/nonexistent/edit.xml", data, error));
     EXPECT_TRUE(error.contains("/nonexistent/edit.xml")) << error.toStdString();
+}
+
+// Broken XML after a usable sequence is not a refusal: the imports take
+// what was read and keep the reader's text for their own messages.
+TEST(FinalCut7XMLReader, XMLThatBreaksOffAfterTheSequenceIsReadUpToTheBreak) {
+    QByteArray bytes = document(" version=\"5\"", "25",
+                                "<clipitem id=\"a\"><start>0</start><end>1</end></clipitem>"
+                                "<clipitem id=\"b\"><start>1</start><end>2</end></clipitem><clipitem id=\"c\">");
+    bytes.truncate(bytes.indexOf("<clipitem id=\"c\">") + 5);
+    FinalCut7XMLData data;
+    QString error = "stale";
+    ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("XML error: ")) << error.toStdString();
+    EXPECT_GT(error.size(), QString("XML error: ").size()) << "the reader's own text follows";
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.trackClips(0).size(), 2u);
+
+    FinalCut7XMLData clean;
+    ASSERT_TRUE(readFinalCut7XML(document(" version=\"5\"", "25", ""), clean, error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 TEST(FinalCut7XMLReader, ACutOffClipItemIsDroppedAndTheRestKept) {

@@ -95,8 +95,6 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
         outer->insertWidget(0, picture);
     }
     connect(m_preset, &QComboBox::currentIndexChanged, this, &QDocumentSettingsDialog::setPanelNamingPresetComboBox);
-    connect(m_increment, &QComboBox::currentIndexChanged, this,
-            &QDocumentSettingsDialog::setPanelNumberingIncreamentComboBox);
     connect(m_buttons, &QDialogButtonBox::helpRequested, this, &QDocumentSettingsDialog::setHelpRequested);
 }
 
@@ -121,8 +119,11 @@ void QDocumentSettingsDialog::updateUI() {
     m_stepValues = valuesWith(incrementValues(), m_storedStep);
     if (m_increment->count() < int(m_stepValues.size())) m_increment->addItem(QString::number(m_storedStep));
     m_increment->setCurrentIndex(indexOf(m_stepValues, m_storedStep));
-    setPanelNumberingIncreamentComboBox(m_increment->currentIndex());
-    m_inbetween->setChecked(inbetweenAvailable(m_storedStep) && m_project->numSchemeInbetweenIncreament());
+    // Decided once, by the stored step: picking another step leaves the box.
+    const bool inbetween = inbetweenAvailable(m_storedStep);
+    m_inbetweenLabel->setEnabled(inbetween);
+    m_inbetween->setEnabled(inbetween);
+    m_inbetween->setChecked(inbetween && m_project->numSchemeInbetweenIncreament());
 
     m_storedPadding = m_project->numSchemePadding();
     m_padding->setCurrentIndex(indexOf(paddingValues(), m_storedPadding));
@@ -142,25 +143,12 @@ int QDocumentSettingsDialog::numSchemePadding() const {
     return valueOrStored(paddingValues(), m_padding->currentIndex(), m_storedPadding);
 }
 
-bool QDocumentSettingsDialog::numSchemeInbetweenIncreament() const {
-    return m_inbetween->isEnabled() && m_inbetween->isChecked();
-}
+bool QDocumentSettingsDialog::numSchemeInbetweenIncreament() const { return m_inbetween->isChecked(); }
 
 void QDocumentSettingsDialog::setPanelNamingPresetComboBox(int index) {
     if (index == 0) m_custom->setText(presetNamingScheme);
     m_customLabel->setEnabled(index == 1);
     m_custom->setEnabled(index == 1);
-}
-
-void QDocumentSettingsDialog::setPanelNumberingIncreamentComboBox(int index) {
-    // The in-between box follows the step as it is chosen.
-    const bool available = inbetweenAvailable(valueOrStored(m_stepValues, index, m_storedStep));
-    m_inbetweenLabel->setEnabled(available);
-    m_inbetween->setEnabled(available);
-    if (!available) {
-        const QSignalBlocker block(m_inbetween);
-        m_inbetween->setChecked(false);
-    }
 }
 
 void QDocumentSettingsDialog::setHelpRequested() {

@@ -39,7 +39,6 @@ public:
 
 public slots:
     void setPanelNamingPresetComboBox(int index);
-    void setPanelNumberingIncreamentComboBox(int index);
     void setHelpRequested();
 
 private:

@@ -477,7 +477,22 @@ bool parseChecked(QXmlStreamReader& reader, FinalCut7XMLData& data, QString& err
     parser.document(prompt);
     parser.resolveFiles();
     const QString what = tr("Open a Final Cut Pro 7 XML file as an editing program exports it.");
+    QString unusable;
+    if (!data.project->accepted)
+        unusable = tr("The file is not a Final Cut Pro 7 XML file: it has no \"xmeml\" root element.\n") + what;
+    else if (!parser.sequenceRead())
+        unusable = tr("The file holds no sequence.\n") + what;
+    else if (data.framesPerSecond() <= 0)
+        unusable = tr("The sequence has no usable frame rate (time base \"%1\"), so its times cannot be read.\n")
+                       .arg(data.project->timebase) +
+                   what;
     if (reader.hasError()) {
+        // What was read before the error is imported; only when that is
+        // unusable is the broken XML the reason to give.
+        if (unusable.isEmpty()) {
+            error = tr("XML error: ") + reader.errorString();
+            return true;
+        }
         error = tr("XML error: %1 (line %2, column %3).\n%4")
                     .arg(reader.errorString())
                     .arg(reader.lineNumber())
@@ -485,21 +500,8 @@ bool parseChecked(QXmlStreamReader& reader, FinalCut7XMLData& data, QString& err
                     .arg(what);
         return false;
     }
-    if (!data.project->accepted) {
-        error = tr("The file is not a Final Cut Pro 7 XML file: it has no \"xmeml\" root element.\n") + what;
-        return false;
-    }
-    if (!parser.sequenceRead()) {
-        error = tr("The file holds no sequence.\n") + what;
-        return false;
-    }
-    if (data.framesPerSecond() <= 0) {
-        error = tr("The sequence has no usable frame rate (time base \"%1\"), so its times cannot be read.\n")
-                    .arg(data.project->timebase) +
-                what;
-        return false;
-    }
-    return true;
+    error = unusable;
+    return unusable.isEmpty();
 }
 
 } // namespace

@@ -114,8 +114,10 @@ constexpr qint64 finalCut7XMLMaximumFileSize = 64ll * 1024 * 1024;
 
 // Opens, checks and parses the file at `path`. False with `error` saying
 // what failed and what to do: a file that cannot be read, larger than the
-// limit, not well-formed XML, no xmeml sequence, a refused version, or a
-// sequence without a usable time base.
+// limit, no xmeml sequence, a refused version, or a sequence without a
+// usable time base. XML that breaks off after a usable sequence is read up
+// to the break: true, with `error` holding "XML error: " and the reader's
+// text (empty for a clean read).
 bool readFinalCut7XMLFile(const QString& path, FinalCut7XMLData& data, QString& error,
                           const FinalCut7XMLVersionPrompt& prompt = nullptr);
 // The same on bytes already read.

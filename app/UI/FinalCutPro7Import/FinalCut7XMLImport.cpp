@@ -426,7 +426,7 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     const int index = selectFinalCut7XMLTrack(data.tracks, prompts);
     if (index < 0) return;
     const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
-    if (clips.empty()) return fail(tr("No still image clips in edit's track."));
+    if (clips.empty()) return fail(tr("No still image clips in edit's track. ") + error);
 
     NewProjectRequest proposed;
     proposed.name = data.project->name.isEmpty() ? QFileInfo(path).completeBaseName().toStdString()

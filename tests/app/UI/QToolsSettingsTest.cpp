@@ -191,90 +191,23 @@ TEST(QCanvasToolsSettings, WorkspaceLoadAndSaveUseTheApplicationsStore) {
     QSettings().clear();
 }
 
-// One stage tool option: its key and type, a stored value other than the
-// default, and its getter.
-TEST(QStageToolsSettings, EveryOptionRoundTripsAndBadValuesKeepTheCurrentOne) {
-    using S = QStageToolsSettings;
-    const int I = QMetaType::Int, F = QMetaType::Float, B = QMetaType::Bool;
-    struct Row {
-        QString key;
-        int type;
-        QVariant stored;
-        std::vector<QVariant> refused;
-        std::function<QVariant(const S&)> get;
-    };
-#define SGET(expr) [](const S& s) -> QVariant { return QVariant::fromValue(expr); }
-    const std::vector<Row> rows = {
-        {"translateAxisMode", I, 3, {2, 0, "x"}, SGET(int(s.translateAxisMode()))},
-        {"rotateAxisMode", I, 3, {4}, SGET(int(s.rotateAxisMode()))},
-        {"scaleAxisMode", I, 3, {-1}, SGET(int(s.scaleAxisMode()))},
-        {"lookAtAxisMode", I, 1, {2}, SGET(int(s.lookAtAxisMode()))},
-        {"translateManipTransformMode", I, 1, {2}, SGET(int(s.translateManipTransformMode()))},
-        {"rotateManipTransformMode", I, 1, {-1}, SGET(int(s.rotateManipTransformMode()))},
-        {"scaleManipTransformMode", I, 0, {5}, SGET(int(s.scaleManipTransformMode()))},
-        {"translateManipLocationMode", I, 1, {2}, SGET(int(s.translateManipLocationMode()))},
-        {"rotateManipLocationMode", I, 1, {9}, SGET(int(s.rotateManipLocationMode()))},
-        {"scaleManipLocationMode", I, 1, {3}, SGET(int(s.scaleManipLocationMode()))},
-        {"translateNudgeMode", I, 2, {3, -1}, SGET(int(s.translateNudgeMode()))},
-        {"translateNudgeValue", F, 2.5, {0.0, -3, 20000, "nan", "inf"}, SGET(s.translateNudgeValue())},
-        {"moveLookAtMode", I, 0, {2}, SGET(int(s.moveLookAtMode()))},
-        {"moveLookAtSnapUpVector", B, false, {"banana"}, SGET(s.moveLookAtSnapUpVector())},
-        {"magicTransformLock", B, true, {"maybe"}, SGET(s.magicTransformLock())},
-        {"magicTransformTranslate", B, false, {"2x"}, SGET(s.magicTransformTranslate())},
-        {"magicTransformRotate", B, true, {""}, SGET(s.magicTransformRotate())},
-        {"magicTransformShowLine", B, false, {"no way"}, SGET(s.magicTransformShowLine())},
-        {"magicTransformShowObject", B, false, {"?"}, SGET(s.magicTransformShowObject())},
-    };
-#undef SGET
-    const QString stageGroup = QStringLiteral("UI/Stage/ToolSettings/StageTools/");
-    SettingsFolder folder;
-    {
-        QSettings raw(folder.file("stored"), QSettings::IniFormat);
-        for (const Row& row : rows) raw.setValue(stageGroup + row.key, row.stored.toString());
-    }
-    const S defaults;
-    S s;
-    QSettings stored(folder.file("stored"), QSettings::IniFormat);
-    s.load(stored, "Stage");
-    for (const Row& row : rows) {
-        EXPECT_TRUE(same(row.type, row.get(s), row.stored)) << row.key.toStdString();
-        EXPECT_NE(row.get(s).toString(), row.get(defaults).toString()) << row.key.toStdString() << " is the default";
-    }
-
-    // Saving writes every option with its type and nothing else: the tool is
-    // the palette's to keep, the armed magic transform is not kept.
-    s.setCurrentTool(StageToolMode::Rotate);
-    s.setMagicTransformActive(true);
-    QSettings out(folder.file("out"), QSettings::IniFormat);
-    s.save(out, "Stage");
-    QStringList expected;
-    for (const Row& row : rows) {
-        expected.append(stageGroup + row.key);
-        EXPECT_EQ(out.value(stageGroup + row.key).typeId(), row.type) << row.key.toStdString();
-        EXPECT_TRUE(same(row.type, out.value(stageGroup + row.key), row.stored)) << row.key.toStdString();
-    }
-    EXPECT_EQ(keySet(out.allKeys()), keySet(expected));
-
-    // A value no option takes keeps the one loaded before.
-    for (const Row& row : rows)
-        for (const QVariant& bad : row.refused) {
-            QSettings raw(folder.file("bad"), QSettings::IniFormat);
-            raw.clear();
-            raw.setValue(stageGroup + row.key, bad.toString());
-            S loaded;
-            loaded.load(stored, "Stage");
-            loaded.load(raw, "Stage");
-            EXPECT_TRUE(same(row.type, row.get(loaded), row.stored))
-                << row.key.toStdString() << " = " << bad.toString().toStdString();
-        }
-
-    // Through the application's store with only the workspace name.
+// The stage tool options last for the run: a save stores nothing and a
+// load, whatever the store holds, gives the defaults back.
+TEST(QStageToolsSettings, ASaveKeepsNothingAndALoadResets) {
     QSettings().clear();
+    QSettings().setValue("UI/Stage/ToolSettings/StageTools/translateNudgeValue", 2.5);
+    QStageToolsSettings s;
+    s.setCurrentTool(StageToolMode::Rotate);
+    s.setTranslateNudgeValue(4.0f);
+    s.setLookAtAxisMode(StageToolAxisMode::Object);
+    s.setMagicTransformActive(true);
     s.save("Stage");
-    S other;
-    other.load("Stage");
-    EXPECT_EQ(other.translateNudgeValue(), 2.5f);
-    EXPECT_EQ(other.currentTool(), defaults.currentTool());
-    EXPECT_FALSE(other.magicTransformActive());
+    EXPECT_EQ(QSettings().allKeys(), QStringList{"UI/Stage/ToolSettings/StageTools/translateNudgeValue"});
+    s.load("Stage");
+    const QStageToolsSettings defaults;
+    EXPECT_EQ(s.currentTool(), defaults.currentTool());
+    EXPECT_EQ(s.translateNudgeValue(), 1.0f);
+    EXPECT_EQ(s.lookAtAxisMode(), StageToolAxisMode::World);
+    EXPECT_FALSE(s.magicTransformActive());
     QSettings().clear();
 }

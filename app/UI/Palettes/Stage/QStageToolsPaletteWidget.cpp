@@ -257,8 +257,9 @@ void QStageToolsPaletteWidget::updateUI() {
 void QStageToolsPaletteWidget::loadUISettings(const std::string& workspace) {
     QPaletteWidget::loadUISettings(workspace);
     if (out) *out << "QStageToolsPaletteWidget::loadUISettings" << std::endl;
+    // Only the current tool is kept per layout: the tools' options stay as
+    // they are.
     StageToolsSettings& settings = m_context.stageTools();
-    settings.load(workspace);
     QSettings store;
     store.beginGroup(settingsGroup(workspace, title()));
     m_showSettings = store.value("showSettings", m_showSettings).toBool();
@@ -274,8 +275,7 @@ void QStageToolsPaletteWidget::saveUISettings(const std::string& workspace) {
     QPaletteWidget::saveUISettings(workspace);
     const QString group = settingsGroup(workspace, title());
     if (out) *out << "QStageToolsPaletteWidget::saveUISettings " << group.toStdString() << std::endl;
-    StageToolsSettings& settings = m_context.stageTools();
-    settings.save(workspace);
+    const StageToolsSettings& settings = m_context.stageTools();
     QSettings store;
     store.beginGroup(group);
     store.setValue("showSettings", m_showSettings);

@@ -12,6 +12,7 @@
 #include "QProjectPanelManager.h"
 #include "TestProject.h"
 #include "UI/Dialogs/QDocumentSettingsDialog.h"
+#include <QLabel>
 #include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
 #include "UI/Dialogs/QFindReplacePanelsNameDialog.h"
 #include "UI/Dialogs/QProjectDefaultsDialog.h"
@@ -78,7 +79,7 @@ struct ProjectDialogsTest : ::testing::Test {
     std::shared_ptr<DefaultManagerBoxes> managerBoxes = std::make_shared<DefaultManagerBoxes>();
 };
 
-TEST_F(ProjectDialogsTest, NamingDialogShowsStoredValuesAndTheInBetweenBoxFollowsTheStep) {
+TEST_F(ProjectDialogsTest, NamingDialogShowsStoredValuesAndTheStoredStepDecidesTheInBetweenBox) {
     ASSERT_TRUE(w.newProject());
     struct Case {
         const char* scheme;
@@ -118,14 +119,24 @@ TEST_F(ProjectDialogsTest, NamingDialogShowsStoredValuesAndTheInBetweenBoxFollow
         EXPECT_EQ(d.numSchemeInbetweenIncreament(), c.inbetween && c.step != 1);
     }
 
+    // The stored step decides the box once: picking another step leaves it.
+    project().setNumSchemeIncreament(10);
+    project().setNumSchemeInbetweenIncreament(true);
+    {
+        QDocumentSettingsDialog d(nullptr, &project());
+        d.incrementComboBox()->setCurrentIndex(0);
+        EXPECT_TRUE(d.inbetweenCheckBox()->isEnabled());
+        EXPECT_TRUE(d.inbetweenCheckBox()->isChecked());
+        EXPECT_EQ(d.numSchemeIncreament(), 1);
+        EXPECT_TRUE(d.numSchemeInbetweenIncreament());
+    }
     project().setNumSchemeIncreament(1);
     QDocumentSettingsDialog d(nullptr, &project());
     EXPECT_FALSE(d.inbetweenCheckBox()->isEnabled());
     d.incrementComboBox()->setCurrentIndex(1);
-    EXPECT_TRUE(d.inbetweenCheckBox()->isEnabled()) << "the box follows the step live";
-    d.inbetweenCheckBox()->setChecked(true);
-    d.incrementComboBox()->setCurrentIndex(0);
-    EXPECT_FALSE(d.inbetweenCheckBox()->isChecked());
+    EXPECT_FALSE(d.inbetweenCheckBox()->isEnabled()) << "picking 10 leaves the box disabled";
+    EXPECT_FALSE(d.findChild<QLabel*>("dynamicInBetweenIncrementsLabel")->isEnabled());
+    EXPECT_EQ(d.numSchemeIncreament(), 10);
     EXPECT_FALSE(d.numSchemeInbetweenIncreament());
     // Custom, then the preset overwrites the text; back to custom keeps it.
     d.customLineEdit()->setText("X%pn");

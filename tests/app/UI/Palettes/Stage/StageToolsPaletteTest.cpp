@@ -8,7 +8,6 @@
 #include "ProjectPanelManager.h"
 #include "StageToolsSettings.h"
 #include "TestProject.h"
-#include "ToolSettingsStore.h"
 #include "UI/Palettes/Stage/QStageToolsMoveLookAtToolWidget.h"
 #include "UI/Palettes/Stage/QStageToolsPaletteWidget.h"
 #include "UI/Palettes/Stage/QStageToolsTransformToolWidget.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QSettings>
+#include <vector>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -97,25 +97,29 @@ protected:
     QStageToolsPaletteWidget* palette = nullptr;
 };
 
-// Every stored option as text, to compare two states of the settings.
-struct MapStore : ToolSettingsStore {
-    int intValue(const std::string&, int d) const override { return d; }
-    double doubleValue(const std::string&, double d) const override { return d; }
-    float floatValue(const std::string&, float d) const override { return d; }
-    bool boolValue(const std::string&, bool d) const override { return d; }
-    void setInt(const std::string& k, int v) override { values[k] = std::to_string(v); }
-    void setDouble(const std::string& k, double v) override { values[k] = std::to_string(v); }
-    void setFloat(const std::string& k, float v) override { values[k] = std::to_string(v); }
-    void setBool(const std::string& k, bool v) override { values[k] = v ? "true" : "false"; }
-    std::map<std::string, std::string> values;
-};
-
-MapStore stored(const StageToolsSettings& s) {
-    MapStore store;
-    s.saveTo(store, "");
-    store.values["currentTool"] = std::to_string(int(s.currentTool()));
-    store.values["magicTransformActive"] = s.magicTransformActive() ? "true" : "false";
-    return store;
+// Every field, to compare two states of the settings.
+std::vector<double> stored(const StageToolsSettings& s) {
+    return {double(s.currentTool()),
+            double(s.translateAxisMode()),
+            double(s.rotateAxisMode()),
+            double(s.scaleAxisMode()),
+            double(s.lookAtAxisMode()),
+            double(s.translateManipTransformMode()),
+            double(s.rotateManipTransformMode()),
+            double(s.scaleManipTransformMode()),
+            double(s.translateManipLocationMode()),
+            double(s.rotateManipLocationMode()),
+            double(s.scaleManipLocationMode()),
+            double(s.translateNudgeMode()),
+            double(s.translateNudgeValue()),
+            double(s.moveLookAtMode()),
+            double(s.moveLookAtSnapUpVector()),
+            double(s.magicTransformActive()),
+            double(s.magicTransformLock()),
+            double(s.magicTransformTranslate()),
+            double(s.magicTransformRotate()),
+            double(s.magicTransformShowLine()),
+            double(s.magicTransformShowObject())};
 }
 
 } // namespace
@@ -382,9 +386,9 @@ TEST_F(StageToolsPaletteTest, EveryOptionButtonWritesItsToolsSetting) {
             EXPECT_FALSE(strip->findChild<QAbstractButton*>(name)->isChecked()) << name;
         EXPECT_EQ(tools.refreshes > 0, row.refresh);
         // Filling the strip again writes nothing back.
-        const MapStore before = stored(settings());
+        const std::vector<double> before = stored(settings());
         palette->updateUI();
-        EXPECT_EQ(stored(settings()).values, before.values);
+        EXPECT_EQ(stored(settings()), before);
     }
 }
 
@@ -421,7 +425,9 @@ TEST_F(StageToolsPaletteTest, StripsShowTheSettingsAndLeaveUnknownValuesAlone) {
     EXPECT_FALSE(scale->transformSpaceObjectToolButton->isChecked());
 }
 
-TEST_F(StageToolsPaletteTest, TheToolAndEveryOptionAreKeptPerWorkspaceLayout) {
+// The palette keeps the current tool per workspace layout; the tools'
+// options last for the run, whatever layout loads.
+TEST_F(StageToolsPaletteTest, TheToolIsKeptPerWorkspaceLayoutAndTheOptionsForTheRun) {
     showPalette();
     tools.setStageTool(StageToolMode::MoveLookAt);
     settings().setTranslateNudgeValue(4.25f);
@@ -430,21 +436,25 @@ TEST_F(StageToolsPaletteTest, TheToolAndEveryOptionAreKeptPerWorkspaceLayout) {
     click(palette->toolSettingsVisibilityToolButton);
     palette->saveUISettings("Stage");
     EXPECT_EQ(QSettings().value("UI/Stage/Stage Tools/currentTool").toInt(), 6);
+    EXPECT_FALSE(QSettings().contains("UI/Stage/ToolSettings/StageTools/translateNudgeValue"));
 
-    // Another layout, never stored: its load keeps what is current.
-    settings().reset();
+    // Another layout, never stored: its load keeps the tool and the options.
     tools.switches.clear();
     palette->loadUISettings("Storyboard");
     EXPECT_TRUE(tools.switches.empty());
-    EXPECT_EQ(settings().currentTool(), StageToolMode::Translate);
-
-    // The stored layout: the tool comes back through the workspace, the
-    // options with it; the armed magic transform does not.
-    palette->loadUISettings("Stage");
-    EXPECT_EQ(tools.switches, std::vector<int>{6});
+    EXPECT_EQ(settings().currentTool(), StageToolMode::MoveLookAt);
     EXPECT_EQ(settings().translateNudgeValue(), 4.25f);
     EXPECT_EQ(settings().lookAtAxisMode(), StageToolAxisMode::Object);
-    EXPECT_FALSE(settings().magicTransformActive());
+    EXPECT_TRUE(settings().magicTransformActive());
+
+    // The stored layout: the tool comes back through the workspace; the
+    // options are those of the moment.
+    tools.setStageTool(StageToolMode::Scale);
+    settings().setTranslateNudgeValue(2.0f);
+    tools.switches.clear();
+    palette->loadUISettings("Stage");
+    EXPECT_EQ(tools.switches, std::vector<int>{6});
+    EXPECT_EQ(settings().translateNudgeValue(), 2.0f);
     EXPECT_FALSE(palette->settingsVisible());
 
     // A text that is no number is ignored.
