@@ -193,7 +193,9 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(p.panels()[1]->uuid(), boardUuid(1));
     EXPECT_EQ(p.panels()[4]->uuid(), boardUuid(6));
     EXPECT_EQ(p.panels()[0]->uuid(), boardUuid(7));
-    EXPECT_EQ(p.currentPanelUuid(), p.panels().front()->uuid());
+    // The kept panel has no length on the timeline: the cut's first panel
+    // is the one shown, now and at the next open.
+    EXPECT_EQ(p.currentPanelUuid(), boardUuid(1));
     EXPECT_TRUE(w.workspace->undoQueue().empty()) << "the steps before name panels the cut replaced";
 
     // Files: one per panel, none left aside, the dropped panel's old file
@@ -245,6 +247,7 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(backNames, want);
     EXPECT_EQ(backDurations, durations());
     EXPECT_EQ(back.settings()->playbackType(), ProjectPlaybackType::Custom);
+    EXPECT_EQ(back.currentPanelUuid(), boardUuid(1));
 }
 
 TEST_F(FinalCut7XMLTimingImportTest, NoPutsTheDroppedPanelInTheWasteBin) {

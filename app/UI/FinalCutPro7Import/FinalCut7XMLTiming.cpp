@@ -552,7 +552,14 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     settings.setCustomTimingDefaultDuration(timing.customDefaultDuration);
     settings.updateTimingPanelDurationsList();
 
-    const std::shared_ptr<Panel> first = list.empty() ? nullptr : list.front();
+    // The kept panels lead the list with no length: made current, one could
+    // be neither seen nor played on the timeline, so the cut's first is.
+    std::shared_ptr<Panel> first = list.empty() ? nullptr : list.front();
+    for (const auto& panel : list)
+        if (panel && settings.customTimingPanelDuration(panel->uuid()) > 0) {
+            first = panel;
+            break;
+        }
     project->setCurrentPanelUuid(first ? first->uuid() : std::string(), true, true);
     workspace->setPanel(first, true, false, false, false);
 

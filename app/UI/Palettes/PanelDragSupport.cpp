@@ -15,7 +15,7 @@
 
 namespace {
 
-// The panel's picture in `area`: its cached thumbnail when it has a stored
+// The panel's picture in `area`: its thumbnail when it has a stored
 // preview, grey when the thumbnail has no pixels, the canvas background
 // colour without a preview.
 void drawPanelPicture(QPainter& p, const Project* project, Panel& panel, const QRect& area, int pixelsHigh,
@@ -54,7 +54,7 @@ QFont nameFont(int pixels) {
 
 QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
                               int thumbnailHeight, int imageWidth, float devicePixelRatio,
-                              const QPanelPaletteWidgetBase* palette) {
+                              const QPanelPaletteWidgetBase*) {
     const float ratio = devicePixelRatio > 0.0f ? devicePixelRatio : 1.0f;
     const int cardHeight = thumbnailHeight + 24;
     QImage image(std::max(1, int(float(imageWidth) * ratio)), std::max(1, int(float(cardHeight) * ratio)),
@@ -65,9 +65,8 @@ QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Pane
     const int x = imageWidth / 2 - thumbnailWidth / 2;
     const int pixelsHigh = int(float(thumbnailHeight) * ratio);
     if (panel && pixelsHigh >= 5) {
-        PanelThumbnailType kind = PanelThumbnailType::Uncached;
-        if (palette) kind = palette->isOrganiser() ? PanelThumbnailType::Thumbnails : PanelThumbnailType::Timeline;
-        drawPanelPicture(p, project, *panel, QRect(x, 4, thumbnailWidth, thumbnailHeight), pixelsHigh, kind, ratio);
+        drawPanelPicture(p, project, *panel, QRect(x, 4, thumbnailWidth, thumbnailHeight), pixelsHigh,
+                         PanelThumbnailType::Uncached, ratio);
     }
     if (panel) {
         p.setFont(nameFont(9));

@@ -14,8 +14,10 @@ class QPanelPaletteWidgetBase;
 // with its name under it. The card is thumbnailHeight + 24 high: margins of
 // 4, a 3-pixel gap and a 13-pixel name line. A panel without a stored
 // preview shows the canvas background colour; a thumbnail under 5 device
-// pixels high is left out. `palette` (may be null) chooses the thumbnail
-// cache: the organiser's, the timeline's, or none.
+// pixels high is left out. The thumbnail is made apart from the palettes'
+// caches: at the card's size it would push out the view's own thumbnail,
+// which then shows as a grey placeholder until it is made again.
+// `palette` (may be null) is the palette the drag starts from.
 QPixmap createPanelDragPixmap(const Project* project, const std::shared_ptr<Panel>& panel, int thumbnailWidth,
                               int thumbnailHeight, int imageWidth, float devicePixelRatio,
                               const QPanelPaletteWidgetBase* palette);

@@ -1202,9 +1202,11 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
             else
                 command->redo();
         }
-        // The canvas view shows the stage through its layer: a step that
-        // changed the stage redraws it there, or it keeps the old picture.
-        if (m_viewportMode == 1 && m_panel && m_panel->stageLoaded() && m_panel->stagePreviewChanged())
+        // The canvas view and the panel's cards show the stage through its
+        // layer: a step that changed the stage redraws it, or they keep the
+        // old picture (in the stage view too, until the canvas is shown).
+        if ((m_viewportMode == 1 || m_viewportMode == 2) && m_panel && m_panel->stageLoaded() &&
+            m_panel->stagePreviewChanged())
             generatePanelStageLayer(m_panel);
         // The step's own entry moves, wherever a command run by the step
         // left it.

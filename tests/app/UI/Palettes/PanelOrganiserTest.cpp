@@ -1168,6 +1168,27 @@ TEST(PanelDragPixmap, TheCardShowsTheThumbnailOrTheBackgroundAndTheName) {
     EXPECT_LT(middle.red(), 60);
 }
 
+// The dragged card's picture is made apart from the organiser's cache:
+// drawing it must not leave the card behind it a grey placeholder.
+TEST_F(PanelOrganiserTest, ADraggedCardKeepsItsPictureInTheOrganiser) {
+    SimpleImage green(64, 36, 4);
+    for (size_t i = 0; i < size_t(green.size); i += 4) {
+        green.data[i] = green.data[i + 2] = 0;
+        green.data[i + 1] = green.data[i + 3] = 255;
+    }
+    p.at(3)->setPreviewImageCompressed(green.compressJPEG(95));
+    const QRect cell = view()->cellRect(3);
+    const QPoint inPicture(cell.center().x(), cell.top() + 6);
+    const auto isGreen = [&] {
+        const QColor c = view()->grab().toImage().pixelColor(inPicture);
+        return c.green() > 200 && c.red() < 60;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(isGreen, 60000)) << "the card never shows its picture";
+    dragFrom(3);
+    ASSERT_TRUE(dragged.mime) << "no drag";
+    EXPECT_TRUE(isGreen()) << "the card behind the drag lost its picture";
+}
+
 TEST_F(PanelOrganiserTest, LayersDroppedOnACellAreCopiedIntoThatPanel) {
     click(3);
     Canvas& source = *p.at(3)->canvas(true);

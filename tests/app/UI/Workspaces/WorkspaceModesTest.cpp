@@ -884,6 +884,45 @@ TEST_F(WorkspaceModesTest, UndoAndRedoOfAStageMoveInTheCanvasViewRedrawTheStageL
     }
 }
 
+// Undo in the stage view: the panel's layer and preview, which its cards on
+// the timeline and in the organiser show, follow the stage at once rather
+// than when the canvas is next shown.
+TEST_F(WorkspaceModesTest, UndoInTheStageViewRedrawsThePanelsStagePicture) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    const std::shared_ptr<StageEntryModel> box = addBoxBeforePanelCamera(*stage, dir.path() + "/box.obj");
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    settle();
+    workspace->runCommand(std::make_shared<TranslateGeometryCommand>(
+                              panel->uuid(), std::deque<std::string>{box->uuid()}, G3D::Vector3(100, 0, 0), true, true),
+                          std::string());
+    SwitchToCanvasModeCommand toCanvas;
+    toCanvas.exec();
+    settle();
+    ASSERT_EQ(opaqueStagePixels(*panel), 0) << "the moved box is out of sight";
+    const std::shared_ptr<SimpleImage> previewBefore = panel->previewImageCompressed();
+
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    settle();
+    workspace->undoCommand();
+    settle();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    const int drawn = opaqueStagePixels(*panel);
+    EXPECT_GT(drawn, 100) << "the layer shows the box back in its place";
+    EXPECT_FALSE(panel->stagePreviewChanged());
+    const std::shared_ptr<SimpleImage> previewAfter = panel->previewImageCompressed();
+    ASSERT_TRUE(previewAfter);
+    EXPECT_TRUE(!previewBefore || previewBefore->size != previewAfter->size ||
+                !std::equal(previewAfter->data, previewAfter->data + previewAfter->size, previewBefore->data))
+        << "the preview follows the layer";
+}
+
 // The way a person goes: the stage layout, File > Import's command for a
 // model, the canvas layout through the layout switch (not the View menu),
 // Save All in the canvas view. The canvas view shows the model in the stage
