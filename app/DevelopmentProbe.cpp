@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -87,6 +88,16 @@ void writeWidgetMap() {
             for (QAction* a : bar->actions()) actionLine(a, bar->actionGeometry(a));
         else if (auto* menu = qobject_cast<QMenu*>(w))
             for (QAction* a : menu->actions()) actionLine(a, menu->actionGeometry(a));
+        // Tabs are no widgets either: each tab a line, for a click on it.
+        if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QRect r = tabs->tabRect(i);
+                const QPoint g = w->mapToGlobal(r.topLeft());
+                const QString t = tabs->tabText(i).remove('&');
+                s << "tab:" << oneLine(t) << "\tQTabBarTab\t" << g.x() << '\t' << g.y() << '\t' << r.width() << '\t'
+                  << r.height() << '\t' << oneLine(t) << (i == tabs->currentIndex() ? "\tchecked" : "\tunchecked")
+                  << '\n';
+            }
     }
     s.flush();
     file.commit();

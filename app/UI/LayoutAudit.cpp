@@ -21,6 +21,7 @@
 #include <QAbstractSpinBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionComboBox>
@@ -252,6 +253,14 @@ void auditDockedWindow(QPaletteWindow* window, std::vector<Finding>& out) {
         out.push_back({Finding::Kind::Hidden, window, title, globalRect(window)});
 }
 
+// A page laid out to its area's width (a resizable scroll area) that still
+// scrolls sideways holds controls wider than the area: their right part is
+// out of sight. Lists scroll down on purpose; a page never sideways.
+void auditPage(QScrollArea* page, std::vector<Finding>& out) {
+    if (!page->widgetResizable() || !page->horizontalScrollBar()->isVisible()) return;
+    out.push_back({Finding::Kind::Hidden, page, QStringLiteral("scrolls sideways"), globalRect(page)});
+}
+
 } // namespace
 
 const char* kindName(Finding::Kind kind) {
@@ -356,6 +365,8 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
                 auditPaletteTabs(bar, out);
             else if (auto* tabBar = qobject_cast<QTabBar*>(child))
                 auditTabBar(tabBar, out);
+            else if (auto* page = qobject_cast<QScrollArea*>(child))
+                auditPage(page, out);
             else if (auto* column = qobject_cast<QWorkspacePaletteDockWidget*>(child))
                 for (QPaletteWindow* docked : column->paletteWindows()) auditDockedWindow(docked, out);
             else if (auto* dock = qobject_cast<QWorkspacePaletteDockSimpleWidget*>(child))

@@ -15,7 +15,9 @@ part a view draws itself (the stage panes' overlay columns, the split
 grid's cards) is cut off or over another. Then
 palettes opened from the Window menu must open inside the screen and not on
 top of each other, and every other palette of the menu is opened and
-audited; last the workspace box's list is opened and audited. A screenshot of every layout
+audited; last the workspace box's list is opened and audited. The start
+screen is audited before the first project opens, and the export dialog's
+every page once the layouts are walked. A screenshot of every layout
 goes to ARTEFACTS_DIR, and with --docs to DOCS_DIR as the README's tour.
 """
 import concurrent.futures
@@ -182,6 +184,53 @@ def selected_asset_findings(p, desktop, artefacts, size):
     return out
 
 
+# The start screen places its link texts and its version by hand: each link
+# is a flat button 500 wide, wider than its cell and reaching past a small
+# screen, its title over the top of its description, the version at a fixed
+# place near the frame's foot. Their texts show whole; only these are let be.
+HAND_PLACED = ("/titleButton\t", "/descriptionButton\t", "/versionNumberLabel\t")
+
+
+def placed_by_hand(line):
+    kind = line.split("\t", 1)[0]
+    return kind in ("hidden", "overlap", "off-screen") and "/welcomeFrame/" in line and \
+        any(name in line for name in HAND_PLACED)
+
+
+# The export dialog's pages: each tab's text and its page's group box.
+EXPORT_PAGES = [("Image Sequence", "imageGroupBox"), ("Video", "videoGroupBox"), ("PDF", "exportPDFGroupBox"),
+                ("3D Scene", "exportScene3DGroupBox"), ("Edit XML", "exportFinalCutProXMLGroupBox"),
+                ("Project XML", "exportProjectXMLGroupBox"), ("Project", "exportProjectGroupBox")]
+
+
+def export_dialog_findings(p, desktop, artefacts, size):
+    """File > Export... and each of its pages in turn, each tab clicked as a
+    person does and the page audited as it shows. The dialog is cancelled
+    with Escape."""
+    p.menu("File", "Export...")
+    end = time.monotonic() + limit(5)
+    while time.monotonic() < end and not [w for w in p.widgets() if w["name"] == "imageGroupBox"]:
+        # Unsaved changes are offered to be saved first.
+        save = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("Save", "&Save")]
+        if save:
+            p.click(save[0])
+            break
+        time.sleep(0.2)
+    p.find(name="imageGroupBox", timeout=HANG)
+    out = []
+    for tab, page in EXPORT_PAGES:
+        since = time.time()
+        p.click(p.find(cls="QTabBarTab", text=tab, timeout=HANG))
+        until(lambda: any(w["name"] == page and w["w"] > 0 for w in p.widgets()),
+              "the export dialog's page %s did not show" % page)
+        out += ["the export dialog's %s page: %s" % (tab, line) for line in layout_findings(p, since)]
+        if page == "exportPDFGroupBox":
+            desktop.screenshot(os.path.join(artefacts, "export-pdf-%dx%d.png" % size))
+    desktop.xdo("key", "Escape")
+    until(lambda: not any(w["name"] == "imageGroupBox" for w in p.widgets()), "the export dialog did not close")
+    return out
+
+
 def run_screen(program_path, artefacts, docs, size, report):
     w, h = size
     scratch = tempfile.mkdtemp(prefix="quill-layouts.")
@@ -193,6 +242,11 @@ def run_screen(program_path, artefacts, docs, size, report):
         desktop.wait_window("Quillmere")
         p.dismiss_notices()
         p.find(text="File", cls="QAction", timeout=30)
+        # The start screen, before any project is open.
+        desktop.screenshot(os.path.join(artefacts, "start-screen-%dx%d.png" % size))
+        for line in layout_findings(p, 0):
+            if not placed_by_hand(line):
+                faults.append("%dx%d the start screen: %s" % (w, h, line))
         parent = os.path.join(scratch, "projects")
         os.makedirs(parent)
         new_project(p, desktop, parent)
@@ -233,6 +287,8 @@ def run_screen(program_path, artefacts, docs, size, report):
         # Palettes from the Window menu, in the layout a person starts in.
         switch_layout(p, desktop, FIRST_LAYOUT)
         time.sleep(1)
+        for line in export_dialog_findings(p, desktop, artefacts, size):
+            faults.append("%dx%d %s" % (w, h, line))
         opened = []
         for title in FLOATING:
             since = time.time()

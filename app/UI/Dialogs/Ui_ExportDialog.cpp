@@ -332,6 +332,9 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
                     QLabel*& label, QRadioButton*& radio) {
         auto* holder = new QWidget;
         auto* stack = new QVBoxLayout(holder);
+        // Two 250-wide pictures and the grid's spacing take the page's width
+        // inside the fixed 620 of the dialog: no margins of their own.
+        stack->setContentsMargins(0, 0, 0, 0);
         label = named(new QLabel, labelName);
         label->setFixedSize(size);
         label->setFrameShape(QFrame::Box);

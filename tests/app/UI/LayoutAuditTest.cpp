@@ -231,6 +231,29 @@ TEST_F(LayoutAuditTest, ReportsWhatAPersonCannotReachOrRead) {
              area->setWidget(content);
          },
          {}},
+        {"a page wider than the area it is laid out in",
+         inside,
+         [](QWidget* w) {
+             auto* area = new QScrollArea(w);
+             area->setObjectName("page");
+             area->setGeometry(0, 0, 200, 100);
+             area->setWidgetResizable(true);
+             auto* content = new QWidget;
+             content->setMinimumSize(300, 50);
+             area->setWidget(content);
+         },
+         {"hidden scrolls sideways"}},
+        {"a page that scrolls only down",
+         inside,
+         [](QWidget* w) {
+             auto* area = new QScrollArea(w);
+             area->setGeometry(0, 0, 200, 100);
+             area->setWidgetResizable(true);
+             auto* content = new QWidget;
+             content->setMinimumSize(150, 500);
+             area->setWidget(content);
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

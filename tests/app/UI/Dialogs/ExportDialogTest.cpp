@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QApplication>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -260,6 +263,67 @@ TEST_F(ExportDialog, EveryPdfLayoutShowsAPictureOfItsPage) {
         EXPECT_GT(colours.size(), 3u) << "a drawing, not a fill";
         for (const QImage& other : seen) EXPECT_NE(image, other) << "a picture of its own";
         seen.push_back(image);
+    }
+}
+
+// The runs of panel colour along one axis of a picture: how many columns (or rows)
+// of panel pictures it shows.
+static int runs(const QImage& image, bool across) {
+    const auto isPanel = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - 0xc9) < 12 && std::abs(c.green() - 0xd6) < 12 && std::abs(c.blue() - 0xe3) < 12;
+    };
+    const int length = across ? image.width() : image.height();
+    const int other = across ? image.height() : image.width();
+    int count = 0;
+    bool inside = false;
+    for (int i = 0; i < length; ++i) {
+        bool any = false;
+        for (int j = 0; j < other && !any; ++j) any = across ? isPanel(i, j) : isPanel(j, i);
+        count += any && !inside;
+        inside = any;
+    }
+    return count;
+}
+
+// Each layout's picture shows as many panels a page as the layout prints:
+// 3 x 3, one, 4 x 2 and three down a portrait page.
+TEST_F(ExportDialog, EachPdfLayoutsPictureShowsThePanelsAPageItPrints) {
+    auto d = open();
+    const struct {
+        QLabel* label;
+        int columns, rows;
+    } cases[] = {{d->pdfLayoutTemplateBLabel, 3, 3},
+                 {d->pdfLayoutTemplateCLabel, 1, 1},
+                 {d->pdfLayoutTemplateDLabel, 4, 2},
+                 {d->pdfLayoutTemplateALabel, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        const QImage image = c.label->pixmap().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(runs(image, true), c.columns) << "columns of panels";
+        EXPECT_EQ(runs(image, false), c.rows) << "rows of panels";
+    }
+}
+
+// The dialog is 620 wide: the PDF page, its layout pictures side by side and
+// the logo's button, fits without a sideways scroll bar.
+TEST_F(ExportDialog, ThePdfPageFitsTheDialogsWidth) {
+    auto d = open();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    d->tabWidget->setCurrentIndex(2);
+    d->exportPDFGroupBox->setChecked(true);
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(d->tabWidget->currentWidget());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(d->width(), 620);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "a sideways scroll bar";
+    const QRect view = scroll->viewport()->rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{d->pdfLogoFileToolButton, d->pdfLayoutTemplateCLabel,
+                                                      d->pdfLayoutTemplateALabel, d->pdfDPIComboBox}) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), view.right()) << w->objectName().toStdString() << " is cut at the right";
     }
 }
 
