@@ -2,6 +2,7 @@
 #include "Project.h"
 #include "UI/ResourceIcons.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
