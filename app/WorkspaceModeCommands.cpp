@@ -1,7 +1,6 @@
 #include "WorkspaceModeCommands.h"
 #include "Application.h"
 #include "Project.h"
-#include "QCustomApplication.h"
 #include "UI/ApplicationWorkspaces.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "Panel.h"
@@ -75,8 +74,7 @@ int switchViewportMode(int mode, ViewportSwitchBy by) {
         widget->suspendCommandLock();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         widget->resumeCommandLock();
-        if (QCustomApplication* custom = QCustomApplication::instance())
-            QCustomApplication::refreshProjectDialogs(custom->projectViewSettingsDialog(), nullptr);
+        widget->refreshProjectViewSettingsDialog();
         QCanvasViewWidget* view = widget->shownCanvasView();
         if (by == ViewportSwitchBy::Canvas && view) view->updateUI(true);
     }

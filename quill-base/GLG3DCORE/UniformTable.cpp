@@ -488,7 +488,7 @@ void UniformTable::setUniform(const std::string& name, const Vector4int16& v, bo
 void UniformTable::setUniform(const std::string& name, const std::shared_ptr<Texture>& texture,
                               const Sampler& sampler) {
     if (texture && requiresMipMaps(sampler.interpolateMode) && !texture->hasMipMaps()) {
-        _internal::handleAssertFailure("!sampler.interpolateMode.requiresMipMaps() || texture->hasMipMaps()",
+        _internal::handleAssertFailure("!sampler.interpolateMode.requiresMipMaps() || val->hasMipMaps()",
                                        "Tried to bind a Texture without mipmaps using a Sampler that requires them",
                                        __FILE__, __LINE__);
     }

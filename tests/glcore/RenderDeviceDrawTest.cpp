@@ -90,6 +90,50 @@ TEST_F(RenderDeviceDraw, TheRectangleIsUploadedOnlyWhenItChanges) {
     EXPECT_EQ(r.count("glBufferSubData"), 4) << "a new depth uploads again";
 }
 
+// The rectangle's positions and texture coordinates share one stream area
+// of 1080 bytes, made once for the device.
+TEST_F(RenderDeviceDraw, RectanglesShareOneStreamAreaMadeOnce) {
+    // No free buffer of an earlier device is handed out instead.
+    VertexBuffer::releaseUnusedBuffers();
+    GLRecorder r;
+    GL_HOOK(r, glBufferData);
+    Args args;
+    args.setUniform("paint", Color4(1, 0, 0, 1));
+    args.setRect(Rect2D::xywh(1, 1, 5, 5));
+    rd->apply(shader, args);
+    Args other;
+    other.setUniform("paint", Color4(1, 0, 0, 1));
+    other.setRect(Rect2D::xywh(2, 3, 7, 9));
+    rd->apply(shader, other);
+    const std::vector<std::string> made = r.only("glBufferData");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NE(made[0].find(", 1080, "), std::string::npos) << made[0];
+}
+
+// A shader that cannot be built draws nothing and leaves no program of an
+// earlier draw in use.
+TEST_F(RenderDeviceDraw, WithoutAProgramNothingIsDrawnAndNoProgramStaysInUse) {
+    Args good;
+    good.setUniform("paint", Color4(1, 0, 0, 1));
+    good.setRect(Rect2D::xywh(1, 1, 5, 5));
+    rd->apply(shader, good);
+    const std::shared_ptr<Shader> broken = shaderFromText(kVertex, "#version 330\nthis is not GLSL\n");
+    ASSERT_TRUE(broken);
+    GLRecorder r;
+    GL_HOOK(r, glUseProgram);
+    GL_HOOK(r, glDrawArraysInstanced);
+    Args args;
+    args.setUniform("paint", Color4(1, 0, 0, 1));
+    args.setRect(Rect2D::xywh(8, 8, 5, 5));
+    rd->apply(broken, args);
+    EXPECT_EQ(r.count("glDrawArraysInstanced"), 0);
+    EXPECT_EQ(r.only("glUseProgram"), std::vector<std::string>{glCall("glUseProgram", 0)});
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    assertions().clear();
+}
+
 TEST_F(RenderDeviceDraw, AfterApplyTheArgsStillDescribeTheRectangle) {
     Args args;
     args.setUniform("paint", Color4(1, 0, 0, 1));

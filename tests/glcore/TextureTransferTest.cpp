@@ -235,7 +235,7 @@ TEST_F(TextureTransfer, ShaderArgumentsByPrefixStyle) {
     t->setShaderArgs(refused, "t.", Sampler::defaults());
     ASSERT_EQ(assertions().size(), 1u);
     EXPECT_EQ(assertions()[0],
-              "!sampler.interpolateMode.requiresMipMaps() || texture->hasMipMaps()|Tried to bind a Texture without "
+              "!sampler.interpolateMode.requiresMipMaps() || val->hasMipMaps()|Tried to bind a Texture without "
               "mipmaps using a Sampler that requires them");
 }
 

@@ -315,6 +315,7 @@ void QCanvasBrushEditorWidget::buildForm() {
     m_previewArea->setObjectName("previewWidget");
     m_previewArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* previewLayout = new QVBoxLayout(m_previewArea);
+    previewLayout->setObjectName("verticalLayout_9");
     previewLayout->setSpacing(0);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_previewArea);

@@ -253,8 +253,9 @@ void QCanvasGLWidget::completeBrushStroke() {
             std::make_shared<CompoundCommand>(
                 children, tool == CanvasToolMode::Paint ? "Paint Brush Stroke" : "Eraser Brush Stroke", false),
             std::string());
-    } else if (ws && !targets.empty()) {
-        // Nothing was painted: no history entry, and the person learns why.
+    } else if (ws && !targets.empty() && !anyQualifies) {
+        // No layer would take the stroke: no history entry, and the person
+        // learns why. A stroke too small to leave a dab is refused by nobody.
         std::shared_ptr<Panel> panel = currentPanel();
         Canvas* canvas = panel ? panel->canvas(false) : nullptr;
         std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
@@ -296,9 +297,6 @@ void QCanvasGLWidget::completeBrushStroke() {
         *out << "-----  Cancel timer (Release) -----  " << m_brushUpdateDelayTimer->remainingTime() << std::endl;
     *out << "+++++ Start timer +++++" << std::endl;
     for (const std::shared_ptr<Panel>& panel : targets)
-        // Quick strokes on one panel need its preview made once.
-        if (panel && std::find(m_brushUpdatePanelUuids.begin(), m_brushUpdatePanelUuids.end(), panel->uuid()) ==
-                         m_brushUpdatePanelUuids.end())
-            m_brushUpdatePanelUuids.push_back(panel->uuid());
+        if (panel) m_brushUpdatePanelUuids.push_back(panel->uuid());
     replaceTimer(m_brushUpdateDelayTimer, 1000, SLOT(setBrushUpdateDelayTimer()), true);
 }

@@ -65,6 +65,7 @@
 #include "TrackClipCommands.h"
 #include "StageModelReferenceCommands.h"
 #include "UI/Dialogs/AssetLibraryManagerRules.h"
+#include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -1065,6 +1066,13 @@ void QWorkspaceWidget::trimUndoQueue() {
     *out << "Undo Count " << undoQueue().size() << " / " << limit << std::endl;
 }
 
+void QWorkspaceWidget::refreshProjectViewSettingsDialog() {
+    if (refreshViewSettingsDialog)
+        refreshViewSettingsDialog();
+    else if (QCustomApplication* app = QCustomApplication::instance())
+        QCustomApplication::refreshProjectDialogs(app->projectViewSettingsDialog(), nullptr);
+}
+
 void QWorkspaceWidget::refreshHistoryPalette() {
     if (refreshHistory) refreshHistory();
 }
@@ -2018,12 +2026,15 @@ void QWorkspaceWidget::showProjectNotes(Project& editable) {
         key.append(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
         if (settings.contains(key)) return;
     }
-    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Information, qs(productName() + ": Project Notes"),
-                                         qs(project.projectNotes()));
-    m.checkBoxText = QCoreApplication::translate("QWorkspaceWidget", "Don't Show Again");
-    bool dontShow = false;
-    present(m, &dontShow);
-    if (dontShow && !key.isEmpty()) settings.setValue(key, true);
+    QProjectNotesWelcomeDialog dialog(nullptr, &project);
+    dialog.setWindowTitle(qs(productName() + ": Project Notes"));
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setStyleSheet(QString());
+    if (runProjectNotes)
+        runProjectNotes(dialog);
+    else
+        dialog.exec();
+    if (dialog.dontShowAgain() && !key.isEmpty()) settings.setValue(key, true);
 }
 
 // The clips of an opened project find their media again: loaded, queued for
@@ -2091,8 +2102,8 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
             QAssetUtils::updateAllLibraryPaths(*app);
             app->updateAssets();
         }
-        linkClipMedia(p, title);
         setPanel(p.currentPanel(), false, true, false, false);
+        linkClipMedia(p, title);
         if (!error.empty()) {
             const SavePromptTexts t = loadReportTexts(error, " non critical errors were encountered.");
             WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Information, qs(title), qs(t.text),

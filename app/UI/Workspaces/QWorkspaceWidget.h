@@ -33,6 +33,7 @@ class ApplicationWorkspaces;
 class ModelExportBase;
 class MovieExportBase;
 class QExportDialog;
+class QProjectNotesWelcomeDialog;
 class QCanvasViewWidget;
 class QGLContextPlus;
 class AssetsDirectory;
@@ -287,6 +288,9 @@ public:
     void manageAssetLibraries() override { manageAssetLibraries(true); }
     // Runs the manager modally (exec() unless a test drives it).
     std::function<void(QManageAssetDirectoriesDialog&)> runLibraryManager;
+    // Runs the project-notes dialog of an opened project modally (exec()
+    // unless a test drives it).
+    std::function<void(QProjectNotesWelcomeDialog&)> runProjectNotes;
     // The manager's questions; a box without its own presenter goes to the
     // workspace's.
     AssetLibraryManagerPrompts libraryManagerPrompts = AssetLibraryManagerPrompts::standard();
@@ -465,6 +469,10 @@ public:
     std::function<std::optional<std::pair<QString, QString>>()> askSaveAllAs;
     // The panel manager made for a new or opened project.
     std::function<std::unique_ptr<ProjectPanelManager>(Workspace*, Project*)> makePanelManager;
+    // Refreshes the project view settings dialog after a view or layout
+    // switch, making it on first use; by default the application's.
+    std::function<void()> refreshViewSettingsDialog;
+    void refreshProjectViewSettingsDialog();
     // Refreshes the "Undo History" palette; the palettes set it.
     std::function<void()> refreshHistory;
     // The product name: "Quillmere", or "Daubmere" in the image product.

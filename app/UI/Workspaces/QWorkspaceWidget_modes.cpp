@@ -272,7 +272,7 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
     m_commandMutex.suspendLock();
     m_commandMutex.resumeLock();
     // The project view settings dialog shows the new layout's view.
-    if (app) QCustomApplication::refreshProjectDialogs(app->projectViewSettingsDialog(), nullptr);
+    refreshProjectViewSettingsDialog();
     const ViewportModeRules::LayoutRefresh refresh = ViewportModeRules::layoutRefresh(m_viewportMode, stageLayout);
     if (refresh.canvas && canvasView) canvasView->updateUI(true);
     if (refresh.stage) refreshStageView();

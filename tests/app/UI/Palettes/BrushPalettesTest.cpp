@@ -685,6 +685,11 @@ TEST_F(BrushEditorTest, EveryChangeRendersItsStrokeAndOnlyTheLatestIsShown) {
 
 TEST_F(BrushEditorTest, PreviewStripCarriesTheCurrentBrush) {
     QCanvasBrushPreviewWidget* strip = editor->brushPreviewWidget();
+    // The strip sits in the named preview area's own layout.
+    QWidget* area = editor->findChild<QWidget*>("previewWidget");
+    ASSERT_TRUE(area && area->layout());
+    EXPECT_EQ(area->layout()->objectName(), "verticalLayout_9");
+    EXPECT_NE(area->layout()->indexOf(strip), -1);
     std::string payload;
     QTimer::singleShot(50, [&] {
         if (QDrag* drag = strip->findChild<QDrag*>())

@@ -199,6 +199,12 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
     EXPECT_EQ(pixeltest::pixel(*app.project()->getDrawOverlayLayer(panel->uuid()), 70, 30)[3], 0);
     EXPECT_NE(view->brushUpdateDelayTimer(), nullptr);
     EXPECT_EQ(view->brushUpdatePanelUuids(), std::deque<std::string>{panel->uuid()});
+    // A second stroke within the second queues the panel again.
+    mouse(QEvent::MouseButtonPress, from + QPoint(0, 10), Qt::LeftButton);
+    mouse(QEvent::MouseMove, to + QPoint(0, 10), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to + QPoint(0, 10), Qt::NoButton);
+    EXPECT_EQ(view->brushUpdatePanelUuids(), (std::deque<std::string>{panel->uuid(), panel->uuid()}));
+    workspace->undoCommand();
     // The brush outline follows the pointer over the view and goes with it.
     EXPECT_TRUE(view->mouseInside());
     EXPECT_GT(differenceFromCpu(), 1);
@@ -504,6 +510,20 @@ TEST_F(CanvasViewTest, APenDragPaintsWithThePenSamplesAndTheEraserEndErases) {
     view->leaveEvent();
     std::string where;
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
+// A brush too small for a dab paints nothing, but the layer took the stroke:
+// nothing to call refused.
+TEST_F(CanvasViewTest, AStrokeThatLeavesNoDabOnAnEditableLayerIsNotCalledRefused) {
+    usePaintBrush();
+    tools().paintBrush()->setRadius(0.0f);
+    const QRect area = canvasRect();
+    workspaceBoxes->shown.clear();
+    mouse(QEvent::MouseButtonPress, area.topLeft() + QPoint(5, 5), Qt::LeftButton);
+    mouse(QEvent::MouseMove, area.topLeft() + QPoint(25, 5), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, area.topLeft() + QPoint(25, 5), Qt::NoButton);
+    EXPECT_TRUE(workspaceBoxes->shown.empty()) << workspaceBoxes->shown.front().text.toStdString();
+    EXPECT_FALSE(view->brushStrokeActive());
 }
 
 TEST_F(CanvasViewTest, AStrokeOnALockedLayerRecordsNoEntry) {

@@ -545,6 +545,45 @@ TEST_F(WorkspaceModesTest, LayoutSwitchStopsWhenTheStageAssetCheckIsCancelled) {
     EXPECT_EQ(spaces.currentWorkspace(), "Canvas");
 }
 
+// The project view settings dialog shows what the view now shows: the way
+// into the canvas view and every layout switch refresh it; the way into the
+// stage view does not, and neither does a layout switch that is cancelled.
+TEST_F(WorkspaceModesTest, TheViewSettingsDialogFollowsTheCanvasViewAndTheLayout) {
+    newProject();
+    auto boxes = std::make_unique<ScriptedBoxes>();
+    ScriptedBoxes* answers = boxes.get();
+    workspace->setMessagePresenter(std::move(boxes));
+    int refreshed = 0;
+    workspace->refreshViewSettingsDialog = [&] { ++refreshed; };
+
+    SwitchToStageModeCommand toStage;
+    toStage.exec();
+    ASSERT_EQ(workspace->viewportMode(), 2);
+    EXPECT_EQ(refreshed, 0);
+    SwitchToCanvasModeCommand toCanvas;
+    toCanvas.exec();
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    EXPECT_EQ(refreshed, 1);
+
+    SetWorkspaceUICommand layout("Edit");
+    layout.exec();
+    ASSERT_EQ(spaces.currentWorkspace(), "Edit");
+    EXPECT_EQ(refreshed, 2);
+
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage);
+    auto model = std::make_shared<StageEntryModel>("Chair");
+    model->setReference(true);
+    model->setReferenceFilename(dir.path() + "/nowhere.obj");
+    stage->addEntryToRoot(model);
+    answers->answers = {0};
+    SetWorkspaceUICommand cancelled("Canvas");
+    cancelled.exec();
+    ASSERT_EQ(spaces.currentWorkspace(), "Edit");
+    EXPECT_EQ(refreshed, 2);
+    workspace->refreshViewSettingsDialog = nullptr;
+}
+
 // The canvas preferences shape the contexts and the views' vertical sync
 // when the GL views are built.
 TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
@@ -824,6 +863,34 @@ TEST_F(WorkspaceModesTest, TheViewMenusWayBackToTheCanvasDrawsTheStageLayerOnce)
     ASSERT_EQ(workspace->viewportMode(), 1);
     EXPECT_EQ(drawn, 1u);
     EXPECT_FALSE(panel->stagePreviewChanged());
+}
+
+// A stage layer flagged out of date is drawn on any way into the canvas
+// view, not only on the way back from the stage view.
+TEST_F(WorkspaceModesTest, TheWayIntoTheCanvasViewFromAnotherModeDrawsAStaleStageLayer) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Stage* stage = workspace->stage();
+    ASSERT_TRUE(stage && stage->panelCamera());
+    addBoxBeforePanelCamera(*stage, dir.path() + "/box.obj");
+    ASSERT_EQ(workspace->viewportMode(), 1);
+    settle();
+    panel->setStagePreviewChanged(true);
+    size_t drawn = 0;
+    {
+        OutCapture log;
+        SwitchToCanvasModeCommand toCanvas;
+        toCanvas.exec();
+        settle();
+        const std::string text = log.text();
+        for (size_t at = text.find("WorkspaceGL::generateStageLayer "); at != std::string::npos;
+             at = text.find("WorkspaceGL::generateStageLayer ", at + 1))
+            ++drawn;
+    }
+    EXPECT_EQ(drawn, 1u);
+    EXPECT_FALSE(panel->stagePreviewChanged());
+    EXPECT_GT(opaqueStagePixels(*panel), 100) << "the box reached the layer";
 }
 
 // Edit > Undo and Redo of a stage move while the canvas view shows: the

@@ -7,6 +7,7 @@
 #include "StageEntryModel.h"
 #include "AddLayersCommands.h"
 #include "Canvas.h"
+#include "Clip.h"
 #include "Command.h"
 #include "FakeApplication.h"
 #include "FakeFileAccessUtils.h"
@@ -30,6 +31,7 @@
 #include "TempDir.h"
 #include "WriteFailures.h"
 #include "G3D/FileSystem.h"
+#include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
 #include "UI/Workspaces/WorkspaceRules.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -38,7 +40,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QCheckBox>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -603,27 +607,81 @@ TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWrites
     }
 }
 
-TEST_F(WorkspaceTest, FirstOnlyNotesShowUntilTicked) {
+// Notes come in their own read-only dialog, after the panel shows; type 0
+// until ticked for this text, type 1 always, type 2 never.
+TEST_F(WorkspaceTest, ProjectNotesShowInTheirDialogAsTheirTypeSays) {
     ASSERT_TRUE(workspace->newProject(request("Notes")));
     const std::string path = app.project()->currentFilePath();
-    app.project()->projectNotes() = "Read me";
-    app.project()->setProjectNotesType(ProjectNotesType::ShowOnOpenFirstOnly);
-    app.project()->setChangedSinceSave(true);
+    auto store = [&](const std::string& notes, ProjectNotesType type) {
+        ASSERT_TRUE(workspace->openProject(path, true));
+        app.project()->projectNotes() = notes;
+        app.project()->setProjectNotesType(type);
+        app.project()->setChangedSinceSave(true);
+        ASSERT_TRUE(workspace->closeProject(false, false));
+    };
     ASSERT_TRUE(workspace->closeProject(false, false));
 
-    auto notesShown = [&] {
-        boxes->shown.clear();
-        EXPECT_TRUE(workspace->openProject(path, true));
-        bool shown = false;
-        for (const auto& m : boxes->shown) shown = shown || m.text == "Read me";
-        EXPECT_TRUE(workspace->closeProject(false, false));
-        return shown;
+    bool tick = false;
+    struct Seen {
+        QString title, notes;
+        bool readOnly = false, closeButton = false, panelShown = false;
     };
-    EXPECT_TRUE(notesShown());
-    boxes->tick = true;
-    EXPECT_TRUE(notesShown());
-    boxes->tick = false;
-    EXPECT_FALSE(notesShown());
+    std::vector<Seen> seen;
+    workspace->runProjectNotes = [&](QProjectNotesWelcomeDialog& dialog) {
+        seen.push_back({dialog.windowTitle(), dialog.notesTextEdit()->toPlainText(),
+                        dialog.notesTextEdit()->isReadOnly(), dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint),
+                        workspace->panel() != nullptr});
+        dialog.dontShowAgainCheckBox()->setChecked(tick);
+    };
+    auto shownOnOpen = [&](bool tickIt) {
+        seen.clear();
+        tick = tickIt;
+        EXPECT_TRUE(workspace->openProject(path, true));
+        for (const auto& m : boxes->shown) EXPECT_NE(m.text, "Read me") << "notes belong in their own dialog";
+        EXPECT_TRUE(workspace->closeProject(false, false));
+        return seen.size();
+    };
+
+    store("Read me", ProjectNotesType::ShowOnOpenFirstOnly);
+    ASSERT_EQ(shownOnOpen(false), 1u);
+    shownOnOpen(false);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Quillmere: Project Notes");
+    EXPECT_EQ(seen[0].notes, "Read me");
+    EXPECT_TRUE(seen[0].readOnly);
+    EXPECT_TRUE(seen[0].closeButton);
+    EXPECT_TRUE(seen[0].panelShown);
+    EXPECT_EQ(shownOnOpen(true), 1u);
+    EXPECT_EQ(shownOnOpen(false), 0u);
+
+    store("Read me again", ProjectNotesType::ShowOnOpenFirstOnly);
+    EXPECT_EQ(shownOnOpen(true), 1u) << "changed notes show again";
+    store("Read me again", ProjectNotesType::ShowOnOpenAlways);
+    EXPECT_EQ(shownOnOpen(true), 1u);
+    EXPECT_EQ(shownOnOpen(false), 1u);
+    store("Read me again", ProjectNotesType::DontShowOnOpen);
+    EXPECT_EQ(shownOnOpen(false), 0u);
+}
+
+// A clip's missing media is named with the opened panel already on screen.
+TEST_F(WorkspaceTest, ClipMediaIsLinkedAfterTheCurrentPanelShows) {
+    ASSERT_TRUE(workspace->newProject(request("Clips")));
+    const std::string path = app.project()->currentFilePath();
+    auto clip = std::make_shared<Clip>("no such library", "voice.wav");
+    app.project()->addClip(clip);
+    app.project()->setChangedSinceSave(true);
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    ASSERT_TRUE(workspace->closeProject(false, false));
+
+    boxes->shown.clear();
+    std::vector<bool> panelBehind;
+    boxes->onShow = [&](const WorkspaceMessage& m) {
+        if (m.text.contains("audio file(s)")) panelBehind.push_back(workspace->panel() != nullptr);
+    };
+    ASSERT_TRUE(workspace->openProject(path, true));
+    boxes->onShow = nullptr;
+    ASSERT_EQ(panelBehind.size(), 1u);
+    EXPECT_TRUE(panelBehind[0]);
 }
 
 // Closing keeps the layout of the workspace shown and lets the views'
