@@ -29,8 +29,7 @@ protected:
 
     // A cleared target (black, far depth) with the panel camera loaded, the
     // manipulator at the origin in the given modes drawn over it.
-    G3D::RenderDevice* drawManipulator(TransformManipulator& t, float pixelScale, bool colourWrites,
-                                       bool depthWrites) {
+    G3D::RenderDevice* drawManipulator(TransformManipulator& t, float pixelScale, bool colourWrites, bool depthWrites) {
         StageRenderGL& gl = StageRenderGL::get();
         gl.setTarget(kSide, kSide);
         G3D::RenderDevice* rd = &gl.device();
@@ -90,9 +89,7 @@ TEST_F(TransformManipulatorDraw, ArrowShaftsAreAsWideAsThePixelScale) {
 // Rings drawn with the caller's colour or depth writes off leave that
 // buffer as it was; with both on they write both.
 TEST_F(TransformManipulatorDraw, TheRingsKeepTheCallersColourAndDepthWrites) {
-    const struct {
-        bool colour, depth;
-    } cases[] = {{true, true}, {false, true}, {true, false}};
+    const struct { bool colour, depth; } cases[] = {{true, true}, {false, true}, {true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "colour " << c.colour << " depth " << c.depth);
         TransformManipulator t;
