@@ -31,7 +31,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts_e2e import switch_layout  # noqa: E402
-from storyboard_e2e import Failure, Program, check, run_on_desktop, set_read_only  # noqa: E402
+from late import quick_start_answered  # noqa: E402
+from storyboard_e2e import Failure, Program, check, limit, run_on_desktop, set_read_only  # noqa: E402
 
 
 def button(p, *texts, timeout=20):
@@ -264,16 +265,30 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     desktop.wait_window("Quillmere", timeout=90)
     p.dismiss_notices()
     # The missing music and chair files are told about while the project
-    # opens; each notice is answered.
-    end = time.monotonic() + 90
-    while "Board" not in p.title("Board") and time.monotonic() < end:
-        for w in p.widgets():
-            if w["cls"] == "QPushButton" and w["text"].replace("&", "") in ("OK", "Continue", "Ignore") and w["w"] > 0:
-                p.click(w)
+    # opens or once its panel shows, over the quick start hints too: each
+    # box is answered until the music was told about and the title names
+    # the project. The hints are answered after.
+    end = time.monotonic() + limit(90)
+    music_told = False
+    while time.monotonic() < end:
+        widgets = p.widgets()
+        answered = False
+        for box in (w for w in widgets if w["cls"] in ("QMessageBox", "QDialog") and w["w"] > 0):
+            inside = [w for w in widgets if box["x"] <= w["x"] < box["x"] + box["w"] and box["y"] <= w["y"] < box["y"] + box["h"]]
+            if any(w["cls"] == "QLabel" and "audio file(s)" in w["text"] for w in inside):
+                music_told = True
+            answer = next((w for w in inside if w["cls"] == "QPushButton" and w["w"] > 0 and
+                           w["text"].replace("&", "") in ("OK", "Continue", "Ignore")), None)
+            if answer:
+                p.click(answer)
+                answered = True
                 break
+        if not answered and music_told and "Board" in p.title("Board"):
+            break
         time.sleep(0.3)
+    check(music_told, "the missing music file was not told about")
     desktop.wait_window("Board", timeout=10)
-    p.dismiss_notices()
+    quick_start_answered(p, desktop)
 
     if has_assets_menu(p):
         reference_manager(p, desktop, refs_tool, project, folder, shot)

@@ -1272,6 +1272,10 @@ void QWorkspaceWidget::setAutoSaveTimer() {
     const ApplicationPreferences* p = prefs();
     ++m_autoSaveCount;
     if (!p || m_autoSaveCount < p->autoSaveSeconds()) return;
+    // Never inside a box or a progress dialog: a save run in their event
+    // loop waits for the job they belong to (an open asking about missing
+    // sound files), and the program hangs. It runs once they are gone.
+    if (QApplication::activeModalWidget()) return;
     stopAutoSaveTimer();
     m_commandMutex.lock();
     m_autoSaving = true;

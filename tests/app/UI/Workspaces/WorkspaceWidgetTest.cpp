@@ -37,6 +37,7 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -808,6 +809,28 @@ TEST_F(WorkspaceTest, AFailingAutoSaveKeepsTheLastSaveAndSaysSoEachTime) {
     // A save by hand still reports its failure.
     EXPECT_FALSE(workspace->saveAll(false, true));
     EXPECT_EQ(boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+}
+
+// An auto-save never starts inside a box or a progress dialog: a save run
+// in their event loop would wait for the job they belong to (an open asking
+// about missing sound files), and the program would hang.
+TEST_F(WorkspaceTest, AnAutoSaveWaitsUntilNoBoxIsOpen) {
+    ASSERT_TRUE(workspace->newProject(request("Waits")));
+    Project& project = *app.project();
+    prefs().setAutoSaveSeconds(1);
+    prefs().setAutoSaveConfirm(false);
+    project.setChangedSinceSave(true);
+    workspace->startAutoSaveTimer();
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &box; }, 60000));
+    for (int i = 0; i < 3; ++i) workspace->setAutoSaveTimer();
+    EXPECT_TRUE(project.changedSinceSave()) << "saved from inside the box";
+    box.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 60000));
+    workspace->setAutoSaveTimer();
+    EXPECT_FALSE(project.changedSinceSave()) << "the save did not come once the box was gone";
 }
 
 std::map<std::string, std::string> filesUnder(const std::string& folder) {
