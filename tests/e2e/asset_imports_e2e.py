@@ -263,7 +263,6 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
         program = "gdb"
     p = Program(desktop, program, argv, os.path.join(scratch, "probe"), os.path.join(artefacts, "program.log"))
     desktop.wait_window("Quillmere", timeout=90)
-    p.dismiss_notices()
     # The missing music and chair files are told about while the project
     # opens or once its panel shows, over the quick start hints too: each
     # box is answered until the music was told about and the title names
@@ -283,7 +282,14 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
                 p.click(answer)
                 answered = True
                 break
-        if not answered and music_told and "Board" in p.title("Board"):
+        if answered:
+            time.sleep(0.3)
+            continue
+        # A first start's welcome wizard; the quick start hints wait until
+        # no box lies over them (a click on them would not be taken).
+        if any(w["cls"] == "QWelcomeWizardDialog" and w["w"] > 0 for w in widgets):
+            p.dismiss_notices(wait=1.0)
+        if music_told and "Board" in p.title("Board"):
             break
         time.sleep(0.3)
     check(music_told, "the missing music file was not told about")
