@@ -91,6 +91,17 @@ TEST(LayerRecord, TextLayerRoundTripsItsContent) {
     back = readRecord(recordOf(t));
     EXPECT_EQ(back->type(), LayerType::Text);
     EXPECT_EQ(back->label(), "Title");
+
+    // Typed text that looks like a group's descriptor stays the text's.
+    for (const std::string typed : {" GROUP:{ Expand:True }", "a GROUP:{ b } TEXT:{ c }"}) {
+        Layer typedLayer("Note", LayerType::Text);
+        typedLayer.layerText()->insertText(typed, 0, int(typed.size()), 0);
+        back = readRecord(recordOf(typedLayer));
+        EXPECT_EQ(back->type(), LayerType::Text) << typed;
+        EXPECT_EQ(back->label(), "Note") << typed;
+        ASSERT_NE(back->layerText(), nullptr) << typed;
+        EXPECT_EQ(back->layerText()->text(), typed);
+    }
 }
 
 TEST(LayerRecord, EmptyTilesAreListedWithoutData) {

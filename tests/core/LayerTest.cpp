@@ -115,6 +115,15 @@ TEST(Layer, HierarchyCountsAndWorldValues) {
         orphan->setParent(p);
     }
     EXPECT_EQ(orphan->hierarchyLabel(), "O");
+
+    // Only the tree's own root ends the path: a group the user labelled
+    // "root" is part of it.
+    auto user = std::make_shared<Layer>("root", LayerType::Group);
+    auto inner = std::make_shared<Layer>("I");
+    root->children().push_back(user);
+    user->children() = {inner};
+    Layer::updateParents(root);
+    EXPECT_EQ(inner->hierarchyLabel(), "root\\\\I");
 }
 
 TEST(Layer, RectTilesIncludeTheEdgePastTheRectangle) {
