@@ -60,15 +60,18 @@ TEST(SimpleImageZ, RoundTripAtClampedLevels) {
 
 // Noise does not compress; every level must still give a stream, or a brush
 // texture saved from it would vanish.
+// Small textures need more than 1.001 x size + 12 bytes at most levels.
 TEST(SimpleImageZ, IncompressiblePixelsStillCompress) {
-    auto noise = std::make_shared<SimpleImage>(512, 512, 1);
-    G3D::Random rng(7);
-    for (G3D::uint64 i = 0; i < noise->size; ++i) noise->data[i] = static_cast<unsigned char>(rng.bits());
-    for (int level : {0, 1, 4, 6, 9, 12}) {
-        auto z = noise->compressZ(level);
-        ASSERT_TRUE(z) << level;
-        ASSERT_TRUE(z->decompressZ(noise->size)) << level;
-        EXPECT_EQ(std::memcmp(z->data, noise->data, noise->size), 0) << level;
+    for (int side : {4, 10, 32, 64, 512}) {
+        auto noise = std::make_shared<SimpleImage>(side, side, 1);
+        G3D::Random rng(7);
+        for (G3D::uint64 i = 0; i < noise->size; ++i) noise->data[i] = static_cast<unsigned char>(rng.bits());
+        for (int level : {0, 1, 4, 6, 9, 12}) {
+            auto z = noise->compressZ(level);
+            ASSERT_TRUE(z) << side << " level " << level;
+            ASSERT_TRUE(z->decompressZ(noise->size)) << side << " level " << level;
+            EXPECT_EQ(std::memcmp(z->data, noise->data, noise->size), 0) << side << " level " << level;
+        }
     }
 }
 
