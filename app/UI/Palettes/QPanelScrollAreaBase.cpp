@@ -33,6 +33,7 @@
 #include <QAbstractSlider>
 #include <QPointer>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -352,8 +353,10 @@ void QPanelScrollAreaBase::mouseMoveEvent(QMouseEvent* event) {
 void QPanelScrollAreaBase::bandScrollBy(int step) {
     const int before = scrollValue();
     setScrollValue(before + step);
-    const int d = before - scrollValue();
-    if (m_palette->scrollsVertically())
+    const bool vertical = m_palette->scrollsVertically();
+    const int d = bandStartShift(before, scrollValue(), !vertical && m_palette->snapsToCells(),
+                                 m_palette->panelWidth() + 10);
+    if (vertical)
         m_bandStart.ry() += d;
     else
         m_bandStart.rx() += d;
@@ -385,6 +388,9 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
     } else if (p && m_bandActive && m_overlay) {
         m_bandActive = false;
         m_overlay->hide();
+        // The band is gone from the screen before the selection shows.
+        update();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const QRect band = bandRect(m_bandStart, m_bandEnd);
         std::vector<std::string> touched;
         const CellView view = cellView();
