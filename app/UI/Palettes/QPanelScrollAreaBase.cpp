@@ -4,10 +4,10 @@
 #include "AssetEntry.h"
 #include "Command.h"
 #include "ImportImageCommands.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "UI/QAssetUtils.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
-#include <QFileInfo>
 #include <deque>
 #include <ostream>
 #include "AddLayersCommands.h"
@@ -73,6 +73,15 @@ void setPanelText(Panel& panel, int slot, const std::string& text) {
 }
 
 QPoint rounded(const QPointF& p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
+
+// A drop lets the drag's pending repaints run before its work starts; user
+// input waits, so no press lands inside the drop.
+void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+bool fileExists(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    return QuillCoreFileSystem::exists(path);
+}
 
 std::vector<std::string> storyOrder(const Project& project) {
     std::vector<std::string> order;
@@ -354,8 +363,8 @@ void QPanelScrollAreaBase::bandScrollBy(int step) {
     const int before = scrollValue();
     setScrollValue(before + step);
     const bool vertical = m_palette->scrollsVertically();
-    const int d = bandStartShift(before, scrollValue(), !vertical && m_palette->snapsToCells(),
-                                 m_palette->panelWidth() + 10);
+    const int d =
+        bandStartShift(before, scrollValue(), !vertical && m_palette->snapsToCells(), m_palette->panelWidth() + 10);
     if (vertical)
         m_bandStart.ry() += d;
     else
@@ -390,7 +399,7 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
         m_overlay->hide();
         // The band is gone from the screen before the selection shows.
         update();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        letPendingEventsRun();
         const QRect band = bandRect(m_bandStart, m_bandEnd);
         std::vector<std::string> touched;
         const CellView view = cellView();
@@ -688,7 +697,8 @@ void QPanelScrollAreaBase::dropScrollBy(int step) {
     *out << "QPanelScrollAreaBase::panelScroll " << step << std::endl;
     const int before = scrollValue();
     setScrollValue(before + step);
-    if (before != scrollValue()) update();
+    const bool snap = !m_palette->scrollsVertically() && m_palette->snapsToCells();
+    if (bandStartShift(before, scrollValue(), snap, m_palette->panelWidth() + 10) != 0) update();
 }
 
 void QPanelScrollAreaBase::dragLeaveEvent(QDragLeaveEvent*) {
@@ -715,6 +725,7 @@ bool QPanelScrollAreaBase::panelsDropped(QDropEvent* event) {
     if (!p || !w || !readDragPayload(event->mimeData(), PanelsDragPayload::panelsMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     const std::vector<std::string> dragged = PanelsDragPayload::flaggedUuids(records);
     if (m_dropIndex != -1 && !dragged.empty()) {
         const ReorderPlan plan = reorderForDrop(storyOrder(*p), dragged, m_dropIndex);
@@ -754,6 +765,7 @@ bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
     if (!p || !manager || !readDragPayload(event->mimeData(), PanelsDragPayload::wasteMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     const std::vector<std::string> uuids = PanelsDragPayload::allUuids(records);
     if (uuids.empty()) return false;
     manager->restorePanels(uuids, restoreTargetForDrop(storyOrder(*p), m_dropIndex), true, true);
@@ -767,6 +779,7 @@ bool QPanelScrollAreaBase::layersDropped(QDropEvent* event) {
     if (!p || !w || m_dropIndex < 0 || !hasLayers(event->mimeData())) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    letPendingEventsRun();
     const std::shared_ptr<::Panel> source = p->currentPanel();
     const std::shared_ptr<::Panel> target =
         m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
@@ -794,6 +807,7 @@ bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
         return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     if (m_dropIndex == -1) return false;
     std::vector<std::string> keys;
     if (mime->hasFormat(assetPanelMimeType)) {
@@ -834,6 +848,7 @@ bool QPanelScrollAreaBase::assetImagesDropped(QDropEvent* event) {
     if (!p || !w || m_dropIndex < 0 || !landsOnPanel(mime) || hasLayers(mime)) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    letPendingEventsRun();
     const std::shared_ptr<::Panel> target =
         m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
     if (!target) return false;
@@ -857,7 +872,7 @@ bool QPanelScrollAreaBase::assetImagesDropped(QDropEvent* event) {
         std::shared_ptr<AssetEntry> asset = assetOf(key);
         if (!asset) continue;
         const AssetEntry entry(*asset);
-        if (!QFileInfo::exists(QString::fromStdString(entry.path))) continue;
+        if (!fileExists(entry.path)) continue;
         *out << "Drop Asset cmd: " << entry.path << std::endl;
         if (entry.type == AssetEntryType::LayeredImage)
             commands.push_back(std::make_shared<NewLayersFromLayeredImageFileCommand>(target->uuid(), entry.path, true,

@@ -53,7 +53,7 @@ TEST(PanelViewRules, TheBandStartMovesAsFarAsTheContentShown) {
         bool snap;
         int cellStep, shift;
     } cases[] = {{100, 115, false, 140, -15}, {115, 100, false, 140, 15}, {130, 145, true, 140, -140},
-                 {140, 155, true, 140, 0},    {150, 135, true, 140, 140},  {0, 0, true, 140, 0}};
+                 {140, 155, true, 140, 0},    {150, 135, true, 140, 140}, {0, 0, true, 140, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(bandStartShift(c.before, c.after, c.snap, c.cellStep), c.shift)
             << c.before << " to " << c.after << (c.snap ? " snapped" : "");
