@@ -202,11 +202,11 @@ bool QProjectPanelManager::duplicatePanels(std::vector<std::string>& newUuids, c
             !autoRenamePanelsAfterInsert(uuids.back(), needed, PanelIncrement::Panel, true, keepPrefixSuffix()))
             return false;
     }
-    // The copy of the shown panel carries its current stage picture. The
-    // workspace tells no view mode here, so this runs whenever that picture
-    // is stale; outside the stage view it is only work done early.
+    // In the stage view the copy of the shown panel carries its current
+    // stage picture; elsewhere the stage layer was drawn on leaving it.
     std::shared_ptr<Panel>& shown = workspace()->panel();
-    if (shown && shown->uuid() == uuids.front() && shown->stagePreviewChanged())
+    if (m_widget && m_widget->viewportMode() == 2 && shown && shown->uuid() == uuids.front() &&
+        shown->stagePreviewChanged())
         workspace()->generatePanelStageLayer(shown);
     auto command = std::make_shared<DuplicatePanelCommand>(uuids, increment, saveAtOnce);
     newUuids = command->newPanelUuids();

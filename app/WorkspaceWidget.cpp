@@ -12,6 +12,8 @@ WorkspaceWidget* WorkspaceWidget::current() {
     return app ? dynamic_cast<WorkspaceWidget*>(app->workspace()) : nullptr;
 }
 
+int WorkspaceWidget::viewportMode() const { return 0; }
+
 void WorkspaceWidget::updateStageView(bool) {}
 
 void WorkspaceWidget::loadStageModels(std::vector<std::shared_ptr<StageEntryModel>>& models) {

@@ -43,6 +43,8 @@ public:
     virtual void updateProject() = 0;
     // Null while the workspace has no canvas view.
     virtual SplitCanvasView* splitCanvasView() = 0;
+    // 0 welcome screen, 1 canvas view, 2 stage view.
+    virtual int viewportMode() const;
     // The stage view takes a change of the stage (cameras, manipulators),
     // repainting when asked; nothing while there is no stage view.
     virtual void updateStageView(bool repaint);

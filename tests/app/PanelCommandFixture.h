@@ -77,8 +77,10 @@ public:
                       bool confirm) override;
     void updateProject() override { ++widgetProjectUpdates; }
     SplitCanvasView* splitCanvasView() override { return split ? &*split : nullptr; }
+    int viewportMode() const override { return mode; }
 
     ProjectPanelManager* manager = nullptr;
+    int mode = 1;
     std::optional<FakeSplitView> split;
     // Called inside every setPanel, after the panel is shown.
     std::function<void()> onSetPanel;

@@ -246,6 +246,20 @@ TEST_F(PanelTimelinePaletteTest, ADockedRowStaysWholeBetweenAnyTwoPassesOfEvents
     EXPECT_EQ(found, std::vector<std::string>());
 }
 
+// The play button starts playback when stopped and stops it when playing:
+// two presses leave the workspace as it was.
+TEST_F(PanelTimelinePaletteTest, ThePlayButtonTogglesPlaybackAndTwoPressesGiveItBack) {
+    timeline.calls.clear();
+    QTest::mouseClick(button("playToolButton"), Qt::LeftButton);
+    EXPECT_TRUE(timeline.playing);
+    QTest::mouseClick(button("playToolButton"), Qt::LeftButton);
+    EXPECT_FALSE(timeline.playing);
+    std::vector<std::string> playback;
+    for (const std::string& call : timeline.calls)
+        if (call.rfind("setPlayback", 0) == 0) playback.push_back(call);
+    EXPECT_EQ(playback, (std::vector<std::string>{"setPlayback 1", "setPlayback 0"}));
+}
+
 TEST_F(PanelTimelinePaletteTest, NewPaletteShowsTheStripWithItsDefaults) {
     EXPECT_EQ(palette.title(), "Panel Timeline");
     EXPECT_EQ(palette.viewMode, 1);

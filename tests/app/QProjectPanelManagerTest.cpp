@@ -243,10 +243,14 @@ TEST_F(ManagerTest, DuplicatingNeedsOneUnbrokenRunFrontToBack) {
         EXPECT_EQ(names().size(), 5 + made);
     }
     EXPECT_TRUE(p.folderMatches());
-    // The shown panel's stale stage picture is made again before copying.
+    // In the stage view the shown panel's stale stage picture is made again
+    // before copying; in the canvas view it was made on leaving the stage.
     EXPECT_EQ(p.workspace.count("generatePanelStageLayer"), 0);
     p.workspace.panel() = p.at(0);
     p.at(0)->setStagePreviewChanged(true);
+    EXPECT_TRUE(qm->duplicatePanels({p.uuid(0)}, PanelIncrement::Panel, false, true));
+    EXPECT_EQ(p.workspace.count("generatePanelStageLayer"), 0);
+    p.workspace.mode = 2;
     EXPECT_TRUE(qm->duplicatePanels({p.uuid(0)}, PanelIncrement::Panel, false, true));
     EXPECT_EQ(p.workspace.count("generatePanelStageLayer"), 1);
 }

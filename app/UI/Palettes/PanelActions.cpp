@@ -6,9 +6,11 @@
 #include "ProjectSettings.h"
 #include "QProjectPanelManager.h"
 #include "QuillAppEnums.h"
+#include "QuillCoreStreams.h"
 #include "UI/QApplicationUIServices.h"
 #include "Workspace.h"
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -83,24 +85,31 @@ void sortSelected() {
     Workspace* w = app ? app->workspace() : nullptr;
     if (!p || !w) return;
     const auto& selection = p->currentSelectedPanelsUuids();
-    // Story order first, so a stable sort keeps equal names in it; entries
-    // whose flag is off are not selected.
-    std::vector<std::pair<std::string, std::string>> named;
+    if (selection.size() < 2) return;
+    // Names compare byte by byte; a later panel of an equal name takes the
+    // earlier one's place, so the list then falls short and nothing moves.
+    std::map<std::string, std::string> byName;
     std::string anchor, previous;
+    bool first = true;
     for (const auto& panel : p->panels()) {
         if (!panel) continue;
         const auto it = selection.find(panel->uuid());
         if (it != selection.end() && it->second) {
-            if (named.empty()) anchor = previous;
-            named.emplace_back(panel->name(), panel->uuid());
+            if (first) anchor = previous;
+            first = false;
+            byName[panel->name()] = panel->uuid();
+            *out << panel->name() << " " << panel->uuid() << std::endl;
         }
         previous = panel->uuid();
     }
-    if (named.size() < 2) return;
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Listed backwards: the command puts each directly after the anchor.
     std::vector<std::string> list;
-    for (auto it = named.rbegin(); it != named.rend(); ++it) list.push_back(it->second);
+    for (const auto& [name, uuid] : byName) {
+        *out << uuid << std::endl;
+        list.push_back(uuid);
+    }
+    if (list.size() != selection.size()) return;
+    // Listed backwards: the command puts each directly after the anchor.
+    std::reverse(list.begin(), list.end());
     w->runCommand(std::make_shared<ReorderPanelsCommand>(anchor, list, 0), "");
 }
 

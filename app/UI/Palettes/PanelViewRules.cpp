@@ -34,6 +34,14 @@ int edgeScrollStep(int position, int viewLength) {
     return edge / 4;
 }
 
+int bandStartShift(int before, int after, bool snap, int cellStep) {
+    if (snap && cellStep > 0) {
+        before -= before % cellStep;
+        after -= after % cellStep;
+    }
+    return before - after;
+}
+
 QRect bandRect(QPoint start, QPoint end) {
     return QRect(QPoint(std::min(start.x(), end.x()), std::min(start.y(), end.y())),
                  QPoint(std::max(start.x(), end.x()), std::max(start.y(), end.y())));

@@ -53,6 +53,11 @@ int edgeScrollStep(int position, int viewLength);
 // The rectangle spanned by two band corners, both included.
 QRect bandRect(QPoint start, QPoint end);
 
+// How far a band's start moves with the content when an edge scroll took
+// the scroll value from `before` to `after`. A strip that snaps to cells
+// shows whole cell steps (`cellStep` pixels), so both values count in them.
+int bandStartShift(int before, int after, bool snap, int cellStep);
+
 // One tick of the glide after a hand-tool drag: the new scroll value, or
 // nothing when the glide ends (the view was moved by something else, the
 // speed is used up, or the position no longer moves).

@@ -23,6 +23,8 @@ public:
     virtual bool scrollsVertically() const = 0;
     virtual bool isOrganiser() const { return false; }
     virtual int grouping() const { return 0; }
+    // The strip's scroll stops at whole cells.
+    virtual bool snapsToCells() const { return false; }
 
     PanelViewRules::ShowFlags showFlags() const;
 

@@ -4,10 +4,10 @@
 #include "AssetEntry.h"
 #include "Command.h"
 #include "ImportImageCommands.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "UI/QAssetUtils.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
-#include <QFileInfo>
 #include <deque>
 #include <ostream>
 #include "AddLayersCommands.h"
@@ -33,6 +33,7 @@
 #include <QAbstractSlider>
 #include <QPointer>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -72,6 +73,15 @@ void setPanelText(Panel& panel, int slot, const std::string& text) {
 }
 
 QPoint rounded(const QPointF& p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
+
+// A drop lets the drag's pending repaints run before its work starts; user
+// input waits, so no press lands inside the drop.
+void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+bool fileExists(const std::string& path) {
+    G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
+    return QuillCoreFileSystem::exists(path);
+}
 
 std::vector<std::string> storyOrder(const Project& project) {
     std::vector<std::string> order;
@@ -352,8 +362,10 @@ void QPanelScrollAreaBase::mouseMoveEvent(QMouseEvent* event) {
 void QPanelScrollAreaBase::bandScrollBy(int step) {
     const int before = scrollValue();
     setScrollValue(before + step);
-    const int d = before - scrollValue();
-    if (m_palette->scrollsVertically())
+    const bool vertical = m_palette->scrollsVertically();
+    const int d =
+        bandStartShift(before, scrollValue(), !vertical && m_palette->snapsToCells(), m_palette->panelWidth() + 10);
+    if (vertical)
         m_bandStart.ry() += d;
     else
         m_bandStart.rx() += d;
@@ -385,6 +397,9 @@ void QPanelScrollAreaBase::mouseReleaseEvent(QMouseEvent* event) {
     } else if (p && m_bandActive && m_overlay) {
         m_bandActive = false;
         m_overlay->hide();
+        // The band is gone from the screen before the selection shows.
+        update();
+        letPendingEventsRun();
         const QRect band = bandRect(m_bandStart, m_bandEnd);
         std::vector<std::string> touched;
         const CellView view = cellView();
@@ -682,7 +697,8 @@ void QPanelScrollAreaBase::dropScrollBy(int step) {
     *out << "QPanelScrollAreaBase::panelScroll " << step << std::endl;
     const int before = scrollValue();
     setScrollValue(before + step);
-    if (before != scrollValue()) update();
+    const bool snap = !m_palette->scrollsVertically() && m_palette->snapsToCells();
+    if (bandStartShift(before, scrollValue(), snap, m_palette->panelWidth() + 10) != 0) update();
 }
 
 void QPanelScrollAreaBase::dragLeaveEvent(QDragLeaveEvent*) {
@@ -709,6 +725,7 @@ bool QPanelScrollAreaBase::panelsDropped(QDropEvent* event) {
     if (!p || !w || !readDragPayload(event->mimeData(), PanelsDragPayload::panelsMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     const std::vector<std::string> dragged = PanelsDragPayload::flaggedUuids(records);
     if (m_dropIndex != -1 && !dragged.empty()) {
         const ReorderPlan plan = reorderForDrop(storyOrder(*p), dragged, m_dropIndex);
@@ -748,6 +765,7 @@ bool QPanelScrollAreaBase::wastePanelsDropped(QDropEvent* event) {
     if (!p || !manager || !readDragPayload(event->mimeData(), PanelsDragPayload::wasteMimeType, records)) return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     const std::vector<std::string> uuids = PanelsDragPayload::allUuids(records);
     if (uuids.empty()) return false;
     manager->restorePanels(uuids, restoreTargetForDrop(storyOrder(*p), m_dropIndex), true, true);
@@ -761,6 +779,7 @@ bool QPanelScrollAreaBase::layersDropped(QDropEvent* event) {
     if (!p || !w || m_dropIndex < 0 || !hasLayers(event->mimeData())) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    letPendingEventsRun();
     const std::shared_ptr<::Panel> source = p->currentPanel();
     const std::shared_ptr<::Panel> target =
         m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
@@ -788,6 +807,7 @@ bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
         return false;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     if (m_dropIndex == -1) return false;
     std::vector<std::string> keys;
     if (mime->hasFormat(assetPanelMimeType)) {
@@ -828,6 +848,7 @@ bool QPanelScrollAreaBase::assetImagesDropped(QDropEvent* event) {
     if (!p || !w || m_dropIndex < 0 || !landsOnPanel(mime) || hasLayers(mime)) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    letPendingEventsRun();
     const std::shared_ptr<::Panel> target =
         m_dropIndex < int(p->panelCount()) ? p->panels()[size_t(m_dropIndex)] : nullptr;
     if (!target) return false;
@@ -851,7 +872,7 @@ bool QPanelScrollAreaBase::assetImagesDropped(QDropEvent* event) {
         std::shared_ptr<AssetEntry> asset = assetOf(key);
         if (!asset) continue;
         const AssetEntry entry(*asset);
-        if (!QFileInfo::exists(QString::fromStdString(entry.path))) continue;
+        if (!fileExists(entry.path)) continue;
         *out << "Drop Asset cmd: " << entry.path << std::endl;
         if (entry.type == AssetEntryType::LayeredImage)
             commands.push_back(std::make_shared<NewLayersFromLayeredImageFileCommand>(target->uuid(), entry.path, true,

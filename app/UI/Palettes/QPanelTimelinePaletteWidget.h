@@ -56,6 +56,7 @@ public:
     int panelWidth() const override;
     int panelHeight() const override;
     bool scrollsVertically() const override { return false; }
+    bool snapsToCells() const override { return thumbnailSnap; }
 
     void setWorkspace(TimelineWorkspace* workspace);
     TimelineWorkspace& workspace() const;

@@ -290,6 +290,8 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
         connect(action, &QAction::triggered, this, [this, color] { applyPanelTagColor(true, color); });
     }
     menuButton->setMenu(menu);
+    menuButton->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
+    menuButton->setIcon(tagSwatch(0, menuButton->devicePixelRatioF()));
     const char* letters[5] = {"G", "Y", "R", "B", "P"};
     std::vector<QToolButton*> group;
     for (int i = 0; i < 5; ++i) {
@@ -323,29 +325,35 @@ QToolButton* QPanelsTagColorsPaletteToolbarWidget::button(const char* objectName
     return findChild<QToolButton*>(objectName);
 }
 
-// A colour button switched off takes the tag away.
+// A colour button switched off takes the tag away. The buttons show the
+// current panel's tag, so without one they tag nothing.
 void QPanelsTagColorsPaletteToolbarWidget::applyPanelTagColor(bool on, int color) {
+    Application* app = Application::current();
+    Project* p = app ? app->project() : nullptr;
+    if (!p || !p->currentPanel()) return;
     PanelActions::tagSelected(PanelTagColor(on ? color : 0));
     updateUI();
+    app->updateCanvas();
 }
 
 void QPanelsTagColorsPaletteToolbarWidget::updateUI() {
     Application* app = Application::current();
     Project* p = app ? app->project() : nullptr;
-    const std::shared_ptr<Panel> panel = p ? p->currentPanel() : nullptr;
-    PanelTagColor color = PanelTagColor::None;
-    if (panel && p->settings()) p->settings()->panelTagColor(panel->uuid(), color);
-    const int tag = int(color);
     button("panelTagMenuToolButton")->setVisible(m_compact);
+    for (const char* name : tagButtons) button(name)->setVisible(!m_compact);
+    // Without a current panel the marks keep what they showed.
+    if (!p || p->currentPanelUuid().empty()) return;
+    PanelTagColor color = PanelTagColor::None;
+    if (p->settings()) p->settings()->panelTagColor(p->currentPanelUuid(), color);
+    const int tag = int(color);
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = button(tagButtons[i]);
         const QSignalBlocker blocker(b);
-        b->setVisible(!m_compact);
         b->setChecked(tag == i + 1);
     }
     const QList<QAction*> actions = button("panelTagMenuToolButton")->menu()->actions();
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == tag);
+    if (tag < 0 || tag > 5) return;
     QToolButton* menuButton = button("panelTagMenuToolButton");
-    menuButton->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
     menuButton->setIcon(tagSwatch(tag, menuButton->devicePixelRatioF()));
 }

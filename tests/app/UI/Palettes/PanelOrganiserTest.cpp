@@ -776,17 +776,15 @@ TEST_F(PanelOrganiserTest, SortGathersTheSelectionInNameOrderAtItsFirstPanel) {
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
 }
 
-TEST_F(PanelOrganiserTest, ReSortFromTheMenuOnlyCountsItsUseWhileSortPanelsKeepsEqualNames) {
+TEST_F(PanelOrganiserTest, ReSortFromTheMenuOnlyCountsItsUseAndSortPanelsNeedsDistinctNames) {
     const std::vector<std::string> before = p.uuids();
-    // Two panels share a name (only the name sorts; files are not touched),
-    // and a cleared selection entry stays in the map.
+    // Two panels share a name (only the name sorts; files are not touched).
     p.at(3)->setName("B");
     p.at(5)->setName("A");
     p.at(7)->setName("A");
     click(3);
     click(5, false, true);
     click(7, false, true);
-    p.project().currentSelectedPanelsUuids()[p.uuid(9)] = false;
     view()->setMenuRunner([](QPanelContextMenu*, QPoint) {});
     emit view()->customContextMenuRequested(centreOf(5));
     const std::string undoBefore = p.workspace.newestUndoName();
@@ -794,9 +792,19 @@ TEST_F(PanelOrganiserTest, ReSortFromTheMenuOnlyCountsItsUseWhileSortPanelsKeeps
     EXPECT_EQ(p.uuids(), before) << "the menu entry sorts nothing";
     EXPECT_EQ(p.workspace.newestUndoName(), undoBefore);
     palette->sortSelectedPanels();
+    EXPECT_EQ(p.uuids(), before) << "two selected panels share a name";
+    EXPECT_EQ(p.workspace.newestUndoName(), undoBefore);
+    // Every entry of the selection map counts, a cleared one too.
+    p.at(7)->setName("C");
+    p.project().currentSelectedPanelsUuids()[p.uuid(9)] = false;
+    palette->sortSelectedPanels();
+    EXPECT_EQ(p.uuids(), before);
+    p.project().currentSelectedPanelsUuids().erase(p.uuid(9));
+    palette->sortSelectedPanels();
     const std::vector<int> now = places(p.uuids(), before);
-    EXPECT_EQ(std::vector<int>(now.begin(), now.begin() + 10), (std::vector<int>{0, 1, 2, 5, 7, 3, 4, 6, 8, 9}));
+    EXPECT_EQ(std::vector<int>(now.begin(), now.begin() + 10), (std::vector<int>{0, 1, 2, 5, 3, 7, 4, 6, 8, 9}));
     EXPECT_EQ(p.workspace.newestUndoName(), "Reorder Panels");
+    EXPECT_TRUE(p.log.contains("C " + before[7] + "\n")) << "each selected panel's name and uuid are logged";
 }
 
 TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
@@ -966,6 +974,30 @@ TEST_F(PanelOrganiserTest, ToolbarButtonsMakeCopyAndRemovePanels) {
     QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
     p.project().settings()->panelTagColor(p.project().currentPanelUuid(), color);
     EXPECT_EQ(color, PanelTagColor::None) << "switched off, the tag goes";
+}
+
+// The colour buttons tag the selection only while there is a current
+// panel, and without one they keep the marks they showed; every tag redraws
+// the views.
+TEST_F(PanelOrganiserTest, TagButtonsNeedACurrentPanelAndKeepTheirMarksWithoutOne) {
+    QPanelsTagColorsPaletteToolbarWidget* tags = palette->tagToolbar();
+    click(3);
+    const std::string current = p.project().currentPanelUuid();
+    ASSERT_FALSE(current.empty());
+    const int redraws = p.app.notifications("updateCanvas");
+    QTest::mouseClick(tags->button("panelTagColorRedToolButton"), Qt::LeftButton);
+    EXPECT_TRUE(tags->button("panelTagColorRedToolButton")->isChecked());
+    EXPECT_GT(p.app.notifications("updateCanvas"), redraws);
+    const size_t entries = p.workspace.undoQueue().size();
+
+    p.project().setCurrentPanelUuid("", false, false);
+    tags->updateUI();
+    EXPECT_TRUE(tags->button("panelTagColorRedToolButton")->isChecked()) << "the marks stay as they were";
+    QTest::mouseClick(tags->button("panelTagColorBlueToolButton"), Qt::LeftButton);
+    EXPECT_EQ(p.workspace.undoQueue().size(), entries) << "no current panel: nothing is tagged";
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(current, color);
+    EXPECT_EQ(color, PanelTagColor::Red);
 }
 
 // Every tag colour shows on the dark face, the darker red and purple too,

@@ -45,6 +45,20 @@ TEST(PanelViewRules, EdgeScrollStepOverTheOuterSixtyPixels) {
         EXPECT_EQ(edgeScrollStep(c.position, c.length), c.step) << "at " << c.position << " of " << c.length;
 }
 
+// The band's start follows the content: by the scroll's change, or on a
+// strip that snaps, by the change in whole cell steps it shows.
+TEST(PanelViewRules, TheBandStartMovesAsFarAsTheContentShown) {
+    const struct {
+        int before, after;
+        bool snap;
+        int cellStep, shift;
+    } cases[] = {{100, 115, false, 140, -15}, {115, 100, false, 140, 15}, {130, 145, true, 140, -140},
+                 {140, 155, true, 140, 0},    {150, 135, true, 140, 140}, {0, 0, true, 140, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bandStartShift(c.before, c.after, c.snap, c.cellStep), c.shift)
+            << c.before << " to " << c.after << (c.snap ? " snapped" : "");
+}
+
 TEST(PanelViewRules, GlideSlowsByHalfAPixelAndStopsWhenTheViewMovesElsewhere) {
     float position = 100.0f, velocity = 10.0f;
     std::vector<int> values;
