@@ -9,63 +9,11 @@
 #include "SimpleImage.h"
 #include "G3D/BinaryInput.h"
 #include <algorithm>
-#include <cmath>
 
 using namespace CBORReading;
 using namespace CBORWriting;
 
 namespace {
-
-// Grey-image operations of the adjusted textures: mean byte value, the
-// brightness/contrast table (both in percent) and a smooth one-channel resize.
-unsigned greyMean(const SimpleImage& image) {
-    if (!image.data || image.size == 0) return 0;
-    G3D::uint64 sum = 0;
-    for (G3D::uint64 i = 0; i < image.size; ++i) sum += image.data[i];
-    return unsigned(sum / image.size);
-}
-
-void applyBrightnessContrast(SimpleImage& image, int brightness, int contrast) {
-    unsigned char table[256];
-    for (int p = 0; p < 256; ++p) {
-        double v;
-        if (contrast >= 100)
-            v = p + brightness >= 128 ? 255 : 0;
-        else if (contrast >= 0)
-            v = p + std::trunc((p + brightness - 127) * 100.0 / (100 - contrast) + 127 - p);
-        else
-            v = p + std::trunc((p - 127) * (100.0 + contrast) / 100.0 + 127 - p + brightness);
-        table[p] = (unsigned char)std::clamp(v, 0.0, 255.0);
-    }
-    for (G3D::uint64 i = 0; i < image.size; ++i) image.data[i] = table[image.data[i]];
-}
-
-std::shared_ptr<SimpleImage> resizeGrey(const SimpleImage& src, int width, int height) {
-    if (!src.data || src.size == 0 || src.width <= 0 || src.height <= 0) return nullptr;
-    const int channels = std::max(1, src.channels());
-    auto dst = std::make_shared<SimpleImage>(width, height, 1);
-    auto grey = [&](int x, int y) {
-        const unsigned char* p = src.data + (size_t(y) * src.width + x) * channels;
-        int sum = 0;
-        for (int c = 0; c < std::min(channels, 3); ++c) sum += p[c];
-        return float(sum) / float(std::min(channels, 3));
-    };
-    const float sx = float(src.width) / float(width), sy = float(src.height) / float(height);
-    for (int y = 0; y < height; ++y) {
-        const float fy = std::clamp((y + 0.5f) * sy - 0.5f, 0.0f, float(src.height - 1));
-        const int y0 = int(fy), y1 = std::min(y0 + 1, src.height - 1);
-        const float ty = fy - float(y0);
-        for (int x = 0; x < width; ++x) {
-            const float fx = std::clamp((x + 0.5f) * sx - 0.5f, 0.0f, float(src.width - 1));
-            const int x0 = int(fx), x1 = std::min(x0 + 1, src.width - 1);
-            const float tx = fx - float(x0);
-            const float top = grey(x0, y0) * (1 - tx) + grey(x1, y0) * tx;
-            const float bottom = grey(x0, y1) * (1 - tx) + grey(x1, y1) * tx;
-            dst->data[size_t(y) * width + x] = (unsigned char)std::lround(top * (1 - ty) + bottom * ty);
-        }
-    }
-    return dst;
-}
 
 // Reads the map whose head is current; pairs that `onPair` does not take
 // are logged with `unknown` and skipped.
@@ -136,8 +84,7 @@ std::shared_ptr<SimpleImage> BrushPreset::sampleTextureAdjusted() {
         d->sampleTextureAdjusted =
             updateAdjustedTexture(d->sampleTexture, d->sampleTextureInvert, 1.0f,
                                   int(d->sampleTextureBrightness * -100.0f), int(d->sampleTextureContrast * 100.0f));
-        if (d->sampleTextureAdjusted)
-            d->sampleTextureAdjustedAverage = (unsigned char)greyMean(*d->sampleTextureAdjusted);
+        if (d->sampleTextureAdjusted) d->sampleTextureAdjustedAverage = d->sampleTextureAdjusted->greyAverage();
     }
     return d->sampleTextureAdjusted;
 }
@@ -160,7 +107,7 @@ std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::share
         const int h = int(float(source->height) * scale);
         // A negative scale would give a negative size: as empty as zero.
         if (w <= 0 || h <= 0) return {};
-        result = resizeGrey(*source, w, h);
+        result = source->resampleImage(w, h, false, false, true);
         if (!result) return {};
     }
     if (invert || brightness != 0 || contrast != 0) {
@@ -170,7 +117,7 @@ std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::share
         }
         if (brightness != 0 || contrast != 0) {
             *out << "brightness " << brightness << " contrast " << contrast << std::endl;
-            applyBrightnessContrast(*result, brightness, contrast);
+            result->greyBrightnessContrast(brightness, contrast);
         }
     }
     return result ? result : source;

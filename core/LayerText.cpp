@@ -47,6 +47,13 @@ struct Runs {
     // Files may hold fewer sheets or adjustments than runs; every edit
     // works on lists in step with the run lengths.
     void normalize() {
+        normalizeSheets();
+        if (adjustments) {
+            padAdjustments();
+        }
+    }
+
+    void normalizeSheets() {
         while (sheets.size() < lengths.size()) {
             sheets.push_back(std::make_shared<Sheet>());
         }
@@ -55,14 +62,15 @@ struct Runs {
                 s = std::make_shared<Sheet>();
             }
         }
-        if (adjustments) {
-            while (adjustments->size() < lengths.size()) {
-                adjustments->push_back(std::make_shared<Adjustments>());
-            }
-            for (auto& a : *adjustments) {
-                if (!a) {
-                    a = std::make_shared<Adjustments>();
-                }
+    }
+
+    void padAdjustments() {
+        while (adjustments->size() < lengths.size()) {
+            adjustments->push_back(std::make_shared<Adjustments>());
+        }
+        for (auto& a : *adjustments) {
+            if (!a) {
+                a = std::make_shared<Adjustments>();
             }
         }
     }
@@ -198,7 +206,9 @@ struct Runs {
     // Removes `end - start` units from the runs from `start` on; drops runs
     // that empty, keeping one run of length 0 when none is left.
     void remove(int s, int e) {
-        normalize();
+        // A list shorter than its runs keeps its length unless runs are
+        // dropped; the kept runs then all get adjustments.
+        normalizeSheets();
         int amount = e - s;
         int cursor = s;
         bool emptied = false;
@@ -220,6 +230,9 @@ struct Runs {
         }
         if (!emptied) {
             return;
+        }
+        if (adjustments) {
+            padAdjustments();
         }
         std::deque<int> keptLengths;
         std::deque<std::shared_ptr<Sheet>> keptSheets;
@@ -400,6 +413,7 @@ void LayerText::deleteText(int textStart, int textEnd, int start, int end) {
     if (breakRemoved && start > 0) {
         const int p = paragraphStyleAtLocation(start - 1);
         if (p >= 0 && p < paragraphs.count() - 1) {
+            paragraphs.padAdjustments();
             paragraphs.lengths[p] += paragraphs.lengths[p + 1];
             paragraphs.lengths.erase(paragraphs.lengths.begin() + p + 1);
             paragraphs.sheets.erase(paragraphs.sheets.begin() + p + 1);

@@ -148,7 +148,6 @@ PSDLayerText::PSDValue PSDLayerText::readValueAt(G3D::BinaryInput& in, const std
         v = readRawData(in);
     } else {
         error += "Unsupported OSType: " + type + "\n";
-        return v;
     }
     *out << "  '" << toString(v) << "'" << std::endl;
     return v;

@@ -300,6 +300,43 @@ TEST(BrushPreset, AdjustedTexturesFollowTheirSettings) {
     EXPECT_FALSE(p.patternTextureAdjusted());
 }
 
+// The adjusted images are made by the image library's own grey operations:
+// a scaled pattern is its smooth resample, and a contrast above 100 inverts
+// the stretch rather than thresholding.
+TEST(BrushPreset, AdjustedTexturesAreTheImageLibrarysResampleAndContrast) {
+    LogCapture log;
+    auto paper = std::make_shared<SimpleImage>(16, 16, 1);
+    for (uint64_t i = 0; i < paper->size; ++i) paper->data[i] = (unsigned char)((i * 37 + (i / 16) * 11) % 256);
+
+    BrushPreset p;
+    p.setPatternTexture("paper", paper);
+    p.setPatternTextureScale(1.5f);
+    const std::shared_ptr<SimpleImage> scaled = p.patternTextureAdjusted();
+    const std::shared_ptr<SimpleImage> expected = paper->resampleImage(24, 24, false, false, true);
+    ASSERT_TRUE(scaled);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(scaled->size, expected->size);
+    EXPECT_EQ(std::memcmp(scaled->data, expected->data, expected->size), 0);
+
+    struct Case {
+        float contrast;
+        unsigned char in, out;
+    } cases[] = {
+        {1.5f, 100, 181}, // 150: (100 - 127) x 100 / -50 + 127 = 181
+        {1.0f, 127, 0},   // 100: below 128 goes to 0
+        {1.0f, 128, 255}, //       from 128 up to 255
+        {-0.5f, 27, 77},  // -50: (27 - 127) x 50 / 100 + 127
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contrast);
+        BrushPreset q;
+        q.setPatternTexture("flat", greyImage(4, 4, c.in));
+        q.setPatternTextureContrast(c.contrast);
+        ASSERT_TRUE(q.patternTextureAdjusted());
+        EXPECT_EQ(q.patternTextureAdjusted()->data[5], c.out);
+    }
+}
+
 namespace {
 
 // One brush of the older binary format, little-endian.

@@ -96,6 +96,28 @@ TEST(ColorSwatches, SaveAndLoadRoundTrip) {
     EXPECT_EQ(back.colors().size(), 4u);
 }
 
+// A save whose write fails leaves the file that was there whole.
+TEST(ColorSwatches, AFailedSaveKeepsTheOldFile) {
+    LogCapture log;
+    quilltest::TempDir dir("swatches-failed-save");
+    const std::string path = dir.file("colourSwatches.aco");
+    ColorSwatches old;
+    old.append(std::make_shared<ColorSwatch>("Sky", G3D::Color3(0.2f, 0.4f, 0.9f)));
+    old.save(path);
+    const std::vector<unsigned char> before = readBytes(path);
+    ASSERT_FALSE(before.empty());
+
+    // A folder in the temporary file's place makes the write fail.
+    std::filesystem::create_directory(path + ".temp");
+    ColorSwatches other;
+    other.append(std::make_shared<ColorSwatch>("Grass", G3D::Color3(0.1f, 0.8f, 0.3f)));
+    other.append(std::make_shared<ColorSwatch>("Sand", G3D::Color3(0.9f, 0.8f, 0.5f)));
+    try {
+        other.save(path);
+    } catch (...) {}
+    EXPECT_EQ(readBytes(path), before);
+}
+
 TEST(ColorSwatches, ReadsHandBuiltFiles) {
     struct Case {
         const char* name;

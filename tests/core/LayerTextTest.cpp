@@ -198,6 +198,17 @@ TEST(LayerText, DeleteText) {
     EXPECT_EQ(names(paragraphs, true), "P");
     EXPECT_EQ(paragraphs.paragraphAdjustments().size(), 1u);
 
+    // Nothing emptied and no break removed: a short adjustments list keeps
+    // its length; once runs are dropped, every kept run has an entry.
+    LayerText inside = makeText("aaabbbccc", {3, 3, 3}, "PQR", {9}, "C");
+    inside.deleteText(1, 2, 1, 2);
+    EXPECT_EQ(lengths(inside.paragraphStyleRunLengths()), (std::vector<int>{2, 3, 3}));
+    EXPECT_TRUE(inside.paragraphAdjustments().empty());
+    inside.deleteText(2, 5, 2, 5);
+    EXPECT_EQ(lengths(inside.paragraphStyleRunLengths()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(names(inside, true), "PR");
+    EXPECT_EQ(inside.paragraphAdjustments().size(), 2u);
+
     LayerText nothing = makeText("abc", {3}, "P", {3}, "C");
     nothing.deleteText(1, 1, 1, 1);
     nothing.deleteText(0, 1, -1, 1);

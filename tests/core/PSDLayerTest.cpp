@@ -1,5 +1,7 @@
 #include "Layer.h"
+#include "LayerText.h"
 #include "PSDLayer.h"
+#include "PSDLayerText.h"
 #include "QuillCoreStreams.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
@@ -244,6 +246,68 @@ TEST_F(PSDLayerTest, FillOpacityScalesThePixelsAlpha) {
             EXPECT_EQ(p[3], c.expected);
             EXPECT_EQ(p[0], 200);
         }
+    }
+}
+
+// A type-tool block: its versions decide whether it is read, and engine data
+// turn the record into a text layer with the block's transform.
+TEST_F(PSDLayerTest, TypeToolBlockVersionsAndEngineData) {
+    struct Case {
+        const char* what;
+        int16_t version = 1;
+        uint16_t textVersion = 50;
+        uint16_t warpVersion = 1;
+        uint32_t warpDescriptorVersion = 16;
+        bool engineData = true;
+        bool ok = true;
+        const char* error = "";
+        bool text = true;
+    };
+    const Case cases[] = {
+        {"version 1", 1},
+        {"version 50", 50},
+        {"no engine data", 1, 50, 1, 16, false, true, "", false},
+        {"version 2", 2, 50, 1, 16, true, false, "TySh: unsupported version\n", false},
+        {"text version 51", 1, 51, 1, 16, true, false, "Text Version: unsupported version\n", false},
+        {"warp version 2", 1, 50, 2, 16, true, false, "Warp Version: unsupported version\n", false},
+        {"warp descriptor 15", 1, 50, 1, 15, true, false, "Warp Descriptor Version: unsupported version\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        G3D::BinaryOutput o;
+        o.setEndian(G3D::G3D_BIG_ENDIAN);
+        o.writeInt16(c.version);
+        for (double v : {2.0, 0.5, 0.25, 3.0, 10.0, 20.0}) o.writeFloat64(v); // xx xy yx yy tx ty
+        o.writeUInt16(c.textVersion);
+        o.writeUInt32(16);
+        PSDLayerText::PSDDescriptor textDescriptor;
+        textDescriptor.classId = "TxLr";
+        textDescriptor.items["Txt "] = std::string("Hi");
+        if (c.engineData) {
+            const std::string engine = "<<\n>>";
+            PSDLayerText::PSDRawData raw;
+            raw.size = engine.size();
+            raw.bytes = std::make_shared<std::vector<unsigned char>>(engine.begin(), engine.end());
+            textDescriptor.items["EngineData"] = raw;
+        }
+        PSDLayerText::writeDescriptor(o, textDescriptor);
+        o.writeUInt16(c.warpVersion);
+        o.writeUInt32(c.warpDescriptorVersion);
+        PSDLayerText::PSDDescriptor warp;
+        warp.classId = "warp";
+        PSDLayerText::writeDescriptor(o, warp);
+
+        G3D::BinaryInput in(o.getCArray(), o.size(), G3D::G3D_BIG_ENDIAN);
+        PSDLayer r;
+        std::string error;
+        EXPECT_EQ(r.readTypeTool(in, error), c.ok);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(r._layer && r._layer->type() == LayerType::Text, c.text);
+        if (!c.text) continue;
+        const LayerText& t = *r._layer->layerText();
+        EXPECT_EQ(t.apiVersion(), LayerTextAPIVersion::ImportedPSD);
+        EXPECT_FALSE(t.needsRedraw());
+        EXPECT_EQ(t.transform(), G3D::Matrix2D(2, 0.25f, 10, 0.5f, 3, 20, 0, 0, 1));
     }
 }
 

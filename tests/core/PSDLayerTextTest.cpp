@@ -103,6 +103,9 @@ TEST_F(PSDLayerTextTest, UnsupportedTypeLeavesNothingAndReadsOn) {
     EXPECT_EQ(error, "Unsupported OSType: zzzz\n");
     EXPECT_EQ(desc->items["odd "].index(), 0u);
     EXPECT_EQ(std::get<2>(desc->items["next"]), 7);
+    // Its log lines are those of every value: the type and key, then the
+    // value printed, here nothing.
+    EXPECT_NE(log.str().find("readOSTypeValue zzzz odd \n  'null'\n"), std::string::npos) << log.str();
 }
 
 // Counts and sizes that reach past the block are refused before anything is

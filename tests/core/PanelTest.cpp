@@ -120,8 +120,19 @@ TEST_F(PanelTest, CopyOfAPanelWhoseCanvasCannotLoad) {
 TEST_F(PanelTest, PictureSize) {
     Panel p("Scale", 256, 128, nullptr);
     paint(*p.canvas(false), 0, 0, 256, 128, 0);
+    // The quick mask scales with the layers.
+    const std::shared_ptr<Layer> mask = p.canvas(false)->getQuickMaskLayer();
+    ASSERT_NE(mask, nullptr);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x) mask->getPixel(x, y, true, true)[3] = 255;
+    mask->generateBoundingBox();
     p.setChangedSinceSave(false);
     p.setImageSize(128, 64);
+    const unsigned char* masked = mask->getPixel(100, 50);
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked[3], 255);
+    const unsigned char* outside = mask->getPixel(200, 100);
+    EXPECT_TRUE(outside == nullptr || outside[3] == 0);
     EXPECT_EQ(p.canvasWidth(), 128u);
     EXPECT_EQ(p.canvas(false)->width(), 128);
     EXPECT_EQ(p.canvas(false)->height(), 64);

@@ -7,6 +7,7 @@
 #include "ProjectSettings.h"
 #include <gtest/gtest.h>
 #include <climits>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -295,6 +296,48 @@ TEST(ProjectOverlaysGuidesSettings, CopyIsDeepAssignmentShares) {
     source.panelCameraSettings()->textPrefix = "Cam ";
     EXPECT_EQ(copy.panelCameraSettings()->textPrefix, "Camera: ");
     EXPECT_EQ(assigned.panelCameraSettings()->textPrefix, "Cam ");
+}
+
+// The guide setters mark the project changed; a caption edited in place, or
+// replaced through its setter, does not.
+TEST(ProjectOverlaysGuidesSettings, GuideSettersMarkTheProjectCaptionsDoNot) {
+    Project p;
+    ProjectOverlaysGuidesSettings og(&p);
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool marks;
+    } cases[] = {
+        {"caption in place", [&] { og.panelNameSettings()->textSize = 9.0f; }, false},
+        {"caption setter", [&] { og.setPanelDialogueSettings(std::make_shared<OverlayText>()); }, false},
+        {"tag colour width", [&] { og.setTagColorWidth(0.1f); }, true},
+        {"tag colour opacity", [&] { og.setTagColorOpacity(0.5f); }, true},
+        {"action safe region", [&] { og.setActionSafeRegion(0.7f); }, true},
+        {"canvas origin colour", [&] { og.setCanvasOriginColor(G3D::Color4(0, 1, 0, 1)); }, true},
+    };
+    for (const Case& c : cases) {
+        p.setChangedSinceSave(false);
+        c.edit();
+        EXPECT_EQ(p.changedSinceSave(), c.marks) << c.what;
+    }
+}
+
+// The codes are stored in 16 bits: one outside that range reads back as
+// its low 16 bits, sign-extended.
+TEST(ProjectOverlaysGuidesSettings, CaptionCodesAreSixteenBits) {
+    OverlayText t;
+    t.textSizeUnits = 40000;
+    t.verticalOffsetUnits = -2;
+    G3D::BinaryOutput out;
+    std::string error;
+    ASSERT_TRUE(t.streamOut(out, error));
+    const std::vector<uint8_t> bytes = bytesOf(out);
+    OverlayText back;
+    G3D::BinaryInput in(bytes.data(), int64_t(bytes.size()), G3D::G3D_LITTLE_ENDIAN);
+    ASSERT_TRUE(back.streamIn(in, error));
+    EXPECT_EQ(back.textSizeUnits, 40000 - 65536);
+    EXPECT_EQ(back.verticalOffsetUnits, -2);
+    EXPECT_EQ(in.remaining(), 0);
 }
 
 TEST(ProjectOverlaysGuidesSettings, GuidesAre60BytesAndCaptionsKeepTrailingBlanks) {
