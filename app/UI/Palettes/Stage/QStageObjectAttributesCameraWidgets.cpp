@@ -73,8 +73,7 @@ private:
 void setTips(QWidget* owner, const char* helpPage,
              const std::vector<std::pair<std::vector<const char*>, const char*>>& tips) {
     for (const auto& [names, sentence] : tips) {
-        const QString html =
-            QWidget::tr(sentence) + "<br><br> <a href=\"" + helpBaseAddress() + helpPage + "\">More Info</a>";
+        const QString html = moreInfoHtml(QWidget::tr(sentence), helpPage);
         for (const char* name : names)
             if (auto* w = owner->findChild<QWidget*>(name)) w->setWhatsThis(html);
     }
@@ -167,7 +166,7 @@ QStageObjectAttributesCameraPerspectiveWidget::QStageObjectAttributesCameraPersp
 
 void QStageObjectAttributesCameraPerspectiveWidget::initTooltips() {
     if (out) *out << "QStageObjectAttributesCameraPerspectiveWidget::initTooltips" << std::endl;
-    setTips(this, "Stage_Object_Attributes",
+    setTips(this, "Stage_Tools#Object_Space",
             {
                 {{"displayScaleLabel", "displayScaleDoubleSpinBox"}, displayTip},
                 {{"cameraFocalLengthLabel", "cameraFocalLengthComboBox"},
@@ -346,7 +345,7 @@ QStageObjectAttributesCameraOrthographicWidget::QStageObjectAttributesCameraOrth
 
 void QStageObjectAttributesCameraOrthographicWidget::initTooltips() {
     if (out) *out << "QStageObjectAttributesCameraOrthographicWidget::initTooltips" << std::endl;
-    setTips(this, "Stage_Object_Attributes",
+    setTips(this, "Stage_Tools#Object_Space",
             {
                 {{"displayScaleLabel", "displayScaleDoubleSpinBox"}, displayTip},
                 {{"cameraLightOrthoLabel", "cameraLightOrthoCheckBox"}, lightTip},

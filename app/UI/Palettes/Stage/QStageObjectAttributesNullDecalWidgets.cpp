@@ -35,8 +35,7 @@ QDoubleSpinBox* spinBox(QWidget* owner, const char* name, int decimals, double h
 
 void setTips(QWidget* owner, const std::vector<std::pair<std::vector<const char*>, const char*>>& tips) {
     for (const auto& [names, sentence] : tips) {
-        const QString html = QWidget::tr(sentence) + "<br><br> <a href=\"" + helpBaseAddress() +
-                             "Stage_Tools#Object_Space\">More Info</a>";
+        const QString html = moreInfoHtml(QWidget::tr(sentence), "Stage_Tools#Object_Space");
         for (const char* name : names)
             if (auto* w = owner->findChild<QWidget*>(name)) w->setWhatsThis(html);
     }

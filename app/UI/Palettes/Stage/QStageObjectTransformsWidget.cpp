@@ -164,8 +164,9 @@ QStageObjectTransformsWidget::QStageObjectTransformsWidget(QWidget* parent, cons
 void QStageObjectTransformsWidget::initTooltips() {
     if (out) *out << "QStageObjectTransformsWidget::initTooltips" << std::endl;
     auto tip = [](const char* title, const char* text) {
-        return "<b>" + tr(title) + "</b><br>" + tr(text) + "<br><br> <a href=\"" + helpBaseAddress() +
-               "Stage_Object_Attributes\">More Info</a>";
+        QString html;
+        toolTipHtml(html, tr(title), tr(text), "Stage_Object_Attributes");
+        return html;
     };
     const struct {
         std::vector<int> rowIndices;

@@ -460,6 +460,27 @@ TEST_F(LightSectionTest, TheColourComesFromTheInjectedProvider) {
     EXPECT_EQ(light().lightColor(), G3D::Color3(1, 1, 1));
 }
 
+// The camera, null and decal rows say what they do, then link to the stage
+// tools' object-space page right after the two line breaks; the transform
+// rows carry the bold title and text of the shared tooltip form.
+TEST_F(ObjectAttributesTest, SectionWhatsThisTextsLinkToTheirHelpPages) {
+    palette->cameraPerspectiveWidget->initTooltips();
+    palette->nullWidget->initTooltips();
+    palette->decalWidget->initTooltips();
+    palette->transformsWidget->initTooltips();
+    for (QWidget* w : {static_cast<QWidget*>(palette->cameraPerspectiveWidget->cameraFocalLengthComboBox),
+                       static_cast<QWidget*>(palette->nullWidget->nullTypeComboBox),
+                       static_cast<QWidget*>(palette->decalWidget->materialComboBox)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QString text = w->whatsThis();
+        EXPECT_TRUE(text.contains("<br><br><a href=\"")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("Stage_Tools#Object_Space\">More Info</a>")) << text.toStdString();
+    }
+    const QString order = palette->transformsWidget->rotationOrderComboBox->whatsThis();
+    EXPECT_TRUE(order.startsWith("<b>Rotation Order</b><br><br>Axis order used for Euler rotation."))
+        << order.toStdString();
+}
+
 TEST_F(ObjectAttributesTest, NullDecalAndModelSectionsEditTheirEntry) {
     // Null: one entry per field run; undo shows the old type again.
     select({"Marker"});
