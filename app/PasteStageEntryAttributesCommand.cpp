@@ -11,11 +11,34 @@
 #include "StageMaterial.h"
 #include "StageMaterialCommands.h"
 #include "StageModelReferenceCommands.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
+#include "Workspace.h"
 #include "WorkspaceWidget.h"
 #include <ostream>
 #include <set>
+#include <sstream>
 
 using StageAttributesPayload::Attribute;
+
+namespace {
+
+std::string valueText(const StageAttributesPayload::Value& value) {
+    struct Text {
+        std::string operator()(bool b) const { return b ? "1" : "0"; }
+        std::string operator()(int32_t i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            std::ostringstream s;
+            s << f;
+            return s.str();
+        }
+        std::string operator()(const std::string& t) const { return t; }
+        std::string operator()(const G3D::Vector2& v) const { return v.toString(); }
+        std::string operator()(const G3D::Vector3& v) const { return v.toString(); }
+    };
+    return std::visit(Text{}, value);
+}
+
+} // namespace
 
 PasteStageEntryAttributesCommand::PasteStageEntryAttributesCommand(const std::string& panelUuid,
                                                                    const std::string& entryUuid, const char* data,
@@ -49,7 +72,9 @@ void PasteStageEntryAttributesCommand::apply(Stage& stage, StageEntry& entry, co
             std::set<std::string> taken;
             for (const auto& [uuid, m] : stage.stageMaterials())
                 if (m) taken.insert(m->label());
-            chosen->setLabel(uniqueLabel(chosen->label(), taken));
+            // A taken label gets " 1"; one taken even so goes on to a free
+            // one, as two materials of one label cannot be told apart.
+            if (taken.count(chosen->label())) chosen->setLabel(uniqueLabel(chosen->label() + " 1", taken));
             if (m_materialUuid.empty()) m_materialUuid = Guid::create(true);
             chosen->setUuid(m_materialUuid);
             stage.addStageMaterial(chosen);
@@ -61,7 +86,7 @@ void PasteStageEntryAttributesCommand::apply(Stage& stage, StageEntry& entry, co
         return;
     }
     if (!StageAttributesPayload::applies(entry, a.name)) {
-        *out << "Unknown Attribute: " << a.name << " Type: " << a.type << std::endl;
+        *out << "Unknown Attribute: " << a.name << " Type: " << a.type << " Value: " << valueText(a.value) << std::endl;
         return;
     }
     const StageAttributesPayload::Value previous = StageAttributesPayload::get(entry, a.name);
@@ -103,6 +128,12 @@ void PasteStageEntryAttributesCommand::notify(Stage& stage, StageEntry& entry) {
     entry.updateChildrenDisplayTransforms();
     entry.updateChildrenDisplayVisibility();
     refreshDecal(stage, stage.stageEntry(entry.uuid(), true));
+    // A pasted source or material may need models and textures not loaded yet.
+    if (onGuiThread()) {
+        Application* app = Application::current();
+        if (auto* stageWorkspace = dynamic_cast<StagePaletteWorkspace*>(app ? app->workspace() : nullptr))
+            stageWorkspace->loadStageModelReferences(panel(), true);
+    }
     updateStageView();
     updateStage();
 }

@@ -249,7 +249,8 @@ void DeleteStageMaterialCommand::undo() {
     Stage* s = workspaceStage();
     if (!s || !m_removed) return;
     s->addStageMaterial(m_removed);
-    if (m_hadSelection) s->setStageMaterialSelected(m_previousSelection);
+    // A selection made since stays when there was none to give back.
+    if (m_hadSelection && !m_previousSelection.empty()) s->setStageMaterialSelected(m_previousSelection);
     std::shared_ptr<StageMaterial> fallback = s->stageMaterial("default");
     bool decals = false;
     for (const std::string& uuid : m_movedEntries) {

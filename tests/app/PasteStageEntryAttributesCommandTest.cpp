@@ -11,6 +11,8 @@
 #include "StageEntryLight.h"
 #include "StageEntryModel.h"
 #include "StageMaterial.h"
+#include "StageMaterialCommands.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <gtest/gtest.h>
 
 using namespace commandtest;
@@ -28,6 +30,18 @@ std::shared_ptr<PasteStageEntryAttributesCommand> pasteOnto(StageFixture& f, con
     return std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("A"), f.entryUuid(label), bytes.data(),
                                                               bytes.size());
 }
+
+// A stage workspace that notes which stages were asked to load their models.
+class LoadingWorkspace : public CommandWorkspace, public StagePaletteWorkspace {
+public:
+    int viewportMode() const override { return 2; }
+    void setStageTool(StageToolMode) override {}
+    void refreshStageViews() override {}
+    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
+        loads.push_back({std::move(panel), showProgress});
+    }
+    std::vector<std::pair<std::shared_ptr<Panel>, bool>> loads;
+};
 
 } // namespace
 
@@ -149,4 +163,83 @@ TEST(PasteStageEntryAttributesCommand, DamagedPayloadsAreRefusedWholeWithAReason
     EXPECT_TRUE(paste->execSucceeded());
     EXPECT_EQ(stageRecord(f.stage()), before);
     EXPECT_TRUE(f.log.contains("Unknown Attribute: sparkle Type: vector2"));
+}
+
+// The run, the undo and the redo each load the stage's models and textures
+// that are not loaded yet, behind the progress dialog.
+TEST(PasteStageEntryAttributesCommand, RunUndoAndRedoLoadTheStagesModelReferences) {
+    StageFixture f;
+    LoadingWorkspace workspace;
+    workspace.panel() = f.panel("A");
+    f.app.setWorkspace(&workspace);
+    giveMaterial(f, "Chair", "Oak");
+    workspace.runCommand(pasteOnto(f, "Stool", copied(f, "Chair", Groups::TransformAndAttributes)), "");
+    workspace.undoCommand();
+    workspace.redoCommand();
+    EXPECT_EQ(workspace.loads.size(), 3u);
+    for (const auto& [panel, progress] : workspace.loads) {
+        EXPECT_EQ(panel, f.panel("A"));
+        EXPECT_TRUE(progress);
+    }
+    workspace.panel().reset();
+    f.app.setWorkspace(&f.workspace);
+}
+
+// A pasted material the stage lacks keeps its label when free; a taken one
+// gets " 1" appended, the label's own number kept; one still taken then
+// moves on to a free number rather than doubling a label.
+TEST(PasteStageEntryAttributesCommand, APastedMaterialsTakenLabelGetsOneAppended) {
+    const struct {
+        const char* label;
+        std::vector<std::string> taken;
+        const char* expected;
+    } cases[] = {
+        {"Oak", {}, "Oak"},
+        {"Oak", {"Oak"}, "Oak 1"},
+        {"Oak 2", {"Oak 2"}, "Oak 2 1"},
+        {"Oak", {"Oak", "Oak 1"}, "Oak 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        StageFixture f;
+        giveMaterial(f, "Chair", c.label);
+        const std::string bytes = copied(f, "Chair", Groups::Attributes);
+        for (const std::string& label : c.taken) {
+            auto other = std::make_shared<StageMaterial>(label);
+            other->setDiffuseAmount(0.25f);
+            f.stage("B").addStageMaterial(other);
+        }
+        auto model = std::make_shared<StageEntryModel>("Table");
+        f.stage("B").addEntryToRoot(model);
+        f.workspace.runCommand(
+            std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(), bytes.size()),
+            "");
+        std::shared_ptr<StageMaterial> added = f.stage("B").stageMaterial(model->material());
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->label(), c.expected);
+    }
+}
+
+// A redo brings the pasted copy back under the uuid it had, so a later step
+// that names the copy finds it again on its own redo.
+TEST(PasteStageEntryAttributesCommand, ARedoneCopyKeepsItsUuidForTheStepsAfterIt) {
+    StageFixture f;
+    giveMaterial(f, "Chair", "Oak");
+    const std::string bytes = copied(f, "Chair", Groups::Attributes);
+    auto model = std::make_shared<StageEntryModel>("Table");
+    f.stage("B").addEntryToRoot(model);
+    auto paste =
+        std::make_shared<PasteStageEntryAttributesCommand>(f.uuid("B"), model->uuid(), bytes.data(), bytes.size());
+    f.workspace.runCommand(paste, "");
+    const std::string copy = paste->createdMaterialUuid();
+    ASSERT_FALSE(copy.empty());
+    f.workspace.runCommand(std::make_shared<SetStageMaterialLabelCommand>(f.uuid("B"), copy, "Table Oak", true), "");
+    f.workspace.undoCommand();
+    f.workspace.undoCommand();
+    EXPECT_FALSE(f.stage("B").stageMaterial(copy));
+    f.workspace.redoCommand();
+    f.workspace.redoCommand();
+    EXPECT_EQ(model->material(), copy);
+    ASSERT_TRUE(f.stage("B").stageMaterial(copy));
+    EXPECT_EQ(f.stage("B").stageMaterial(copy)->label(), "Table Oak");
 }

@@ -131,3 +131,16 @@ TEST(DeleteStageMaterialCommand, UsersFallBackOnDefaultAndTheSelectionOnTheMater
         EXPECT_EQ(f.stage().stageMaterialSelected(), uuids[c.selectedBefore]);
     }
 }
+
+// Choosing a material in the palette is no step of the history: undoing a
+// delete made with nothing selected leaves a material chosen since.
+TEST(DeleteStageMaterialCommand, UndoWithNothingSelectedBeforeKeepsALaterChoice) {
+    StageFixture f;
+    const std::string oak = addMaterial(f, "Oak"), pine = addMaterial(f, "Pine");
+    f.stage().setStageMaterialSelected("");
+    f.workspace.runCommand(std::make_shared<DeleteStageMaterialCommand>(f.uuid("A"), oak), "");
+    f.stage().setStageMaterialSelected(pine);
+    f.workspace.undoCommand();
+    EXPECT_TRUE(f.stage().stageMaterial(oak));
+    EXPECT_EQ(f.stage().stageMaterialSelected(), pine);
+}

@@ -17,6 +17,8 @@
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "Viewport/TransformManipulator.h"
+#include "WinPointerEventHandler.h"
+#include "WinTabEventHandler.h"
 #include "SetStagePanelCameraScrollValuCommand.h"
 #include "Shellkit.h"
 #include "Stage.h"
@@ -360,6 +362,28 @@ void QStageGLWidget::renderStage() {
     const std::shared_ptr<Panel> panel = currentPanel();
     Stage* stage = loadedStage();
     const std::shared_ptr<StageEntryCamera> camera = viewCamera();
+    // Without the program's workspace (a pane on its own) the pane shows the stage.
+    const QWorkspaceWidget* ws = workspace();
+    if (!ws || ws->viewportMode() == 2) {
+        const int tool = currentTool();
+        TransformManipulator* manip = transformManipulator();
+        if (manip) {
+            manip->setTranslateMode(tool == 2 || tool == 5 || tool == 6);
+            manip->setRotateMode(tool == 3);
+            manip->setScaleMode(tool == 4);
+        }
+        // The active pane follows the selection while the pointer is
+        // elsewhere; under the pointer the moves keep the handles' hover,
+        // and a held button keeps a pending selection pending.
+        if (stage && isActiveView() && !m_pointerInside && !input()->mouseLeft()) {
+            updateTransformManipulator();
+        } else if (stage && manip && stage->stageEntriesSelected().empty()) {
+            // An emptied selection still ends a drag, which would otherwise
+            // leave the entity shown off its entry.
+            if (manip->dragging()) dropManipulatorDrag(*manip);
+            manip->setActive(false);
+        }
+    }
     if (rd && rd->initialized() && m_stageApp && stage && stage->scene() && camera && camera->camera()) {
         fitDeviceToWindow();
         const bool doubling = isPixelDoubling();
@@ -376,10 +400,6 @@ void QStageGLWidget::renderStage() {
         m_stageApp->setPanel(panel);
         m_stageApp->setScene(stage->scene());
         m_stageApp->setCamera(camera);
-        // The manipulator follows the selection except while a drag holds
-        // it, in this pane or in another one the panes share it with.
-        const TransformManipulator* manip = transformManipulator();
-        updateTransformManipulator(!input()->mouseLeft() && !(manip && manip->dragging()));
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
@@ -511,6 +531,14 @@ void QStageGLWidget::mouseMoveEvent() {
         m_skipNextMove = false;
         return;
     }
+    // The stage takes the pen's samples as they come: no smoothing, no batches.
+    if (WinTabEventHandler* wintab = wintabHandler()) wintab->setUseHistory(false);
+    if (WinPointerEventHandler* pointer = pointerHandler()) {
+        pointer->setUseHistory(false);
+        const StagePreferences* prefs = stagePreferences();
+        pointer->setTouchInput(prefs && prefs->touchMode() != 0);
+    }
+    setStabilisation(0);
     if (!isActiveView() || !loadedStage()) return;
     mouseMoveOverlay();
     if (m_hotkeyNavMode != 0) {
@@ -541,14 +569,17 @@ void QStageGLWidget::mouseReleaseEvent() {
     *out << " QStageGLWidget::mouseReleaseEvent " << objectName().toStdString() << " " << active << " "
          << in.mouseLeft() << " " << in.mouseMiddle() << " " << in.mouseRight() << " " << p.x << " " << p.y
          << std::endl;
-    // Any release lets auto-save go on, in whichever pane it lands.
-    continueAutoSave();
     if (!active) return;
+    continueAutoSave();
     if (mouseReleaseOverlay()) return;
     const int tool = currentTool();
     if (tool >= 2 && tool <= 6 && objectManipRelease()) return;
     m_selectionRectActive = 0;
-    if (m_manipMode == 1) performStageSelection();
+    if (m_manipMode == 1) {
+        // Without a stage the selection stays pending.
+        if (!loadedStage()) return;
+        performStageSelection();
+    }
     if (m_manipMode != 0) {
         m_manipMode = 0;
         if (app()) app()->updateCanvas();

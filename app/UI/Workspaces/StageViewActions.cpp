@@ -59,12 +59,19 @@ void redrawAndRefresh(QWorkspaceWidget* workspace, bool refreshUI) {
 }
 
 // The canvas layers in front of and behind the stage, drawn from two
-// textures that are rendered once for the current panel.
-bool renderMissingOverlays(QWorkspaceWidget* workspace, const ProjectSettings& s) {
+// textures that are rendered once for the current panel: only when one of
+// the overlays `asked` for is shown without its texture.
+bool renderMissingOverlays(QWorkspaceWidget* workspace, const ProjectSettings& s,
+                           const std::vector<DisplayFlag>& asked) {
     WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
     if (!gl) return false;
-    const bool missing = (s.showStageCanvasForgroundOverlay() && gl->canvasForegroundOverlayTexture() == 0) ||
-                         (s.showStageCanvasBackgroundOverlay() && gl->canvasBackgroundOverlayTexture() == 0);
+    bool missing = false;
+    for (DisplayFlag flag : asked) {
+        if (flag == DisplayFlag::CanvasForeground)
+            missing |= s.showStageCanvasForgroundOverlay() && gl->canvasForegroundOverlayTexture() == 0;
+        else if (flag == DisplayFlag::CanvasBackground)
+            missing |= s.showStageCanvasBackgroundOverlay() && gl->canvasBackgroundOverlayTexture() == 0;
+    }
     Project* p = project();
     std::shared_ptr<Panel> panel = p ? p->currentPanel() : nullptr;
     if (!missing || !panel) return false;
@@ -108,7 +115,7 @@ bool toggleDisplayFlag(QWorkspaceWidget* workspace, DisplayFlag flag, bool* rend
     if (!s) return false;
     setDisplayFlag(*s, flag, !displayFlag(*s, flag));
     if (flag == DisplayFlag::CanvasForeground || flag == DisplayFlag::CanvasBackground) {
-        const bool did = displayFlag(*s, flag) && renderMissingOverlays(workspace, *s);
+        const bool did = displayFlag(*s, flag) && renderMissingOverlays(workspace, *s, {flag});
         if (rendered) *rendered = did;
     }
     redrawAndRefresh(workspace, true);
@@ -119,7 +126,7 @@ bool setDisplayFlags(QWorkspaceWidget* workspace, const std::vector<DisplayFlag>
     ProjectSettings* s = projectSettings();
     if (!s) return false;
     for (DisplayFlag flag : flags) setDisplayFlag(*s, flag, value);
-    if (value) renderMissingOverlays(workspace, *s);
+    if (value) renderMissingOverlays(workspace, *s, flags);
     redrawAndRefresh(workspace, refreshUI);
     return true;
 }

@@ -54,7 +54,7 @@ QStageViewWidget* stageView(QWorkspaceWidget* workspace);
 // yet; `rendered` says whether it did.
 bool toggleDisplayFlag(QWorkspaceWidget* workspace, DisplayFlag flag, bool* rendered = nullptr);
 // Sets several flags to one value; the overlay textures are rendered when a
-// canvas overlay is now on without its texture. Redraws, and refreshes the
+// canvas overlay among them is now on without its texture. Redraws, and refreshes the
 // UI when asked.
 bool setDisplayFlags(QWorkspaceWidget* workspace, const std::vector<DisplayFlag>& flags, bool value, bool refreshUI);
 bool togglePreference(QWorkspaceWidget* workspace, PreferenceFlag flag);

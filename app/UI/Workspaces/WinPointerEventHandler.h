@@ -31,6 +31,10 @@ public:
     void setStabilisation(int ms) { m_clock.setInterval(ms); }
     int stabilisation() const { return m_clock.interval(); }
     StabilisationClock& stabilisationClock() { return m_clock; }
+    // Whether touch contacts stay touch input (the stage's preference)
+    // rather than being taken as the mouse.
+    void setTouchInput(bool b) { m_touchInput = b; }
+    bool touchInput() const { return m_touchInput; }
     bool pointerInside() const { return m_pointerInside; }
     bool mouseButtonDown() const { return m_mouseButtonDown; }
 
@@ -55,6 +59,7 @@ private:
     QWindow* m_window;
     BaseTabletWidget* m_viewport;
     bool m_useHistory = true;
+    bool m_touchInput = false;
     StabilisationClock m_clock;
     bool m_pointerInside = false;
     bool m_mouseButtonDown = false;

@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/QStageMaterialsPaletteWidget.h"
+#include "Application.h"
 #include "UI/Palettes/Stage/StagePaletteFrames.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
@@ -239,6 +240,7 @@ void QStageMaterialsPaletteWidget::setTreeWidget() {
             m_selecting = true;
             m_context.runCommand(new SelectStageMaterialCommand(m_context.panelUuid(), uuid));
             m_selecting = false;
+            if (Application* app = m_context.application()) app->updateStageSelection();
         }
     }
     updateDeleteToolButton();

@@ -143,7 +143,10 @@ QString QStageObjectAttributesPaletteWidget::description() const {
 
 QSize QStageObjectAttributesPaletteWidget::minimumPaletteSize() const {
     const std::shared_ptr<StageEntry> entry = m_context.stage() ? m_context.selectedEntry() : nullptr;
-    if (!m_context.workspace() || !m_context.project() || !entry) return QSize(220, 75);
+    // An entry of none of the five kinds has no sections to make room for.
+    if (!m_context.workspace() || !m_context.project() || !entry || entry->type() < StageEntryTypeModel ||
+        entry->type() > StageEntryTypeDecal)
+        return QSize(220, 75);
     int height = showGeneral ? 150 : 75;
     if (showTransform) height += 110 + (transformsWidget->showPivots() ? 90 : 0);
     if (showObject) {
@@ -176,7 +179,7 @@ void QStageObjectAttributesPaletteWidget::initTooltips() {
     };
     for (const auto& tip : tips) {
         const QString html =
-            tr(tip.text) + "<br><br> <a href=\"" + helpBaseAddress() + "Stage_Tools#Object_Space\">More Info</a>";
+            tr(tip.text) + "<br><br><a href=\"" + helpBaseAddress() + "Stage_Tools#Object_Space\">More Info</a>";
         tip.field->setWhatsThis(html);
         if (auto* l = findChild<QLabel*>(tip.label)) l->setWhatsThis(html);
     }

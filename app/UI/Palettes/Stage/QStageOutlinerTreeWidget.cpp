@@ -7,6 +7,7 @@
 #include "StageEntryAttributeCommands.h"
 #include "StageHierarchyCommands.h"
 #include "UI/Palettes/Stage/QStageEntryContextMenu.h"
+#include "UI/QApplicationUIServices.h"
 #include "UI/Palettes/Stage/QStageOutlinerPaletteWidget.h"
 #include "UI/Palettes/Stage/StageEntriesDragPayload.h"
 #include "UI/Palettes/Stage/StageEntryActions.h"
@@ -28,7 +29,8 @@ QStageOutlinerTreeWidget::Overlay::Overlay(QWidget* parent) : QWidget(parent) {
 }
 
 void QStageOutlinerTreeWidget::Overlay::paintEvent(QPaintEvent*) {
-    QColor colour = palette().color(QPalette::Highlight);
+    QApplicationUIServices* services = QApplicationUIServices::current();
+    QColor colour = services ? services->highlightColor() : palette().color(QPalette::Active, QPalette::Highlight);
     colour.setAlpha(170);
     QPainter painter(this);
     const QRect r = rect();

@@ -28,6 +28,9 @@
 #include <fstream>
 #include <sstream>
 #include "QuillTestPaths.h"
+#include "../core/LogCapture.h"
+#include "UI/Workspaces/QStageViewToolbarWidget.h"
+#include <functional>
 
 namespace {
 
@@ -317,6 +320,60 @@ TEST(StageViewMenu, TicksFollowTheProjectAndThePreferences) {
     menu.updateMenuShow();
     EXPECT_FALSE(menutest::entry(&menu, {"Show Overlays", "Panel Name"})->isChecked());
     for (int pass = 0; pass < 9; ++pass) EXPECT_FALSE(menu.passAction(pass)->isChecked()) << pass;
+}
+
+// The canvas overlays' textures are rendered only for an overlay that is
+// shown without its texture: showing the guides, or another flag, renders
+// none, however much an overlay already on lacks its texture. Both the
+// menu and a pane's bar.
+TEST(StageViewMenu, OnlyACanvasOverlayShownWithoutItsTextureRendersTheOverlays) {
+    StageMenus w;
+    ASSERT_TRUE(w.ok);
+    w.buildView();
+    ASSERT_NE(w.view->toolbar(0), nullptr);
+    ProjectSettings& s = *w.app.project()->settings();
+    s.setShowStageCanvasForgroundOverlay(false);
+    s.setShowStageCanvasBackgroundOverlay(true);
+    ASSERT_EQ(w.gl->canvasBackgroundOverlayTexture(), 0u);
+    QWorkspaceViewportStageMenu& menu = w.viewMenu();
+    const std::string rendered = "QWorkspaceWidget::generateCanvasStageOverlays ";
+    auto renders = [&](const std::function<void()>& action) {
+        LogCapture log;
+        action();
+        int n = 0;
+        for (size_t at = log.text().find(rendered); at != std::string::npos; at = log.text().find(rendered, at + 1))
+            ++n;
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        int renders;
+    } cases[] = {
+        {"menu: all guides",
+         [&] {
+             ASSERT_TRUE(w.click(&menu, {"Show Guides", "Show All 'Panel Camera' Guides"}));
+         },
+         0},
+        {"bar: all guides", [&] { w.view->toolbar(0)->setShowAllGuidesAction(); }, 0},
+        {"menu: panel name",
+         [&] {
+             ASSERT_TRUE(w.click(&menu, {"Show Overlays", "Panel Name"}));
+         },
+         0},
+        {"bar: canvas origin", [&] { w.view->toolbar(0)->setShowCanvasOriginAction(); }, 0},
+        {"bar: all overlays", [&] { w.view->toolbar(0)->setShowAllOverlaysAction(); }, 1},
+        {"menu: all overlays",
+         [&] {
+             ASSERT_TRUE(w.click(&menu, {"Show Overlays", "Show All 'Panel Camera' Overlays"}));
+         },
+         1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(renders(c.action), c.renders) << c.what;
+    // Switching the foreground overlay on renders; switching it off does not.
+    s.setShowStageCanvasForgroundOverlay(false);
+    EXPECT_EQ(renders([&] { w.view->toolbar(0)->setShowCanvasForgroundOverlayAction(); }), 1);
+    EXPECT_EQ(renders([&] { w.view->toolbar(0)->setShowCanvasForgroundOverlayAction(); }), 0);
 }
 
 // Layout, Active View texts per layout, the active pane's camera and its

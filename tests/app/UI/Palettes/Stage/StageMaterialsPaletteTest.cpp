@@ -185,10 +185,15 @@ TEST_F(MaterialsTest, EachSelectionChangeIsOneSelectCommand) {
     showList();
     const size_t before = undoCount();
     QTreeWidgetItem* item = list->materialItem(wood);
+    const size_t logged = log().size();
     QTest::mouseClick(list->tree()->viewport(), Qt::LeftButton, {}, list->tree()->visualItemRect(item).center());
     EXPECT_EQ(stage().stageMaterialSelected(), wood);
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_EQ(newestUndoName(), "Select Stage Material");
+    // After the command the palettes, this one too, hear of the new selection.
+    EXPECT_NE(log().find("QStageMaterialsPaletteWidget: Update Material List.", logged), std::string::npos);
+    ASSERT_NE(list->materialItem(wood), nullptr);
+    EXPECT_TRUE(list->materialItem(wood)->isSelected());
     // Rebuilding the list records nothing.
     list->updateUI();
     EXPECT_EQ(undoCount(), before + 1);

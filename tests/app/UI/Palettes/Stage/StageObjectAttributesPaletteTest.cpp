@@ -80,6 +80,29 @@ TEST_F(ObjectAttributesTest, ShowsNothingSelectedUntilAnEntryOrStageCameraIsFirs
     EXPECT_EQ(palette->labelLineEdit->text(), "Chair");
 }
 
+// The General rows' label and control each say what the row does, two
+// breaks, then the link to the stage tools' object-space page.
+TEST_F(ObjectAttributesTest, GeneralWhatsThisTextsLinkToTheObjectSpacePage) {
+    const struct {
+        const char* label;
+        QWidget* field;
+        const char* sentence;
+    } rows[] = {
+        {"labelLabel", palette->labelLineEdit, "Label: Object Identifier Name in Stage."},
+        {"visibilityLabel", palette->visibilityCheckBox, "Visibility: Show or Hide object in the Stage Viewport."},
+        {"lockedLabel", palette->lockedCheckBox, "Locked: Restrict editability of Object."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        auto* label = palette->findChild<QLabel*>(row.label);
+        ASSERT_NE(label, nullptr);
+        for (const QString& text : {label->whatsThis(), row.field->whatsThis()}) {
+            EXPECT_TRUE(text.startsWith(QString(row.sentence) + "<br><br><a href=\"")) << text.toStdString();
+            EXPECT_TRUE(text.endsWith("Stage_Tools#Object_Space\">More Info</a>")) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(ObjectAttributesTest, MinimumHeightFollowsTheEntryTypeAndTheOpenSections) {
     struct Row {
         std::string selected;

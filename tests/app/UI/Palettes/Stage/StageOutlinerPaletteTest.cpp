@@ -13,6 +13,7 @@
 #include "UI/Palettes/Stage/QStageOutlinerTreeWidget.h"
 #include "UI/Palettes/Stage/StageEntriesDragPayload.h"
 #include "UI/Palettes/Stage/StageOutlinerRules.h"
+#include "UI/QApplicationUIServices.h"
 #include "PointerMove.h"
 #include <QAction>
 #include <QApplication>
@@ -459,7 +460,10 @@ TEST_F(OutlinerTest, TheEntryMenuFollowsTheFirstSelectedEntry) {
 TEST_F(OutlinerTest, TheDropIndicatorPaintsTheRowOrTheFrameInTheHighlightColour) {
     showOutliner();
     std::unique_ptr<QMimeData> data(payload({"Chair"}));
-    const QColor highlight = tree->palette().color(QPalette::Highlight);
+    // The application's highlight colour, which need not be the tree's.
+    QApplicationUIServices* services = QApplicationUIServices::current();
+    ASSERT_NE(services, nullptr);
+    const QColor highlight = services->highlightColor();
     auto grab = [&] {
         PaletteTest::settle(10);
         return tree->grab().toImage();

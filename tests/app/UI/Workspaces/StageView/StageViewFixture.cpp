@@ -17,7 +17,10 @@
 #include "UI/Workspaces/StageContextScope.h"
 #include "UI/Workspaces/StageElementsUpdate.h"
 #include "UI/Workspaces/StageViewRules.h"
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QTest>
 #include "QuillTestPaths.h"
@@ -71,6 +74,12 @@ StageViewFixture::StageViewFixture(int width, int height, int panelWidth, int pa
         return;
     }
     device = sharedDevice;
+    // The panes follow the selection only while the pointer is elsewhere:
+    // the real pointer must not rest where the window will open.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QCursor::setPos(screen->geometry().bottomRight());
+        QCoreApplication::processEvents();
+    }
     window.resize(width, height);
     view = new QStageViewWidget(nullptr, context, device, &window);
     for (int i = 0; i < 4; ++i) view->glWidget(i)->setHost(&workspace, nullptr);

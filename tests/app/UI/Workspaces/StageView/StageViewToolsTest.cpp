@@ -2,6 +2,10 @@
 // drag on a handle moves what the camera says it should, the release is one
 // history entry, and undo gives back the stage's record byte for byte.
 #include "Panel.h"
+#include "Application.h"
+#include "ProjectDefaults.h"
+#include "UI/Workspaces/WinPointerEventHandler.h"
+#include "UI/Workspaces/WinTabEventHandler.h"
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "DrawGL2StageViewOverlays.h"
@@ -446,6 +450,85 @@ TEST(StageViewTools, APressOffTheHandlesInASelectedCamerasPaneStartsNoDrag) {
     EXPECT_FALSE(t.manipulator().dragging());
 }
 
+// ---- The pane's pointer routes ------------------------------------------------------------------
+
+// A paint re-places the shared manipulator only from the active pane, and
+// only while the pointer is elsewhere and the left button is up.
+TEST(StageViewPointer, APaintPlacesTheManipulatorFromTheActivePaneWithThePointerElsewhere) {
+    ToolFixture t(StageToolMode::Translate);
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.f.view->setLayoutMode(3);
+    t.f.view->setActiveGLWidget(t.f.pane(0));
+    const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
+    t.f.pane(0)->repaintGL();
+    const Vector3 placed = t.manipulator().initialFrame().translation;
+    ASSERT_TRUE(near(placed, chair->worldRotationPivotPoint(), 1e-4f));
+    chair->setTranslation(chair->translation() + Vector3(2, 0, 0));
+    chair->updateEntryFrame();
+    const Vector3 moved = chair->worldRotationPivotPoint();
+
+    t.f.pane(1)->repaintGL();
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, placed, 1e-4f)) << "a pane that is not active";
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(t.f.pane(0)->mapToGlobal(QPoint(5, 5))));
+    QCoreApplication::sendEvent(t.f.pane(0), &enter);
+    ASSERT_TRUE(t.f.pane(0)->isPointerInside());
+    t.f.pane(0)->repaintGL();
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, placed, 1e-4f)) << "the pointer is over it";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(t.f.pane(0), &leave);
+    t.f.pane(0)->repaintGL();
+    EXPECT_TRUE(near(t.manipulator().initialFrame().translation, moved, 1e-4f));
+}
+
+// Auto-save waits from a press until a release in the active pane; a
+// release in a pane that is no longer active leaves it waiting.
+TEST(StageViewPointer, OnlyAReleaseInTheActivePaneLetsAutoSaveGoOn) {
+    ToolFixture t(StageToolMode::Select, "");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.f.view->setLayoutMode(3);
+    QStageGLWidget* a = t.f.pane(0);
+    send(a, QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton);
+    ASSERT_TRUE(a->autoSavePaused());
+    t.f.view->setActiveGLWidget(t.f.pane(1));
+    send(a, QEvent::MouseButtonRelease, QPointF(20, 20), Qt::NoButton);
+    EXPECT_TRUE(a->autoSavePaused());
+    EXPECT_EQ(a->manipMode(), 1) << "the release did nothing else either";
+    t.f.view->setActiveGLWidget(a);
+    send(a, QEvent::MouseButtonPress, QPointF(20, 20), Qt::LeftButton);
+    send(a, QEvent::MouseButtonRelease, QPointF(20, 20), Qt::NoButton);
+    EXPECT_FALSE(a->autoSavePaused());
+}
+
+// Every move in a pane, active or not, takes the pen's samples unsmoothed
+// and one at a time; the touch preference reaches the pointer input.
+TEST(StageViewPointer, AMoveSwitchesPenSmoothingOffForTheStage) {
+    ToolFixture t(StageToolMode::Select, "");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.f.view->setLayoutMode(3);
+    t.f.view->setActiveGLWidget(t.f.pane(0));
+    StagePreferences& prefs = *Application::current()->preferences()->stage();
+    const int touch = prefs.touchMode();
+    for (int mode : {1, 0}) {
+        prefs.setTouchMode(mode);
+        for (int i : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "pane " << i << " touch " << mode);
+            QStageGLWidget* pane = t.f.pane(i);
+            ASSERT_NE(pane->pointerHandler(), nullptr);
+            pane->setStabilisation(40);
+            pane->pointerHandler()->setUseHistory(true);
+            pane->pointerHandler()->setTouchInput(mode == 0);
+            if (pane->wintabHandler()) pane->wintabHandler()->setUseHistory(true);
+            // A move to where the pointer already is reaches no pane.
+            send(pane, QEvent::MouseMove, QPointF(30 + i, 30 + 10 * mode), Qt::NoButton);
+            EXPECT_EQ(pane->stabilisation(), 0);
+            EXPECT_FALSE(pane->pointerHandler()->useHistory());
+            EXPECT_EQ(pane->pointerHandler()->touchInput(), mode != 0);
+            if (pane->wintabHandler()) EXPECT_FALSE(pane->wintabHandler()->useHistory());
+        }
+    }
+    prefs.setTouchMode(touch);
+}
+
 // ---- Click and rectangle selection ----------------------------------------------------------------
 
 namespace {
@@ -476,6 +559,46 @@ struct SelectFixture : ToolFixture {
 };
 
 } // namespace
+
+// A selecting press whose release finds no stage leaves the selection
+// pending: the next release over the stage selects.
+TEST(StageViewPointer, AReleaseWithoutAStageKeepsTheSelectionPending) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    const Vector2 p = t.onScreen(Vector3(4.5f, 1.5f, 0));
+    send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+    ASSERT_EQ(t.pane->manipMode(), 1);
+    std::shared_ptr<Panel> staged = t.f.workspace.panel();
+    auto stageless = std::make_shared<Panel>("No stage", 64, 48, std::make_shared<ProjectDefaults>());
+    stageless->closeStage();
+    ASSERT_FALSE(stageless->stageLoaded());
+    t.f.workspace.panel() = stageless;
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    EXPECT_EQ(t.pane->manipMode(), 1);
+    t.f.workspace.panel() = staged;
+    EXPECT_TRUE(t.selected().empty());
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    EXPECT_EQ(t.pane->manipMode(), 0);
+    EXPECT_EQ(t.selected(), std::vector<std::string>{"Chair"});
+}
+
+// With the Move tool a press off the handles starts a selection, and a
+// frame the pane draws before the release leaves it pending.
+TEST(StageViewPointer, APaintWhileTheButtonIsHeldKeepsTheMoveToolsClickSelecting) {
+    ToolFixture t(StageToolMode::Translate, "");
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    t.f.entry("Stool")->setVisibility(true);
+    t.f.entry("Stool")->updateEntryDetails();
+    t.camera->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+    t.pane->repaintGL();
+    const Vector2 p = t.onScreen(Vector3(4.5f, 1.5f, 0));
+    send(t.pane, QEvent::MouseButtonPress, QPointF(p.x, p.y), Qt::LeftButton);
+    ASSERT_EQ(t.pane->manipMode(), 1);
+    t.pane->repaintGL();
+    EXPECT_EQ(t.pane->manipMode(), 1);
+    send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
+    EXPECT_EQ(t.f.selectedLabels(), std::vector<std::string>{"Chair"});
+}
 
 TEST(StageViewSelection, ClicksAndRectanglesSelectWhatTheyCover) {
     SelectFixture t;
