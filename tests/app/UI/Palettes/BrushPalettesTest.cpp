@@ -715,7 +715,17 @@ TEST_F(BrushEditorTest, FormFollowsTheToolAndItsTextures) {
 
 // A cancelled or unreadable paper texture keeps the one the brush has; an
 // export that cannot be written says so instead of passing for done.
-TEST_F(BrushEditorTest, TextureImportsThatFailKeepTheTextureAndAFailedExportIsReported) {
+TEST_F(BrushEditorTest, TextureButtonsShowTheirPicturesAndFailedImportsAndExportsChangeNothingAndSaySo) {
+    // The buttons carry their pictures beside their texts.
+    for (const char* name :
+         {"sampleTextureImportToolButton", "patternTextureExportToolButton", "sampleTextureClearToolButton"})
+        EXPECT_FALSE(control<QToolButton>(name)->icon().isNull()) << name;
+    EXPECT_EQ(control<QToolButton>("patternTextureImportToolButton")->iconSize(), QSize(12, 12));
+    EXPECT_EQ(control<QToolButton>("sampleTextureExportToolButton")->sizePolicy().horizontalPolicy(),
+              QSizePolicy::MinimumExpanding);
+    EXPECT_EQ(control<QToolButton>("patternTextureExportToolButton")->sizePolicy().horizontalPolicy(),
+              QSizePolicy::Expanding);
+
     quilltest::TempDir dir("quill-brush-paper");
     QImage paper(8, 6, QImage::Format_RGB32);
     paper.fill(QColor(90, 90, 90));
