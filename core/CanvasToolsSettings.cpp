@@ -90,8 +90,8 @@ template <class Data, class Visit>
 void forEachStoredSetting(Data& d, Visit&& visit) {
     auto& v = d.v;
     visit("currentTool", v.currentTool, CanvasToolMode::Crop);
-    visit("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::SelectedPanels);
-    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::SelectedLayers);
+    visit("targetPanelsMode", v.targetPanelsMode, CanvasToolTargetPanelsMode::Selected);
+    visit("targetPanelsLayersMode", v.targetPanelsLayersMode, CanvasToolTargetPanelsLayersMode::Selected);
     visit("handMode", v.handMode, CanvasToolHandMode::Rotate);
     visit("zoomMode", v.zoomMode, CanvasToolZoomMode::Default);
     visit("paintBrushMode", v.paintBrushMode, CanvasToolBrushMode::Circle);

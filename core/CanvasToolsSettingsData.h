@@ -36,8 +36,8 @@ enum class CanvasToolBrushMode : int32_t { Freeform = 0, Line = 1, Rectangle = 2
 enum class CanvasToolFillMode : int32_t { PaintBucket = 0, OpacityFill = 1, QuickMatte = 2 };
 enum class CanvasToolFillBoundaryMode : int32_t { Canvas = 0, PixelRange = 1 };
 enum class CanvasToolFillSmartMode : int32_t { Default = 0 };
-enum class CanvasToolTargetPanelsMode : int32_t { CurrentPanel = 0, SelectedPanels = 1 };
-enum class CanvasToolTargetPanelsLayersMode : int32_t { CurrentLayer = 0, SelectedLayers = 1 };
+enum class CanvasToolTargetPanelsMode : int32_t { Current = 0, Selected = 1 };
+enum class CanvasToolTargetPanelsLayersMode : int32_t { Current = 0, Selected = 1 };
 enum class CanvasToolHandMode : int32_t { Pan = 0, Rotate = 1 };
 enum class CanvasToolZoomMode : int32_t { Default = 0 };
 enum class CanvasToolLassoMode : int32_t { Polygonal = 0, Freeform = 1 };

@@ -11,6 +11,7 @@
 #include "UI/Palettes/BrushStrokePreview.h"
 #include "UI/Palettes/QCanvasBrushPreviewWidget.h"
 #include "UI/QApplicationUIServices.h"
+#include "UI/ResourceIcons.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -439,23 +440,30 @@ void QCanvasBrushEditorWidget::buildForm() {
         columnLayout->setSpacing(2);
         columnLayout->setContentsMargins(0, 0, 0, 0);
         columnLayout->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-        auto toolButton = [&](const QString& name, const char* text) {
+        auto toolButton = [&](const QString& name, const char* text, const char* icon, QSize iconSize,
+                              QSizePolicy::Policy across = QSizePolicy::Expanding) {
             auto* b = new QToolButton;
             b->setObjectName(name);
             b->setText(tr(text));
             b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIcon(resourceIcon(QString(icon)));
+            if (iconSize.isValid()) b->setIconSize(iconSize);
             b->setMinimumHeight(25);
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            b->setSizePolicy(across, QSizePolicy::Fixed);
             return b;
         };
-        columnLayout->addWidget(toolButton(prefix + "ImportToolButton", "Import..."));
+        columnLayout->addWidget(toolButton(prefix + "ImportToolButton", "Import...",
+                                           ":/PaletteIcons/PaletteIconImportSmall", QSize(12, 12)));
         auto* buttons = new QWidget;
         buttons->setObjectName(tip ? "sampleTextureButtonsWidget" : "patternTextureButtonWidget");
         auto* buttonsLayout = new QHBoxLayout(buttons);
         buttonsLayout->setSpacing(1);
         buttonsLayout->setContentsMargins(0, 0, 0, 0);
-        buttonsLayout->addWidget(toolButton(prefix + "ExportToolButton", "Export..."));
-        buttonsLayout->addWidget(toolButton(prefix + "ClearToolButton", "Clear"));
+        buttonsLayout->addWidget(toolButton(prefix + "ExportToolButton", "Export...",
+                                            ":/PaletteIcons/PaletteIconExportSmall", QSize(12, 12),
+                                            tip ? QSizePolicy::MinimumExpanding : QSizePolicy::Expanding));
+        buttonsLayout->addWidget(
+            toolButton(prefix + "ClearToolButton", "Clear", ":/PaletteIcons/PaletteIconMinus", {}));
         columnLayout->addWidget(buttons);
         flags(columnLayout, tip ? "behindWidget_7" : "behindWidget_8", {tip ? size_t(5) : size_t(7)});
         flags(columnLayout, tip ? "behindWidget_6" : "behindWidget_4", {tip ? size_t(6) : size_t(8)});

@@ -30,7 +30,7 @@ CanvasTransformRules::ToViewport viewMapping(const CanvasBaseSettings& s, const 
 std::vector<std::shared_ptr<Panel>> targetPanels(const CanvasToolHost& host, Project& project,
                                                  const std::shared_ptr<Panel>& current) {
     std::shared_ptr<CanvasToolsSettings> tools = host.tools();
-    if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel) {
+    if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current) {
         std::vector<std::shared_ptr<Panel>> panels = project.selectedPanels();
         if (std::find(panels.begin(), panels.end(), current) == panels.end()) panels.insert(panels.begin(), current);
         return panels;

@@ -530,8 +530,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     // targets follow the current layer's name.
     std::string target;
     if ((tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser) &&
-        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
-        tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer) {
+        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected &&
+        tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::Current) {
         targetLayerUuid(panel->uuid(), target);
         if (target.empty()) target = "SKIP";
     }

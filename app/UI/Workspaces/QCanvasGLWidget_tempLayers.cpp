@@ -39,7 +39,7 @@ void QCanvasGLWidget::allocatePanelTempLayers(const std::shared_ptr<Panel>& pane
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     std::vector<std::shared_ptr<Layer>> targets;
     std::vector<std::string> uuids;
-    if (tools && tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
+    if (tools && tools->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected &&
         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode(0) && current && current != panel) {
         if (Canvas* currentCanvas = current->canvasLoaded() ? current->canvas(false) : nullptr) {
             currentCanvas->currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::WithChildren,

@@ -55,8 +55,8 @@ void QCanvasGLWidget::selectedLayersBounds(Canvas* canvas, G3D::Rect2D& bounds) 
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     std::shared_ptr<Panel> current = currentPanel();
     Canvas* currentCanvas = current ? current->canvas(false) : nullptr;
-    const bool byLabel = tools && tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
-                         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer &&
+    const bool byLabel = tools && tools->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected &&
+                         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::Current &&
                          currentCanvas && currentCanvas != canvas;
     std::vector<std::string> uuids;
     (byLabel ? currentCanvas : canvas)

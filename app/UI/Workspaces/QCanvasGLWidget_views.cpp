@@ -228,7 +228,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             continue;
         cached.uuid = panel->uuid();
         cached.version = version;
-        bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel
+        bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current
                              ? isSelected(*project, panel->uuid())
                              : panel->uuid() == project->currentPanelUuid();
         if (!settings.showQuickMask()) {
@@ -517,7 +517,7 @@ void QCanvasGLWidget::collectTargetPanels(std::deque<std::shared_ptr<Panel>>& ou
     Project* project = currentProject();
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (project && tools && m_splitMode >= 2 && m_splitMode <= 4 &&
-        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels) {
+        tools->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected) {
         for (const std::shared_ptr<Panel>& panel : project->selectedPanels()) {
             if (!panel) continue;
             if (gridOnly) {
@@ -538,8 +538,8 @@ void QCanvasGLWidget::targetLayerUuid(const std::string& panelUuid, std::string&
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!current || !tools) return;
     Canvas* canvas = current->canvas(false);
-    if (tools->targetPanelsMode() != CanvasToolTargetPanelsMode::SelectedPanels ||
-        tools->targetPanelsLayersMode() != CanvasToolTargetPanelsLayersMode::CurrentLayer) {
+    if (tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Selected ||
+        tools->targetPanelsLayersMode() != CanvasToolTargetPanelsLayersMode::Current) {
         if (canvas) layerUuid = canvas->getCurrentLayerUuid();
         return;
     }
@@ -559,11 +559,11 @@ void QCanvasGLWidget::collectTargetLayers(std::vector<std::string>& panelUuids,
     std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!current || !tools) return;
-    const bool selected = tools->targetPanelsMode() != CanvasToolTargetPanelsMode::CurrentPanel;
+    const bool selected = tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current;
     std::vector<std::shared_ptr<Panel>> panels =
         selected ? project->selectedPanels() : std::vector<std::shared_ptr<Panel>>{current};
-    const bool byLabel = tools->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels &&
-                         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer;
+    const bool byLabel = tools->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected &&
+                         tools->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::Current;
     auto selectedLayers = [](Canvas& canvas) {
         std::vector<std::string> uuids;
         canvas.currentSelectedtLayerUuids(uuids, true, Canvas::SelectLayerChildrenMode::WithChildren, false);

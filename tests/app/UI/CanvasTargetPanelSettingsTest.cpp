@@ -54,47 +54,47 @@ TEST_F(TargetPanelsStripTest, ClicksSwitchEachPairAndSurviveSaveAndLoad) {
     };
     const Case cases[] = {
         // Clicking the unchecked button selects its mode.
-        {Panels::CurrentPanel,
-         Layers::CurrentLayer,
+        {Panels::Current,
+         Layers::Current,
          "targetPanelsPanelSelectedToolButton",
-         Panels::SelectedPanels,
-         Layers::CurrentLayer,
+         Panels::Selected,
+         Layers::Current,
          {false, true, true, false},
          true},
         // Clicking the checked button selects the other mode.
-        {Panels::CurrentPanel,
-         Layers::CurrentLayer,
+        {Panels::Current,
+         Layers::Current,
          "targetPanelsPanelCurrentToolButton",
-         Panels::SelectedPanels,
-         Layers::CurrentLayer,
+         Panels::Selected,
+         Layers::Current,
          {false, true, true, false},
          true},
-        {Panels::SelectedPanels,
-         Layers::CurrentLayer,
+        {Panels::Selected,
+         Layers::Current,
          "targetPanelsPanelSelectedToolButton",
-         Panels::CurrentPanel,
-         Layers::CurrentLayer,
+         Panels::Current,
+         Layers::Current,
          {true, false, true, false},
          false},
-        {Panels::SelectedPanels,
-         Layers::CurrentLayer,
+        {Panels::Selected,
+         Layers::Current,
          "targetPanelsLayerSelectedToolButton",
-         Panels::SelectedPanels,
-         Layers::SelectedLayers,
+         Panels::Selected,
+         Layers::Selected,
          {false, true, false, true},
          true},
-        {Panels::SelectedPanels,
-         Layers::SelectedLayers,
+        {Panels::Selected,
+         Layers::Selected,
          "targetPanelsLayerSelectedToolButton",
-         Panels::SelectedPanels,
-         Layers::CurrentLayer,
+         Panels::Selected,
+         Layers::Current,
          {false, true, true, false},
          true},
-        {Panels::SelectedPanels,
-         Layers::SelectedLayers,
+        {Panels::Selected,
+         Layers::Selected,
          "targetPanelsLayerCurrentToolButton",
-         Panels::SelectedPanels,
-         Layers::CurrentLayer,
+         Panels::Selected,
+         Layers::Current,
          {false, true, true, false},
          true},
     };
@@ -118,13 +118,13 @@ TEST_F(TargetPanelsStripTest, ClicksSwitchEachPairAndSurviveSaveAndLoad) {
 }
 
 TEST_F(TargetPanelsStripTest, DisabledLayerRowStillShowsTheStoredLayersMode) {
-    settings().setTargetPanelsLayersMode(Layers::SelectedLayers);
+    settings().setTargetPanelsLayersMode(Layers::Selected);
     strip->updateUI();
     EXPECT_FALSE(strip->targetPanelsLayerWidget->isEnabled());
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false, true}));
     // A click on the disabled row changes nothing.
     QTest::mouseClick(strip->targetPanelsLayerCurrentToolButton, Qt::LeftButton);
-    EXPECT_EQ(settings().targetPanelsLayersMode(), Layers::SelectedLayers);
+    EXPECT_EQ(settings().targetPanelsLayersMode(), Layers::Selected);
 }
 
 TEST_F(TargetPanelsStripTest, EveryStripShowsTheSharedModesAtItsNextUpdateAndAfterAReset) {

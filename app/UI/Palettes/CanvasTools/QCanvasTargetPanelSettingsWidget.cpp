@@ -131,42 +131,40 @@ void QCanvasTargetPanelSettingsWidget::initTooltips() {
 
 void QCanvasTargetPanelSettingsWidget::updateUI() {
     std::shared_ptr<CanvasToolsSettings> settings = Application::current()->canvasToolsSettings();
-    const bool selectedPanels = settings->targetPanelsMode() == CanvasToolTargetPanelsMode::SelectedPanels;
+    const bool selectedPanels = settings->targetPanelsMode() == CanvasToolTargetPanelsMode::Selected;
     setWidgetValue(targetPanelsPanelCurrentToolButton,
-                   settings->targetPanelsMode() == CanvasToolTargetPanelsMode::CurrentPanel, true);
+                   settings->targetPanelsMode() == CanvasToolTargetPanelsMode::Current, true);
     setWidgetValue(targetPanelsPanelSelectedToolButton, selectedPanels, true);
     // The layer choice only matters across several panels.
     targetPanelsLayerWidget->setEnabled(selectedPanels);
     setWidgetValue(targetPanelsLayerCurrentToolButton,
-                   settings->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::CurrentLayer, true);
+                   settings->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::Current, true);
     setWidgetValue(targetPanelsLayerSelectedToolButton,
-                   settings->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::SelectedLayers, true);
+                   settings->targetPanelsLayersMode() == CanvasToolTargetPanelsLayersMode::Selected, true);
 }
 
 void QCanvasTargetPanelSettingsWidget::setTargetPanelsPanelCurrentToolButton(bool checked) {
     std::shared_ptr<CanvasToolsSettings> settings = Application::current()->canvasToolsSettings();
-    settings->setTargetPanelsMode(checked ? CanvasToolTargetPanelsMode::CurrentPanel
-                                          : CanvasToolTargetPanelsMode::SelectedPanels);
+    settings->setTargetPanelsMode(checked ? CanvasToolTargetPanelsMode::Current : CanvasToolTargetPanelsMode::Selected);
     updateUI();
 }
 
 void QCanvasTargetPanelSettingsWidget::setTargetPanelsPanelSelectedToolButton(bool checked) {
     std::shared_ptr<CanvasToolsSettings> settings = Application::current()->canvasToolsSettings();
-    settings->setTargetPanelsMode(checked ? CanvasToolTargetPanelsMode::SelectedPanels
-                                          : CanvasToolTargetPanelsMode::CurrentPanel);
+    settings->setTargetPanelsMode(checked ? CanvasToolTargetPanelsMode::Selected : CanvasToolTargetPanelsMode::Current);
     updateUI();
 }
 
 void QCanvasTargetPanelSettingsWidget::setTargetPanelsLayerCurrentToolButton(bool checked) {
     std::shared_ptr<CanvasToolsSettings> settings = Application::current()->canvasToolsSettings();
-    settings->setTargetPanelsLayersMode(checked ? CanvasToolTargetPanelsLayersMode::CurrentLayer
-                                                : CanvasToolTargetPanelsLayersMode::SelectedLayers);
+    settings->setTargetPanelsLayersMode(checked ? CanvasToolTargetPanelsLayersMode::Current
+                                                : CanvasToolTargetPanelsLayersMode::Selected);
     updateUI();
 }
 
 void QCanvasTargetPanelSettingsWidget::setTargetPanelsLayerSelectedToolButton(bool checked) {
     std::shared_ptr<CanvasToolsSettings> settings = Application::current()->canvasToolsSettings();
-    settings->setTargetPanelsLayersMode(checked ? CanvasToolTargetPanelsLayersMode::SelectedLayers
-                                                : CanvasToolTargetPanelsLayersMode::CurrentLayer);
+    settings->setTargetPanelsLayersMode(checked ? CanvasToolTargetPanelsLayersMode::Selected
+                                                : CanvasToolTargetPanelsLayersMode::Current);
     updateUI();
 }

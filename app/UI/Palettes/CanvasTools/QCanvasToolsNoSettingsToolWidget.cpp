@@ -1,6 +1,7 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsNoSettingsToolWidget.h"
 #include "QuillCoreStreams.h"
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -20,7 +21,8 @@ QCanvasToolsNoSettingsToolWidget::QCanvasToolsNoSettingsToolWidget(QWidget* pale
     horizontalLayout_68->setObjectName("horizontalLayout_68");
     if (rowSpacing >= 0) horizontalLayout_68->setSpacing(rowSpacing);
     horizontalLayout_68->addItem(new QSpacerItem(37, 15, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
-    label_3 = new QLabel(tr("No Settings."), this);
+    // Each page's form translates its notice in the form's own context.
+    label_3 = new QLabel(QCoreApplication::translate(objectName, "No Settings."), this);
     label_3->setObjectName("label_3");
     horizontalLayout_68->addWidget(label_3);
     horizontalLayout_68->addItem(new QSpacerItem(20, 15, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -14,6 +14,7 @@
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/Palettes/BrushLibraryActions.h"
+#include "UI/Palettes/QBrushPresetContextMenu.h"
 #include "UI/Palettes/BrushStrokePreview.h"
 #include "UI/Palettes/BrushesDragPayload.h"
 #include "UI/Palettes/QBrushPresetMenu.h"
@@ -29,7 +30,9 @@
 #include <QDrag>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +158,71 @@ TEST_F(BrushPaletteTest, ListPaintsTheRowsOverItsBackground) {
     for (int y = 0; y < 276; y += 4)
         if (shot.pixelColor(100, y).rgb() != QColor(50, 50, 50).rgb()) ++drawn;
     EXPECT_GT(drawn, 10) << "the rows are drawn";
+}
+
+// The wheel moves the list by 32 pixels a notch and a sideways wheel not at
+// all; the offset stays inside a library that shrinks under it.
+TEST_F(BrushPaletteTest, TheWheelScrollsTheListWithinTheLibrarysLength) {
+    for (int i = 0; i < 12; ++i) library().append(brush(("Extra " + std::to_string(i)).c_str()));
+    showPalette();
+    list->repaint();
+    QScrollBar* bar = list->scrollBar();
+    ASSERT_GT(bar->maximum(), 64);
+    EXPECT_EQ(bar->pageStep(), list->height());
+
+    auto wheel = [&](QPoint angle) {
+        const QPointF at(40, 40);
+        QWheelEvent event(at, list->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        event.ignore();
+        QCoreApplication::sendEvent(list, &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(QPoint(0, -120)));
+    EXPECT_EQ(bar->value(), 32);
+    EXPECT_TRUE(wheel(QPoint(120, 0))) << "a sideways wheel is taken";
+    EXPECT_EQ(bar->value(), 32);
+    EXPECT_TRUE(wheel(QPoint(0, 120)));
+    EXPECT_EQ(bar->value(), 0);
+
+    bar->setValue(bar->maximum());
+    list->repaint();
+    EXPECT_EQ(list->scrollOffset(), bar->maximum());
+    for (int i = 0; i < 8; ++i) library().remove(find(library(), "Extra " + std::to_string(i))->uuid());
+    list->repaint();
+    EXPECT_LE(bar->value(), bar->maximum());
+    EXPECT_EQ(list->scrollOffset(), bar->value());
+}
+
+// "Clear" asks nothing; both menus show the list's one preview mode.
+TEST_F(BrushPaletteTest, ClearEmptiesTheLibraryAtOnceAndBothMenusShowOnePreviewMode) {
+    showPalette();
+    auto action = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) return a;
+            if (a->menu())
+                for (QAction* sub : a->menu()->actions())
+                    if (sub->text() == text) return sub;
+        }
+        ADD_FAILURE() << "no action " << text.toStdString();
+        return nullptr;
+    };
+    QBrushPresetContextMenu* more = palette->contextMenu();
+    QBrushPresetContextMenu* rightClick = list->contextMenu();
+    ASSERT_TRUE(more && rightClick && more != rightClick);
+    action(rightClick, "&List")->trigger();
+    EXPECT_EQ(palette->previewMode, 1);
+    emit more->aboutToShow();
+    EXPECT_TRUE(action(more, "&List")->isChecked());
+    EXPECT_FALSE(action(more, "&Tip && Stroke ")->isChecked());
+
+    action(more, "&Clear Brush Presets")->trigger();
+    EXPECT_TRUE(prompts->asked.empty());
+    EXPECT_TRUE(library().rootFolder()->children().empty());
+    EXPECT_TRUE(library().needSave());
+    list->repaint();
+    EXPECT_EQ(list->scrollBar()->minimum(), 0);
+    EXPECT_EQ(list->scrollBar()->maximum(), 0);
 }
 
 TEST_F(BrushPaletteTest, ClicksSelectCopiesAndFoldFolders) {
@@ -643,6 +711,54 @@ TEST_F(BrushEditorTest, FormFollowsTheToolAndItsTextures) {
     app.canvasToolsSettings()->setCurrentTool(CanvasToolMode::Fill);
     editor->updateTools();
     EXPECT_FALSE(editor->isEnabled());
+}
+
+// A cancelled or unreadable paper texture keeps the one the brush has; an
+// export that cannot be written says so instead of passing for done.
+TEST_F(BrushEditorTest, TextureButtonsShowTheirPicturesAndFailedImportsAndExportsChangeNothingAndSaySo) {
+    // The buttons carry their pictures beside their texts.
+    for (const char* name :
+         {"sampleTextureImportToolButton", "patternTextureExportToolButton", "sampleTextureClearToolButton"})
+        EXPECT_FALSE(control<QToolButton>(name)->icon().isNull()) << name;
+    EXPECT_EQ(control<QToolButton>("patternTextureImportToolButton")->iconSize(), QSize(12, 12));
+    EXPECT_EQ(control<QToolButton>("sampleTextureExportToolButton")->sizePolicy().horizontalPolicy(),
+              QSizePolicy::MinimumExpanding);
+    EXPECT_EQ(control<QToolButton>("patternTextureExportToolButton")->sizePolicy().horizontalPolicy(),
+              QSizePolicy::Expanding);
+
+    quilltest::TempDir dir("quill-brush-paper");
+    QImage paper(8, 6, QImage::Format_RGB32);
+    paper.fill(QColor(90, 90, 90));
+    const std::string path = dir.file("paper.png");
+    ASSERT_TRUE(paper.save(QString::fromStdString(path)));
+    files->answers = {{path}};
+    QTest::mouseClick(control<QToolButton>("patternTextureImportToolButton"), Qt::LeftButton);
+    ASSERT_TRUE(brush()->patternTexture());
+    const std::string uuid = brush()->patternTextureUuid();
+
+    QTest::mouseClick(control<QToolButton>("patternTextureImportToolButton"), Qt::LeftButton); // cancelled
+    EXPECT_EQ(brush()->patternTextureUuid(), uuid);
+    const std::string text = dir.file("notes.png");
+    QFile file(QString::fromStdString(text));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    files->answers = {{text}};
+    QTest::mouseClick(control<QToolButton>("patternTextureImportToolButton"), Qt::LeftButton);
+    EXPECT_EQ(brush()->patternTextureUuid(), uuid);
+    ASSERT_EQ(prompts->errors.size(), 1u);
+    EXPECT_TRUE(prompts->errors[0].startsWith("Error: Image not in recognisable format: "))
+        << prompts->errors[0].toStdString();
+
+    const std::string written = dir.file("out.png");
+    files->answers = {{written}};
+    QTest::mouseClick(control<QToolButton>("patternTextureExportToolButton"), Qt::LeftButton);
+    EXPECT_EQ(QImage(QString::fromStdString(written)).pixelColor(3, 2), QColor(90, 90, 90));
+    EXPECT_EQ(prompts->errors.size(), 1u);
+    files->answers = {{text + "/out.png"}}; // under a file: no folder to write in
+    QTest::mouseClick(control<QToolButton>("patternTextureExportToolButton"), Qt::LeftButton);
+    ASSERT_EQ(prompts->errors.size(), 2u);
+    EXPECT_TRUE(prompts->errors[1].startsWith("Error: ")) << prompts->errors[1].toStdString();
 }
 
 TEST_F(BrushEditorTest, EveryChangeRendersItsStrokeAndOnlyTheLatestIsShown) {

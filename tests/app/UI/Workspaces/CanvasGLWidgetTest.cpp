@@ -251,7 +251,7 @@ std::string rgb(const QColor& c) {
 TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     usePaintBrush();
     // The stroke shows as it goes, over the current panel's current layer.
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     tools().paintBrush()->setSpacing(1.5f);
     select(20, 10, 80, 50);
     view->setMasksNeedRebuild(std::string());
@@ -305,7 +305,7 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
 // whole, painted or erased; a click shows its dab before the release.
 TEST_F(CanvasViewTest, WhileTheButtonIsHeldEachFrameShowsTheStrokeSoFar) {
     usePaintBrush();
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     struct Case {
         const char* what;
         CanvasToolMode tool;
@@ -388,7 +388,7 @@ TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFr
     tools().setCurrentTool(CanvasToolMode::Paint);
     tools().setPaintBrushMode(CanvasToolBrushMode::Freeform);
     tools().setCurrentToolColorRGB(G3D::Color3(0.0f, 0.0f, 1.0f));
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     view->updateGL();
     QPoint at = onView(100, 20);
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
@@ -883,7 +883,7 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     }
     auto& selected = app.project()->currentSelectedPanelsUuids();
     for (int i : {1, 5, 9}) selected[panels[size_t(i)]->uuid()] = true;
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
     std::deque<std::shared_ptr<Panel>> out;
 
     // Single view: the current panel alone.
@@ -900,7 +900,7 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], panels[5]);
 
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     std::string layer;
     view->targetLayerUuid(panels[5]->uuid(), layer);
     EXPECT_EQ(layer, canvas->getCurrentLayerUuid());

@@ -298,7 +298,7 @@ TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
         inks[i]->fillColorLayer(40, 30, 50, 90, 10, 10, 10, 255);
         app.project()->currentSelectedPanelsUuids()[panels[i]->uuid()] = true;
     }
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
     tools().setCurrentTool(CanvasToolMode::Transform);
     drag(onView(80, 60), onView(90, 60));
     view->transformTool()->flipHorizontal();

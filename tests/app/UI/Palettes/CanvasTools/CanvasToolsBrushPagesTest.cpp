@@ -392,7 +392,7 @@ TEST_F(BrushPagesTest, EraserTypeButtonsKeepOneCheckedAndRowsOffButShowingTheFla
     loaded.load("Canvas");
     EXPECT_EQ(loaded.eraseBrushMode(), CanvasToolBrushMode::Rectangle);
     EXPECT_EQ(loaded.paintBrushMode(), CanvasToolBrushMode::Line);
-    EXPECT_EQ(loaded.targetPanelsMode(), CanvasToolTargetPanelsMode::SelectedPanels);
+    EXPECT_EQ(loaded.targetPanelsMode(), CanvasToolTargetPanelsMode::Selected);
 }
 
 TEST_F(BrushPagesTest, TargetPanelsSectionResizesThePaletteAndOneStoredFlagServesBothPages) {

@@ -549,8 +549,8 @@ TEST_F(OptionPagesTest, FreeTransformOnCompleteBoxesPersistAndSectionsSizeThePal
     QCanvasTargetPanelSettingsWidget* strip = page->targetPanelSettingsWidget;
     ASSERT_TRUE(strip->isVisible());
     click(strip->targetPanelsPanelSelectedToolButton);
-    EXPECT_EQ(settings().targetPanelsMode(), CanvasToolTargetPanelsMode::SelectedPanels);
-    settings().setTargetPanelsMode(CanvasToolTargetPanelsMode::CurrentPanel);
+    EXPECT_EQ(settings().targetPanelsMode(), CanvasToolTargetPanelsMode::Selected);
+    settings().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     palette->updateUI();
     EXPECT_TRUE(strip->targetPanelsPanelCurrentToolButton->isChecked());
     EXPECT_FALSE(strip->targetPanelsPanelSelectedToolButton->isChecked());

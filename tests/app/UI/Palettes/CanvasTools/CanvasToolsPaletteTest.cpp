@@ -5,14 +5,18 @@
 #include "UI/Palettes/CanvasTools/CanvasToolsPaletteRules.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsPaintBrushToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsShapeSelectionToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsZoomToolWidget.h"
 #include "UI/Palettes/CanvasTools/QElidedToolButton.h"
 #include "UI/QCanvasToolsSettings.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QSettings>
 #include <QToolTip>
+#include <QTranslator>
 #include <cstdlib>
 
 TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
@@ -339,6 +343,55 @@ TEST_F(CanvasToolsPaletteTest, ToolButtonsCarryRichTooltipsAndPagesLogTheirSetUp
                              "QCanvasToolsShapeSelectionToolWidget::initTooltips",
                              "QCanvasToolsMoveToolWidget::initTooltips", "QCanvasToolsTextToolWidget::initTooltips"})
         EXPECT_NE(lines.find(line), std::string::npos) << line;
+}
+
+// Answers one text of one context, as a loaded translation would.
+class OneTextTranslator : public QTranslator {
+public:
+    OneTextTranslator(const char* context, const char* source, QString text)
+        : m_context(context), m_source(source), m_text(std::move(text)) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QByteArray(context) == m_context && QByteArray(source) == m_source ? m_text : QString();
+    }
+
+private:
+    QByteArray m_context, m_source;
+    QString m_text;
+};
+
+// The rectangle selection and zoom pages only say so: at any width the
+// notice keeps its 37-pixel gap, and they store nothing.
+TEST_F(CanvasToolsPaletteTest, PagesWithoutSettingsShowTheirNoticeAndStoreNothing) {
+    showPalette();
+    for (CanvasToolMode tool : {CanvasToolMode::SelectRectangle, CanvasToolMode::Zoom}) {
+        SCOPED_TRACE(int(tool));
+        makeCurrent(tool);
+        QCanvasToolsOptionPage* page = palette->toolPage(tool);
+        ASSERT_TRUE(page && page->isVisible());
+        auto* notice = page->findChild<QLabel*>("label_3");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->text(), "No Settings.");
+        for (int width : {220, 500}) {
+            palette->resize(width, palette->height());
+            settle();
+            EXPECT_GE(notice->geometry().left(), 37) << width;
+        }
+        const QStringList keys = QSettings().allKeys();
+        page->saveUISettings("Canvas");
+        page->resetUISettings("Canvas");
+        page->loadUISettings("Canvas");
+        EXPECT_EQ(QSettings().allKeys(), keys);
+        EXPECT_TRUE(page->isVisible());
+    }
+    // Each form translates its notice in its own context.
+    OneTextTranslator german("CanvasToolsZoomToolWidget", "No Settings.", "Keine Einstellungen.");
+    QCoreApplication::installTranslator(&german);
+    QCanvasToolsZoomToolWidget zoom(nullptr);
+    QCanvasToolsShapeSelectionToolWidget shape(nullptr);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(zoom.label_3->text(), "Keine Einstellungen.");
+    EXPECT_EQ(shape.label_3->text(), "No Settings.");
 }
 
 TEST_F(CanvasToolsPaletteTest, TheCheckedToolButtonIsDrawnDarkWithAGreyBorder) {
