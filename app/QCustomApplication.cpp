@@ -9,6 +9,7 @@
 #include "UI/ApplicationResources.h"
 #include "UI/QKeyPressEventFilter.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/QTabletOverrideEventFilter.h"
 #include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Dialogs/QDocumentViewSettingsDialog.h"
@@ -199,6 +200,9 @@ std::shared_ptr<MovieExportBase> QCustomApplication::createMovieExport() { retur
 void QCustomApplication::forwardPenProximity(QWorkspaceWidget* workspace, bool inProximity) {
     WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
     if (QCanvasViewWidget* view = gl ? gl->canvasViewWidget() : nullptr) view->setTabletInProximity(inProximity);
+    // Qt hands the pen's proximity to the application only, so the stage
+    // panes learn it here too.
+    if (QStageViewWidget* view = gl ? gl->stageViewWidget() : nullptr) view->setTabletInProximity(inProximity);
 }
 
 double QCustomApplication::devicePixelRatio(const QWidget* widget) {

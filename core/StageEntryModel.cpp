@@ -5,7 +5,6 @@
 #include "G3D/FileSystem.h"
 #include "G3D/stringutils.h"
 #include "GLG3D/ArticulatedModel.h"
-#include "GLG3D/FileSystemLock.h"
 #include "GLG3D/VisibleEntity.h"
 #include "ModelBaseParser.h"
 #include "ModelDufParser.h"
@@ -71,8 +70,7 @@ void openParserPlugins() {
     });
 }
 
-// Existence under the engine's file-system lock, as the model loaders ask.
-bool fileExists(const std::string& path) { return QuillCoreFileSystem::exists(path, G3D::engineFileSystemMutex()); }
+bool fileExists(const std::string& path) { return QuillCoreFileSystem::exists(path); }
 
 std::shared_ptr<G3D::ArticulatedModel> parseWithPlugin(ParserLoader* loader, const std::string& path,
                                                        std::string& error) {

@@ -83,10 +83,17 @@ G3D::Vector2 QBaseGLWidget::devicePosition(const QPointF& logical) const {
     return G3D::Vector2(float(logical.x() * r), float(logical.y() * r));
 }
 
+bool QBaseGLWidget::loadGLEntryPoints() {
+    // A second load without a current context would empty the pointers
+    // every other view already uses.
+    if (glad_glClear) return true;
+    return QOpenGLContext::currentContext() && gladLoadGL(currentContextProc) != 0;
+}
+
 void QBaseGLWidget::initializeGLCore() {
     if (!context() || !context()->makeCurrent(this)) return;
     logDriver(context());
-    if (!glad_glClear) gladLoadGL(currentContextProc);
+    loadGLEntryPoints();
     m_coreRenderDevice->init(4, 4);
     QOpenGLFunctions* f = context()->functions();
     f->glDisable(GL_DEPTH_TEST);

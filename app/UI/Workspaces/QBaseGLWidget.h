@@ -49,6 +49,9 @@ public:
 
     virtual void initializeGLCore();
     virtual void deleteGLCore();
+    // Loads the OpenGL entry points through the current context once per
+    // process; false when they could not be loaded.
+    static bool loadGLEntryPoints();
     virtual void initializeGLCompatibility();
     virtual void deleteGLCompatibility();
     virtual void repaintGL() {}

@@ -192,9 +192,14 @@ void QCanvasGLWidget::initializeGL() {
         *out << "format " << c->format().majorVersion() << " " << c->format().minorVersion() << std::endl;
         *out << "surface " << static_cast<const void*>(this) << std::endl;
     };
-    logContext(c->makeCurrent(this));
+    const bool firstCurrent = c->makeCurrent(this);
+    logContext(firstCurrent);
+    // A failed load is only reported: the start-up check has already
+    // refused drivers the views cannot use.
+    if (!loadGLEntryPoints()) *out << "GLAD: Something went wrong!" << std::endl;
+    if (firstCurrent) c->functions()->glGetError();
     c->doneCurrent();
-    // The base loads the entry points, logs the driver and sets its GL state.
+    // The base logs the driver and sets its GL state.
     QBaseGLWidget::initializeGLCore();
     bool current = c->makeCurrent(this);
     logContext(current);

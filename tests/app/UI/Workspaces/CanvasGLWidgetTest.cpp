@@ -175,6 +175,8 @@ TEST_F(CanvasViewTest, TinyOrHiddenResizesChangeNothingAndSetUpRunsOnce) {
     const std::string line = "Anti Aliasing: " + std::to_string(samples) + "x/" + std::to_string(most) + "x\n";
     EXPECT_TRUE(log.has(line)) << log.text();
     EXPECT_EQ(log.text().find("Anti Aliasing"), log.text().rfind("Anti Aliasing"));
+    // A driver whose entry points load gives no loader complaint.
+    EXPECT_FALSE(log.has("GLAD: Something went wrong!")) << log.text();
 }
 
 TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {

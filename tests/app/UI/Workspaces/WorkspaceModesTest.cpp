@@ -676,16 +676,24 @@ TEST_F(WorkspaceModesTest, PlaybackInTheGLCanvasView) {
     EXPECT_FALSE(timeline->isPlaying());
 }
 
-TEST_F(WorkspaceModesTest, PenProximityReachesTheCanvasView) {
-    // Before the GL view exists there is nothing to tell.
+TEST_F(WorkspaceModesTest, PenProximityReachesTheCanvasViewAndEveryStagePane) {
+    // Before the GL views exist there is nothing to tell.
     QCustomApplication::forwardPenProximity(workspace, true);
     QCustomApplication::forwardPenProximity(nullptr, true);
     ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
     QCanvasGLWidget* gl = workspace->canvasViewWidget()->canvasGLWidget();
     ASSERT_TRUE(gl);
+    QStageViewWidget* stageView = workspace->workspaceGL()->stageViewWidget();
+    ASSERT_TRUE(stageView) << "no stage context";
     for (const bool near : {true, false, true}) {
+        SCOPED_TRACE(near ? "pen near" : "pen away");
         QCustomApplication::forwardPenProximity(workspace, near);
         EXPECT_EQ(gl->tabletInProximity, near);
+        for (int i = 0; i < 4; ++i) {
+            QStageGLWidget* pane = stageView->glWidget(i);
+            ASSERT_TRUE(pane) << "pane " << i;
+            EXPECT_EQ(pane->tabletInProximity, near) << "pane " << i;
+        }
     }
 }
 
