@@ -425,6 +425,8 @@ void QCustomApplication::buildCentralWidget() {
     }
 
     auto* window = new QWorkspaceWindow;
+    // The workspace widget reads the loaded state when it is made.
+    const bool needReset = loadSettings();
     // Ctrl+Q is the File menu's Exit, which closes this window.
     // The application's own event filter already sees the window's close
     // (it filters every object), so none is added for the window alone.
@@ -440,7 +442,7 @@ void QCustomApplication::buildCentralWidget() {
     workspace->askNewImage = [] { return QNewImageDialog::ask(); };
     setMainWindow(window, workspace);
 
-    if (loadSettings()) {
+    if (needReset) {
         // First start, or settings too old to read: begin from defaults,
         // every palette's own settings too.
         m_settingsNeedReset = false;
