@@ -2,6 +2,9 @@
 #include "StageRecord.h"
 #include "UI/ButtonFaceAudit.h"
 #include "UI/LayoutAudit.h"
+#include "UI/Palettes/QPaletteTabButtonBarWidget.h"
+#include "UI/Palettes/QPaletteTabWidget.h"
+#include "UI/Palettes/QPaletteWidget.h"
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -98,6 +101,22 @@ void writeWidgetMap() {
                   << r.height() << '\t' << oneLine(t) << (i == tabs->currentIndex() ? "\tchecked" : "\tunchecked")
                   << '\n';
             }
+        // A palette's tabs are drawn by its bar: each a line too, named by
+        // its page, the page shown checked.
+        if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(w)) {
+            const auto* pages = qobject_cast<QPaletteTabWidget*>(bar->parentWidget());
+            const QList<QRect>& rects = bar->tabRects();
+            const QStringList& texts = bar->tabTexts();
+            for (qsizetype i = 0; i < rects.size() && i < texts.size(); ++i) {
+                const QPoint g = w->mapToGlobal(rects[i].topLeft());
+                const bool shown = pages && pages->currentIndex() == uint64_t(i);
+                // Named by its page's title: the text shown may be shortened.
+                QPaletteWidget* page = pages ? pages->pageAt(uint64_t(i)) : nullptr;
+                s << "ptab:" << oneLine(page ? page->title() : texts[i]) << "\tQPaletteTab\t" << g.x() << '\t' << g.y()
+                  << '\t' << rects[i].width() << '\t' << rects[i].height() << '\t' << oneLine(texts[i])
+                  << (shown ? "\tchecked" : "\tunchecked") << '\n';
+            }
+        }
     }
     s.flush();
     file.commit();

@@ -39,7 +39,13 @@ void DrawGLCanvasInfoOverlays::drawOverlays(G3D::Core::RenderDevice* /*device*/,
                                             const G3D::Color4& text, int fontPixels, const G3D::Vector2& pad) {
     m_shown = false;
     if (!panel) return;
-    const QString name = QString::fromStdString(panel->name());
+    drawLabel(QString::fromStdString(panel->name()), float(settings.viewOffsetX()), float(settings.viewOffsetY()), back,
+              text, fontPixels, pad);
+}
+
+void DrawGLCanvasInfoOverlays::drawLabel(const QString& name, float x0, float y0, const G3D::Color4& back,
+                                         const G3D::Color4& text, int fontPixels, const G3D::Vector2& pad) {
+    m_shown = false;
     const G3D::Rect2D box = labelRect(name, fontPixels, pad);
     if (box.isEmpty()) return;
     const QString key = QStringLiteral("%1|%2|%3,%4|%5,%6,%7,%8|%9,%10,%11,%12")
@@ -72,10 +78,10 @@ void DrawGLCanvasInfoOverlays::drawOverlays(G3D::Core::RenderDevice* /*device*/,
         m_dirty = false;
         ++m_paints;
     }
-    const float x0 = float(settings.viewOffsetX()), y0 = float(settings.viewOffsetY());
     const float v[] = {x0, y0, 0, 0, x0 + w, y0, 1, 0, x0, y0 + h, 0, 1, x0 + w, y0 + h, 1, 1};
     m_rect.drawVertices(v, 4, GL_TRIANGLE_STRIP, 0, G3D::Color4(1, 1, 1, 1), m_texture);
     m_box = box;
+    m_text = name;
     m_shown = true;
 }
 

@@ -12,7 +12,8 @@ the screen, none is hidden under the edge of what holds it, and no button or
 tab text is cut off, no label or drop-down text is cut, no two controls lie
 over each other, no drop-down list or menu lacks its background, and no
 part a view draws itself (the stage panes' overlay columns, the split
-grid's cards) is cut off or over another. Then
+grid's cards) is cut off or over another; each docked palette's other
+pages are shown from their tabs and audited too. Then
 palettes opened from the Window menu must open inside the screen and not on
 top of each other, and every other palette of the menu is opened and
 audited; last the workspace box's list is opened and audited. The start
@@ -231,6 +232,58 @@ def export_dialog_findings(p, desktop, artefacts, size):
     return out
 
 
+def palette_tabs(program):
+    """The palettes' tabs in the probe's map: (tab, shown) each, a tab as
+    the map's other widgets are."""
+    try:
+        with open(program.probe + ".widgets", encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return []
+    out = []
+    for line in lines:
+        p = line.split("\t")
+        if len(p) >= 8 and p[1] == "QPaletteTab":
+            out.append(({"name": p[0], "cls": p[1], "x": int(p[2]), "y": int(p[3]), "w": int(p[4]),
+                         "h": int(p[5]), "text": p[6]}, p[7] == "checked"))
+    return out
+
+
+def palette_page_findings(program, layout, walked):
+    """Each docked palette's other pages in turn, each tab clicked as a
+    person does and audited, then the pages first shown clicked back; the
+    pages walked go to `walked`. A page shown moves the palettes below it:
+    each click reads the tabs' places afresh."""
+    def tab_of(page):
+        for tab, shown in palette_tabs(program):
+            if tab["name"] == page and tab["w"] > 0 and tab["h"] > 0:
+                return tab, shown
+        raise Failure("the %s tab left the screen" % page[len("ptab:"):])
+
+    def show(page):
+        tab, shown = tab_of(page)
+        if shown:
+            return
+        program.click(tab)
+        until(lambda: tab_of(page)[1], "the %s tab did not show its page" % page[len("ptab:"):])
+
+    first = palette_tabs(program)
+    out = []
+    for tab, shown in first:
+        if shown or tab["w"] <= 0 or tab["h"] <= 0:
+            continue
+        since = time.time()
+        show(tab["name"])
+        found = layout_findings(program, since, layout)
+        title = tab["name"][len("ptab:"):]
+        walked.append("%s page, %d findings" % (title, len(found)))
+        out += ["the %s page: %s" % (title, line) for line in found]
+    for tab, shown in first:
+        if shown and tab["w"] > 0 and tab["h"] > 0:
+            show(tab["name"])
+    return out
+
+
 def run_screen(program_path, artefacts, docs, size, report):
     w, h = size
     scratch = tempfile.mkdtemp(prefix="quill-layouts.")
@@ -266,9 +319,12 @@ def run_screen(program_path, artefacts, docs, size, report):
                 shutil.copy(os.path.join(artefacts, name), os.path.join(docs, name))
             if layout == "Edit":
                 findings += selected_asset_findings(p, desktop, artefacts, size)
+            pages = []
+            findings += palette_page_findings(p, layout, pages)
             for line in findings:
                 faults.append("%dx%d %s: %s" % (w, h, layout, line))
             report.append("%dx%d %-12s %d findings" % (w, h, layout, len(findings)))
+            report.extend("    " + line for line in pages)
             report.extend("    " + line for line in findings)
             if layout == "Stage":
                 # The stage view's other pane layouts, each from its toolbar

@@ -643,7 +643,7 @@ void QAssetsPaletteWidget::insertAssetRow(const RowFields& c, const std::map<Ass
     }
     parentItem->appendRow(row);
     m_assetItems[c.path] = row[0];
-    const QModelIndex index = m_treeView->proxyModel()->mapFromSource(row[0]->index());
+    const QModelIndex index = m_treeView->shownIndex(row[0]);
     const bool container = c.type == AssetEntryType::Library || c.type == AssetEntryType::Folder;
     m_treeView->setExpanded(index, container && c.expanded);
 }

@@ -110,6 +110,18 @@ void QAssetsTreeView::hideOverlay() {
     m_overlay->hide();
 }
 
+QModelIndex QAssetsTreeView::shownIndex(QStandardItem* item) const {
+    std::vector<QStandardItem*> chain;
+    for (QStandardItem* i = item; i && i != m_itemModel->invisibleRootItem(); i = i->parent()) chain.push_back(i);
+    QModelIndex shown;
+    // From the top down, each folder known shown before a row under it is mapped.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        shown = m_proxyModel->mapFromSource((*it)->index());
+        if (!shown.isValid()) return {};
+    }
+    return shown;
+}
+
 std::string QAssetsTreeView::pathOf(const QModelIndex& proxyIndex) const {
     if (!proxyIndex.isValid()) return std::string();
     const QModelIndex source = m_proxyModel->mapToSource(proxyIndex);

@@ -7,6 +7,7 @@
 class QAssetContextMenu;
 class QAssetsPaletteWidget;
 class QSortFilterProxyModel;
+class QStandardItem;
 class QStandardItemModel;
 
 // The asset palette's tree: rows of the library (six columns behind a
@@ -32,6 +33,11 @@ public:
 
     QStandardItemModel* itemModel() const { return m_itemModel; }
     QSortFilterProxyModel* proxyModel() const { return m_proxyModel; }
+    // The filter's index of `item` when it and every folder above it pass
+    // the filter; invalid otherwise. Mapping a row under a hidden folder
+    // would leave the filter a record of that folder that later inserts
+    // under it do not update.
+    QModelIndex shownIndex(QStandardItem* item) const;
     QAssetContextMenu* contextMenu() const { return m_contextMenu; }
     Overlay* overlay() const { return m_overlay; }
     const std::string& dropTargetPath() const { return m_dropTargetPath; }

@@ -143,6 +143,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
       m_drawMask(std::make_unique<DrawGLCanvasMask>()), m_drawBrush(std::make_unique<DrawGLCanvasBrush>()),
       m_drawPreview(std::make_unique<DrawGLCanvasPreview>()), m_drawGuides(std::make_unique<DrawGLCanvasGuides>()),
       m_drawInfoOverlays(std::make_unique<DrawGLCanvasInfoOverlays>()),
+      m_drawCanvasNote(std::make_unique<DrawGLCanvasInfoOverlays>()),
       m_drawOverlays(std::make_unique<DrawGLCanvasOverlays>()), m_drawGrids(std::make_unique<DrawGLCanvasGrids>()),
       m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
       m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
@@ -304,6 +305,7 @@ void QCanvasGLWidget::deleteGL() {
         m_drawPreview->deleteGL();
         m_drawGuides->deleteGL();
         m_drawInfoOverlays->deleteGL();
+        m_drawCanvasNote->deleteGL();
         m_drawOverlays->deleteGL();
         m_drawGrids->deleteGL();
         m_drawRulers->deleteGL();
@@ -421,10 +423,34 @@ void QCanvasGLWidget::paintSingleView(CanvasGLSettings& settings, const std::sha
         paintCanvas(settings, panel, true, false);
         m_drawnCanvas = true;
     }
+    // Strokes on a canvas that could not be read do nothing: say so, or the
+    // stored preview looks like a canvas to draw on.
+    if (!m_previewActive && panel->canvasLoadFailed())
+        drawCanvasNote(settings, QString::fromUtf8(uneditableCanvasNote));
+    else
+        m_drawCanvasNote->hide();
     drawFrameTimeBox();
     if (m_loadingActive) drawLoadingBadge(0, settings.height(), 1.0f);
     m_lastCanvasGLSettings = settings;
 }
+
+void QCanvasGLWidget::drawCanvasNote(const CanvasGLSettings& settings, const QString& text) {
+    G3D::Core::RenderDevice* device = coreRenderDevice();
+    const float ratio = float(devicePixelRatio());
+    const int fontPixels = int(ratio * 13);
+    const G3D::Vector2 pad(float(int(ratio * 12)), float(int(ratio * 4)));
+    const G3D::Rect2D box = DrawGLCanvasInfoOverlays::labelRect(text, fontPixels, pad);
+    // Centred along the top, its start in sight when the view is narrower.
+    const float x = std::max(0.0f, std::floor((float(settings.width()) - box.width()) / 2));
+    const float y = float(int(ratio * 8));
+    device->push2D();
+    m_drawCanvasNote->drawLabel(text, x, y, G3D::Color4(1.0f, 0.87f, 0.45f, 1), G3D::Color4(0, 0, 0, 1), fontPixels,
+                                pad);
+    device->pop2D();
+    m_canvasNoteRect = QRectF(x, y, box.width(), box.height());
+}
+
+QString QCanvasGLWidget::canvasNote() const { return m_drawCanvasNote->shownText(); }
 
 void QCanvasGLWidget::paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, bool wholeView) {
     G3D::Core::RenderDevice* device = coreRenderDevice();

@@ -104,6 +104,13 @@ public:
                         const G3D::Vector2& moveOffset, const G3D::Matrix2D& transform);
     void drawSelectionAnts(CanvasBaseSettings& settings);
     void drawLoadingBadge(int left, int bottom, float scale);
+    // A line of text on its box along the top of the single view.
+    void drawCanvasNote(const CanvasGLSettings& settings, const QString& text);
+    // What the last frame said on the view about its canvas (empty for
+    // nothing), and where, in device pixels from the view's top left.
+    QString canvasNote() const;
+    QRectF canvasNoteRect() const { return m_canvasNoteRect; }
+    static constexpr const char* uneditableCanvasNote = "This canvas could not be read and cannot be edited.";
     // Where this frame's overlays over the single view will lie (view pixels,
     // y down, whole); false when one of them may lie anywhere.
     bool overlayBounds(CanvasGLSettings& settings, Canvas* canvas, const std::shared_ptr<BrushPreset>& outline,
@@ -402,6 +409,8 @@ private:
     std::unique_ptr<DrawGLCanvasPreview> m_drawPreview;
     std::unique_ptr<DrawGLCanvasGuides> m_drawGuides;
     std::unique_ptr<DrawGLCanvasInfoOverlays> m_drawInfoOverlays;
+    std::unique_ptr<DrawGLCanvasInfoOverlays> m_drawCanvasNote;
+    QRectF m_canvasNoteRect;
     std::unique_ptr<DrawGLCanvasOverlays> m_drawOverlays;
     std::unique_ptr<DrawGLCanvasGrids> m_drawGrids;
     std::unique_ptr<DrawGLCanvasRulers> m_drawRulers;

@@ -426,5 +426,9 @@ std::vector<LayoutAudit::DrawnPart> QCanvasViewWidget::drawnParts() const {
         part.within = place(part.within);
         parts.push_back(part);
     }
+    // The note on an uneditable canvas is read whole or not at all.
+    if (!m_canvasGLWidget->canvasNote().isEmpty())
+        parts.push_back({QStringLiteral("canvas note"), place(m_canvasGLWidget->canvasNoteRect()),
+                         place(QRectF(0, 0, m_canvasGLWidget->pixelWidth(), m_canvasGLWidget->pixelHeight())), 0});
     return parts;
 }

@@ -32,6 +32,7 @@
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "UI/Workspaces/WorkspaceStyleSheet.h"
 #include "PointerMove.h"
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -304,6 +305,89 @@ TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheEx
     EXPECT_EQ(palette->filterLineEdit()->text(), "");
     EXPECT_TRUE(shows(local + "/red.png"));
     EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
+}
+
+namespace {
+
+// Qt's warnings while it lives, the item models' among them.
+struct QtWarnings {
+    QtWarnings() {
+        lines().clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type != QtDebugMsg && type != QtInfoMsg) lines().push_back(m.toStdString());
+        });
+    }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+    QtMessageHandler previous;
+};
+
+} // namespace
+
+// The tree's model and its filter, checked by Qt's model tester while the
+// palette is fed as the program feeds it: the scan, thumbnails arriving,
+// a filter typed, files coming and going under a filtered and an expanded
+// folder, refreshes and a rebuild. Neither reports rows it did not insert.
+TEST_F(AssetsPaletteTest, TheTreesModelAndItsFilterStayConsistentThroughScansFiltersAndRefreshes) {
+    QtWarnings warnings;
+    open();
+    QAssetsTreeView* tree = palette->treeView();
+    QAbstractItemModelTester source(tree->itemModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester filter(tree->proxyModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    finishThumbnails();
+    tree->setExpanded(indexOf(local + "/Props"), true);
+    const auto refresh = [&] {
+        palette->updateUI();
+        settle();
+        finishThumbnails();
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a filter typed", [&] { QTest::keyClicks(palette->filterLineEdit(), "chair"); }},
+        {"a match added in a shown folder", [&] { std::ofstream(local + "/Props/chair2.obj") << "v 0 0 0\n"; }},
+        {"a file hidden by the filter added", [&] { writePng(local + "/Props/lamp.png", 8, 8, QColor(0, 255, 0)); }},
+        {"a new folder with a match",
+         [&] {
+             fs::create_directories(local + "/Set/Back");
+             std::ofstream(local + "/Set/Back/chair3.obj") << "v 0 0 0\n";
+         }},
+        {"a new folder without one",
+         [&] {
+             fs::create_directories(local + "/Walls");
+             writePng(local + "/Walls/wall.png", 8, 8, QColor(0, 0, 255));
+         }},
+        {"files added to a folder the filter hides",
+         [&] {
+             writePng(local + "/Walls/wall2.png", 8, 8, QColor(0, 0, 255));
+             std::ofstream(local + "/Walls/chair4.obj") << "v 0 0 0\n";
+         }},
+        {"a match removed", [&] { fs::remove(local + "/Props/chair2.obj"); }},
+        {"the filter cleared", [&] { palette->filterLineEdit()->clear(); }},
+        {"files added to every folder",
+         [&] {
+             writePng(local + "/Props/lamp2.png", 8, 8, QColor(0, 255, 0));
+             writePng(local + "/Walls/wall3.png", 8, 8, QColor(0, 0, 255));
+             writePng(local + "/Empty/one.png", 8, 8, QColor(0, 0, 255));
+         }},
+        {"another filter", [&] { QTest::keyClicks(palette->filterLineEdit(), "wall"); }},
+        {"a filtered folder removed", [&] { fs::remove_all(local + "/Walls"); }},
+        {"the filter cleared again", [&] { palette->filterLineEdit()->clear(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        refresh();
+        EXPECT_EQ(QtWarnings::lines(), std::vector<std::string>());
+        QtWarnings::lines().clear();
+    }
+    EXPECT_TRUE(shows(local + "/Set/Back/chair3.obj"));
+    EXPECT_TRUE(shows(local + "/Props/lamp2.png"));
+    EXPECT_FALSE(shows(local + "/Walls"));
 }
 
 // Folders saved expanded come back expanded. The view tells of each

@@ -24,6 +24,7 @@
 #include "UI/QApplicationUIServices.h"
 #include <algorithm>
 #include <deque>
+#include <fstream>
 #include "QuillTestPaths.h"
 #include "../core/LogCapture.h"
 #include <QOpenGLContext>
@@ -1015,4 +1016,64 @@ TEST_F(CanvasViewTest, ADropWithNoPictureChangesNothingAndRecordsNothing) {
     QCoreApplication::sendEvent(view, &drop);
     EXPECT_EQ(workspace->undoQueue().size(), queued);
     EXPECT_FALSE(panel->changedSinceSave());
+}
+
+namespace {
+
+// A view wide enough for a line of text along its top.
+struct DamagedCanvasViewTest : canvastooltest::CanvasToolView<CW, CH, 480, 160> {};
+
+} // namespace
+
+// A panel whose canvas could not be read shows its stored preview and takes
+// no strokes: the view says so along its top, and says nothing once a
+// readable panel is shown again.
+TEST_F(DamagedCanvasViewTest, ACanvasThatCouldNotBeReadSaysOnTheViewThatItCannotBeEdited) {
+    const QString note = QString::fromUtf8(QCanvasGLWidget::uneditableCanvasNote);
+    const auto noteColoured = [&](const QImage& shot) {
+        const QRect r = view->canvasNoteRect().toAlignedRect();
+        int count = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count +=
+                    std::abs(c.red() - 255) <= 2 && std::abs(c.green() - 222) <= 2 && std::abs(c.blue() - 115) <= 2;
+            }
+        return count;
+    };
+    view->setSplitMode(0);
+    ASSERT_TRUE(view->canvasNote().isEmpty());
+
+    auto damaged = std::make_shared<Panel>("P", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(damaged, panel, false, false, false, true));
+    const std::string garbage = dir.path() + "/damaged.panel";
+    std::ofstream(garbage, std::ios::binary) << std::string(64, 'x');
+    damaged->closeCanvas();
+    damaged->setCurrentFilePath(garbage);
+    EXPECT_FALSE(damaged->loadCanvas());
+    ASSERT_TRUE(damaged->canvasLoadFailed());
+    app.project()->setCurrentPanelUuid(damaged->uuid(), false, false);
+    workspace->setPanel(damaged, false, false, false, false);
+    workspace->setCanvasLoadingTimer();
+
+    QImage shot = screenshot();
+    EXPECT_EQ(view->canvasNote(), note);
+    const QRectF where = view->canvasNoteRect();
+    EXPECT_TRUE(QRectF(0, 0, view->pixelWidth(), view->pixelHeight()).contains(where))
+        << "the note is cut at the view's edge";
+    // Drawn whole on its box: the box's colour around dark text.
+    const int coloured = noteColoured(shot);
+    EXPECT_GT(coloured, int(where.width() * where.height() / 2));
+    EXPECT_LT(coloured, int(where.width() * where.height()));
+    // The layout audit reads where the note lies.
+    const auto parts = viewWidget->drawnParts();
+    EXPECT_NE(std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.name == "canvas note"; }),
+              parts.end());
+
+    app.project()->setCurrentPanelUuid(panel->uuid(), false, false);
+    workspace->setPanel(panel, false, false, false, false);
+    workspace->setCanvasLoadingTimer();
+    shot = screenshot();
+    EXPECT_TRUE(view->canvasNote().isEmpty());
+    EXPECT_EQ(noteColoured(shot), 0) << "the note stays on a canvas that can be edited";
 }
