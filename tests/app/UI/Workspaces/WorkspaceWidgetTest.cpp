@@ -34,6 +34,7 @@
 #include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
 #include "UI/Workspaces/WorkspaceRules.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
@@ -47,6 +48,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include "../../../core/LogCapture.h"
@@ -1348,6 +1350,31 @@ TEST_F(LoadingTest, ThePollingTimerShowsThePanelOnceItsCanvasArrives) {
     EXPECT_EQ(workspace->canvasLoadingTimer(), nullptr);
     EXPECT_FALSE(workspace->canvasView().loading);
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// The canvas toolbar catches up with the workspace once the canvas is
+// there: its Undo button, greyed while the history it stands for was not
+// shown yet, comes on in the pass that finds the canvas loaded.
+TEST_F(LoadingTest, TheCanvasToolbarShowsTheHistoryOnceTheCanvasArrives) {
+    window.resize(1200, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    loader->flags[panels[0]->uuid()].loaded = true;
+    workspace->setPanel(panels[0], false, false, false, false);
+    // With a panel the canvas view shows its toolbar.
+    workspace->setViewportMode(1, true);
+    QToolButton* undo = workspace->toolbarWidget()->findChild<QToolButton*>("undoToolButton");
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(undo->isVisible());
+    run(new ScriptCommand("Stroke"));
+    ASSERT_FALSE(workspace->undoQueue().empty());
+    undo->setEnabled(false);
+
+    workspace->setPanel(panels[2], false, false, false, false);
+    ASSERT_NE(workspace->canvasLoadingTimer(), nullptr);
+    loader->finish(panels[2], true);
+    workspace->setCanvasLoadingTimer();
+    EXPECT_TRUE(undo->isEnabled());
 }
 
 TEST_F(LoadingTest, AFailedLoadEndsThePolling) {
