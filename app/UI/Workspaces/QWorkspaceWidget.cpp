@@ -2554,6 +2554,7 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
             previous->stageLoaded() && previous->stagePreviewChanged())
             generatePanelStageLayer(previous);
         setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
+        if (m_menuBar) m_menuBar->updateMenus();
         if (m_panel) {
             askToSaveOpenPanels(m_panel);
             bool ok = true;
@@ -2604,7 +2605,6 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         }
         updateWindowTitle();
     }
-    if (m_menuBar) m_menuBar->updateMenus();
     notify([delayedFullView](Application& app) {
         app.updateCanvas();
         if (!delayedFullView) app.updateTools();
