@@ -2610,12 +2610,11 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         if (!delayedFullView) app.updateTools();
     });
     const ApplicationPreferences* p = prefs();
-    ProjectPanelManager* manager = panelManager();
-    if (previous && previous != m_panel && manager && p && p->autoSaveOnPanelChange() && project &&
-        project->panelIdx(previous->uuid()) >= 0 && previous->changedSinceSave()) {
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (previous && previous != m_panel && manager && p && p->autoSaveOnPanelChange()) {
         *out << "Auto Save On Panel Change: " << previous->name() << std::endl;
-        std::string error;
-        if (manager->savePanel(previous, p->validateSavedFiles(), true, error)) previous->setChangedSinceSave(false);
+        // Saves only a changed panel still in the project, and says why a save failed.
+        manager->maybeSavePanel(previous->uuid(), false);
         notify([](Application& app) { app.updateCanvas(); });
         updateUI();
     }
