@@ -157,8 +157,7 @@ TEST(MagicTransformPreview, DescendantsLandWhereTheCommitPutsThem) {
         ASSERT_EQ(bool(between->entity()), !c.nullBetween);
         between->setTranslation(Vector3(0, 1, 0));
         between->setScale(Vector3(c.scaleBetween, c.scaleBetween, c.scaleBetween));
-        const auto leaf =
-            f.addRectangle("Prop", -0.1f, -0.1f, 0.1f, 0.1f, 0, G3D::Color3(0.8f, 0.2f, 0.2f), between);
+        const auto leaf = f.addRectangle("Prop", -0.1f, -0.1f, 0.1f, 0.1f, 0, G3D::Color3(0.8f, 0.2f, 0.2f), between);
         leaf->setTranslation(c.leafOffset);
         ASSERT_TRUE(leaf->entity());
         f.select({board});

@@ -1174,9 +1174,7 @@ TEST_F(WorkspaceModesTest, LeavingAnEditedPanelInTheStageViewDrawsItsStageLayerW
     settle();
     ASSERT_EQ(opaqueStagePixels(*first), 0);
 
-    const struct {
-        bool updatePrevious, drawn;
-    } cases[] = {{false, false}, {true, true}};
+    const struct { bool updatePrevious, drawn; } cases[] = {{false, false}, {true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.updatePrevious);
         workspace->setPanel(first, false, false, false, false);
