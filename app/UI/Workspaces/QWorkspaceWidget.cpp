@@ -2554,6 +2554,7 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
             previous->stageLoaded() && previous->stagePreviewChanged())
             generatePanelStageLayer(previous);
         setViewportMode(m_viewportMode == 2 ? 2 : 1, false);
+        if (m_menuBar) m_menuBar->updateMenus();
         if (m_panel) {
             askToSaveOpenPanels(m_panel);
             bool ok = true;
@@ -2604,18 +2605,16 @@ void QWorkspaceWidget::setPanel(std::shared_ptr<Panel> panel, bool updatePreviou
         }
         updateWindowTitle();
     }
-    if (m_menuBar) m_menuBar->updateMenus();
     notify([delayedFullView](Application& app) {
         app.updateCanvas();
         if (!delayedFullView) app.updateTools();
     });
     const ApplicationPreferences* p = prefs();
-    ProjectPanelManager* manager = panelManager();
-    if (previous && previous != m_panel && manager && p && p->autoSaveOnPanelChange() && project &&
-        project->panelIdx(previous->uuid()) >= 0 && previous->changedSinceSave()) {
+    auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
+    if (previous && previous != m_panel && manager && p && p->autoSaveOnPanelChange()) {
         *out << "Auto Save On Panel Change: " << previous->name() << std::endl;
-        std::string error;
-        if (manager->savePanel(previous, p->validateSavedFiles(), true, error)) previous->setChangedSinceSave(false);
+        // Saves only a changed panel still in the project, and says why a save failed.
+        manager->maybeSavePanel(previous->uuid(), false);
         notify([](Application& app) { app.updateCanvas(); });
         updateUI();
     }

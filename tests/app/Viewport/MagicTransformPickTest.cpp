@@ -8,6 +8,7 @@
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryModel.h"
+#include "StageEntryNull.h"
 #include "StageRenderHarness.h"
 #include "StageToolsSettings.h"
 #include "Viewport/MagicTransformUtils.h"
@@ -118,5 +119,67 @@ TEST(MagicTransformPick, ThePointAndNormalUnderThePointer) {
         magic.pickSurface(rd, floor, &f.stage(), camera, tools);
         EXPECT_TRUE(magic.picked());
         rd->popState();
+    }
+}
+
+// The preview carries the selection's descendants along as the commit
+// will place them, also below a null, which has no engine entity, and
+// below a scaled model, whose scale reaches its children's offsets.
+TEST(MagicTransformPreview, DescendantsLandWhereTheCommitPutsThem) {
+    ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error();
+    const int W = 160, H = 120;
+    struct Case {
+        const char* name;
+        bool nullBetween;
+        float scaleBetween;
+        Vector3 leafOffset; // the leaf's own translation under the entry between
+        Vector3 expected;   // where the leaf's entity lands, from the picked point
+    } cases[] = {
+        {"below a null", true, 1.0f, Vector3(2, 0, 0), Vector3(2, 1, 0)},
+        {"below a model scaled 2", false, 2.0f, Vector3(1, 0, 0), Vector3(2, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageRenderFixture f(64, 48, W, H);
+        f.addRectangle("Floor", -4, -3, 4, 3, 0, G3D::Color3(0.8f, 0.8f, 0.8f));
+        f.look(Vector3(0, 0, 20), Vector3(0, 0, 0));
+        // Selected: a board; below it the entry between; below that the leaf.
+        const auto board = f.addRectangle("Board", -0.2f, -0.2f, 0.2f, 0.2f, 0, G3D::Color3(0.2f, 0.2f, 0.8f));
+        board->setTranslation(Vector3(0, 2, 5));
+        std::shared_ptr<StageEntry> between;
+        if (c.nullBetween) {
+            auto group = std::make_shared<StageEntryNull>("Group");
+            f.stage().addEntryToParent(board, group);
+            between = group;
+        } else {
+            between = f.addRectangle("Stand", -0.1f, -0.1f, 0.1f, 0.1f, 0, G3D::Color3(0.2f, 0.8f, 0.2f), board);
+        }
+        ASSERT_EQ(bool(between->entity()), !c.nullBetween);
+        between->setTranslation(Vector3(0, 1, 0));
+        between->setScale(Vector3(c.scaleBetween, c.scaleBetween, c.scaleBetween));
+        const auto leaf = f.addRectangle("Prop", -0.1f, -0.1f, 0.1f, 0.1f, 0, G3D::Color3(0.8f, 0.2f, 0.2f), between);
+        leaf->setTranslation(c.leafOffset);
+        ASSERT_TRUE(leaf->entity());
+        f.select({board});
+        StageRenderGL::get().setTarget(W, H);
+        G3D::RenderDevice* rd = &StageRenderGL::get().device();
+        f.frame();
+        rd->pushState();
+        applyStageCamera(rd, f.camera(), 64, 48, false);
+        ToolsSettings tools;
+        tools.setMagicTransformRotate(false);
+        tools.setMagicTransformTranslate(true);
+        tools.setMagicTransformShowObject(true);
+        MagicTransformUtils magic;
+        const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 64, 48, W, H);
+        double x, y;
+        pinhole.project(Vector3(-2, -1, 0), x, y);
+        magic.pickSurface(rd, G3D::Vector2(float(std::floor(x)) + 0.5f, float(std::floor(y)) + 0.5f), &f.stage(),
+                          f.camera(), tools);
+        ASSERT_TRUE(magic.picked());
+        magic.updatePreview(&f.stage(), tools);
+        rd->popState();
+        const Vector3 landed = leaf->entity()->frame().translation - magic.target().position;
+        EXPECT_LE((landed - c.expected).length(), 1e-3f) << landed.toString();
     }
 }

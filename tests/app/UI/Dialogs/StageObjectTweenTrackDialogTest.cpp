@@ -174,6 +174,10 @@ TEST_F(StageDialogsTest, TrackDialogModesAndItsRefusalNameThePanel) {
     EXPECT_FALSE(changed);
     ASSERT_EQ(w.boxes->shown.size(), 2u);
     EXPECT_EQ(w.boxes->shown[0].title.toStdString(), "Quillmere: Track Objects:");
+    // The run is one undoable entry: the question says so.
+    EXPECT_EQ(w.boxes->shown[0].text.toStdString(), "Track will modify 2 Panels.\nDo you wish to continue.");
+    EXPECT_EQ(w.boxes->shown[0].informative.toStdString(),
+              "Each panel is saved as it changes; one Undo gives every panel back.\n");
     EXPECT_EQ(w.boxes->shown[1].title.toStdString(), "Quillmere: Track Object");
     EXPECT_NE(w.boxes->shown[1].text.toStdString().find("cannot track itself"), std::string::npos);
     EXPECT_TRUE(sameFiles(before, files()));

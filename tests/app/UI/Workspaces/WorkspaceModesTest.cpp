@@ -399,6 +399,44 @@ TEST_F(WorkspaceModesTest, TheStageViewKeepsItsLayoutWithTheWorkspace) {
     EXPECT_EQ(stageView->layoutMode(), StageViewRules::Quad);
 }
 
+// Each time the panel shows in the stage view, the canvas pictures behind
+// and over its stage follow the project's two overlay settings: drawn when
+// either is on, gone when both are off.
+TEST_F(WorkspaceModesTest, ThePanelShownInTheStageViewDrawsOrDropsTheCanvasOverlaysAsTheProjectSays) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    WorkspaceGL* gl = workspace->workspaceGL();
+    ASSERT_TRUE(gl->stageViewWidget()) << "no stage context";
+    newProject();
+    std::shared_ptr<Panel> panel = workspace->panel();
+    Canvas* canvas = panel->canvas(true);
+    ASSERT_TRUE(canvas);
+    const std::shared_ptr<Layer> stageLayer = canvas->getStageLayer();
+    ASSERT_TRUE(stageLayer);
+    auto below = std::make_shared<Layer>("Below");
+    below->fillColorLayer(0, 0, 64, 48, 200, 30, 30, 255);
+    canvas->addLayer(below, stageLayer->uuid(), true, false);
+    auto above = std::make_shared<Layer>("Above");
+    above->fillColorLayer(20, 20, 40, 30, 20, 20, 220, 255);
+    canvas->addLayer(above, stageLayer->uuid(), false, false);
+    workspace->setViewportMode(2, false);
+    settle();
+
+    ProjectSettings& settings = *app.project()->settings();
+    const struct {
+        bool background, foreground, drawn;
+    } cases[] = {
+        {true, true, true}, {false, false, false}, {true, false, true}, {false, false, false}, {false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.background) + " " + std::to_string(c.foreground));
+        settings.setShowStageCanvasBackgroundOverlay(c.background);
+        settings.setShowStageCanvasForgroundOverlay(c.foreground);
+        workspace->setPanel(panel, false, false, false, false);
+        EXPECT_EQ(gl->canvasBackgroundOverlayTexture() != 0, c.drawn);
+        EXPECT_EQ(gl->canvasForegroundOverlayTexture() != 0, c.drawn);
+    }
+}
+
 // While the layout changes around it (palettes closing, the new layout's
 // docks coming), the stage view being left draws nothing: a frame drawn then
 // is the stage stretched over the space the palettes left.
@@ -1122,4 +1160,37 @@ TEST_F(WorkspaceModesTest, CompletingTheToolsEndsAnUnlockedMagicTransform) {
         EXPECT_EQ(tools->magicTransformActive(), locked) << (locked ? "locked" : "unlocked");
     }
     tools->setMagicTransformLock(false);
+}
+
+// Leaving a panel whose stage was edited in the stage view takes its stage
+// into its stage layer when the caller asks for that, and only then.
+TEST_F(WorkspaceModesTest, LeavingAnEditedPanelInTheStageViewDrawsItsStageLayerWhenAsked) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
+    newProject();
+    const std::shared_ptr<Panel> first = workspace->panel();
+    workspace->runCommand(std::make_shared<NewPanelCommand>(first->uuid(), PanelIncrement::Panel, false, true), "");
+    settle();
+    ASSERT_EQ(app.project()->panelCount(), 2u);
+    const std::shared_ptr<Panel> second = app.project()->panel(uint64_t(1));
+    ASSERT_NE(second, first);
+    Stage* stage = first->stage(true);
+    ASSERT_TRUE(stage && stage->panelCamera());
+    addBoxBeforePanelCamera(*stage, dir.path() + "/box.obj");
+    workspace->setPanel(first, false, false, false, false);
+    workspace->setViewportMode(2, false);
+    settle();
+    ASSERT_EQ(opaqueStagePixels(*first), 0);
+
+    const struct { bool updatePrevious, drawn; } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.updatePrevious);
+        workspace->setPanel(first, false, false, false, false);
+        first->setStagePreviewChanged(true);
+        workspace->setPanel(second, c.updatePrevious, false, false, false);
+        EXPECT_EQ(workspace->panel(), second);
+        EXPECT_EQ(workspace->viewportMode(), 2);
+        EXPECT_EQ(opaqueStagePixels(*first) > 100, c.drawn);
+        EXPECT_EQ(first->stagePreviewChanged(), !c.drawn);
+    }
 }

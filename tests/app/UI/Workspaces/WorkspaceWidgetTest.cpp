@@ -23,6 +23,8 @@
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "ProjectPanelManagerUtils.h"
+#include "QProjectPanelManager.h"
+#include "PanelManagerBox.h"
 #include "QuillAppEnums.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
@@ -34,6 +36,7 @@
 #include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
 #include "UI/Workspaces/WorkspaceRules.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
@@ -47,6 +50,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include "../../../core/LogCapture.h"
@@ -1226,6 +1230,71 @@ TEST_F(WorkspaceTest, TheWindowTitleFollowsEditsRenamesAndTheCurrentPanel) {
     boxes->defaultAnswer = -1;
 }
 
+// The panel manager's own boxes, kept and answered with their default button.
+class RecordedManagerBoxes : public PanelManagerBoxPresenter {
+public:
+    PanelManagerAnswer show(const PanelManagerBox& box) override {
+        shown.push_back(box);
+        return {box.defaultButton, box.checked};
+    }
+    std::vector<PanelManagerBox> shown;
+};
+
+// With "auto save on panel change" on, leaving a changed panel writes it
+// without a question; showing the same panel again, or leaving with the
+// preference off, writes nothing.
+TEST_F(WorkspaceTest, LeavingAChangedPanelSavesItWhenThePreferenceSaysSo) {
+    ASSERT_TRUE(workspace->newProject(request("Kept")));
+    auto* manager = dynamic_cast<QProjectPanelManager*>(app.projectPanelManager());
+    ASSERT_TRUE(manager);
+    auto managerBoxes = std::make_shared<RecordedManagerBoxes>();
+    manager->setPresenter(managerBoxes);
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    Project& project = *app.project();
+    ASSERT_EQ(project.panelCount(), 2u);
+    const std::shared_ptr<Panel> first = project.panel(uint64_t(0)), second = project.panel(uint64_t(1));
+    workspace->setPanel(first, false, false, false, false);
+    boxes->shown.clear();
+    const struct {
+        const char* what;
+        bool preference;
+        std::shared_ptr<Panel> next;
+        bool saved;
+    } cases[] = {
+        {"preference off", false, second, false},
+        {"the same panel again", true, first, false},
+        {"another panel", true, second, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        workspace->setPanel(first, false, false, false, false);
+        prefs().setAutoSaveOnPanelChange(c.preference);
+        first->setChangedSinceSave(true);
+        LogCapture log;
+        workspace->setPanel(c.next, false, false, false, false);
+        EXPECT_EQ(first->changedSinceSave(), !c.saved);
+        EXPECT_EQ(log.contains("Auto Save On Panel Change: " + first->name() + "\n"), c.saved);
+        EXPECT_TRUE(boxes->shown.empty() && managerBoxes->shown.empty()) << "no question";
+    }
+
+    // A save that fails is told, and the panel keeps its changes.
+    workspace->setPanel(first, false, false, false, false);
+    first->setChangedSinceSave(true);
+    {
+        ReadOnlyPanelFolder locked(project);
+        if (!locked.active()) GTEST_SKIP() << "the panel folder cannot be made read-only here";
+        workspace->setPanel(second, false, false, false, false);
+    }
+    EXPECT_TRUE(first->changedSinceSave());
+    ASSERT_EQ(managerBoxes->shown.size(), 1u);
+    EXPECT_EQ(managerBoxes->shown[0].icon, PanelManagerBox::Icon::Critical);
+    EXPECT_FALSE(managerBoxes->shown[0].text.empty()) << "the reason";
+    prefs().setAutoSaveOnPanelChange(false);
+}
+
 // A failing sound device is told once a run, with its reason; the log is
 // not the only place that knows.
 TEST_F(WorkspaceTest, ASoundDeviceFailureIsToldOnce) {
@@ -1348,6 +1417,31 @@ TEST_F(LoadingTest, ThePollingTimerShowsThePanelOnceItsCanvasArrives) {
     EXPECT_EQ(workspace->canvasLoadingTimer(), nullptr);
     EXPECT_FALSE(workspace->canvasView().loading);
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// The canvas toolbar catches up with the workspace once the canvas is
+// there: its Undo button, greyed while the history it stands for was not
+// shown yet, comes on in the pass that finds the canvas loaded.
+TEST_F(LoadingTest, TheCanvasToolbarShowsTheHistoryOnceTheCanvasArrives) {
+    window.resize(1200, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    loader->flags[panels[0]->uuid()].loaded = true;
+    workspace->setPanel(panels[0], false, false, false, false);
+    // With a panel the canvas view shows its toolbar.
+    workspace->setViewportMode(1, true);
+    QToolButton* undo = workspace->toolbarWidget()->findChild<QToolButton*>("undoToolButton");
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(undo->isVisible());
+    run(new ScriptCommand("Stroke"));
+    ASSERT_FALSE(workspace->undoQueue().empty());
+    undo->setEnabled(false);
+
+    workspace->setPanel(panels[2], false, false, false, false);
+    ASSERT_NE(workspace->canvasLoadingTimer(), nullptr);
+    loader->finish(panels[2], true);
+    workspace->setCanvasLoadingTimer();
+    EXPECT_TRUE(undo->isEnabled());
 }
 
 TEST_F(LoadingTest, AFailedLoadEndsThePolling) {
