@@ -3,6 +3,7 @@
 // scroll, the eyedropper, and the split grid's presses that pick, toggle and
 // add panels.
 #include "CanvasToolViewFixture.h"
+#include "BrushPreset.h"
 #include "QProjectPanelManager.h"
 #include "UI/Dialogs/QRenamePanelDialog.h"
 #include <QFormLayout>
@@ -367,3 +368,46 @@ TEST_F(PointerInputTest, ATextClickWhileAnotherWindowHasTheKeyboardStillMakesTex
 }
 
 } // namespace
+
+// The cursor each tool shows over the view; the tools that draw handles of
+// their own leave the cursor as it was (0 here: popped before each case).
+TEST_F(PointerInputTest, EachToolSetsItsCursorAndTheHandleToolsLeaveItAlone) {
+    tools().setPaintBrush(std::make_shared<BrushPreset>());
+    tools().setEraseBrush(std::make_shared<BrushPreset>());
+    constexpr int unchanged = 0, openHand = 1, zoom = 4, translate = 5, brush = 23, crossHair = 24;
+    const std::pair<CanvasToolMode, int> cases[] = {
+        {CanvasToolMode::Hand, openHand},         {CanvasToolMode::Zoom, zoom},
+        {CanvasToolMode::Paint, brush},           {CanvasToolMode::Eraser, brush},
+        {CanvasToolMode::Fill, crossHair},        {CanvasToolMode::Eyedropper, crossHair},
+        {CanvasToolMode::Translate, translate},   {CanvasToolMode::SelectRectangle, crossHair},
+        {CanvasToolMode::SelectLasso, crossHair}, {CanvasToolMode::SelectMagicWand, crossHair},
+        {CanvasToolMode::Gradient, unchanged},    {CanvasToolMode::Transform, unchanged},
+        {CanvasToolMode::Distort, unchanged},     {CanvasToolMode::Text, unchanged},
+        {CanvasToolMode::Crop, unchanged}};
+    auto cursorOf = [&](CanvasToolMode tool) {
+        tools().setCurrentTool(tool);
+        app.cursors().popCursor();
+        view->updateToolCursor();
+        return app.cursors().currentCursor();
+    };
+    for (const auto& [tool, cursor] : cases) EXPECT_EQ(cursorOf(tool), cursor) << "tool " << int(tool);
+
+    // The brush tools need the brush they would paint with: the pen's
+    // eraser end turns the paint tool to the erase brush.
+    tools().setEraseBrush(nullptr);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Eraser), unchanged);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Paint), brush);
+    view->setStylusType(1);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Paint), unchanged);
+    view->setStylusType(0);
+
+    // The move cursor only over a layer the move can take.
+    ink->setVisible(false);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "hidden";
+    ink->setVisible(true);
+    ink->setEditable(false);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "locked";
+    ink->setEditable(true);
+    ink->clearLayer();
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "empty";
+}
