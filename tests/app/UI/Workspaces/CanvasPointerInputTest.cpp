@@ -7,6 +7,8 @@
 #include "QProjectPanelManager.h"
 #include "UI/Dialogs/QRenamePanelDialog.h"
 #include <QFormLayout>
+#include <QGestureEvent>
+#include <QPinchGesture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -410,4 +412,34 @@ TEST_F(PointerInputTest, EachToolSetsItsCursorAndTheHandleToolsLeaveItAlone) {
     ink->setEditable(true);
     ink->clearLayer();
     EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "empty";
+}
+
+// A pinch turns the view when its angle reaches 3 degrees, else zooms within
+// the zoom limits; with touch gestures switched off it does nothing.
+TEST_F(PointerInputTest, APinchRotatesFromThreeDegreesElseZoomsAndNeedsTouchGestures) {
+    settings()->setZoom(1.0f, true);
+    settings()->rotate() = 0.0f;
+    auto pinch = [&](double degrees, double scale) {
+        QPinchGesture gesture;
+        gesture.setRotationAngle(degrees);
+        gesture.setScaleFactor(scale);
+        QGestureEvent event({&gesture});
+        QCoreApplication::sendEvent(view, &event);
+    };
+    pinch(2.0, 1.5);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 1.5f);
+    EXPECT_FLOAT_EQ(settings()->rotate(), 0.0f);
+    pinch(3.0, 2.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 1.5f) << "a turn zooms nothing";
+    EXPECT_NEAR(settings()->rotate(), 3.0f * 3.1415926535898f / 180.0f, 1e-6f);
+    pinch(0.0, 100.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 8.0f);
+    pinch(0.0, 0.0001);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 0.01f);
+
+    app.preferences()->setTouchGestures(false);
+    pinch(0.0, 2.0);
+    pinch(10.0, 1.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 0.01f);
+    EXPECT_NEAR(settings()->rotate(), 3.0f * 3.1415926535898f / 180.0f, 1e-6f);
 }
