@@ -157,7 +157,7 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
     setPresentByParts(true);
     m_playbackTimer = new QTimer(this);
     m_playbackTimer->setInterval(100);
-    connect(m_playbackTimer, SIGNAL(timeout()), this, SLOT(setPlaybackTimer()));
+    connect(m_playbackTimer, &QTimer::timeout, this, &QCanvasGLWidget::setPlaybackTimer);
 }
 
 // GL objects are not released here: deleteGL must have run while the context existed.

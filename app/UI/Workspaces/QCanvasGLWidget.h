@@ -364,8 +364,8 @@ private:
     // `wholeView`: the viewport is the whole view, not a split pane's.
     void paintPanelPreview(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, bool wholeView = false);
     void loadOverlayTextures();
-    void replaceTimer(QTimer*& timer, int interval, const char* slot, bool singleShot = false);
-    void dropTimer(QTimer*& timer, const char* slot);
+    void replaceTimer(QTimer*& timer, int interval, void (QCanvasGLWidget::*slot)(), bool singleShot = false);
+    void dropTimer(QTimer*& timer, void (QCanvasGLWidget::*slot)());
 
     bool m_glInitialized = false;
     bool m_previewActive = false;

@@ -298,5 +298,5 @@ void QCanvasGLWidget::completeBrushStroke() {
     *out << "+++++ Start timer +++++" << std::endl;
     for (const std::shared_ptr<Panel>& panel : targets)
         if (panel) m_brushUpdatePanelUuids.push_back(panel->uuid());
-    replaceTimer(m_brushUpdateDelayTimer, 1000, SLOT(setBrushUpdateDelayTimer()), true);
+    replaceTimer(m_brushUpdateDelayTimer, 1000, &QCanvasGLWidget::setBrushUpdateDelayTimer, true);
 }

@@ -58,25 +58,25 @@ void QCanvasGLWidget::refresh() {
     updateGL();
 }
 
-void QCanvasGLWidget::replaceTimer(QTimer*& timer, int interval, const char* slot, bool singleShot) {
+void QCanvasGLWidget::replaceTimer(QTimer*& timer, int interval, void (QCanvasGLWidget::*slot)(), bool singleShot) {
     dropTimer(timer, slot);
     timer = new QTimer(this);
     timer->setSingleShot(singleShot);
     timer->setInterval(interval);
-    connect(timer, SIGNAL(timeout()), this, slot);
+    connect(timer, &QTimer::timeout, this, slot);
     timer->start();
 }
 
-void QCanvasGLWidget::dropTimer(QTimer*& timer, const char* slot) {
+void QCanvasGLWidget::dropTimer(QTimer*& timer, void (QCanvasGLWidget::*slot)()) {
     if (!timer) return;
-    disconnect(timer, SIGNAL(timeout()), this, slot);
+    disconnect(timer, &QTimer::timeout, this, slot);
     delete timer;
     timer = nullptr;
 }
 
 void QCanvasGLWidget::showEvent(QShowEvent* event) {
-    replaceTimer(m_antsTimer, 150, SLOT(setAntsTimer()));
-    replaceTimer(m_textCursorTimer, 450, SLOT(setTextCursorTimer()));
+    replaceTimer(m_antsTimer, 150, &QCanvasGLWidget::setAntsTimer);
+    replaceTimer(m_textCursorTimer, 450, &QCanvasGLWidget::setTextCursorTimer);
     setMasksNeedRebuild(std::string());
     WorkspaceGL* gl = workspaceGL();
     if (gl && gl->drawGLCanvas()) gl->drawGLCanvas()->setNeedsRefresh();
@@ -85,8 +85,8 @@ void QCanvasGLWidget::showEvent(QShowEvent* event) {
 }
 
 void QCanvasGLWidget::hideEvent(QHideEvent* event) {
-    dropTimer(m_antsTimer, SLOT(setAntsTimer()));
-    dropTimer(m_textCursorTimer, SLOT(setTextCursorTimer()));
+    dropTimer(m_antsTimer, &QCanvasGLWidget::setAntsTimer);
+    dropTimer(m_textCursorTimer, &QCanvasGLWidget::setTextCursorTimer);
     QBaseGLWidget::hideEvent(event);
 }
 

@@ -175,8 +175,10 @@ bool QCanvasGLWidget::event(QEvent* e) {
                 *out << "KeyRelease Space Release" << std::endl;
                 key->accept();
                 tools->setCurrentTool(CanvasToolMode(m_toolBeforeHand));
+                // The pointer is kept in the view's own pixels: its place in the
+                // parent window (geometry()) would call a pointer over the view off it.
                 const G3D::Vector2& p = input()->curentMousePos();
-                if (geometry().contains(QPoint(int(p.x), int(p.y)))) {
+                if (QRect(0, 0, viewportWidth(), viewportHeight()).contains(QPoint(int(p.x), int(p.y)))) {
                     m_mouseInside = true;
                     *out << "QCanvasGLWidget::mouseMoveEvent  ENTER!" << std::endl;
                     enterEvent();

@@ -622,6 +622,30 @@ TEST_F(CanvasViewTest, TheSpaceBarHoldsTheHandUntilItsRealRelease) {
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Text);
 }
 
+// The space bar's release finds the pointer over the view, or off it, by the
+// view's own rectangle wherever the view sits in its window.
+TEST_F(CanvasViewTest, TheSpaceReleaseFindsThePointerOverTheViewOrOffIt) {
+    usePaintBrush();
+    ASSERT_GT(view->geometry().y(), 5) << "the view sits below the toolbar in its window";
+    auto tapSpace = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(view, &release);
+    };
+    hover(QPoint(5, 5));
+    ASSERT_TRUE(view->mouseInside());
+    tapSpace();
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+    EXPECT_TRUE(view->mouseInside());
+    EXPECT_EQ(app.cursors().currentCursor(), 23) << "the paint brush's cursor again, not none";
+
+    hover(QPoint(VW + 20, 5));
+    ASSERT_FALSE(view->mouseInside());
+    tapSpace();
+    EXPECT_FALSE(view->mouseInside());
+}
+
 TEST_F(CanvasViewTest, PlaybackTicksAtTheFrameRateAndNeedsAProject) {
     app.project()->settings()->setFramesPerSecond(24);
     view->setPlayback(true, false);

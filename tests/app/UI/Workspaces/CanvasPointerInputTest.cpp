@@ -3,9 +3,12 @@
 // scroll, the eyedropper, and the split grid's presses that pick, toggle and
 // add panels.
 #include "CanvasToolViewFixture.h"
+#include "BrushPreset.h"
 #include "QProjectPanelManager.h"
 #include "UI/Dialogs/QRenamePanelDialog.h"
 #include <QFormLayout>
+#include <QGestureEvent>
+#include <QPinchGesture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -367,3 +370,76 @@ TEST_F(PointerInputTest, ATextClickWhileAnotherWindowHasTheKeyboardStillMakesTex
 }
 
 } // namespace
+
+// The cursor each tool shows over the view; the tools that draw handles of
+// their own leave the cursor as it was (0 here: popped before each case).
+TEST_F(PointerInputTest, EachToolSetsItsCursorAndTheHandleToolsLeaveItAlone) {
+    tools().setPaintBrush(std::make_shared<BrushPreset>());
+    tools().setEraseBrush(std::make_shared<BrushPreset>());
+    constexpr int unchanged = 0, openHand = 1, zoom = 4, translate = 5, brush = 23, crossHair = 24;
+    const std::pair<CanvasToolMode, int> cases[] = {
+        {CanvasToolMode::Hand, openHand},         {CanvasToolMode::Zoom, zoom},
+        {CanvasToolMode::Paint, brush},           {CanvasToolMode::Eraser, brush},
+        {CanvasToolMode::Fill, crossHair},        {CanvasToolMode::Eyedropper, crossHair},
+        {CanvasToolMode::Translate, translate},   {CanvasToolMode::SelectRectangle, crossHair},
+        {CanvasToolMode::SelectLasso, crossHair}, {CanvasToolMode::SelectMagicWand, crossHair},
+        {CanvasToolMode::Gradient, unchanged},    {CanvasToolMode::Transform, unchanged},
+        {CanvasToolMode::Distort, unchanged},     {CanvasToolMode::Text, unchanged},
+        {CanvasToolMode::Crop, unchanged}};
+    auto cursorOf = [&](CanvasToolMode tool) {
+        tools().setCurrentTool(tool);
+        app.cursors().popCursor();
+        view->updateToolCursor();
+        return app.cursors().currentCursor();
+    };
+    for (const auto& [tool, cursor] : cases) EXPECT_EQ(cursorOf(tool), cursor) << "tool " << int(tool);
+
+    // The brush tools need the brush they would paint with: the pen's
+    // eraser end turns the paint tool to the erase brush.
+    tools().setEraseBrush(nullptr);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Eraser), unchanged);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Paint), brush);
+    view->setStylusType(1);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Paint), unchanged);
+    view->setStylusType(0);
+
+    // The move cursor only over a layer the move can take.
+    ink->setVisible(false);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "hidden";
+    ink->setVisible(true);
+    ink->setEditable(false);
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "locked";
+    ink->setEditable(true);
+    ink->clearLayer();
+    EXPECT_EQ(cursorOf(CanvasToolMode::Translate), unchanged) << "empty";
+}
+
+// A pinch turns the view when its angle reaches 3 degrees, else zooms within
+// the zoom limits; with touch gestures switched off it does nothing.
+TEST_F(PointerInputTest, APinchRotatesFromThreeDegreesElseZoomsAndNeedsTouchGestures) {
+    settings()->setZoom(1.0f, true);
+    settings()->rotate() = 0.0f;
+    auto pinch = [&](double degrees, double scale) {
+        QPinchGesture gesture;
+        gesture.setRotationAngle(degrees);
+        gesture.setScaleFactor(scale);
+        QGestureEvent event({&gesture});
+        QCoreApplication::sendEvent(view, &event);
+    };
+    pinch(2.0, 1.5);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 1.5f);
+    EXPECT_FLOAT_EQ(settings()->rotate(), 0.0f);
+    pinch(3.0, 2.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 1.5f) << "a turn zooms nothing";
+    EXPECT_NEAR(settings()->rotate(), 3.0f * 3.1415926535898f / 180.0f, 1e-6f);
+    pinch(0.0, 100.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 8.0f);
+    pinch(0.0, 0.0001);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 0.01f);
+
+    app.preferences()->setTouchGestures(false);
+    pinch(0.0, 2.0);
+    pinch(10.0, 1.0);
+    EXPECT_FLOAT_EQ(settings()->zoom(), 0.01f);
+    EXPECT_NEAR(settings()->rotate(), 3.0f * 3.1415926535898f / 180.0f, 1e-6f);
+}

@@ -3,6 +3,7 @@
 // the pending edit; the canvas shortcuts of the menu bar triggered from the
 // view; assets and image files dropped onto the canvas becoming layers.
 #include "AssetEntry.h"
+#include "BrushPreset.h"
 #include "CanvasToolViewFixture.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
@@ -206,6 +207,44 @@ TEST_F(CanvasViewKeysTest, KeysTheViewDoesNotUseTriggerTheCanvasShortcutsOfTheMe
     key(Qt::Key_K, Qt::ShiftModifier, "K");
     EXPECT_EQ(order, (std::vector<std::string>{"gradient", "bucket"}));
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Fill);
+}
+
+// "[" and "]" step the radius of the brush the paint or eraser tool paints
+// with along the radius list; another tool, or a held button, steps nothing.
+TEST_F(CanvasViewKeysTest, BracketsStepTheRadiusOfTheCurrentBrushToolOnly) {
+    auto paint = std::make_shared<BrushPreset>();
+    auto erase = std::make_shared<BrushPreset>();
+    paint->setRadius(4.0f);
+    erase->setRadius(10.0f);
+    tools().setPaintBrush(paint);
+    tools().setEraseBrush(erase);
+
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    EXPECT_EQ(paint->radius(), 5.0f);
+    key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    EXPECT_EQ(paint->radius(), 3.5f);
+    EXPECT_EQ(erase->radius(), 10.0f);
+
+    tools().setCurrentTool(CanvasToolMode::Eraser);
+    key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    EXPECT_EQ(erase->radius(), 15.0f);
+    EXPECT_EQ(paint->radius(), 3.5f);
+
+    tools().setCurrentTool(CanvasToolMode::Gradient);
+    key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    EXPECT_EQ(paint->radius(), 3.5f);
+    EXPECT_EQ(erase->radius(), 15.0f);
+
+    // While the button is held the brush keeps the radius it paints with.
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    const QPoint at = onView(10, 10);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(paint->radius(), 3.5f);
 }
 
 // ---- Drops --------------------------------------------------------------------------------
