@@ -264,7 +264,7 @@ inline void blendPixelInsideFill(uint8_t* dst, const uint8_t* src, uint32_t op16
     const uint32_t a16 = k + j + m;
     for (int c = 0; c < 3; ++c) {
         const uint32_t d16 = uint32_t(dst[c]) << 8, s16 = uint32_t(src[c]) << 8;
-        const int64_t toward = int64_t(neutral16) + (int64_t(s16) - int64_t(neutral16)) * int64_t(fill16) / 65535;
+        const int64_t toward = int64_t(neutral16) + (((int64_t(s16) - int64_t(neutral16)) * int64_t(fill16)) >> 16);
         dst[c] = uint8_t(((k * d16 + j * s16 + m * kernel(d16, uint32_t(toward))) / a16) >> 8);
     }
     const uint32_t a = a16 >> 8;
