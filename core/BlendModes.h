@@ -243,8 +243,8 @@ inline void blendPixel(uint8_t* dst, const uint8_t* src, uint32_t op16, Kernel k
 // covers by its alpha times the fill. The three weights are Porter-Duff's:
 // backdrop alone, source alone, both.
 template <typename Kernel>
-inline void blendPixelInsideFill(uint8_t* dst, const uint8_t* src, uint32_t op16, uint32_t fill16,
-                                 uint32_t neutral16, Kernel kernel) {
+inline void blendPixelInsideFill(uint8_t* dst, const uint8_t* src, uint32_t op16, uint32_t fill16, uint32_t neutral16,
+                                 Kernel kernel) {
     const uint32_t sa16 = ((uint32_t(src[3]) << 8) * op16) >> 16;
     const uint32_t sf16 = (sa16 * fill16) >> 16;
     const uint32_t da = dst[3];

@@ -302,9 +302,8 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect
             else
                 compositeNormalTile<false>(dst, src, op16);
         } else if (neutral >= 0) {
-            BlendModes::withKernel(mode, [&](auto kernel) {
-                compositeInsideFillTile(dst, src, op16, fill16, uint32_t(neutral), kernel);
-            });
+            BlendModes::withKernel(
+                mode, [&](auto kernel) { compositeInsideFillTile(dst, src, op16, fill16, uint32_t(neutral), kernel); });
         } else {
             BlendModes::withKernel(mode, [&](auto kernel) { compositeKernelTile(dst, src, op16, kernel); });
         }

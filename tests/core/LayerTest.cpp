@@ -79,9 +79,9 @@ TEST(Layer, FillOpacityIsAnOpacityOrWorksInsideTheMode) {
     struct Plain {
         LayerBlendType mode;
         bool behind;
-    } plain[] = {{LayerBlendType::Normal, false},  {LayerBlendType::Multiply, false},
-                 {LayerBlendType::Screen, false},  {LayerBlendType::HardMix, false},
-                 {LayerBlendType::Normal, true},   {LayerBlendType::LinearLight, true}};
+    } plain[] = {{LayerBlendType::Normal, false}, {LayerBlendType::Multiply, false},
+                 {LayerBlendType::Screen, false}, {LayerBlendType::HardMix, false},
+                 {LayerBlendType::Normal, true},  {LayerBlendType::LinearLight, true}};
     for (const Plain& c : plain) {
         SCOPED_TRACE(std::string(BlendModes::name(c.mode)) + (c.behind ? " behind" : ""));
         auto filled = solidLayer(0, 0, 2, 1, source);
@@ -91,8 +91,8 @@ TEST(Layer, FillOpacityIsAnOpacityOrWorksInsideTheMode) {
         withOpacity->compositeLayer(solidLayer(0, 0, 2, 1, source), c.behind, 0.4f, c.mode);
         EXPECT_EQ(pixel(*withFill, 0, 0), pixel(*withOpacity, 0, 0));
     }
-    const LayerBlendType inside[] = {LayerBlendType::ColorBurn,  LayerBlendType::LinearBurn,
-                                     LayerBlendType::ColorDodge, LayerBlendType::VividLight,
+    const LayerBlendType inside[] = {LayerBlendType::ColorBurn,   LayerBlendType::LinearBurn,
+                                     LayerBlendType::ColorDodge,  LayerBlendType::VividLight,
                                      LayerBlendType::LinearLight, LayerBlendType::Difference};
     for (LayerBlendType mode : inside) {
         SCOPED_TRACE(BlendModes::name(mode));

@@ -249,11 +249,12 @@ Canvas* load(PSD& psd, const std::string& bytes, std::string& error) {
     return psd.loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), int64_t(bytes.size()), error);
 }
 
-// psd-tools' own composite of the file at `path`, pixel (0, 0); all -1 when
-// it gives none.
-std::array<int, 4> psdToolsComposite(const std::string& path) {
-    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR +
-                            "/psd_check.py composite '" + path + "' 0 0 2>/dev/null";
+// psd-tools' own composite of each file of `paths` at pixel (0, 0), in
+// one run; all -1 for a file it gives nothing for.
+std::vector<std::array<int, 4>> psdToolsComposites(const std::vector<std::string>& paths) {
+    std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/psd_check.py composite 0 0";
+    for (const std::string& p : paths) cmd += " '" + p + "'";
+    cmd += " 2>/dev/null";
     std::string text;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -261,9 +262,14 @@ std::array<int, 4> psdToolsComposite(const std::string& path) {
         while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
         pclose(p);
     }
-    std::array<int, 4> v{-1, -1, -1, -1};
-    std::sscanf(text.c_str(), "[%d, %d, %d, %d]", &v[0], &v[1], &v[2], &v[3]);
-    return v;
+    std::vector<std::array<int, 4>> result(paths.size(), {-1, -1, -1, -1});
+    std::istringstream lines(text);
+    std::string line;
+    for (auto& v : result) {
+        if (!std::getline(lines, line)) break;
+        std::sscanf(line.c_str(), "[%d, %d, %d, %d]", &v[0], &v[1], &v[2], &v[3]);
+    }
+    return result;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -483,15 +489,20 @@ TEST(PSDBounds, FillOpacityInsideTheBlendCoversByTheFill) {
         {100, 0, 200, 255, false},   // nothing below
         {100, 128, 200, 255, false}, // half below
         {100, 128, 200, 160, false}, // a partly transparent layer pixel
-        {40, 200, 230, 128, false},
-        {180, 128, 250, 255, true},
-        {60, 200, 30, 255, true},
+        {40, 200, 230, 128, false},  // both partly transparent
+        {180, 128, 250, 255, true},  // the mode clamps at white
+        {60, 200, 30, 255, true},    // and at black
     };
     const int fill = 128;
     quilltest::TempDir dir("psdfill");
+    // Files for psd-tools, with the composite each must give.
+    std::vector<std::string> files;
+    std::vector<std::array<int, 4>> want;
+    std::vector<std::string> names;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.backdrop) + "/" + std::to_string(c.backdropAlpha) + " below " +
-                     std::to_string(c.source) + "/" + std::to_string(c.sourceAlpha));
+        const std::string name = std::to_string(c.backdrop) + "/" + std::to_string(c.backdropAlpha) + " below " +
+                                 std::to_string(c.source) + "/" + std::to_string(c.sourceAlpha);
+        SCOPED_TRACE(name);
         LayerSpec below{"Below"};
         below.colour = uint8_t(c.backdrop);
         below.alpha = uint8_t(c.backdropAlpha);
@@ -525,25 +536,27 @@ TEST(PSDBounds, FillOpacityInsideTheBlendCoversByTheFill) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[size_t(k)], 255.0 * colour, 3.0) << "channel " << k;
         EXPECT_NEAR(ours[3], 255.0 * alpha, 3.0);
 
-        const std::string original = dir.file("original.psd");
-        writeFile(original, bytes);
-        if (!c.clamps) {
-            const std::array<int, 4> theirs = psdToolsComposite(original);
-            for (int k = 0; k < 4; ++k) EXPECT_NEAR(ours[size_t(k)], theirs[size_t(k)], 3) << "channel " << k;
-        }
-
-        const std::string written = dir.file("written.psd");
+        const std::string written = dir.file("written " + std::to_string(files.size()) + ".psd");
         std::string error;
         ASSERT_TRUE(PSD().save(written, error, canvas.get(), PSD::Settings())) << error;
         std::ifstream in(written, std::ios::binary);
         const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::array<int, 4> again = composite(back).first;
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(again[size_t(k)], ours[size_t(k)], 1) << "channel " << k;
-        if (!c.clamps) {
-            const std::array<int, 4> theirs = psdToolsComposite(written);
-            for (int k = 0; k < 4; ++k) EXPECT_NEAR(theirs[size_t(k)], ours[size_t(k)], 3) << "channel " << k;
+
+        if (c.clamps) continue;
+        const std::string original = dir.file("original " + std::to_string(files.size()) + ".psd");
+        writeFile(original, bytes);
+        for (const std::string& file : {original, written}) {
+            files.push_back(file);
+            want.push_back(ours);
+            names.push_back(name + (file == original ? ", the fixture" : ", as we write it"));
         }
     }
+    const std::vector<std::array<int, 4>> theirs = psdToolsComposites(files);
+    for (size_t i = 0; i < files.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(theirs[i][size_t(k)], want[i][size_t(k)], 3) << names[i] << ", channel " << k;
 }
 
 // Every count, length and size of a small layered file in turn claiming far

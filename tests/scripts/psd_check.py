@@ -4,7 +4,8 @@
   psd_check.py dump FILE      one JSON object per layer (depth first, top first)
   psd_check.py make FILE KIND write a PSD of our own making (see KINDS)
   psd_check.py merged FILE X Y the file's own merged image at X, Y as [r, g, b, a]
-  psd_check.py composite FILE X Y psd-tools' own composite of the layers at X, Y
+  psd_check.py composite X Y FILE... psd-tools' own composite of each file's layers
+                              at X, Y, one line per file
 
 Files are built here with struct, independently of the program's writer.
 """
@@ -292,12 +293,13 @@ def merged(path, x, y):
     print(json.dumps(list(im.convert("RGBA").getpixel((x, y)))))
 
 
-def composite(path, x, y):
+def composite(x, y, paths):
     from psd_tools import PSDImage
 
     # Composed from the layers by psd-tools, whatever merged image is stored.
-    im = PSDImage.open(path).composite(force=True)
-    print(json.dumps(list(im.convert("RGBA").getpixel((x, y)))))
+    for path in paths:
+        im = PSDImage.open(path).composite(force=True)
+        print(json.dumps(list(im.convert("RGBA").getpixel((x, y)))))
 
 
 def main():
@@ -306,7 +308,7 @@ def main():
     elif sys.argv[1] == "merged":
         merged(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     elif sys.argv[1] == "composite":
-        composite(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        composite(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:])
     elif sys.argv[1] == "make":
         with open(sys.argv[2], "wb") as f:
             f.write(KINDS[sys.argv[3]]())
