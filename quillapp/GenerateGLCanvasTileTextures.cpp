@@ -56,6 +56,7 @@ void GenerateGLCanvasTileTextures::substituteTransformedTarget(CanvasGLLayersSet
     if (!m_transformed || m_transformed->source != source || m_transformed->matrix != layers.transformMatrix) {
         const G3D::Matrix2D& m = layers.transformMatrix;
         auto result = std::make_shared<Layer>("Transformed");
+        result->setFillOpacity(source->fillOpacity());
         Layer::TransformUpdatedTiles updated;
         const bool affine = m[2][0] == 0.0f && m[2][1] == 0.0f && m[2][2] == 1.0f;
         source->transformCopy(result, updated, m, nullptr, TransformFilterType::Average, affine, true);

@@ -164,6 +164,16 @@ TEST_F(GLCanvas, AFillOpacityShowsAsInTheCPUPicture) {
     ASSERT_TRUE(merged);
     int at = 0;
     EXPECT_LE(maxDifference(glPixels, *merged, &at), 1) << "at " << at % W << "," << at / W;
+
+    // A pending transform shows a resampled copy, which draws as the layer
+    // away from the edges the resampling softens.
+    view.setCurrentLayerTransform(true, G3D::Matrix2D::identity());
+    const std::vector<uint8_t> resampled = drawGL(light->uuid());
+    for (const auto& [x, y] : {std::pair{25, 160}, std::pair{50, 180}})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(resampled[(size_t(y) * W + x) * 4 + k],
+                        merged->data[(size_t(y) * W + x) * merged->channels() + k], 1)
+                << x << "," << y;
 }
 
 // The overlay shows what the finished stroke will make of its target:
