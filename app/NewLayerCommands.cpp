@@ -233,6 +233,7 @@ void NewLayerViaCopyCommand::run(bool cut) {
     layer->setUuid(newLayerUuid);
     layer->setOpacity(source->opacity());
     layer->setBlendType(source->blendType());
+    layer->setFillOpacity(source->fillOpacity());
     if (cut)
         source->cutToLayerWithMask(layer, mask);
     else

@@ -40,10 +40,11 @@ int threadsFor(const benchmark::State& state) {
     return state.range(0) == 0 ? tbb::info::default_concurrency() : int(state.range(0));
 }
 
-void compositeBench(benchmark::State& state, LayerBlendType mode, float opacity) {
+void compositeBench(benchmark::State& state, LayerBlendType mode, float opacity, float fill = 1.0f) {
     const int threads = threadsFor(state);
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
     static auto src = paintedLayer(kSize, 1);
+    src->setFillOpacity(fill);
     auto dst = paintedLayer(kSize, 2);
     for (auto _ : state) {
         dst->compositeLayer(src, false, opacity, mode);
@@ -57,6 +58,10 @@ void BM_CompositeNormal(benchmark::State& s) { compositeBench(s, LayerBlendType:
 void BM_CompositeNormalHalf(benchmark::State& s) { compositeBench(s, LayerBlendType::Normal, 0.5f); }
 void BM_CompositeMultiply(benchmark::State& s) { compositeBench(s, LayerBlendType::Multiply, 0.8f); }
 void BM_CompositeColorDodge(benchmark::State& s) { compositeBench(s, LayerBlendType::ColorDodge, 0.8f); }
+void BM_CompositeLinearLight(benchmark::State& s) { compositeBench(s, LayerBlendType::LinearLight, 0.8f); }
+void BM_CompositeLinearLightHalfFill(benchmark::State& s) {
+    compositeBench(s, LayerBlendType::LinearLight, 0.8f, 0.5f);
+}
 void BM_CompositeBehind(benchmark::State& s) {
     const int threads = threadsFor(s);
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(threads));
@@ -199,6 +204,8 @@ BENCHMARK(BM_PixmanOver) THREADS;
 BENCHMARK(BM_PixmanOverHalf) THREADS;
 BENCHMARK(BM_CompositeMultiply) THREADS;
 BENCHMARK(BM_CompositeColorDodge) THREADS;
+BENCHMARK(BM_CompositeLinearLight) THREADS;
+BENCHMARK(BM_CompositeLinearLightHalfFill) THREADS;
 BENCHMARK(BM_CompositeBehind) THREADS;
 BENCHMARK(BM_TransformNearest) THREADS;
 BENCHMARK(BM_TransformAverage) THREADS;

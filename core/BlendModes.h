@@ -168,6 +168,21 @@ inline bool withKernel(LayerBlendType type, Body&& body) {
     }
 }
 
+// For the modes that take a layer's fill opacity inside their formula, the
+// 16-bit source value that leaves every backdrop as it is; -1 for the others,
+// where fill is one more opacity.
+constexpr int32_t fillNeutral(LayerBlendType type) {
+    switch (type) {
+        case LayerBlendType::ColorBurn:
+        case LayerBlendType::LinearBurn: return 0xffff;
+        case LayerBlendType::ColorDodge:
+        case LayerBlendType::Difference: return 0;
+        case LayerBlendType::VividLight:
+        case LayerBlendType::LinearLight: return 0x8000;
+        default: return -1;
+    }
+}
+
 // A float opacity in 0..1 as the 16-bit factor of the pixel rules
 // (truncation of f * 65535; out-of-range values are clamped).
 constexpr uint32_t opacity16(float f) {
@@ -217,6 +232,40 @@ inline void blendPixel(uint8_t* dst, const uint8_t* src, uint32_t op16, Kernel k
     for (int c = 0; c < 3; ++c) {
         const uint32_t d16 = uint32_t(dst[c]) << 8;
         dst[c] = uint8_t(((k * d16 + sa16 * kernel(d16, uint32_t(src[c]) << 8)) / a16) >> 8);
+    }
+    const uint32_t a = a16 >> 8;
+    dst[3] = uint8_t(a < 255u ? a : 255u);
+}
+
+// As blendPixel for a layer whose fill opacity fill16 works inside the mode:
+// the kernel meets the source taken toward the mode's neutral value by the
+// fill, while the source alone (over no backdrop) keeps its colour and
+// covers by its alpha times the fill. The three weights are Porter-Duff's:
+// backdrop alone, source alone, both.
+template <typename Kernel>
+inline void blendPixelInsideFill(uint8_t* dst, const uint8_t* src, uint32_t op16, uint32_t fill16, uint32_t neutral16,
+                                 Kernel kernel) {
+    const uint32_t sa16 = ((uint32_t(src[3]) << 8) * op16) >> 16;
+    const uint32_t sf16 = (sa16 * fill16) >> 16;
+    const uint32_t da = dst[3];
+    if (da == 0) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = uint8_t(sf16 >> 8);
+        return;
+    }
+    const uint32_t da16 = da << 8;
+    const uint32_t k = ((0xff00u - sa16) * da16) >> 16;
+    const uint32_t j = (sf16 * (0xff00u - da16)) >> 16;
+    const uint32_t m = (sa16 * da16) >> 16;
+    // k + m is at least 254 wherever da > 0, so a16 is never 0; every sum
+    // below is under a16 * 0xffff.
+    const uint32_t a16 = k + j + m;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t d16 = uint32_t(dst[c]) << 8, s16 = uint32_t(src[c]) << 8;
+        const int64_t toward = int64_t(neutral16) + (((int64_t(s16) - int64_t(neutral16)) * int64_t(fill16)) >> 16);
+        dst[c] = uint8_t(((k * d16 + j * s16 + m * kernel(d16, uint32_t(toward))) / a16) >> 8);
     }
     const uint32_t a = a16 >> 8;
     dst[3] = uint8_t(a < 255u ? a : 255u);

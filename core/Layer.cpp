@@ -63,6 +63,7 @@ Layer::Layer(const Layer& other, bool keepUuid, bool copyChildren) : d(std::make
     d->visible = o.visible;
     d->opacity = o.opacity;
     d->blendType = o.blendType;
+    d->fillOpacity = o.fillOpacity;
     d->editable = o.editable;
     d->groupExpand = o.groupExpand;
     if (o.text) d->text = std::make_shared<LayerText>(*o.text);
@@ -133,6 +134,8 @@ void Layer::setVisible(bool visible) { d->visible = visible; }
 const float& Layer::opacity() const { return d->opacity; }
 void Layer::setOpacity(const float& opacity) { d->opacity = opacity; }
 LayerBlendType Layer::blendType() const { return d->blendType; }
+float Layer::fillOpacity() const { return d->fillOpacity; }
+void Layer::setFillOpacity(float fill) { d->fillOpacity = std::clamp(fill, 0.0f, 1.0f); }
 
 void Layer::blendType(std::string& name) const {
     const auto v = uint32_t(d->blendType);

@@ -71,6 +71,12 @@ public:
     LayerBlendType blendType() const;
     void blendType(std::string& name) const;
     void setBlendType(LayerBlendType type);
+    // The layer's pixels apart from its opacity, as Photoshop's fill: under
+    // the modes of BlendModes::fillNeutral it works inside the mode, under
+    // the others as one more opacity. Compositing this layer onto another
+    // applies it; it is not stored in the layer record.
+    float fillOpacity() const;
+    void setFillOpacity(float fill);
     bool editable() const;
     void setEditable(bool editable);
     bool groupExpand() const;

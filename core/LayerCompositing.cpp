@@ -114,6 +114,18 @@ QUILL_VECTOR_CLONES_NO_FMA void compositeBehindTile(uint32_t* __restrict dst, co
     }
 }
 
+// A source layer whose fill works inside its mode. Only imported files
+// carry such layers, so this stays a plain loop over the pixel rule.
+template <typename Kernel>
+void compositeInsideFillTile(uint32_t* dst, const uint32_t* src, uint32_t op16, uint32_t fill16, uint32_t neutral16,
+                             Kernel kernel) {
+    for (int i = 0; i < TileUtils::tilePixels; ++i) {
+        if ((src[i] >> 24) == 0) continue;
+        blendPixelInsideFill(reinterpret_cast<uint8_t*>(dst + i), reinterpret_cast<const uint8_t*>(src + i), op16,
+                             fill16, neutral16, kernel);
+    }
+}
+
 struct TileEntry {
     int key;
     const Tile* src;
@@ -245,8 +257,15 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, bool behind, float opac
 
 void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect, bool behind, float opacity,
                            LayerBlendType mode) {
-    if (!other || !(opacity > 0.0f)) return;
+    if (!other) return;
+    // The source's fill: inside the formula of the modes that take it so,
+    // one more opacity for every other mode and behind.
+    const float fill = other->fillOpacity();
+    const int32_t neutral = fill < 1.0f && !behind ? BlendModes::fillNeutral(mode) : -1;
+    if (fill < 1.0f && neutral < 0) opacity *= fill;
+    if (!(opacity > 0.0f)) return;
     const uint32_t op16 = BlendModes::opacity16(opacity);
+    const uint32_t fill16 = BlendModes::opacity16(fill);
     const bool full = opacity == 1.0f;
     const bool clip = rect.isFinite();
 
@@ -282,6 +301,9 @@ void Layer::compositeLayer(std::shared_ptr<Layer> other, const G3D::Rect2D& rect
                 compositeNormalTile<true>(dst, src, op16);
             else
                 compositeNormalTile<false>(dst, src, op16);
+        } else if (neutral >= 0) {
+            BlendModes::withKernel(
+                mode, [&](auto kernel) { compositeInsideFillTile(dst, src, op16, fill16, uint32_t(neutral), kernel); });
         } else {
             BlendModes::withKernel(mode, [&](auto kernel) { compositeKernelTile(dst, src, op16, kernel); });
         }

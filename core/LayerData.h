@@ -12,6 +12,8 @@ struct LayerData {
     bool visible = true;
     float opacity = 1.0f;
     LayerBlendType blendType = LayerBlendType(0);
+    // Photoshop's fill opacity of an imported layer; only held in memory.
+    float fillOpacity = 1.0f;
     bool editable = true;
     bool groupExpand = true;
     std::shared_ptr<LayerText> text;

@@ -4,6 +4,8 @@
 #include "TileArray.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -170,8 +172,13 @@ bool Layer::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
     stream.writeUInt32(fileVersion);
     stream.writeString(d->uuid);
     stream.writeString(descriptor);
+    // The record has no fill: it goes out in the opacity where it is one,
+    // and into the colours (toward the mode's neutral value, exact over an
+    // opaque backdrop) where it works inside the mode.
+    const float fill = d->fillOpacity;
+    const int32_t neutral = fill < 1.0f ? BlendModes::fillNeutral(d->blendType) : -1;
     stream.writeBool8(d->visible);
-    stream.writeFloat32(d->opacity);
+    stream.writeFloat32(fill < 1.0f && neutral < 0 ? d->opacity * fill : d->opacity);
     stream.writeInt32(int32_t(d->blendType));
     stream.writeBool8(d->editable);
     stream.writeInt32(int32_t(d->tiles.size()));
@@ -179,7 +186,20 @@ bool Layer::streamOut(G3D::BinaryOutput& stream, std::string& error) const {
         stream.writeInt32(key);
         const bool hasData = tile && tile->pixels && !tile->empty;
         stream.writeBool8(hasData);
-        if (hasData) tile->streamOut(stream, error);
+        if (!hasData) continue;
+        if (neutral < 0) {
+            tile->streamOut(stream, error);
+            continue;
+        }
+        Tile folded(*tile);
+        const float n = float(std::min(neutral >> 8, 255));
+        const uint64_t bytes = folded.byteCount();
+        for (uint64_t i = 0; i + 3 < bytes; i += 4)
+            for (int c = 0; c < 3; ++c) {
+                uint8_t& v = folded.pixels[i + uint64_t(c)];
+                v = uint8_t(std::lround(std::clamp(n + (float(v) - n) * fill, 0.0f, 255.0f)));
+            }
+        folded.streamOut(stream, error);
     }
     return true;
 }

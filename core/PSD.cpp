@@ -395,7 +395,7 @@ void PSD::noteChanges(const PSDLayer& r) {
     if (r._clipping != 0)
         _notices += G3D::format("Layer '%s' is clipped to the layer below; it is drawn unclipped.\n", name);
     // Photoshop applies fill opacity inside the blend for these modes; the
-    // others of its eight are drawn so (see PSDLayer::fillNeutral).
+    // others of its eight are drawn so (see BlendModes::fillNeutral).
     static const char* const insideBlend[] = {"lddg", "hMix"};
     if (r._fillOpacity != 255)
         for (const char* code : insideBlend)

@@ -14,6 +14,7 @@
 #include "G3D/BinaryOutput.h"
 #include "G3D/stringutils.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tbb/parallel_for.h>
 #include <zlib.h>
@@ -75,14 +76,6 @@ bool PSDLayer::isKnownBlendKey(uint32_t key) {
     for (const char* k : blendKeys)
         if (fourCC(k) == key) return true;
     return false;
-}
-
-int PSDLayer::fillNeutral(uint32_t key) {
-    static const std::pair<const char*, int> modes[] = {{"idiv", 255}, {"lbrn", 255}, {"div ", 0},
-                                                        {"vLit", 128}, {"lLit", 128}, {"diff", 0}};
-    for (const auto& [code, neutral] : modes)
-        if (fourCC(code) == key) return neutral;
-    return -1;
 }
 
 int PSDLayer::blendTypeFromKey(uint32_t key) {
@@ -490,22 +483,17 @@ bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
     for (auto& p : planes) {
         if (p.size() != n) p.assign(n, 255);
     }
-    if (_fillOpacity != 255) {
-        const int neutral = fillNeutral(_blendMode);
-        if (neutral >= 0) {
-            // Fill applied inside the blend: each colour taken toward the
-            // one the mode leaves the backdrop unchanged by.
-            for (int c = 0; c < 3; ++c)
-                for (unsigned char& v : planes[c])
-                    v = (unsigned char)(neutral + (int(v) - neutral) * int(_fillOpacity) / 255);
-        } else {
-            for (unsigned char& a : planes[3]) a = (unsigned char)((a * _fillOpacity + 127) / 255);
-        }
-    }
+    const LayerBlendType mode = LayerBlendType(blendTypeFromKey(_blendMode));
+    // Under the modes that take fill inside their formula the layer keeps
+    // it apart from its pixels; under the others it is their alpha.
+    const bool fillInside = isKnownBlendKey(_blendMode) && BlendModes::fillNeutral(mode) >= 0;
+    if (_fillOpacity != 255 && !fillInside)
+        for (unsigned char& a : planes[3]) a = (unsigned char)((a * _fillOpacity + 127) / 255);
     if (!_layer) _layer = std::make_shared<Layer>("Untitled Layer", LayerType::Bitmap);
     _layer->setLabel(_layerName);
     _layer->setOpacity(float(_opacity / 255.0));
-    _layer->setBlendType(LayerBlendType(blendTypeFromKey(_blendMode)));
+    _layer->setBlendType(mode);
+    _layer->setFillOpacity(fillInside ? float(_fillOpacity / 255.0) : 1.0f);
     _layer->setVisible(_visible);
     if (n != 0) {
         setPixels(*_layer, planes[0].data(), planes[1].data(), planes[2].data(), planes[3].data(), _left, _top, _width,
@@ -727,6 +715,10 @@ void PSDLayer::writeRecord(G3D::BinaryOutput& out, std::string& error) {
     }
     // A text layer goes out as its pixels: type-tool blocks are only read.
     writeBlock(extra, "luni", luniBlock(_layerName));
+    if (_layer->fillOpacity() < 1.0f) {
+        const std::string fill{char(std::lround(_layer->fillOpacity() * 255.0f)), '\0', '\0', '\0'};
+        writeBlock(extra, "iOpa", fill);
+    }
     writeExtraData(out, bytesOf(extra));
 }
 

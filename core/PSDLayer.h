@@ -58,7 +58,6 @@ public:
     static int blendTypeFromKey(uint32_t key);
     // For a mode that applies fill opacity inside the blend and that we draw,
     // the byte of the colour it leaves the backdrop unchanged by; else -1.
-    static int fillNeutral(uint32_t key);
     static bool isKnownBlendKey(uint32_t key);
     // The name of the adjustment or fill layer a block key makes, or null.
     static const char* adjustmentName(uint32_t key);
@@ -95,7 +94,7 @@ public:
     uint8_t _opacity = 0;
     // Photoshop's fill opacity ("iOpa"): the layer's pixels without its
     // effects. No effects are drawn here, so it scales the pixels' alpha,
-    // or for the modes that apply it inside the blend, their colours.
+    // or for the modes that apply it inside the blend, goes to the layer.
     uint8_t _fillOpacity = 255;
     uint32_t _blendMode = 0;
     std::vector<std::shared_ptr<G3D::BinaryOutput>> _channelData;

@@ -1,6 +1,6 @@
 // Reads PSD files from arbitrary bytes the way the layer import does: the
 // header, the resources, every layer record with its blocks (type-tool text
-// included) and the channel data of all compressions.
+// included) and the channel data of all compressions, and draws small ones.
 #include "Canvas.h"
 #include "Layer.h"
 #include "PSD.h"
@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             unsigned char rgba[4];
             layer->getPixelRect(rgba, int(box.x1()) - 1, int(box.y1()) - 1, 1, 1);
         }
+        // Small documents are drawn too: the layers' modes, opacities and
+        // fills come from the file.
+        if (int64_t(canvas->width()) * canvas->height() <= (int64_t(1) << 16))
+            canvas->compositedImage(true, G3D::Color3(1, 1, 1), false, false, true);
     }
     return 0;
 }

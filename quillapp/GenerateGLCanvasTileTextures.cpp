@@ -56,6 +56,7 @@ void GenerateGLCanvasTileTextures::substituteTransformedTarget(CanvasGLLayersSet
     if (!m_transformed || m_transformed->source != source || m_transformed->matrix != layers.transformMatrix) {
         const G3D::Matrix2D& m = layers.transformMatrix;
         auto result = std::make_shared<Layer>("Transformed");
+        result->setFillOpacity(source->fillOpacity());
         Layer::TransformUpdatedTiles updated;
         const bool affine = m[2][0] == 0.0f && m[2][1] == 0.0f && m[2][2] == 1.0f;
         source->transformCopy(result, updated, m, nullptr, TransformFilterType::Average, affine, true);
@@ -123,6 +124,8 @@ namespace {
 // A layer holding only tile (tx, ty) of `layer`, copied so it can be changed.
 std::shared_ptr<Layer> tileCopy(const Layer& layer, int tx, int ty) {
     auto out = std::make_shared<Layer>("Tile");
+    // The copy draws as the layer does.
+    out->setFillOpacity(layer.fillOpacity());
     if (std::shared_ptr<Tile> src = layer.getTile(tx, ty)) out->insertTile(tx, ty, std::make_shared<Tile>(*src));
     return out;
 }
@@ -130,6 +133,7 @@ std::shared_ptr<Layer> tileCopy(const Layer& layer, int tx, int ty) {
 // Tile (tx, ty) of `layer` moved by (dx, dy).
 std::shared_ptr<Layer> shiftedTile(const Layer& layer, int tx, int ty, int dx, int dy) {
     auto out = std::make_shared<Layer>("Moved");
+    out->setFillOpacity(layer.fillOpacity());
     auto tile = std::make_shared<Tile>(T, tx, ty);
     layer.getPixelRect(tile->pixels, tx * T - dx, ty * T - dy, T, T);
     tile->empty = false;

@@ -79,6 +79,36 @@ TEST(LayerRecord, PropertiesRoundTrip) {
     EXPECT_FALSE(back->editable());
 }
 
+// The record has no fill. Where fill is an opacity it goes out in the
+// opacity; where it works inside the mode, in the colours, so the read layer
+// draws as the layer did over an opaque backdrop. The layer keeps its fill.
+TEST(LayerRecord, FillGoesOutInTheOpacityOrTheColours) {
+    struct Case {
+        LayerBlendType mode;
+        Pixel backdrop;
+    } cases[] = {
+        {LayerBlendType::Normal, {90, 160, 30, 120}},      {LayerBlendType::Multiply, {90, 160, 30, 200}},
+        {LayerBlendType::LinearLight, {90, 160, 30, 255}}, {LayerBlendType::ColorDodge, {90, 160, 30, 255}},
+        {LayerBlendType::ColorBurn, {90, 160, 230, 255}},  {LayerBlendType::Difference, {90, 160, 30, 255}},
+    };
+    const Pixel source = {200, 40, 120, 220};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BlendModes::name(c.mode));
+        auto layer = solidLayer(0, 0, 1, 1, source);
+        layer->setOpacity(0.8f);
+        layer->setBlendType(c.mode);
+        layer->setFillOpacity(0.5f);
+        auto back = readRecord(recordOf(*layer));
+        EXPECT_EQ(back->fillOpacity(), 1.0f);
+        EXPECT_EQ(layer->fillOpacity(), 0.5f);
+        EXPECT_EQ(pixel(*layer, 0, 0), source);
+        auto before = solidLayer(0, 0, 1, 1, c.backdrop), after = solidLayer(0, 0, 1, 1, c.backdrop);
+        before->compositeLayer(layer, false, layer->opacity(), c.mode);
+        after->compositeLayer(back, false, back->opacity(), c.mode);
+        for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(pixel(*after, 0, 0)[k], pixel(*before, 0, 0)[k], 2) << k;
+    }
+}
+
 TEST(LayerRecord, TextLayerRoundTripsItsContent) {
     Layer t("Title", LayerType::Text);
     auto back = readRecord(recordOf(t));

@@ -71,6 +71,46 @@ TEST(Layer, CopyIsDeepForTilesAndFollowsFlagsForChildren) {
     EXPECT_EQ(deep.getTile(0, 0)->stamp, group->getTile(0, 0)->stamp);
 }
 
+// Fill opacity is one more opacity under the modes that do not take it
+// inside, and behind; under those that do, no fill leaves what is below as
+// it was, whatever the source. Copies draw as the layer does.
+TEST(Layer, FillOpacityIsAnOpacityOrWorksInsideTheMode) {
+    const Pixel backdrop = {120, 60, 200, 180}, source = {30, 220, 140, 200};
+    struct Plain {
+        LayerBlendType mode;
+        bool behind;
+    } plain[] = {{LayerBlendType::Normal, false}, {LayerBlendType::Multiply, false},
+                 {LayerBlendType::Screen, false}, {LayerBlendType::HardMix, false},
+                 {LayerBlendType::Normal, true},  {LayerBlendType::LinearLight, true}};
+    for (const Plain& c : plain) {
+        SCOPED_TRACE(std::string(BlendModes::name(c.mode)) + (c.behind ? " behind" : ""));
+        auto filled = solidLayer(0, 0, 2, 1, source);
+        filled->setFillOpacity(0.5f);
+        auto withFill = solidLayer(0, 0, 2, 1, backdrop), withOpacity = solidLayer(0, 0, 2, 1, backdrop);
+        withFill->compositeLayer(filled, c.behind, 0.8f, c.mode);
+        withOpacity->compositeLayer(solidLayer(0, 0, 2, 1, source), c.behind, 0.4f, c.mode);
+        EXPECT_EQ(pixel(*withFill, 0, 0), pixel(*withOpacity, 0, 0));
+    }
+    const LayerBlendType inside[] = {LayerBlendType::ColorBurn,   LayerBlendType::LinearBurn,
+                                     LayerBlendType::ColorDodge,  LayerBlendType::VividLight,
+                                     LayerBlendType::LinearLight, LayerBlendType::Difference};
+    for (LayerBlendType mode : inside) {
+        SCOPED_TRACE(BlendModes::name(mode));
+        for (const Pixel& s : {Pixel{30, 220, 140, 255}, Pixel{255, 0, 128, 255}, Pixel{0, 255, 255, 120}}) {
+            auto none = solidLayer(0, 0, 2, 1, s);
+            none->setFillOpacity(0.0f);
+            const Layer copy(*none);
+            EXPECT_EQ(copy.fillOpacity(), 0.0f);
+            auto target = solidLayer(0, 0, 1, 1, {120, 60, 200, 255});
+            target->compositeLayer(none, false, 1.0f, mode);
+            const Pixel p = pixel(*target, 0, 0);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[size_t(k)], (Pixel{120, 60, 200, 255})[size_t(k)], 1);
+            EXPECT_GE(p[3], 254);
+            EXPECT_EQ(pixel(*target, 1, 0)[3], 0) << "nothing covers what was transparent";
+        }
+    }
+}
+
 TEST(Layer, CopyOfTextLayerOwnsItsText) {
     Layer t("t", LayerType::Text);
     Layer c(t);

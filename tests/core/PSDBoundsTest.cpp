@@ -6,15 +6,19 @@
 #include "HangGuard.h"
 #include "PeakMemory.h"
 #include "SelfHelper.h"
+#include "TempDir.h"
+#include "QuillTestPaths.h"
 #include <sys/resource.h>
 #include <zlib.h>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -245,6 +249,33 @@ Canvas* load(PSD& psd, const std::string& bytes, std::string& error) {
     return psd.loadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), int64_t(bytes.size()), error);
 }
 
+// psd-tools' own composite of each file of `paths` at pixel (0, 0), in
+// one run; all -1 for a file it gives nothing for.
+std::vector<std::array<int, 4>> psdToolsComposites(const std::vector<std::string>& paths) {
+    std::string cmd = std::string(QUILL_SYSTEM_PYTHON) + " " + QUILL_TEST_SCRIPTS_DIR + "/psd_check.py composite 0 0";
+    for (const std::string& p : paths) cmd += " '" + p + "'";
+    cmd += " 2>/dev/null";
+    std::string text;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        pclose(p);
+    }
+    std::vector<std::array<int, 4>> result(paths.size(), {-1, -1, -1, -1});
+    std::istringstream lines(text);
+    std::string line;
+    for (auto& v : result) {
+        if (!std::getline(lines, line)) break;
+        std::sscanf(line.c_str(), "[%d, %d, %d, %d]", &v[0], &v[1], &v[2], &v[3]);
+    }
+    return result;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 } // namespace
 
 // Past the limit a file is refused, naming the cost, before any pixels are
@@ -443,6 +474,89 @@ TEST(PSDBounds, FillOpacityInsideTheBlendIsDrawnSo) {
         const double want = 255.0 * c.expected(c.backdrop / 255.0, c.source / 255.0, c.fill / 255.0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(double(p[k]), want, 3.0) << "channel " << k;
     }
+}
+
+// Where there is little or nothing below, such a layer still covers by its
+// alpha times the fill and shows its own colour over nothing, as
+// Photoshop's merged image and psd-tools compose it; the fill stays inside
+// the mode, before its clamp (where psd-tools, taking fill for opacity,
+// clamps first). Written back, the file carries the fill.
+TEST(PSDBounds, FillOpacityInsideTheBlendCoversByTheFill) {
+    struct Case {
+        int backdrop, backdropAlpha, source, sourceAlpha;
+        bool clamps;
+    } cases[] = {
+        {100, 0, 200, 255, false},   // nothing below
+        {100, 128, 200, 255, false}, // half below
+        {100, 128, 200, 160, false}, // a partly transparent layer pixel
+        {40, 200, 230, 128, false},  // both partly transparent
+        {180, 128, 250, 255, true},  // the mode clamps at white
+        {60, 200, 30, 255, true},    // and at black
+    };
+    const int fill = 128;
+    quilltest::TempDir dir("psdfill");
+    // Files for psd-tools, with the composite each must give.
+    std::vector<std::string> files;
+    std::vector<std::array<int, 4>> want;
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.backdrop) + "/" + std::to_string(c.backdropAlpha) + " below " +
+                                 std::to_string(c.source) + "/" + std::to_string(c.sourceAlpha);
+        SCOPED_TRACE(name);
+        LayerSpec below{"Below"};
+        below.colour = uint8_t(c.backdrop);
+        below.alpha = uint8_t(c.backdropAlpha);
+        LayerSpec above{"Above", "lLit", 0, false, {{"iOpa", std::string(1, char(fill)) + std::string(3, '\0')}}};
+        above.colour = uint8_t(c.source);
+        above.alpha = uint8_t(c.sourceAlpha);
+        const std::string bytes = psdOf({below, above});
+
+        // Porter-Duff with the fill inside Linear Light: backdrop alone,
+        // source alone (covering by its alpha times the fill), both.
+        const double d = c.backdrop / 255.0, da = c.backdropAlpha / 255.0, s = c.source / 255.0,
+                     sa = c.sourceAlpha / 255.0, f = fill / 255.0;
+        const double mixed = std::clamp(d + f * (2 * s - 1), 0.0, 1.0);
+        const double alpha = da + sa * f * (1 - da);
+        const double colour = ((1 - sa) * da * d + sa * f * (1 - da) * s + sa * da * mixed) / alpha;
+
+        auto composite = [](const std::string& data) {
+            PSD psd;
+            std::string error;
+            std::unique_ptr<Canvas> canvas(load(psd, data, error));
+            EXPECT_TRUE(canvas) << error;
+            std::array<int, 4> v{-1, -1, -1, -1};
+            if (!canvas) return std::make_pair(v, std::move(canvas));
+            std::shared_ptr<Layer> flat = canvas->compositedImage(true, G3D::Color3(1, 1, 1), false, false, true);
+            if (const unsigned char* p = flat ? flat->getPixel(0, 0) : nullptr)
+                for (int k = 0; k < 4; ++k) v[size_t(k)] = p[k];
+            return std::make_pair(v, std::move(canvas));
+        };
+        auto [ours, canvas] = composite(bytes);
+        ASSERT_TRUE(canvas);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(ours[size_t(k)], 255.0 * colour, 3.0) << "channel " << k;
+        EXPECT_NEAR(ours[3], 255.0 * alpha, 3.0);
+
+        const std::string written = dir.file("written " + std::to_string(files.size()) + ".psd");
+        std::string error;
+        ASSERT_TRUE(PSD().save(written, error, canvas.get(), PSD::Settings())) << error;
+        std::ifstream in(written, std::ios::binary);
+        const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::array<int, 4> again = composite(back).first;
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(again[size_t(k)], ours[size_t(k)], 1) << "channel " << k;
+
+        if (c.clamps) continue;
+        const std::string original = dir.file("original " + std::to_string(files.size()) + ".psd");
+        writeFile(original, bytes);
+        for (const std::string& file : {original, written}) {
+            files.push_back(file);
+            want.push_back(ours);
+            names.push_back(name + (file == original ? ", the fixture" : ", as we write it"));
+        }
+    }
+    const std::vector<std::array<int, 4>> theirs = psdToolsComposites(files);
+    for (size_t i = 0; i < files.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(theirs[i][size_t(k)], want[i][size_t(k)], 3) << names[i] << ", channel " << k;
 }
 
 // Every count, length and size of a small layered file in turn claiming far

@@ -136,6 +136,46 @@ TEST_F(GLCanvas, ShowsTheSamePictureAsTheCPURenderer) {
     EXPECT_EQ(tiles.uploadCount(), 6u);
 }
 
+// A layer's fill opacity (Linear Light takes it inside the mode) shows in
+// the tiles as the CPU picture shows it, also while a stroke meets a copy of
+// the layer's tiles.
+TEST_F(GLCanvas, AFillOpacityShowsAsInTheCPUPicture) {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    std::shared_ptr<Layer> light;
+    for (const auto& l : canvas->getLayers())
+        if (l && l->label() == "Mode 12") light = l;
+    ASSERT_TRUE(light);
+    light->setFillOpacity(0.5f);
+    const std::shared_ptr<SimpleImage> cpu = drawCPU();
+    ASSERT_TRUE(cpu);
+    EXPECT_LE(maxDifference(drawGL(), *cpu), 1);
+
+    canvas->setCurrentLayer(light, true);
+    auto& overlay = fixture.project().getDrawOverlayLayer(panel->uuid(), true);
+    overlay = std::make_shared<Layer>("Draw Overlay");
+    overlay->fillColorLayer(10, 150, 40, 170, 250, 250, 20, 200);
+    overlay->setOpacity(0.8f);
+    view.setDrawLayerMode(1);
+    const std::vector<uint8_t> glPixels = drawGL(light->uuid());
+    EXPECT_TRUE(tiles.lastUploadShowedStroke());
+    light->compositeLayer(overlay, G3D::Rect2D::inf(), false, overlay->opacity(), LayerBlendType::Normal);
+    overlay.reset();
+    const std::shared_ptr<SimpleImage> merged = drawCPU();
+    ASSERT_TRUE(merged);
+    int at = 0;
+    EXPECT_LE(maxDifference(glPixels, *merged, &at), 1) << "at " << at % W << "," << at / W;
+
+    // A pending transform shows a resampled copy, which draws as the layer
+    // away from the edges the resampling softens.
+    view.setCurrentLayerTransform(true, G3D::Matrix2D::identity());
+    const std::vector<uint8_t> resampled = drawGL(light->uuid());
+    for (const auto& [x, y] : {std::pair{25, 160}, std::pair{50, 180}})
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(resampled[(size_t(y) * W + x) * 4 + k],
+                        merged->data[(size_t(y) * W + x) * merged->channels() + k], 1)
+                << x << "," << y;
+}
+
 // The overlay shows what the finished stroke will make of its target:
 // painted over, painted behind, or erased. Without a target named it meets
 // the current layer, where a stroke of the current panel merges.

@@ -4,6 +4,8 @@
   psd_check.py dump FILE      one JSON object per layer (depth first, top first)
   psd_check.py make FILE KIND write a PSD of our own making (see KINDS)
   psd_check.py merged FILE X Y the file's own merged image at X, Y as [r, g, b, a]
+  psd_check.py composite X Y FILE... psd-tools' own composite of each file's layers
+                              at X, Y, one line per file
 
 Files are built here with struct, independently of the program's writer.
 """
@@ -291,11 +293,22 @@ def merged(path, x, y):
     print(json.dumps(list(im.convert("RGBA").getpixel((x, y)))))
 
 
+def composite(x, y, paths):
+    from psd_tools import PSDImage
+
+    # Composed from the layers by psd-tools, whatever merged image is stored.
+    for path in paths:
+        im = PSDImage.open(path).composite(force=True)
+        print(json.dumps(list(im.convert("RGBA").getpixel((x, y)))))
+
+
 def main():
     if sys.argv[1] == "dump":
         dump(sys.argv[2])
     elif sys.argv[1] == "merged":
         merged(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif sys.argv[1] == "composite":
+        composite(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:])
     elif sys.argv[1] == "make":
         with open(sys.argv[2], "wb") as f:
             f.write(KINDS[sys.argv[3]]())
