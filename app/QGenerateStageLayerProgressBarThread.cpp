@@ -99,6 +99,8 @@ void QGenerateStageLayerProgressBarThread::exec() {
             }
         }
         layers[i].reset();
+        // The panels from the refusal on are not done: the bar stays where it was.
+        if (stopped) return;
         ++done;
         setProgress(stageLoadProgress(done, int(count)));
     };

@@ -2199,7 +2199,7 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
         critical("Error", error);
         return false;
     }
-    addRecentFile(projectFile);
+    // Projects join the recent files when opened or saved, not when made.
     startAutoSaveTimer();
     showCanvasView(true);
     updateWindowTitle();

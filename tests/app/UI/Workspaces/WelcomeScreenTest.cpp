@@ -122,6 +122,9 @@ TEST_F(WelcomeScreenTest, RecentButtonsFollowTheListAtEveryShowing) {
 TEST_F(WelcomeScreenTest, ARecentEntryOpensItsProjectAndAMissingOneIsReported) {
     ASSERT_TRUE(w.workspace->newProject(w.request("Stored")));
     const std::string stored = w.app.project()->currentFilePath();
+    // A save of the changed project puts it among the recent files.
+    w.app.project()->setChangedSinceSave(true);
+    ASSERT_TRUE(w.workspace->saveAll(false, false));
     w.workspace->closeProject(false, false);
     ASSERT_EQ(w.app.project(), nullptr);
     QCoreApplication::processEvents();

@@ -3,6 +3,8 @@
 // layers again for a list of panels, and the rules they share.
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
+#include "FakeFileAccessUtils.h"
+#include "QFileAccessUtils.h"
 #include "Layer.h"
 #include "Panel.h"
 #include "Project.h"
@@ -189,6 +191,40 @@ TEST_F(ProgressProjectTest, StageLayersAreRenderedOnTheGuiThreadAndSaved) {
     EXPECT_FALSE(panels[2]->changedSinceSave());
     std::lock_guard lock(log.mutex);
     EXPECT_EQ(log.values, (std::vector<int>{33, 66, 100}));
+}
+
+// A project folder the program may not write ends the run at the panel
+// that would be saved first: nothing is written, no later panel is drawn
+// and the bar does not move.
+TEST_F(ProgressProjectTest, RefusedFolderAccessStopsTheRunBeforeTheFirstSave) {
+    std::vector<std::shared_ptr<Panel>> panels = {disk.addPanel("One"), disk.addPanel("Two"), disk.addPanel("Three")};
+    disk.save();
+    for (const auto& panel : panels) {
+        panel->canvas(true)->getStageLayer();
+        panel->setChangedSinceSave(true);
+    }
+    auto files = std::make_shared<FakeFileAccessUtils>();
+    files->grantAccess = false;
+    setProgramFileAccess(files);
+
+    QGenerateStageLayerProgressBarThread thread(&workspace, panels, true);
+    std::vector<std::string> rendered;
+    QObject::connect(
+        &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
+        [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>*) {
+            threadorder::Answer answer(workspace.semaphore);
+            if (panel && *panel) rendered.push_back((*panel)->name());
+        },
+        Qt::BlockingQueuedConnection);
+    ProgressLog log(thread);
+    runWithDialog(thread, "Generating Stage Layers...");
+    setProgramFileAccess(nullptr);
+
+    EXPECT_EQ(rendered, (std::vector<std::string>{"One"}));
+    for (const auto& panel : panels) EXPECT_TRUE(panel->changedSinceSave()) << panel->name();
+    EXPECT_EQ(workspace.semaphore.available(), 1);
+    std::lock_guard lock(log.mutex);
+    EXPECT_TRUE(log.values.empty()) << log.values.size();
 }
 
 // Without save mode nothing is written and load errors are not reported.

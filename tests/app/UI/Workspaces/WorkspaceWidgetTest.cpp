@@ -318,7 +318,8 @@ TEST_F(WorkspaceTest, NewProjectNamesStayInsideTheParentFolder) {
     for (const auto& entry : app.assetRoot()->children)
         if (entry) libraries.push_back(entry->libraryId);
     EXPECT_NE(std::find(libraries.begin(), libraries.end(), "local"), libraries.end());
-    EXPECT_EQ(app.recentFiles().front().second, file.toStdString());
+    // Only saves, opens and image imports add to the recent files.
+    for (const auto& recent : app.recentFiles()) EXPECT_NE(recent.second, file.toStdString());
     EXPECT_EQ(window.windowTitle().toStdString(), workspace->panel()->name() + " | My_Board_1.qmz - Quillmere");
 
     // A hostile name still lands one level below the parent.
