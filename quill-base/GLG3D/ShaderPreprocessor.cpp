@@ -191,24 +191,11 @@ std::string ShaderPreprocessor::lineDirective(int line, const std::string& sourc
 
 bool ShaderPreprocessor::processIncludes(const std::string& folder, std::string& code, std::string& messages) {
     bool ok = true;
-    // Each file is read once per stage; a repeated name adds nothing.
+    // Each file is read once per stage; a repeated name adds nothing, which
+    // also ends an include cycle.
     std::map<std::string, std::string> texts;
-    // The files spliced around the search position, with where each ends
-    // (its closing #line directive), to tell a cycle from a repeat.
-    struct Open {
-        std::string name;
-        size_t end;
-    };
-    std::vector<Open> open;
-    std::string root;
-    {
-        int line = 0, file = 0;
-        lineAndFileAt(0, code, line, file);
-        root = nameOfSource(m_sourceNameOfIndex, file);
-    }
 
     for (int pos = findPragma("include", code, 0); pos >= 0; pos = findPragma("include", code, pos)) {
-        while (!open.empty() && open.back().end <= size_t(pos)) open.pop_back();
         int line = 0, file = 0;
         directiveLine(pos, code, line, file);
         const std::string including = nameOfSource(m_sourceNameOfIndex, file);
@@ -243,13 +230,7 @@ bool ShaderPreprocessor::processIncludes(const std::string& folder, std::string&
         }
 
         std::string text;
-        bool cycle = resolved == root;
-        for (const Open& o : open) cycle = cycle || o.name == resolved;
-        if (cycle) {
-            messages += format("%s(%d): #included file %s includes itself (an include cycle).\n", including.c_str(),
-                               line, resolved.c_str());
-            ok = false;
-        } else if (!texts.count(resolved)) {
+        if (!texts.count(resolved)) {
             std::string& stored = texts[resolved];
             try {
                 if (!readable) throw std::string("not found");
@@ -266,8 +247,6 @@ bool ShaderPreprocessor::processIncludes(const std::string& folder, std::string&
         const std::string replacement = opening + text + lineDirective(line, including);
         const size_t replaced = directiveEnd - size_t(pos);
         code.replace(size_t(pos), replaced, replacement);
-        for (Open& o : open) o.end = o.end + replacement.size() - replaced;
-        open.push_back(Open{resolved, size_t(pos) + opening.size() + text.size()});
     }
     return ok;
 }

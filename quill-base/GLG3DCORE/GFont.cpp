@@ -234,6 +234,7 @@ void GFont::renderGlyphQuads(RenderDevice* rd, const Array<CharVertex>& vertices
     args.setIndexStream(indexStream);
     args.setPrimitiveType(GL_TRIANGLES);
     RenderDevice* device = RenderDevice::current ? RenderDevice::current : rd;
+    args.setUniform("g3d_ObjectToScreenMatrixTranspose", device->objectToScreenMatrix().transpose());
     const float* m = m_textureMatrix;
     args.setUniform("textureMatrix", Matrix4(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11],
                                              m[12], m[13], m[14], m[15]));

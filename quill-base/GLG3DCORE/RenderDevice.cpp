@@ -567,6 +567,7 @@ void RenderDevice::setObjectToWorldMatrix(const CoordinateFrame& f) {
 }
 
 void RenderDevice::setCameraToWorldMatrix(const CoordinateFrame& f) {
+    ++m_stats.minorStateChanges;
     ++m_stats.majorStateChanges;
     m_state.matrices.cameraToWorldMatrix = f;
     m_state.matrices.cameraToWorldMatrixInverse = f.inverse();

@@ -12,7 +12,7 @@ namespace {
 
 const char* const kInvalidConfiguration =
     "Invalid Shader + Args configuration. Likely causes: no rectangle, no attribute arrays and no vertex count were "
-    "set on the Args.";
+    "set on the Args, or a compute shader was used with a graphics shader domain.";
 
 GLenum indexType(const IndexStream& s) {
     switch (s.elementSize()) {

@@ -1,6 +1,7 @@
 #include "GLG3DCORE/Texture.h"
 #include "G3D/CPUPixelTransferBuffer.h"
 #include "G3D/Image.h"
+#include "G3D/Image3.h"
 #include "G3D/debugAssert.h"
 #include "GLG3DCORE/GLPixelTransferBuffer.h"
 #include "GLG3DCORE/TextureInternal.h"
@@ -466,6 +467,15 @@ std::shared_ptr<Texture> Texture::fromImage(const std::string& name, const std::
     if (!image) return nullptr;
     return fromPixelTransferBuffer(name, image->toPixelTransferBuffer(), desiredFormat, dimension, generateMipMaps,
                                    preprocess);
+}
+
+std::shared_ptr<Texture> Texture::fromImage(const std::string& name, const std::shared_ptr<Image3>& image,
+                                            const ImageFormat* desiredFormat, Dimension dimension, bool generateMipMaps,
+                                            const Preprocess& preprocess) {
+    if (!image) return nullptr;
+    return fromMemory(name, image->getCArray(), ImageFormat::RGB32F(), image->width(), image->height(), 1, 1,
+                      Encoding(desiredFormat ? desiredFormat : ImageFormat::RGB32F()), dimension, generateMipMaps,
+                      preprocess);
 }
 
 std::shared_ptr<Texture> Texture::fromGLTexture(GLuint textureID, int width, int height, const Encoding& encoding,

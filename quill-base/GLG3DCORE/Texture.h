@@ -19,6 +19,7 @@ class Any;
 class BinaryInput;
 class BinaryOutput;
 class Image;
+class Image3;
 class Matrix3;
 class PixelTransferBuffer;
 } // namespace G3D
@@ -204,6 +205,11 @@ public:
                                                             Dimension dimension = DIM_2D, bool generateMipMaps = true,
                                                             const Preprocess& preprocess = Preprocess::defaults());
     static std::shared_ptr<Texture> fromImage(const std::string& name, const std::shared_ptr<Image>& image,
+                                              const ImageFormat* desiredFormat = nullptr, Dimension dimension = DIM_2D,
+                                              bool generateMipMaps = true,
+                                              const Preprocess& preprocess = Preprocess::defaults());
+    // Float RGB pixels; stored as RGB32F unless another format is asked for.
+    static std::shared_ptr<Texture> fromImage(const std::string& name, const std::shared_ptr<Image3>& image,
                                               const ImageFormat* desiredFormat = nullptr, Dimension dimension = DIM_2D,
                                               bool generateMipMaps = true,
                                               const Preprocess& preprocess = Preprocess::defaults());

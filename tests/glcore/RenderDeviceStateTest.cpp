@@ -3,6 +3,7 @@
 #include "GLG3DCORE/RenderDevice.h"
 #include "Shellkit.h"
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 using G3D::Color4;
@@ -350,6 +351,31 @@ TEST_F(RenderDeviceState, PopWithoutMatrixChangesLeavesTheMatricesAlone) {
     const auto majorAfterSet = rd->stats().majorStateChanges;
     rd->popState();
     EXPECT_EQ(rd->stats().majorStateChanges - majorAfterSet, 2u) << "camera restored, then the depth range";
+}
+
+TEST_F(RenderDeviceState, EveryRequestCountsAndOnlyThoseThatReachOpenGLCountTwice) {
+    struct Case {
+        const char* what;
+        std::function<void(RenderDevice&)> request;
+        unsigned minor, minorGL, major;
+    };
+    const Case cases[] = {
+        {"depth write unchanged", [](RenderDevice& d) { d.setDepthWrite(true); }, 1, 0, 0},
+        {"colour write changed", [](RenderDevice& d) { d.setColorWrite(false); }, 1, 1, 0},
+        {"viewport, always sent", [](RenderDevice& d) { d.setViewport(d.viewport()); }, 1, 1, 0},
+        {"stencil operations, two calls",
+         [](RenderDevice& d) { d.setStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE, GL_KEEP, GL_KEEP, GL_REPLACE); }, 1, 2, 0},
+        {"camera frame", [](RenderDevice& d) { d.setCameraToWorldMatrix(CoordinateFrame()); }, 1, 0, 1},
+        {"depth range unchanged", [](RenderDevice& d) { d.setDepthRange(0, 1); }, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const RenderDevice::Stats before = rd->stats();
+        c.request(*rd);
+        const RenderDevice::Stats& after = rd->stats();
+        EXPECT_EQ(after.minorStateChanges - before.minorStateChanges, c.minor) << c.what;
+        EXPECT_EQ(after.minorOpenGLStateChanges - before.minorOpenGLStateChanges, c.minorGL) << c.what;
+        EXPECT_EQ(after.majorStateChanges - before.majorStateChanges, c.major) << c.what;
+    }
 }
 
 TEST_F(RenderDeviceState, ProjectMapsToViewportPixelsWithoutTheYFlip) {

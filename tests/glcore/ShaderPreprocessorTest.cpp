@@ -230,15 +230,19 @@ TEST_F(ShaderIncludes, EachFileOnceAndASecondIncludeLeavesAnEmptySection) {
     EXPECT_NE(code.find("#line 1 3\n\n#line 1 4\n"), std::string::npos) << "z again inside y: empty\n" << code;
 }
 
-TEST_F(ShaderIncludes, AnIncludeCycleIsAnErrorNamingFileAndLine) {
-    const std::string x = file("x.glsl", "float x;\n#include \"y.glsl\"\n");
-    const std::string y = file("y.glsl", "\n\n#include \"x.glsl\"\n");
-    const Result r = run("#include \"x.glsl\"\n");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, y + "(3): #included file " + x + " includes itself (an include cycle).\n");
-    const Result self = run("#include \"main.pix\"\n");
-    EXPECT_FALSE(self.ok);
-    EXPECT_NE(self.messages.find("includes itself"), std::string::npos);
+TEST_F(ShaderIncludes, FilesThatIncludeEachOtherAreEachInsertedOnce) {
+    file("x.glsl", "float x;\n#include \"y.glsl\"\n");
+    file("y.glsl", "float y;\n#include \"x.glsl\"\n");
+    const Result r = run("#include \"x.glsl\"\nvoid main(){}\n");
+    ASSERT_TRUE(r.ok) << r.messages;
+    EXPECT_EQ(r.messages, "");
+    const std::string& code = r.source.code;
+    for (const char* text : {"float x;", "float y;"}) {
+        ASSERT_NE(code.find(text), std::string::npos) << text << "\n" << code;
+        EXPECT_EQ(code.find(text), code.rfind(text)) << text << "\n" << code;
+    }
+    // x inside y is met again: an empty section between two line directives.
+    EXPECT_NE(code.find("#line 1 2\n\n#line 2 3\n"), std::string::npos) << code;
 }
 
 TEST_F(ShaderIncludes, MissingFilesAreReportedOnceAndTheRestIsStillSpliced) {

@@ -347,10 +347,34 @@ TEST(TextureRules, DimensionsAndTargets) {
 } // namespace
 
 #include "G3D/Image.h"
+#include "G3D/Image3.h"
 #include "GLG3DCORE/Milestone.h"
 #include "GLG3DCORE/TextureInternal.h"
 
 namespace {
+
+TEST_F(TextureUpload, FloatImagesKeepTheirFloatsUnlessAnotherFormatIsAsked) {
+    auto image = G3D::Image3::create(2, 1);
+    image->set(0, 0, G3D::Color3(0.25f, 0.5f, 1.0f));
+    image->set(1, 0, G3D::Color3(2.0f, 0.0f, -0.125f));
+    const auto* floats = reinterpret_cast<const uint8_t*>(image->getCArray());
+
+    auto exact = Texture::fromImage("floats", image, nullptr, Texture::DIM_2D, false);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->format(), ImageFormat::RGB32F());
+    EXPECT_EQ(exact->width(), 2);
+    EXPECT_EQ(exact->height(), 1);
+    EXPECT_EQ(readBack(*exact), std::vector<uint8_t>(floats, floats + 24));
+
+    auto bytes = Texture::fromImage("bytes", image, ImageFormat::RGB8(), Texture::DIM_2D, false);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->format(), ImageFormat::RGB8());
+    EXPECT_EQ(readBack(*bytes)[2], 255) << "1.0 is full intensity";
+    EXPECT_EQ(readBack(*bytes)[3], 255) << "2.0 is clamped";
+    EXPECT_EQ(readBack(*bytes)[5], 0) << "a negative value is clamped";
+
+    EXPECT_FALSE(Texture::fromImage("none", std::shared_ptr<G3D::Image3>(), nullptr));
+}
 
 TEST_F(TextureUpload, ImagesAndPixelBuffersUploadLevelZero) {
     auto image = G3D::Image::create(3, 2, ImageFormat::RGB8());
