@@ -45,6 +45,16 @@ G3D::Rect2D handleRect(const G3D::Vector2& c, float h) {
     return G3D::Rect2D::xyxy(c - G3D::Vector2(h, h), c + G3D::Vector2(h, h)).floor();
 }
 
+std::vector<G3D::Vector2> handleCentres(const G3D::Vector2& x0y0, const G3D::Vector2& x1y0, const G3D::Vector2& x1y1,
+                                        const G3D::Vector2& x0y1, bool corners) {
+    std::vector<G3D::Vector2> c;
+    if (corners) c = {x0y0, x1y0, x1y1, x0y1};
+    for (const G3D::Vector2& m :
+         {(x0y0 + x1y0) * 0.5f, (x0y1 + x1y1) * 0.5f, (x0y0 + x0y1) * 0.5f, (x1y0 + x1y1) * 0.5f})
+        c.push_back(m);
+    return c;
+}
+
 G3D::Rect2D loadingBadgeRect(int left, int bottom, float scale, float ratio) {
     const float w = std::floor((ratio > 1.0f ? 210.0f : 105.0f) * scale);
     const float h = std::floor((ratio > 1.0f ? 60.0f : 30.0f) * scale);

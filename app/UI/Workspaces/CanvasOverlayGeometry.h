@@ -32,6 +32,13 @@ std::vector<G3D::Vector2> rectangleAnts(const G3D::Vector2& press, const G3D::Ve
 // A square transform handle of half size h around c, floored.
 G3D::Rect2D handleRect(const G3D::Vector2& c, float h);
 
+// Where the handles of a box sit, from its corners in view pixels as mapped
+// (not floored: a handle is floored once, as a whole): the corners x0y0,
+// x1y0, x1y1, x0y1 when wanted, then the middles of the top, bottom, left
+// and right edges.
+std::vector<G3D::Vector2> handleCentres(const G3D::Vector2& x0y0, const G3D::Vector2& x1y0, const G3D::Vector2& x1y1,
+                                        const G3D::Vector2& x0y1, bool corners);
+
 // The loading badge's rectangle with its lower left corner at (left, bottom).
 G3D::Rect2D loadingBadgeRect(int left, int bottom, float scale, float ratio);
 

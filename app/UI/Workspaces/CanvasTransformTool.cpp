@@ -27,14 +27,12 @@ CanvasTransformRules::ToViewport viewMapping(const CanvasBaseSettings& s, const 
 }
 
 // The free transform works on the selected panels or on the current one.
+// A current panel off the selection is no target: its history entry leaves
+// it out, so its preview must too.
 std::vector<std::shared_ptr<Panel>> targetPanels(const CanvasToolHost& host, Project& project,
                                                  const std::shared_ptr<Panel>& current) {
     std::shared_ptr<CanvasToolsSettings> tools = host.tools();
-    if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current) {
-        std::vector<std::shared_ptr<Panel>> panels = project.selectedPanels();
-        if (std::find(panels.begin(), panels.end(), current) == panels.end()) panels.insert(panels.begin(), current);
-        return panels;
-    }
+    if (tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current) return project.selectedPanels();
     return {current};
 }
 
@@ -80,7 +78,7 @@ void CanvasTransformTool::mousePress() {
     if (bounds.isEmpty()) return;
     if (e.state == 1) bounds = bounds + e.offset;
 
-    const Matrix2D pending = e.matrices[panel->uuid()];
+    const Matrix2D pending = matrixOf(e.matrices, panel->uuid());
     const Vector2 pointer = v.input()->curentMousePos();
     const int handle = CanvasTransformRules::hitScaleHandle(bounds, pending, pointer, viewMapping(*settings, *canvas),
                                                             CanvasTransformRules::handleRadius(v.toolHandleScale()));

@@ -164,10 +164,7 @@ void QCanvasGLWidget::drawToolBounds(CanvasGLSettings& settings, std::shared_ptr
         m_drawFastRect2D->drawFill(device, rect, 0, G3D::Color4(1, 1, 1, 0.7f), nullptr);
         m_drawFastRect2D->drawPoly(device, rect, 0, G3D::Color4(0, 0, 0, 1), 1, false);
     };
-    const Vector2 f00 = c00.floor(), f10 = c10.floor(), f11 = c11.floor(), f01 = c01.floor();
-    if (overlay.cornerHandles)
-        for (const Vector2& c : {f00, f10, f11, f01}) handle(c);
-    for (const Vector2& c : {(f00 + f10) / 2, (f01 + f11) / 2, (f00 + f01) / 2, (f10 + f11) / 2}) handle(c);
+    for (const Vector2& c : geo::handleCentres(c00, c10, c11, c01, overlay.cornerHandles)) handle(c);
 }
 
 void QCanvasGLWidget::drawSelectionAnts(CanvasBaseSettings& settings) {

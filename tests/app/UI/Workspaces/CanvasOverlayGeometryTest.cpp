@@ -65,4 +65,30 @@ TEST(CanvasOverlayGeometry, RectangleAntsHandlesAndTheBadge) {
     for (const Case& c : cases) EXPECT_EQ(geo::loadingBadgeRect(0, 200, c.scale, c.ratio), c.rect);
 }
 
+// A handle is floored once, around the middle of the exact corners: the
+// middle of floored corners lands a pixel off on an odd-width box.
+TEST(CanvasOverlayGeometry, EdgeHandlesSitAtTheMiddleOfTheExactCorners) {
+    const Vector2 x0y0(10.6f, 10.6f), x1y0(41.6f, 10.6f), x1y1(41.6f, 31.6f), x0y1(10.6f, 31.6f);
+    const std::vector<Vector2> all = geo::handleCentres(x0y0, x1y0, x1y1, x0y1, true);
+    ASSERT_EQ(all.size(), 8u);
+    const std::vector<Vector2> corners(all.begin(), all.begin() + 4);
+    EXPECT_EQ(corners, (std::vector<Vector2>{x0y0, x1y0, x1y1, x0y1}));
+    const std::vector<Vector2> edges = geo::handleCentres(x0y0, x1y0, x1y1, x0y1, false);
+    EXPECT_EQ(edges, std::vector<Vector2>(all.begin() + 4, all.end())) << "corners left out, edges the same";
+    struct Case {
+        const char* edge;
+        G3D::Rect2D rect;
+    };
+    const Case cases[] = {
+        {"top", G3D::Rect2D::xyxy(21, 5, 31, 15)},
+        {"bottom", G3D::Rect2D::xyxy(21, 26, 31, 36)},
+        {"left", G3D::Rect2D::xyxy(5, 16, 15, 26)},
+        {"right", G3D::Rect2D::xyxy(36, 16, 46, 26)},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].edge);
+        EXPECT_EQ(geo::handleRect(edges[i], 5), cases[i].rect);
+    }
+}
+
 } // namespace

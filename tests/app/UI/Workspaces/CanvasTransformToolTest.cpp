@@ -4,6 +4,7 @@
 // completion runs and undo takes back; the cancel and no-op cases; the
 // option strip; refused distort quads; hover cursors.
 #include "CanvasToolViewFixture.h"
+#include "../../../core/LogCapture.h"
 #include "AddLayersCommands.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
@@ -86,7 +87,10 @@ TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform
 
     // Corner 4 of the moved box: the move becomes the start of the transform
     // and its entry leaves the queue unrun, without reaching the redo queue.
+    LogCapture log;
     drag(onView(135, 90), onView(135, 90), 1);
+    EXPECT_TRUE(log.has("Translate to Transform 10 : " + Vector2(15, 0).toString() + "\n")) << log.text();
+    EXPECT_TRUE(log.has("XWundoCommand\nXcommandExists\n")) << "the open move is not undone";
     EXPECT_EQ(view->transformToolState(), 2);
     EXPECT_EQ(view->translateOffset(), Vector2(0, 0));
     EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {55, 30}));
@@ -315,6 +319,40 @@ TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
         EXPECT_EQ(pixeltest::pixel(*inks[i], 55, 60)[0], 200);
         EXPECT_EQ(pixeltest::pixel(*inks[i], 45, 60)[3], 0) << "nothing left at the old left edge";
     }
+}
+
+// With the selected panels as targets, a current panel off the selection
+// is no target: the drag on it transforms the selected panel only, and the
+// current one is neither shown transformed nor changed when completed.
+TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
+    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    Canvas* otherCanvas = other->canvas(true);
+    ASSERT_TRUE(otherCanvas);
+    auto otherInk = std::make_shared<Layer>("Ink");
+    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
+    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+    otherCanvas->setCurrentLayer(otherInk, true);
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    selected.clear();
+    selected[other->uuid()] = true;
+    ASSERT_EQ(app.project()->currentPanel(), panel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+
+    // Corner 4 of the current panel's box, as in the single-panel case.
+    drag(onView(120, 90), onView(140, 110));
+    EXPECT_EQ(view->transformHandle(), 4);
+    EXPECT_TRUE(nearVec(view->pendingTransform(other->uuid()) * Vector2(120, 90), {142.4f, 106.8f}));
+    EXPECT_EQ(pending(), Matrix2D::identity());
+    EXPECT_FALSE(shownInk(135, 100)) << "the view shows what completing does to its panel";
+    EXPECT_TRUE(shownInk(110, 80));
+
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_FALSE(inkAt(135, 100));
+    EXPECT_TRUE(inkAt(110, 80));
+    EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200);
 }
 
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
