@@ -337,7 +337,7 @@ TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
     selected.clear();
     selected[other->uuid()] = true;
     ASSERT_EQ(app.project()->currentPanel(), panel);
-    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::SelectedPanels);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
     tools().setCurrentTool(CanvasToolMode::Transform);
 
     // Corner 4 of the current panel's box, as in the single-panel case.
