@@ -647,11 +647,11 @@ void CanvasTextTool::press(const CanvasToolEvent&) {
     if (!view || !panel) return;
     // A press on the view is what gives it the keyboard. Where the window
     // system reports the new focus only after the press (X11), the press
-    // still belongs to the view.
-    if (!m_host->keyboardFocused()) {
-        m_host->requestKeyboard();
-        m_pressActivated = true;
-    }
+    // still belongs to the view. Asked at every press: a focus change still
+    // on its way (a click on a tool button just before) can leave Qt naming
+    // the view as the focus window while the keyboard goes elsewhere.
+    if (!m_host->keyboardFocused()) m_pressActivated = true;
+    m_host->requestKeyboard();
     mousePressEvent(m_host->input(), m_host->toolViewSettings(*view, panel), panel);
 }
 

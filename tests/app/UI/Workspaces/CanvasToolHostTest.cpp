@@ -17,6 +17,7 @@
 #include "UI/QCanvasToolsSettings.h"
 #include "UI/Workspaces/CanvasBrushTool.h"
 #include "UI/Workspaces/CanvasCropTool.h"
+#include "UI/Workspaces/CanvasTextTool.h"
 #include "UI/Workspaces/CanvasDistortTool.h"
 #include "UI/Workspaces/CanvasMoveTool.h"
 #include "UI/Workspaces/CanvasNavigationTools.h"
@@ -26,6 +27,7 @@
 #include "UI/Workspaces/CanvasTransformTool.h"
 #include "UI/Workspaces/PendingLayerEdit.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -91,7 +93,7 @@ public:
     int splitMode() const override { return 1; }
     float toolHandleScale() const override { return 1.0f; }
     std::shared_ptr<CustomCursors> cursors() const override { return cursor; }
-    bool keyboardFocused() const override { return true; }
+    bool keyboardFocused() const override { return focused; }
     void requestKeyboard() override { note("requestKeyboard"); }
 
     void repaint() override { note("repaint"); }
@@ -176,6 +178,7 @@ public:
     PendingLayerEdit edit;
     bool shift = false, alt = false;
     bool stroke = false, stepDraws = false;
+    bool focused = true;
     std::vector<std::string> calls;
 
 private:
@@ -581,3 +584,22 @@ TEST_F(CanvasToolHostTest, CropShowsItsRectangleAndMovesItByArrows) {
 }
 
 } // namespace
+
+// Every press of the text tool asks for the keyboard, also when Qt already
+// names the view as the focus window: a focus change still on its way from
+// the window system would otherwise leave the keyboard elsewhere.
+TEST_F(CanvasToolHostTest, EveryTextToolPressAsksForTheKeyboard) {
+    CanvasTextTool tool(&host);
+    host.settings->setCurrentTool(CanvasToolMode::Text);
+    for (bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        host.focused = focused;
+        host.take();
+        host.press(30, 20);
+        tool.press(host.event());
+        const Calls calls = host.take();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "requestKeyboard"), calls.end());
+        host.lift();
+        tool.release(host.event());
+    }
+}
