@@ -62,7 +62,6 @@ void FillToolCommand::run(bool record) {
             keys = unite(keys, all);
         }
         previousTiles.capture(*target, keys);
-        previousSelectionMode = int(canvas->selectionMode());
     }
     if (newSelection) target->clearLayer();
     switch (FillToolKind(kind)) {
@@ -97,8 +96,11 @@ void FillToolCommand::undo() {
     const std::vector<int> keys = previousTiles.keys();
     previousTiles.restore(*target);
     if (Workspace* w = workspace()) w->updateCanvasTiles(canvas, std::unordered_set<int>(keys.begin(), keys.end()));
-    // The mode the fill found, which the wand set before it ran.
-    if (wand()) canvas->setSelectionMode(CanvasSelectionMode(previousSelectionMode));
+    // Not the mode the fill found: the wand turns the selection on before it
+    // runs, and an emptied mask left in force would refuse every later fill.
+    if (wand())
+        canvas->setSelectionMode(target->boundingBox().isEmpty() ? CanvasSelectionMode::None
+                                                                 : CanvasSelectionMode::QuickMask);
     pictureChanged(nullptr, wand() ? nullptr : target, PictureRefresh::Canvas, !wand());
 }
 

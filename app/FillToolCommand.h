@@ -48,8 +48,7 @@ private:
     float tolerance;
     G3D::Color3 colour;
     // The target's tiles the fill changed (for a new wand selection, every
-    // tile of the old mask), and the selection mode it found.
+    // tile of the old mask).
     TileSnapshot previousTiles;
-    int previousSelectionMode = 0;
     std::shared_ptr<LayerUtils::FloodFill> floodFill;
 };

@@ -170,13 +170,15 @@ TEST(OpacityFillLayerCommandTest, APointOffTheLayerChangesNoPixelsAndGivesAnEmpt
     CommandFixture f;
     Canvas& canvas = f.canvas("A");
     std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
-    exactUndoRedo(
-        f.workspace,
-        [&] {
-            return std::make_shared<OpacityFillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, 0,
-                                                             G3D::Vector2(1.5f, 40.0f));
-        },
-        f.canvasState("A"), Expect::NoChange);
+    // Far below the patch, and half a pixel left of it, level with it: the
+    // pixel clicked lies outside the layer's box either way.
+    for (const G3D::Vector2& point : {G3D::Vector2(1.5f, 40.0f), G3D::Vector2(1.5f, 4.0f)}) {
+        SCOPED_TRACE(point.toString());
+        exactUndoRedo(
+            f.workspace,
+            [&] { return std::make_shared<OpacityFillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, 0, point); },
+            f.canvasState("A"), Expect::NoChange);
+    }
     select(canvas, 30, 30, 4, 4, 255);
     f.workspace.runCommand(
         std::make_shared<OpacityFillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, 1, G3D::Vector2(1.5f, 40.0f)),

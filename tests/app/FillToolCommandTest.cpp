@@ -126,8 +126,9 @@ TEST(FillToolCommandTest, TheWandMakesAddsAndSubtractsSelections) {
             paint(*mask, 12, 12, 2, 2, {255, 0, 0, 200});
             mask->generateBoundingBox();
         }
-        // The tool turns the selection on before it runs the wand.
-        s.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
+        // Undo gives back the state before the click: without a selection,
+        // none in force (the next test runs the wand as the tool does).
+        if (c.before) s.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
         const RoundTrip trip = exactUndoRedo(
             s.f.workspace, [&] { return s.wand(c.x, c.y, c.kind); }, s.f.canvasState("A"),
             c.before || c.square ? Expect::Changes : Expect::NoChange);
@@ -136,6 +137,39 @@ TEST(FillToolCommandTest, TheWandMakesAddsAndSubtractsSelections) {
         EXPECT_EQ(pixel(*mask, 51, 43)[3], c.old);
         EXPECT_EQ(s.canvas.selectionMode(), c.mode);
         EXPECT_EQ(nameOf(*trip.command), "Magic Wand Tool");
+    }
+}
+
+// The tool turns the selection on before the wand runs; an undo leaves it on
+// only over a mask that still selects something.
+TEST(FillToolCommandTest, AnUndoneWandLeavesASelectionInForceOnlyOverSelectedPixels) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool before;
+        CanvasSelectionMode afterUndo;
+    };
+    const Case cases[] = {
+        {"new, nothing selected before", 2, false, CanvasSelectionMode::None},
+        {"add, nothing selected before", 3, false, CanvasSelectionMode::None},
+        {"new over a selection", 2, true, CanvasSelectionMode::QuickMask},
+        {"subtract from a selection", 4, true, CanvasSelectionMode::QuickMask},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        std::shared_ptr<Layer> mask = s.canvas.getQuickMaskLayer();
+        if (c.before) {
+            paint(*mask, 50, 42, 4, 4, {255, 0, 0, 200});
+            mask->generateBoundingBox();
+        }
+        s.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
+        s.f.workspace.runCommand(s.wand(12, 12, c.kind), std::string());
+        s.f.workspace.undoCommand();
+        EXPECT_EQ(s.canvas.selectionMode(), c.afterUndo);
+        EXPECT_EQ(pixel(*mask, 12, 12)[3], 0);
+        s.f.workspace.redoCommand();
+        EXPECT_EQ(s.canvas.selectionMode(), CanvasSelectionMode::QuickMask);
     }
 }
 
