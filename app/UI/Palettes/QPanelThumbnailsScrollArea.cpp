@@ -232,6 +232,7 @@ void QPanelThumbnailsScrollArea::paintEvent(QPaintEvent* event) {
         }
         QFont font(style->typeface());
         font.setPixelSize(12);
+        font.setHintingPreference(QFont::PreferFullHinting);
         canvas.setFont(font);
         canvas.setPen(style->textColor());
         canvas.setRenderHint(QPainter::TextAntialiasing);

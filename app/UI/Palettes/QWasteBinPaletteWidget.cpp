@@ -15,6 +15,7 @@
 #include "UI/Palettes/PanelsDragPayload.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QMessageBoxPresenter.h"
+#include "UI/ResourceIcons.h"
 #include "WastePanel.h"
 #include <QDateTime>
 #include <QDesktopServices>
@@ -324,6 +325,7 @@ void QWasteBinPaletteWidget::updateWasteBinList(bool rebuild) {
                 if (!waste) continue;
                 auto* item = new QTreeWidgetItem(m_tree);
                 item->setText(0, QString::fromStdString(waste->panelName));
+                item->setIcon(0, resourceIcon(":/AssetIcons/assetPanelIcon"));
                 item->setText(
                     1, QDateTime::fromSecsSinceEpoch(waste->dateTime).toLocalTime().toString("hh:mm  dd/MM/yyyy"));
                 if (m_showPathColumn) item->setText(2, QString::fromStdString(folder + waste->filenameInWasteBin));

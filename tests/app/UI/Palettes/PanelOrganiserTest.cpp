@@ -582,6 +582,8 @@ TEST_F(PanelOrganiserTest, PanelsDroppedInTheWasteBinComeBackByButtonAndByDrag) 
     ASSERT_EQ(bin.tree()->topLevelItemCount(), 3);
     EXPECT_TRUE(bin.emptyButton()->isEnabled());
     EXPECT_FALSE(bin.restoreButton()->isEnabled()) << "nothing selected yet";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(bin.tree()->topLevelItem(i)->icon(0).isNull()) << "each entry shows the panel asset picture";
 
     // One entry dragged onto the grid lands in the gap before the panel now
     // at 20.
