@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,16 +29,23 @@ bool readFully(int fd, char* data, size_t size) {
     return true;
 }
 
-// The child's loop: a request (its size, then its bytes) in, the work's
-// answer (the same way) out, until the parent closes its end.
-[[noreturn]] void serve(int fd, const ChildProcessWorker::Work& work) {
-    // Only this socket stays open: a copy of another child's socket, forked
-    // beside this one from another thread, would keep that child's crash
-    // from reaching its parent as the end of its answer.
-    if (fd > 3) ::close_range(3, unsigned(fd) - 1, 0);
-    ::close_range(unsigned(fd) + 1, ~0u, 0);
-    // A fault in the work ends the child at once: the program's crash
-    // handler would write a report of a crash the program never had.
+bool sendFully(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        // No SIGPIPE for a child that died: the answer's read says so.
+        const ssize_t r = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        data += r;
+        size -= size_t(r);
+    }
+    return true;
+}
+
+} // namespace
+
+void serveChildRequests(int fd, const std::function<std::string(const std::string&)>& work) {
+    // A fault in the work ends the child at once, by its signal, which the
+    // parent names; a sanitizer's handler would turn it into an exit.
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, SIG_DFL);
     // A parent gone mid-answer ends the child too.
     std::signal(SIGPIPE, SIG_DFL);
@@ -53,42 +62,68 @@ bool readFully(int fd, char* data, size_t size) {
     }
 }
 
-bool sendFully(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        // No SIGPIPE for a child that died: the answer's read says so.
-        const ssize_t r = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        data += r;
-        size -= size_t(r);
-    }
-    return true;
+std::string programBesideThisOne(const std::string& name) {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return name;
+    const std::string self(path, size_t(n));
+    return self.substr(0, self.rfind('/') + 1) + name;
 }
 
-} // namespace
-
-ChildProcessWorker::ChildProcessWorker(Work work) : m_work(std::move(work)) {}
+ChildProcessWorker::ChildProcessWorker(std::string program, std::vector<std::string> arguments)
+    : m_program(std::move(program)), m_arguments(std::move(arguments)) {}
 
 ChildProcessWorker::~ChildProcessWorker() { stop(); }
 
 bool ChildProcessWorker::start(std::string& reason) {
     int fds[2];
+    // Close-on-exec, so no other program this process starts meanwhile
+    // keeps a copy of either end (a child's crash would then never reach
+    // its parent as the end of its answer).
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
         reason = "no pipe to a child process could be made";
         return false;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
+    // Duplicated onto its own number the child's end would stay
+    // close-on-exec: it is moved off that number first.
+    if (fds[1] == childRequestsFd) {
+        const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, childRequestsFd + 1);
         ::close(fds[1]);
-        reason = "no child process could be started";
+        if (moved < 0) {
+            ::close(fds[0]);
+            reason = "no pipe to a child process could be made";
+            return false;
+        }
+        fds[1] = moved;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, fds[1], childRequestsFd);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, childRequestsFd + 1);
+    // Signals this thread blocks or the program ignores would otherwise
+    // carry over into the child.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv{m_program.data()};
+    for (std::string& argument : m_arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int error = ::posix_spawn(&child, m_program.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (error != 0) {
+        ::close(fds[0]);
+        reason = std::string("no child process could be started (") + std::strerror(error) + ")";
         return false;
     }
-    if (child == 0) {
-        ::close(fds[0]);
-        serve(fds[1], m_work);
-    }
-    ::close(fds[1]);
     m_child = child;
     m_socket = fds[0];
     ++m_started;
@@ -101,8 +136,8 @@ void ChildProcessWorker::stop(int* status) {
     m_socket = -1;
     int waited = 0;
     // An idle child ends on the closed socket; one still working is killed.
-    // Another fork may still hold the socket's other end, so the child is
-    // not waited for on trust.
+    // A fork elsewhere in the program, not yet at its exec, may still hold
+    // the socket's other end, so the child is not waited for on trust.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(status ? 1000 : 0);
     pid_t done = 0;
     while ((done = ::waitpid(m_child, &waited, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
@@ -181,10 +216,4 @@ bool ChildProcessWorker::run(const std::string& request, std::chrono::millisecon
     else
         reason = "its reader's answer was cut short";
     return false;
-}
-
-bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
-                       std::string& reason) {
-    ChildProcessWorker once([&](const std::string&) { return work(); });
-    return once.run({}, limit, result, reason);
 }

@@ -3,33 +3,35 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
-// Runs `work` in a child process and hands back the bytes it returns, so
-// that outside code that crashes or never returns (an image decoder on a
-// hostile file) costs only the child: past `limit` it is killed. The child
-// is a fork of this process with only the calling thread, so `work` must
-// not wait for other threads, take locks they may hold, or log; it should
-// only compute from what it was given. False when the child crashed, was
-// killed, or could not be started; `reason` then says which.
-bool runInChildProcess(const std::function<std::string()>& work, std::chrono::milliseconds limit, std::string& result,
-                       std::string& reason);
+// The descriptor a worker's program serves its requests on.
+inline constexpr int childRequestsFd = 3;
 
-// A child process kept for many requests: each `run` sends the request's
-// bytes and waits for what `work` made of them. The fork is paid once, not
-// once a request (it copies the whole process's page tables, which grow
-// with the program's memory). A child that crashed or outlived its limit is
-// gone with that one request; the next request starts a new one. `work`
-// has the limits of runInChildProcess's. Used from one thread at a time.
+// A program of ours kept running for many requests, so that outside code
+// that crashes or never returns (an image decoder on a hostile file) costs
+// only that process: each `run` sends the request's bytes and waits for the
+// answer, and past `limit` the process is killed. The program is started
+// afresh (spawned, not a fork of this process): a copy of a process with
+// other threads would inherit locks those threads held at the fork (the
+// allocator's, stdio's, a library's own) and could wait for them forever.
+// It is started once for many requests, not once a request; one that
+// crashed or outlived its limit is gone with that one request, and the next
+// request starts a new one. Used from one thread at a time.
 class ChildProcessWorker {
 public:
-    using Work = std::function<std::string(const std::string& request)>;
-    explicit ChildProcessWorker(Work work);
+    // `program` is run with `arguments` and serves on childRequestsFd
+    // (serveChildRequests); standard input is empty, the other outputs are
+    // this process's.
+    explicit ChildProcessWorker(std::string program, std::vector<std::string> arguments = {});
     ~ChildProcessWorker();
     ChildProcessWorker(const ChildProcessWorker&) = delete;
     ChildProcessWorker& operator=(const ChildProcessWorker&) = delete;
 
+    // False when the program crashed, was killed, or could not be started;
+    // `reason` then says which.
     bool run(const std::string& request, std::chrono::milliseconds limit, std::string& result, std::string& reason);
-    // Children started so far.
+    // Processes started so far.
     int started() const { return m_started; }
 
 private:
@@ -37,8 +39,17 @@ private:
     // Ends the child; `status` gets its wait status.
     void stop(int* status = nullptr);
 
-    Work m_work;
+    std::string m_program;
+    std::vector<std::string> m_arguments;
     pid_t m_child = -1;
     int m_socket = -1;
     int m_started = 0;
 };
+
+// The worker program's side: a request (its size, then its bytes) in on
+// `fd`, `work`'s answer (the same way) out, until the other end closes.
+// A fault in the work ends the process by its signal.
+[[noreturn]] void serveChildRequests(int fd, const std::function<std::string(const std::string&)>& work);
+
+// The path of the executable `name` in the running program's folder.
+std::string programBesideThisOne(const std::string& name);

@@ -6,6 +6,12 @@ target_link_libraries(QuillCrashHelper PRIVATE QuillmereApp)
 set_target_properties(QuillCrashHelper PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
 
+# A worker program for the child process worker's tests.
+add_executable(QuillChildWorkHelper ${CMAKE_CURRENT_LIST_DIR}/helpers/ChildWorkHelper.cpp
+  ${CMAKE_SOURCE_DIR}/app/ChildProcessRun.cpp ${CMAKE_SOURCE_DIR}/app/WriteFully.cpp)
+target_include_directories(QuillChildWorkHelper PRIVATE ${CMAKE_SOURCE_DIR}/app)
+set_target_properties(QuillChildWorkHelper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers)
+
 add_library(QuillTestServicePlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestServicePlugin.cpp)
 add_library(QuillTestHalfPlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestServicePlugin.cpp)
 target_compile_definitions(QuillTestHalfPlugin PRIVATE WITHOUT_DELETER)
@@ -38,10 +44,11 @@ list(FILTER _app_test_sources EXCLUDE REGEX "^${CMAKE_CURRENT_LIST_DIR}/[^/]+$")
 target_sources(QuillmereTests PRIVATE ${_app_test_sources})
 target_include_directories(QuillmereTests PRIVATE ${_app_test_dirs})
 
-add_dependencies(QuillmereTests QuillCrashHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
+add_dependencies(QuillmereTests QuillCrashHelper QuillChildWorkHelper QuillTestServicePlugin QuillTestHalfPlugin QuillTestMediaPlugin)
 target_include_directories(QuillmereTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/plugin)
 quill_test_paths(QuillmereTests
   QUILL_CRASH_HELPER=${CMAKE_BINARY_DIR}/tests/helpers/QuillCrashHelper
+  QUILL_CHILD_WORK_HELPER=${CMAKE_BINARY_DIR}/tests/helpers/QuillChildWorkHelper
   QUILL_TEST_PLUGIN_DIR=${CMAKE_BINARY_DIR}/tests/plugins/app)
 target_link_libraries(QuillmereTests PRIVATE ${CMAKE_DL_LIBS})
 

@@ -1,107 +1,120 @@
 #include "ChildProcessRun.h"
+#include "QuillTestPaths.h"
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <atomic>
 #include <csignal>
 #include <cstring>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
+#include <vector>
 
 using namespace std::chrono_literals;
 
-// Work that crashes or never returns costs only its child process; what
-// returns arrives whole.
-TEST(ChildProcessRun, AnswersCrashesAndHangsOfTheWork) {
-    struct Case {
-        const char* what;
-        std::function<std::string()> work;
-        bool ok;
-        std::string result;
-        std::string reason;
-    } cases[] = {
-        {"an answer", [] { return std::string("thumbnail"); }, true, "thumbnail", ""},
-        {"an empty answer", [] { return std::string(); }, true, "", ""},
-        {"four megabytes", [] { return std::string(4 << 20, 'x'); }, true, std::string(4 << 20, 'x'), ""},
-        {"an abort", []() -> std::string { std::abort(); }, false, "", "its reader failed"},
-        {"a segmentation fault",
-         []() -> std::string {
-             ::raise(SIGSEGV);
-             return "late";
-         },
-         false, "", "its reader failed"},
-        {"work that never returns",
-         []() -> std::string {
-             for (;;) ::pause();
-         },
-         false, "", "it took longer than 0.5 s"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string result = "left over", reason;
-        EXPECT_EQ(runInChildProcess(c.work, 500ms, result, reason), c.ok);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
-    }
-}
-
-// The child of a process with other threads runs the work all the same.
-TEST(ChildProcessRun, RunsBesideOtherThreads) {
-    std::atomic<bool> stop{false};
-    std::thread busy([&] {
-        while (!stop) std::this_thread::sleep_for(1ms);
-    });
-    std::string result, reason;
-    EXPECT_TRUE(runInChildProcess([] { return std::string("done"); }, 20s, result, reason)) << reason;
-    EXPECT_EQ(result, "done");
-    stop = true;
-    busy.join();
-}
-
 namespace {
-volatile std::sig_atomic_t parentHandlerRan = 0;
-}
-
-// The child dies of its fault: the fault handlers the program installed (its
-// crash report) are not run for it.
-TEST(ChildProcessRun, AFaultInTheWorkEndsTheChildWithoutTheProgramsHandlers) {
-    struct sigaction previous {};
-    struct sigaction mine {};
-    mine.sa_handler = [](int) {
-        parentHandlerRan = 1;
-        ::_exit(0);
-    };
-    ASSERT_EQ(::sigaction(SIGSEGV, &mine, &previous), 0);
-    std::string result, reason;
-    const bool ok = runInChildProcess(
-        []() -> std::string {
-            ::raise(SIGSEGV);
-            return parentHandlerRan ? "the handler ran" : "late";
-        },
-        20s, result, reason);
-    ::sigaction(SIGSEGV, &previous, nullptr);
-    EXPECT_FALSE(ok) << result;
-    EXPECT_EQ(reason.rfind("its reader failed (", 0), 0u) << reason;
-}
-
-namespace {
-// Answers "kept:<pid>:<request>" and crashes or hangs when asked to.
-std::string servedRequest(const std::string& request) {
-    if (request == "crash") ::raise(SIGSEGV);
-    if (request == "hang")
-        for (;;) ::pause();
-    return "kept:" + std::to_string(::getpid()) + ":" + request;
+// tests/app/helpers/ChildWorkHelper.cpp says what it answers.
+std::unique_ptr<ChildProcessWorker> helperWorker() {
+    return std::make_unique<ChildProcessWorker>(QUILL_CHILD_WORK_HELPER);
 }
 std::string requestOf(const std::string& answer) { return answer.substr(answer.find(':', 5) + 1); }
 std::string pidOf(const std::string& answer) { return answer.substr(5, answer.find(':', 5) - 5); }
 } // namespace
 
+// What the program answers arrives whole; a crash or a hang costs only its
+// process.
+TEST(ChildProcessWorker, AnswersCrashesAndHangsOfItsProgram) {
+    struct Case {
+        const char* request;
+        bool ok;
+        // The answer names the request; else it is `result`.
+        bool echoed;
+        std::string result;
+        std::string reason;
+    } cases[] = {
+        {"thumbnail", true, true, "", ""},
+        {"empty", true, false, "", ""},
+        {"big", true, false, std::string(4 << 20, 'x'), ""},
+        {"abort", false, false, "", "its reader failed ("},
+        {"crash", false, false, "", "its reader failed ("},
+        {"hang", false, false, "", "it took longer than 0.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto worker = helperWorker();
+        std::string result = "left over", reason;
+        // Only the hang waits out its limit; a busy machine gets time for the rest.
+        const auto limit = std::string(c.request) == "hang" ? 500ms : 60000ms;
+        EXPECT_EQ(worker->run(c.request, limit, result, reason), c.ok);
+        EXPECT_EQ(c.echoed ? requestOf(result) : result, c.echoed ? c.request : c.result);
+        EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
+    }
+}
+
+// The child is a program started afresh, not a copy of this process: a
+// copy made while another thread held a lock of the allocator (the
+// sanitizers' allocator does not take its locks around a fork) waited for
+// it forever at its first allocation that needed the shared pool.
+TEST(ChildProcessWorker, AnswersWhileOtherThreadsAllocate) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> allocating;
+    for (int t = 0; t < 3; ++t)
+        allocating.emplace_back([&] {
+            while (!stop) {
+                std::vector<std::unique_ptr<char[]>> blocks;
+                for (int i = 0; i < 4096; ++i) blocks.emplace_back(new char[size_t(16 + 48 * (i % 53))]);
+            }
+        });
+    int failed = 0;
+    std::string reasons;
+    for (int i = 0; i < 40; ++i) {
+        auto worker = helperWorker();
+        std::string result, reason;
+        if (!worker->run("allocate", 20s, result, reason) || requestOf(result) != "allocate") {
+            ++failed;
+            reasons += reason + "; ";
+        }
+    }
+    stop = true;
+    for (std::thread& t : allocating) t.join();
+    EXPECT_EQ(failed, 0) << reasons;
+}
+
+// The child starts with no signal blocked or ignored whatever this thread
+// blocks and this process ignores, and dies of its faults whatever handler
+// this process has for them.
+TEST(ChildProcessWorker, TheChildStartsWithTheDefaultSignals) {
+    struct sigaction handler {
+    }, previousSegv{}, previousUsr2{};
+    handler.sa_handler = [](int) { ::_exit(0); };
+    ASSERT_EQ(::sigaction(SIGSEGV, &handler, &previousSegv), 0);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previousUsr2), 0);
+    sigset_t usr1, previousMask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &previousMask), 0);
+    auto worker = helperWorker();
+    std::string notDefault = "not asked", crashed, reason, why;
+    const bool answered = worker->run("signals", 60s, notDefault, reason);
+    const bool survived = worker->run("crash", 60s, crashed, why);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    ::sigaction(SIGUSR2, &previousUsr2, nullptr);
+    ::sigaction(SIGSEGV, &previousSegv, nullptr);
+    EXPECT_TRUE(answered) << reason;
+    EXPECT_EQ(notDefault, "");
+    EXPECT_FALSE(survived) << crashed;
+    EXPECT_EQ(why.rfind("its reader failed (", 0), 0u) << why;
+}
+
 // One child serves request after request; a crash or a hang costs that one
 // request, and the next is served by a new child.
 TEST(ChildProcessWorker, OneChildServesManyRequestsAndAFailedOneIsReplaced) {
-    ChildProcessWorker worker(&servedRequest);
-    EXPECT_EQ(worker.started(), 0) << "no child before the first request";
+    auto worker = helperWorker();
+    EXPECT_EQ(worker->started(), 0) << "no child before the first request";
     std::string first, result, reason;
-    ASSERT_TRUE(worker.run("a", 20s, first, reason)) << reason;
+    ASSERT_TRUE(worker->run("a", 20s, first, reason)) << reason;
     const std::string big(3 << 20, 'b');
     struct Step {
         const char* request;
@@ -123,9 +136,9 @@ TEST(ChildProcessWorker, OneChildServesManyRequestsAndAFailedOneIsReplaced) {
         reason.clear();
         // Only the hang waits out its limit; a busy machine gets time for the rest.
         const auto limit = std::string(s.request) == "hang" ? 500ms : 60000ms;
-        EXPECT_EQ(worker.run(s.request, limit, result, reason), s.ok);
+        EXPECT_EQ(worker->run(s.request, limit, result, reason), s.ok);
         EXPECT_EQ(reason.substr(0, std::strlen(s.reason)), s.reason);
-        EXPECT_EQ(worker.started(), s.started);
+        EXPECT_EQ(worker->started(), s.started);
         if (s.ok) {
             EXPECT_EQ(requestOf(result), s.request);
             EXPECT_EQ(pidOf(result) == pidOf(first), s.sameChild) << result;
@@ -134,23 +147,35 @@ TEST(ChildProcessWorker, OneChildServesManyRequestsAndAFailedOneIsReplaced) {
         }
     }
     // Large requests and answers arrive whole, in either direction.
-    ASSERT_TRUE(worker.run(big, 20s, result, reason)) << reason;
+    ASSERT_TRUE(worker->run(big, 20s, result, reason)) << reason;
     EXPECT_EQ(requestOf(result), big);
 }
 
 // Two workers' children live side by side: one's crash is seen at once and
 // leaves the other serving.
 TEST(ChildProcessWorker, ACrashIsSeenWhileAnotherWorkersChildLives) {
-    ChildProcessWorker other(&servedRequest);
+    auto other = helperWorker();
     std::string result, reason;
-    std::thread first([&] { EXPECT_TRUE(other.run("alive", 20s, result, reason)) << reason; });
+    std::thread first([&] { EXPECT_TRUE(other->run("alive", 20s, result, reason)) << reason; });
     first.join();
-    ChildProcessWorker worker(&servedRequest);
+    auto worker = helperWorker();
     std::string crashed, why;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(worker.run("crash", 60s, crashed, why));
+    EXPECT_FALSE(worker->run("crash", 60s, crashed, why));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the crash was taken for a hang";
     EXPECT_EQ(why.rfind("its reader failed (", 0), 0u) << why;
-    EXPECT_TRUE(other.run("still", 20s, result, reason)) << reason;
+    EXPECT_TRUE(other->run("still", 20s, result, reason)) << reason;
     EXPECT_EQ(requestOf(result), "still");
+}
+
+// A program that is not there fails each request, saying so.
+TEST(ChildProcessWorker, AProgramThatCannotStartFailsItsRequests) {
+    ChildProcessWorker worker("/nonexistent/quill-reader");
+    for (int i = 0; i < 2; ++i) {
+        std::string result = "left over", reason;
+        EXPECT_FALSE(worker.run("a", 20s, result, reason));
+        EXPECT_EQ(result, "");
+        EXPECT_EQ(reason.rfind("no child process could be started (", 0), 0u) << reason;
+    }
+    EXPECT_EQ(worker.started(), 0);
 }
