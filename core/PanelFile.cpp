@@ -137,9 +137,10 @@ public:
 
 protected:
     bool extend(size_t end) override {
-        // A quarter of a megabyte at a time: what the reader does with it
-        // finds it in the cache.
-        constexpr size_t step = size_t(128) << 10;
+        // Half a megabyte at a time: the tiles moved into place still find
+        // their bytes in the cache, and the inflater's copy of its window at
+        // each call (32 KiB in, about as much out) stays a small cost.
+        constexpr size_t step = size_t(512) << 10;
         while (m_length < end) {
             const size_t room = m_bound - m_length;
             if (room == 0) return false;
