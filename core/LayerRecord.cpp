@@ -52,7 +52,16 @@ public:
             // Out of memory: the tiles without a buffer keep none.
         }
     }
-    void add(std::shared_ptr<Tile> tile, const uint8_t* source) { m_list.push_back({std::move(tile), source}); }
+    void add(std::shared_ptr<Tile> tile, const uint8_t* source) {
+        // A tile kept in the record's memory is moved into place at once,
+        // while its bytes, just inflated, are still in the cache; the tiles
+        // before it are copied out first, since the move may overwrite
+        // their bytes. The others wait, to be copied on all cores together.
+        const bool now = Tile::RecordMemory::beingRead() && Tile::keptWhole(*tile, source);
+        if (now) flush();
+        m_list.push_back({std::move(tile), source});
+        if (now) flush();
+    }
     void flush() {
         std::vector<Tile::Source> sources;
         sources.reserve(m_list.size());

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -112,17 +113,71 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
     }
 }
 
-// A section inflated into memory its tiles may keep (Tile::RecordMemory),
-// and the input over it.
+// A section inflated into memory its tiles may keep (Tile::RecordMemory)
+// as it is read, so that the tiles moved into place there are moved while
+// their bytes are still in the cache.
+class SectionStream : public G3D::BinaryInput {
+public:
+    SectionStream(std::unique_ptr<Tile::RecordMemory> memory, const G3D::LargeByteVector& block)
+        : G3D::BinaryInput(memory->data(), 0, G3D::G3D_LITTLE_ENDIAN, false, false), m_memory(std::move(memory)),
+          m_inflater(block.data() + 4, block.size() - 4) {
+        m_bound = m_memory->size();
+    }
+    Tile::RecordMemory& memory() { return *m_memory; }
+    // Inflates what the reader left, checking the whole stream as a load
+    // always has: false when it is damaged, fails its check, inflates to
+    // nothing or to more than its content size.
+    bool finish() {
+        while (extend(m_length + 1)) {}
+        // The room may have ended just before the stream's trailer.
+        if (!m_inflater.finished() && !m_inflater.failed()) m_inflater.next(m_memory->data() + m_length, 0);
+        return m_inflater.finished() && m_length > 0;
+    }
+    bool damaged() const { return m_inflater.failed(); }
+
+protected:
+    bool extend(size_t end) override {
+        // Half a megabyte at a time: the tiles moved into place still find
+        // their bytes in the cache, and the inflater's copy of its window at
+        // each call (32 KiB in, about as much out) stays a small cost.
+        constexpr size_t step = size_t(512) << 10;
+        while (m_length < end) {
+            const size_t room = m_bound - m_length;
+            if (room == 0) return false;
+            const size_t want = std::min(room, std::max(end - m_length, step));
+            const int64_t got = m_inflater.next(m_memory->data() + m_length, want);
+            if (got <= 0) return false;
+            m_length += size_t(got);
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<Tile::RecordMemory> m_memory;
+    ParallelZlib::Inflater m_inflater;
+};
+
+// The section's input, null when its block cannot be inflated at all,
+// and the compressed block it inflates, kept for the next load after it.
 struct SectionInput {
-    std::unique_ptr<Tile::RecordMemory> memory;
-    std::unique_ptr<G3D::BinaryInput> in;
+    SectionInput() = default;
+    SectionInput(SectionInput&&) = default;
+    SectionInput& operator=(SectionInput&&) = default;
+    ~SectionInput() {
+        in.reset();
+        SectionMemory::shared().give(std::move(block));
+    }
+    std::unique_ptr<SectionStream> in;
+    G3D::LargeByteVector block;
     explicit operator bool() const { return in != nullptr; }
 };
 
-// As inflateBlock, into a RecordMemory.
-SectionInput inflateSection(const G3D::LargeByteVector& block) {
+// As inflateBlock, into a RecordMemory, inflated as it is read: the
+// reader must call finish() on it.
+SectionInput inflateSection(G3D::LargeByteVector&& compressed) {
     SectionInput out;
+    out.block = std::move(compressed);
+    const G3D::LargeByteVector& block = out.block;
     if (block.size() < 4) return out;
     const uint64_t content =
         uint64_t(block[0]) | uint64_t(block[1]) << 8 | uint64_t(block[2]) << 16 | uint64_t(block[3]) << 24;
@@ -131,10 +186,8 @@ SectionInput inflateSection(const G3D::LargeByteVector& block) {
     if (content == 0 || content > G3D::Compression::kMaxDeflateRatio * uint64_t(zlen) + 64) return out;
     auto memory = std::make_unique<Tile::RecordMemory>(size_t(content));
     if (!memory->data()) return out;
-    const int64_t produced = ParallelZlib::inflate(block.data() + 4, zlen, memory->data(), size_t(content));
-    if (produced <= 0) return out;
-    out.in = std::make_unique<G3D::BinaryInput>(memory->data(), produced, G3D::G3D_LITTLE_ENDIAN, false, false);
-    out.memory = std::move(memory);
+    out.in = std::make_unique<SectionStream>(std::move(memory), block);
+    if (out.in->damaged()) out.in.reset();
     return out;
 }
 
@@ -167,8 +220,7 @@ SectionInput readSection(const PanelData& d, const std::string& kind, int64_t of
             return {};
         }
     }
-    SectionInput in = inflateSection(block);
-    memory.give(std::move(block));
+    SectionInput in = inflateSection(std::move(block));
     if (!in) error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
     return in;
 }
@@ -254,7 +306,8 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
     std::vector<std::string> legacyTexts;
     bool newer = false;
     // Full tiles keep their pixels in the section's memory.
-    const Tile::RecordMemory::Reading reading(*in.memory);
+    const size_t errorBefore = error.size();
+    std::optional<Tile::RecordMemory::Reading> reading(std::in_place, in.in->memory());
     const bool read = readStream(error, "Panel " + kind + " could not load", inFile(path), [&] {
         const uint16_t version = in.in->readUInt16();
         if (version > Traits::version()) {
@@ -271,6 +324,14 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
         }
         return true;
     });
+    reading.reset();
+    // The stream is checked whole whatever the reader made of it: a damaged
+    // one loads nothing, as when it was inflated before reading.
+    if (!in.in->finish()) {
+        error.resize(errorBefore);
+        error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
+        return finish(false);
+    }
     if (!read) {
         if (!newer && object) section.reset(std::move(object));
         return finish(false);

@@ -159,33 +159,63 @@ Stream compress(const uint8_t* data, size_t n, size_t prefix, int singleLevel, i
     return s;
 }
 
-int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity) {
-    constexpr size_t most = std::numeric_limits<uint32_t>::max();
-    if (n > most || capacity > most) return -1;
-    // The state holds its decoding tables (about 85 KB): not for the stack.
-    std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
-    if (!state) return -1;
-    isal_inflate_init(state.get());
-    state->crc_flag = ISAL_ZLIB; // the zlib header and the Adler-32 trailer
-    state->next_in = const_cast<uint8_t*>(src);
-    state->avail_in = uint32_t(n);
-    state->next_out = dst;
+struct Inflater::State {
+    inflate_state isal; // its decoding tables (about 85 KB): not for the stack
+};
+
+Inflater::Inflater(const uint8_t* src, size_t n) : m_state(new (std::nothrow) State) {
+    if (!m_state || n > std::numeric_limits<uint32_t>::max()) {
+        m_failed = true;
+        return;
+    }
+    inflate_state& s = m_state->isal;
+    isal_inflate_init(&s);
+    s.crc_flag = ISAL_ZLIB; // the zlib header and the Adler-32 trailer
+    s.next_in = const_cast<uint8_t*>(src);
+    s.avail_in = uint32_t(n);
+}
+
+Inflater::~Inflater() = default;
+
+bool Inflater::finished() const { return !m_failed && m_state->isal.block_state == ISAL_BLOCK_FINISH; }
+
+int64_t Inflater::next(uint8_t* dst, size_t room) {
+    if (m_failed) return -1;
+    inflate_state& s = m_state->isal;
+    if (s.block_state == ISAL_BLOCK_FINISH) return 0;
     // A megabyte of room at a time: the checksum is summed over each piece
     // of output while it is still in the cache.
     constexpr size_t step = size_t(1) << 20;
-    size_t room = capacity;
+    const uint32_t before = s.total_out;
+    size_t left = room;
+    s.next_out = dst;
+    s.avail_out = 0;
     for (;;) {
-        if (state->avail_out == 0) {
-            const size_t give = std::min(room, step);
-            state->avail_out = uint32_t(give);
-            room -= give;
+        if (s.avail_out == 0 && left > 0) {
+            const size_t give = std::min(left, step);
+            s.avail_out = uint32_t(give);
+            left -= give;
         }
-        const uint32_t in = state->avail_in, out = state->avail_out;
-        if (isal_inflate(state.get()) != ISAL_DECOMP_OK) return -1;
-        if (state->block_state == ISAL_BLOCK_FINISH) return int64_t(state->total_out);
-        // No progress: the input ended early or the output is full.
-        if (state->avail_in == in && state->avail_out == out && (out > 0 || room == 0)) return -1;
+        const uint32_t in = s.avail_in, out = s.avail_out;
+        if (isal_inflate(&s) != ISAL_DECOMP_OK) break;
+        if (s.block_state == ISAL_BLOCK_FINISH) return int64_t(s.total_out - before);
+        if (s.avail_in == in && s.avail_out == out) {
+            // No progress: the room is full, or the input ended early.
+            if (out == 0) return int64_t(s.total_out - before);
+            break;
+        }
     }
+    m_failed = true;
+    return -1;
+}
+
+int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity) {
+    if (capacity > std::numeric_limits<uint32_t>::max()) return -1;
+    Inflater inflater(src, n);
+    const int64_t produced = inflater.next(dst, capacity);
+    // Room full before the end: more than `capacity`.
+    if (produced < 0 || !inflater.finished()) return -1;
+    return produced;
 }
 
 } // namespace ParallelZlib

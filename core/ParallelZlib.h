@@ -4,6 +4,7 @@
 #include "G3D/LargeBuffer.h"
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace ParallelZlib {
 
@@ -33,5 +34,27 @@ Stream compress(const uint8_t* data, size_t n, size_t prefix, int level = 6, int
 // stream is damaged, fails its Adler-32 check, ends early or holds more
 // than `capacity`. Bytes after the stream are ignored.
 int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity);
+
+// The same a part at a time, so that a reader can use each part while it is
+// still in the cache. Each part may go anywhere: the inflater keeps the
+// window it needs, so bytes already handed out may be overwritten.
+class Inflater {
+public:
+    Inflater(const uint8_t* src, size_t n);
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    // Inflates up to `room` bytes into `dst`: the bytes written, or -1 when
+    // the stream is damaged, fails its check, or ends before it is finished
+    // while there is room. 0 once the stream is finished.
+    int64_t next(uint8_t* dst, size_t room);
+    bool finished() const;
+    bool failed() const { return m_failed; }
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    bool m_failed = false;
+};
 
 } // namespace ParallelZlib

@@ -211,9 +211,16 @@ uint8_t* Tile::RecordMemory::placeFor(const uint8_t* source) {
     return place;
 }
 
+bool Tile::RecordMemory::beingRead() { return t_reading != nullptr; }
+
 Tile::RecordMemory::Reading::Reading(RecordMemory& memory) : m_previous(t_reading) { t_reading = &memory; }
 
 Tile::RecordMemory::Reading::~Reading() { t_reading = m_previous; }
+
+bool Tile::keptWhole(const Tile& tile, const uint8_t* source) {
+    return !tile.pixels && tile.byteCount() == pooledBytes && mapped(pooledBytes) &&
+           everyPageHolds(source, pooledBytes);
+}
 
 void Tile::fill(const Source* tiles, size_t n) {
     std::vector<size_t> full, copied;

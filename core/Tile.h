@@ -57,6 +57,8 @@ public:
         const uint8_t* pixels;
     };
     static void fill(const Source* tiles, size_t n);
+    // Whether fill backs `tile` whole, from pixels read at `source`.
+    static bool keptWhole(const Tile& tile, const uint8_t* source);
 
     // Mapped memory for a record of tiles, read while a Reading of it lives
     // on the thread: full tiles read from it take over its pages instead of
@@ -71,6 +73,9 @@ public:
         RecordMemory& operator=(const RecordMemory&) = delete;
         uint8_t* data() const { return m_begin; }
         size_t size() const { return m_size; }
+
+        // Whether a Reading lives on this thread.
+        static bool beingRead();
 
         class QUILLCORE_API Reading {
         public:

@@ -80,10 +80,21 @@ void BinaryInput::readBytes(void* dst, int64 n) {
     m_pos += size_t(n);
 }
 
+bool BinaryInput::extend(size_t) { return false; }
+
+bool BinaryInput::pullTo(size_t end) const {
+    if (end < m_pos) return false; // wrapped
+    return const_cast<BinaryInput*>(this)->extend(end) && m_length >= end;
+}
+
 std::string BinaryInput::readString() {
-    if (m_pos >= m_length) throw "Read past end of data";
+    if (m_pos >= m_length && !pullTo(m_pos + 1)) throw "Read past end of data";
     const void* nul = std::memchr(m_data + m_pos, 0, m_length - m_pos);
-    if (!nul) throw "String without terminating NUL";
+    while (!nul) {
+        const size_t searched = m_length;
+        if (!pullTo(m_length + 1)) throw "String without terminating NUL";
+        nul = std::memchr(m_data + searched, 0, m_length - searched);
+    }
     const size_t len = size_t(static_cast<const uint8*>(nul) - (m_data + m_pos));
     std::string s(reinterpret_cast<const char*>(m_data + m_pos), len);
     m_pos += len + 1;
@@ -92,12 +103,15 @@ std::string BinaryInput::readString() {
 
 void BinaryInput::skip(int64 n) {
     // Checked against what is left so a huge count cannot wrap the position.
-    if (n > 0 ? uint64(n) > m_length - m_pos : uint64(0) - uint64(n) > m_pos) throw "Seek past end of data";
+    if (n > 0 ? uint64(n) > m_length - m_pos && (uint64(n) > uint64(getLength()) - m_pos || !pullTo(m_pos + size_t(n)))
+              : uint64(0) - uint64(n) > m_pos)
+        throw "Seek past end of data";
     m_pos = size_t(int64(m_pos) + n);
 }
 
 void BinaryInput::setPosition(int64 p) {
-    if (p < 0 || uint64(p) > m_length) throw "Seek past end of data";
+    if (p < 0 || (uint64(p) > m_length && (uint64(p) > uint64(getLength()) || !pullTo(size_t(p)))))
+        throw "Seek past end of data";
     m_pos = size_t(p);
 }
 

@@ -125,17 +125,23 @@ public:
     void skip(int64 n);
     int64 getPosition() const { return int64(m_pos); }
     void setPosition(int64 p);
-    int64 getLength() const { return int64(m_length); }
+    // For an input made as it is read (extend), what it may hold at most.
+    int64 getLength() const { return int64(m_bound ? m_bound : m_length); }
     int64 size() const { return getLength(); }
-    // Bytes left to read.
-    int64 remaining() const { return int64(m_length - m_pos); }
-    bool hasMore() const { return m_pos < m_length; }
+    // Bytes left to read, at most.
+    int64 remaining() const { return getLength() - int64(m_pos); }
+    bool hasMore() const { return m_pos < m_length || pullTo(m_pos + 1); }
     const uint8* getCArray() const { return m_data; }
 
 protected:
     void need(size_t n) const {
-        if (n > m_length - m_pos) throw "Read past end of data";
+        if (n > m_length - m_pos && !pullTo(m_pos + n)) throw "Read past end of data";
     }
+    // Makes at least `end` bytes readable at m_data, when a subclass makes
+    // its data as it is read (m_length grows, m_data stays). False when
+    // there are no more.
+    virtual bool extend(size_t end);
+    bool pullTo(size_t end) const;
     void getOrdered(void* dst, size_t n);
     void inflateFrom(const uint8* src, size_t n, uint64 ratioLimitBase);
 
@@ -145,6 +151,7 @@ protected:
     const uint8* m_data = nullptr;
     size_t m_length = 0;
     size_t m_pos = 0;
+    size_t m_bound = 0; // nonzero: the most m_length may grow to
     G3DEndian m_endian = G3D_LITTLE_ENDIAN;
     std::string m_filename = "<memory>";
 };

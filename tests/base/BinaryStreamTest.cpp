@@ -1,6 +1,7 @@
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -73,4 +74,67 @@ TEST(BinaryOutput, CompressedRoundTrip) {
     std::vector<uint8> back(65553);
     in.readBytes(back.data(), int64(back.size()));
     EXPECT_EQ(back, payload);
+}
+
+namespace {
+
+// An input that makes its bytes as they are read, a few at a time, as a
+// section inflated while it is read does.
+class GrowingInput : public BinaryInput {
+public:
+    GrowingInput(const std::vector<uint8>& all, size_t step)
+        : BinaryInput(all.data(), 0, G3D_LITTLE_ENDIAN, false, false), m_step(step) {
+        m_bound = all.size();
+    }
+    int extensions = 0;
+
+protected:
+    bool extend(size_t end) override {
+        while (m_length < end) {
+            if (m_length == m_bound) return false;
+            m_length = std::min(m_bound, m_length + m_step);
+            ++extensions;
+        }
+        return true;
+    }
+
+private:
+    size_t m_step;
+};
+
+} // namespace
+
+TEST(BinaryInput, ReadsGrowTheInputAsTheyNeed) {
+    BinaryOutput out;
+    out.writeUInt32(0x01020304);
+    out.writeString("a string longer than a step");
+    out.writeUInt64(7);
+    out.writeUInt8(9);
+    const std::vector<uint8> all = bytesOf(out);
+    for (size_t step : {size_t(1), size_t(3), size_t(8), all.size()}) {
+        SCOPED_TRACE(step);
+        GrowingInput in(all, step);
+        EXPECT_EQ(in.getLength(), int64(all.size())) << "what it may hold";
+        EXPECT_EQ(in.readUInt32(), 0x01020304u);
+        EXPECT_EQ(in.readString(), "a string longer than a step");
+        in.skip(8);
+        in.setPosition(in.getPosition() - 8);
+        EXPECT_EQ(in.readUInt64(), 7u);
+        EXPECT_TRUE(in.hasMore());
+        EXPECT_EQ(in.readUInt8(), 9);
+        EXPECT_FALSE(in.hasMore());
+        EXPECT_THROW(in.readUInt8(), const char*);
+        EXPECT_THROW(in.skip(1), const char*);
+        EXPECT_THROW(in.setPosition(int64(all.size()) + 1), const char*);
+        EXPECT_GT(in.extensions, 0);
+    }
+    // Past what it may hold: refused before anything is made.
+    GrowingInput far(all, 1);
+    EXPECT_THROW(far.skip(int64(all.size()) + 1), const char*);
+    EXPECT_THROW(far.setPosition(int64(all.size()) + 1), const char*);
+    EXPECT_EQ(far.extensions, 0);
+    // A string whose NUL never comes.
+    const std::vector<uint8> noNul = {'a', 'b', 'c'};
+    GrowingInput open(noNul, 1);
+    EXPECT_THROW(open.readString(), const char*);
 }

@@ -537,6 +537,7 @@ TEST_F(PanelFileTest, NoSizeOrCountInTheFileIsTrusted) {
     const uint32_t canvasSize = u32At(good, 62);
     const size_t panelAt = 1024 + previewSize, canvasAt = panelAt + panelDataSize;
     const size_t stageAt = canvasAt + canvasSize;
+    const size_t stageEnd = stageAt + u32At(good, 66);
 
     struct Case {
         const char* what;
@@ -561,11 +562,20 @@ TEST_F(PanelFileTest, NoSizeOrCountInTheFileIsTrusted) {
          "Panel File Canvas could not load.\n"},
         {"canvas stream damaged", [=](std::vector<uint8_t>& b) { b[canvasAt + 40] ^= 0x55; },
          "Panel File Canvas failed to decompress, file is corrupt.\n"},
+        // The reader is done with the canvas before the stream's end: its
+        // checksum must still refuse it.
+        {"canvas checksum wrong", [=](std::vector<uint8_t>& b) { b[stageAt - 1] ^= 0x01; },
+         "Panel File Canvas failed to decompress, file is corrupt.\n"},
+        {"canvas stream damaged among its tiles",
+         [=](std::vector<uint8_t>& b) { b[canvasAt + canvasSize / 2] ^= 0x55; },
+         "Panel File Canvas failed to decompress, file is corrupt.\n"},
         {"canvas content size zero", [=](std::vector<uint8_t>& b) { putU32(b, canvasAt, 0); },
          "Panel File Canvas failed to decompress, file is corrupt.\n"},
         {"stage size beyond the file", [](std::vector<uint8_t>& b) { putU32(b, 66, 0xFFFFFFFFu); },
          "Panel File Stage could not load.\n"},
         {"stage stream damaged", [=](std::vector<uint8_t>& b) { b[stageAt + 30] ^= 0x55; },
+         "Panel File Stage failed to decompress, file is corrupt.\n"},
+        {"stage checksum wrong", [=](std::vector<uint8_t>& b) { b[stageEnd - 1] ^= 0x01; },
          "Panel File Stage failed to decompress, file is corrupt.\n"},
     };
     for (const Case& c : cases) {

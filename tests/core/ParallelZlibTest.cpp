@@ -144,4 +144,56 @@ TEST(ParallelZlib, InflateRefusesDamagedStreams) {
     }
 }
 
+// A reader takes the stream a part at a time, each into a place of its
+// own, and overwrites what it took before asking for the next.
+TEST(ParallelZlib, InflaterPartsMayGoAnywhere) {
+    const std::vector<uint8_t> data = mixedBytes(5 * piece + 3);
+    ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 0, 6, 6, piece);
+    const std::vector<uint8_t> good(z.bytes.get(), z.bytes.get() + z.size);
+    std::vector<uint8_t> badSum = good;
+    badSum.back() ^= 1;
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() / 2));
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& stream;
+        size_t part;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"one byte at a time at the start", good, 1, true},
+        {"odd parts", good, 4099, true},
+        {"parts over a window", good, 65536 + 3, true},
+        {"parts over a megabyte", good, (size_t(1) << 20) + 1, true},
+        {"checksum changed", badSum, 65536, false},
+        {"cut in the middle", cut, 65536, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParallelZlib::Inflater inflater(c.stream.data(), c.stream.size());
+        std::vector<uint8_t> joined;
+        std::vector<std::vector<uint8_t>> places(2);
+        bool failed = false;
+        for (size_t k = 0; !inflater.finished(); ++k) {
+            // Small parts to start with, so the window is split many times.
+            const size_t part = joined.size() < 100000 ? std::min<size_t>(c.part, 97) : c.part;
+            std::vector<uint8_t>& place = places[k % 2];
+            place.assign(part + 1, 0xAB);
+            const int64_t got = inflater.next(place.data(), part);
+            ASSERT_EQ(place[part], 0xAB) << "wrote past the room given";
+            if (got < 0) {
+                failed = true;
+                break;
+            }
+            ASSERT_GT(got, 0);
+            joined.insert(joined.end(), place.begin(), place.begin() + got);
+            std::fill(place.begin(), place.end(), 0x5A); // the reader moves on
+            ASSERT_LE(joined.size(), data.size());
+        }
+        EXPECT_EQ(failed, !c.ok);
+        EXPECT_EQ(inflater.failed(), !c.ok);
+        if (c.ok) EXPECT_TRUE(joined == data);
+        EXPECT_EQ(inflater.next(places[0].data(), 16), c.ok ? 0 : -1) << "after the end";
+    }
+}
+
 } // namespace
