@@ -235,18 +235,7 @@ def export_dialog_findings(p, desktop, artefacts, size):
 def palette_tabs(program):
     """The palettes' tabs in the probe's map: (tab, shown) each, a tab as
     the map's other widgets are."""
-    try:
-        with open(program.probe + ".widgets", encoding="utf-8") as f:
-            lines = f.read().splitlines()
-    except FileNotFoundError:
-        return []
-    out = []
-    for line in lines:
-        p = line.split("\t")
-        if len(p) >= 8 and p[1] == "QPaletteTab":
-            out.append(({"name": p[0], "cls": p[1], "x": int(p[2]), "y": int(p[3]), "w": int(p[4]),
-                         "h": int(p[5]), "text": p[6]}, p[7] == "checked"))
-    return out
+    return [(w, w["state"] == "checked") for w in program.widgets() if w["cls"] == "QPaletteTab"]
 
 
 def palette_page_findings(program, layout, walked):

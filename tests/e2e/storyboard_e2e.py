@@ -171,7 +171,8 @@ class Program:
             p = line.split("\t")
             if len(p) >= 6:
                 out.append({"name": p[0], "cls": p[1], "x": int(p[2]), "y": int(p[3]), "w": int(p[4]),
-                            "h": int(p[5]), "text": p[6] if len(p) > 6 else ""})
+                            "h": int(p[5]), "text": p[6] if len(p) > 6 else "",
+                            "state": p[7] if len(p) > 7 else ""})
         return out
 
     def find(self, name=None, cls=None, text=None, prefix=None, timeout=15, enabled=True, size=None):
