@@ -882,7 +882,18 @@ void QWorkspaceWidget::updateUI() {
             m_verticalSplitter->show();
         }
         foldEmptyDocks();
-        if (!Application::currentIsImageProduct() && m_showQuickStartHints) {
+        // Not over an open box: they would cover it, and the box, being
+        // modal, would keep their clicks from them too. They come once the
+        // box is answered.
+        if (!Application::currentIsImageProduct() && m_showQuickStartHints && QApplication::activeModalWidget()) {
+            if (!m_quickStartHintsArmed) {
+                m_quickStartHintsArmed = true;
+                QTimer::singleShot(250, this, [this] {
+                    m_quickStartHintsArmed = false;
+                    if (m_showQuickStartHints) updateUI();
+                });
+            }
+        } else if (!Application::currentIsImageProduct() && m_showQuickStartHints) {
             // The quick-start hints belong to the application; asked once per run.
             m_showQuickStartHints = false;
             if (QCustomApplication* app = QCustomApplication::instance()) app->showQuickStartHints(false);

@@ -613,6 +613,8 @@ private:
     QWidget* m_overlay = nullptr;
     ApplicationWorkspaces* m_workspaces = nullptr;
     bool m_showQuickStartHints = true;
+    // A later look for them is armed while a box is up.
+    bool m_quickStartHintsArmed = false;
 
     QTimer* m_autoSaveTimer = nullptr;
     int m_autoSaveCount = 0;
