@@ -360,12 +360,8 @@ void QPanelScrollAreaBase::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void QPanelScrollAreaBase::bandScrollBy(int step) {
-    const int before = scrollValue();
-    setScrollValue(before + step);
-    const bool vertical = m_palette->scrollsVertically();
-    const int d =
-        bandStartShift(before, scrollValue(), !vertical && m_palette->snapsToCells(), m_palette->panelWidth() + 10);
-    if (vertical)
+    const int d = scrollShownBy(step);
+    if (m_palette->scrollsVertically())
         m_bandStart.ry() += d;
     else
         m_bandStart.rx() += d;
@@ -695,10 +691,14 @@ void QPanelScrollAreaBase::dragMoveEvent(QDragMoveEvent* event) {
 
 void QPanelScrollAreaBase::dropScrollBy(int step) {
     *out << "QPanelScrollAreaBase::panelScroll " << step << std::endl;
+    if (scrollShownBy(step) != 0) update();
+}
+
+int QPanelScrollAreaBase::scrollShownBy(int step) {
     const int before = scrollValue();
     setScrollValue(before + step);
     const bool snap = !m_palette->scrollsVertically() && m_palette->snapsToCells();
-    if (bandStartShift(before, scrollValue(), snap, m_palette->panelWidth() + 10) != 0) update();
+    return bandStartShift(before, scrollValue(), snap, m_palette->panelWidth() + 10);
 }
 
 void QPanelScrollAreaBase::dragLeaveEvent(QDragLeaveEvent*) {

@@ -126,6 +126,9 @@ private:
     class Overlay;
     void ensureOverlay();
     void bandScrollBy(int step);
+    // Scrolls by `step`; how far the shown content moved (whole cells on a
+    // strip that snaps).
+    int scrollShownBy(int step);
     void dropScrollBy(int step);
     void showOverlay(const QRect& rect);
     QLineEdit* m_titleEdit = nullptr;
