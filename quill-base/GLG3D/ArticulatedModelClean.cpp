@@ -1,6 +1,9 @@
 #include "GLG3D/ArticulatedModel.h"
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +56,99 @@ private:
     std::vector<int> m_slots;
     std::vector<uint64_t> m_hashes;
     size_t m_mask = 0;
+};
+
+// The directions of one position's faces, each with the sum of its faces'
+// normals, as a tree of boxes holding their sums: the sum of every direction
+// within an angle of another takes whole boxes inside the angle at once and
+// looks at single directions only near its edge, so a position with
+// thousands of different normals costs far less than every pair. Which
+// directions count is decided exactly as a pair by pair walk decides it.
+class DirectionTree {
+public:
+    struct Item {
+        Vector3 unit, sum;
+    };
+
+    explicit DirectionTree(std::vector<Item> items) : m_items(std::move(items)) {
+        if (!m_items.empty()) build(0, int(m_items.size()));
+    }
+
+    // The sum of the items whose unit meets u at u.dot(unit) > cosAngle.
+    Vector3 sumWithin(const Vector3& u, float cosAngle) const {
+        // A float dot of vectors of length at most one is within a few units
+        // of 1e-7 of the real one: boxes this close to the edge are opened.
+        constexpr double slack = 1e-5;
+        Vector3 n;
+        if (m_nodes.empty()) return n;
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = m_nodes[size_t(stack[--top])];
+            double lo = 0, hi = 0;
+            for (int a = 0; a < 3; ++a) {
+                const double c = u[a], p = c * node.lo[a], q = c * node.hi[a];
+                lo += std::min(p, q);
+                hi += std::max(p, q);
+            }
+            if (lo > double(cosAngle) + slack) {
+                n += node.sum;
+            } else if (hi < double(cosAngle) - slack) {
+            } else if (node.left < 0) {
+                for (int i = node.begin; i < node.end; ++i)
+                    if (u.dot(m_items[size_t(i)].unit) > cosAngle) n += m_items[size_t(i)].sum;
+            } else {
+                stack[top++] = node.left;
+                stack[top++] = node.right;
+            }
+        }
+        return n;
+    }
+
+private:
+    struct Node {
+        float lo[3], hi[3];
+        Vector3 sum;
+        int begin, end, left = -1, right = -1;
+    };
+    static constexpr int leafSize = 8;
+
+    int build(int begin, int end) {
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        for (int a = 0; a < 3; ++a) {
+            node.lo[a] = m_items[size_t(begin)].unit[a];
+            node.hi[a] = node.lo[a];
+        }
+        for (int i = begin; i < end; ++i) {
+            const Item& it = m_items[size_t(i)];
+            for (int a = 0; a < 3; ++a) {
+                node.lo[a] = std::min(node.lo[a], it.unit[a]);
+                node.hi[a] = std::max(node.hi[a], it.unit[a]);
+            }
+            node.sum += it.sum;
+        }
+        const int index = int(m_nodes.size());
+        m_nodes.push_back(node);
+        if (end - begin > leafSize) {
+            int axis = 0;
+            for (int a = 1; a < 3; ++a)
+                if (node.hi[a] - node.lo[a] > node.hi[axis] - node.lo[axis]) axis = a;
+            const int mid = begin + (end - begin) / 2;
+            std::nth_element(m_items.begin() + begin, m_items.begin() + mid, m_items.begin() + end,
+                             [axis](const Item& x, const Item& y) { return x.unit[axis] < y.unit[axis]; });
+            const int left = build(begin, mid);
+            const int right = build(mid, end);
+            m_nodes[size_t(index)].left = left;
+            m_nodes[size_t(index)].right = right;
+        }
+        return index;
+    }
+
+    std::vector<Item> m_items;
+    std::vector<Node> m_nodes;
 };
 
 // A candidate output vertex: the source vertex it copies and its normal.
@@ -214,10 +310,30 @@ private:
         // the face itself always counted.
         std::vector<Vector3> smoothed(directions.size());
         std::vector<bool> done(directions.size(), false);
+        // Positions with many directions ask a tree of them, built once.
+        constexpr int treeFrom = 32;
+        std::vector<std::unique_ptr<DirectionTree>> trees(static_cast<size_t>(groups));
         const auto smooth = [&](int gi, int d, size_t f) {
             Vector3 n = faceNormal[f];
             const Direction& own = directions[size_t(d)];
-            if (own.unit.dot(own.unit) > cosSmooth) n = own.sum;
+            const bool counted = own.unit.dot(own.unit) > cosSmooth;
+            if (directionStart[size_t(gi) + 1] - directionStart[size_t(gi)] > treeFrom) {
+                // A direction that is not finite meets none.
+                if (!own.unit.isFinite()) return n.direction();
+                auto& tree = trees[size_t(gi)];
+                if (!tree) {
+                    std::vector<DirectionTree::Item> items;
+                    for (int e = directionStart[size_t(gi)]; e < directionStart[size_t(gi) + 1]; ++e)
+                        if (directions[size_t(e)].unit.isFinite())
+                            items.push_back({directions[size_t(e)].unit, directions[size_t(e)].sum});
+                    tree = std::make_unique<DirectionTree>(std::move(items));
+                }
+                // The tree holds the face's own direction; it counts it just
+                // when the walk below would.
+                const Vector3 around = tree->sumWithin(own.unit, cosSmooth);
+                return (counted ? around : n + around).direction();
+            }
+            if (counted) n = own.sum;
             for (int e = directionStart[size_t(gi)]; e < directionStart[size_t(gi) + 1]; ++e)
                 if (e != d && own.unit.dot(directions[size_t(e)].unit) > cosSmooth) n += directions[size_t(e)].sum;
             return n.direction();
@@ -260,7 +376,8 @@ private:
     }
 
     // Joins candidates with bit-equal attributes whose normals differ by
-    // less than the weld angle, then rebuilds the arrays and index lists.
+    // less than the weld angle (each to the first kept one it may join),
+    // then rebuilds the arrays and index lists.
     void merge() {
         CPUVertexArray& va = m_geometry.cpuVertexArray;
         const bool allow = m_settings.allowVertexMerging || m_settings.forceVertexMerging;
@@ -268,26 +385,13 @@ private:
         std::vector<int> remap(m_candidates.size());
         std::vector<int> kept;
         kept.reserve(m_candidates.size());
-        FlatIndex byKey(allow ? m_candidates.size() : 0);
+        Welder welder(*this, cosWeld, allow ? m_candidates.size() : 0);
         for (size_t i = 0; i < m_candidates.size(); ++i) {
-            const Candidate& c = m_candidates[i];
-            int found = -1;
-            size_t slot = 0;
-            const uint64_t h = allow ? key(c.source) : 0;
-            if (allow) {
-                found = byKey.find(
-                    h,
-                    [&](int k) {
-                        const Candidate& o = m_candidates[size_t(kept[size_t(k)])];
-                        return sameAttributes(o.source, c.source) &&
-                               (o.normal == c.normal || o.normal.direction().dot(c.normal.direction()) >= cosWeld);
-                    },
-                    slot);
-            }
+            int found = allow ? welder.find(int(i)) : -1;
             if (found < 0) {
                 found = int(kept.size());
                 kept.push_back(int(i));
-                if (allow) byKey.insert(slot, h, found);
+                if (allow) welder.keep(int(i), found);
             }
             remap[i] = found;
         }
@@ -316,12 +420,178 @@ private:
         va = std::move(out);
     }
 
+    // Over every attribute sameAttributes compares.
     uint64_t key(int s) const {
         const CPUVertexArray& va = m_geometry.cpuVertexArray;
         const Vertex& v = va.vertex[size_t(s)];
         uint64_t h = mixBits(1469598103934665603ull, &v.position, sizeof(Vector3));
-        return mixBits(h, &v.texCoord0, sizeof(Vector2));
+        h = mixBits(h, &v.texCoord0, sizeof(Vector2));
+        if (va.hasTangent) h = mixBits(h, &v.tangent, sizeof(Vector4));
+        auto add = [&](const auto& arr) {
+            if (arr.size() == va.size()) h = mixBits(h, &arr[size_t(s)], sizeof(arr[0]));
+        };
+        add(va.texCoord1);
+        add(va.boneIndices);
+        add(va.boneWeights);
+        add(va.prevPosition);
+        return h;
     }
+
+    // Finds the first kept candidate a candidate joins. Candidates of
+    // bit-equal attributes form a class; a class's first few kept ones are
+    // tried in turn, and past those its kept unit normals are filed in a
+    // grid of cells as wide as the weld angle's chord, so a candidate tries
+    // only the kept ones of its cell and the cells around it: a position
+    // with thousands of normals apart from each other is not walked whole
+    // for each of them.
+    class Welder {
+    public:
+        Welder(const Cleaner& c, float cosWeld, size_t n)
+            : m_cleaner(c), m_cosWeld(cosWeld), m_byAttributes(n), m_next(n, -1) {
+            // Unit vectors whose dot is at least cosWeld are at most this
+            // far apart, with room for the rounding of both.
+            const double chord = std::sqrt(std::max(0.0, 2.0 - 2.0 * double(cosWeld)));
+            m_cell = chord + 2e-3;
+            // Past a right angle the normals a class keeps are few, and a
+            // zero normal may join a unit one: every kept one is tried.
+            m_useGrid = cosWeld > 0.0f;
+        }
+
+        int find(int i) {
+            const Candidate& c = m_cleaner.m_candidates[size_t(i)];
+            const uint64_t h = m_cleaner.key(c.source);
+            size_t slot = 0;
+            const int cls = m_byAttributes.find(
+                h, [&](int k) { return m_cleaner.sameAttributes(m_classes[size_t(k)].source, c.source); }, slot);
+            if (cls < 0) {
+                m_pendingClass = int(m_classes.size());
+                m_classes.push_back({c.source});
+                m_byAttributes.insert(slot, h, m_pendingClass);
+                return -1;
+            }
+            m_pendingClass = cls;
+            const Class& k = m_classes[size_t(cls)];
+            const Vector3 dir = c.normal.direction();
+            if (!k.gridded) {
+                for (int e = k.head; e >= 0; e = m_next[size_t(e)])
+                    if (joins(e, c, dir)) return m_kept[size_t(e)].index;
+                return -1;
+            }
+            if (!unit(dir)) {
+                // A zero normal joins only an equal one, which is not filed
+                // in the grid; any other is tried against every kept one.
+                if (dir == Vector3()) {
+                    for (int e : k.odd)
+                        if (joins(e, c, dir)) return m_kept[size_t(e)].index;
+                } else {
+                    for (int e = k.head; e >= 0; e = m_next[size_t(e)])
+                        if (joins(e, c, dir)) return m_kept[size_t(e)].index;
+                }
+                return -1;
+            }
+            // Among the cells around, the earliest kept one that joins.
+            int best = -1;
+            const auto at = cellOf(dir);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dz = -1; dz <= 1; ++dz) {
+                        const auto it = m_cells.find(cellKey(cls, at[0] + dx, at[1] + dy, at[2] + dz));
+                        if (it == m_cells.end()) continue;
+                        for (int e : m_cellLists[size_t(it->second)]) {
+                            if (best >= 0 && m_kept[size_t(e)].index >= best) break;
+                            if (joins(e, c, dir)) {
+                                best = m_kept[size_t(e)].index;
+                                break;
+                            }
+                        }
+                    }
+            for (int e : k.odd) {
+                if (best >= 0 && m_kept[size_t(e)].index >= best) break;
+                if (joins(e, c, dir)) return m_kept[size_t(e)].index;
+            }
+            return best;
+        }
+
+        // Files candidate i, just asked for, as kept vertex `index`.
+        void keep(int i, int index) {
+            const Candidate& c = m_cleaner.m_candidates[size_t(i)];
+            const int e = int(m_kept.size());
+            m_kept.push_back({i, index, c.normal.direction()});
+            Class& k = m_classes[size_t(m_pendingClass)];
+            if (k.tail >= 0)
+                m_next[size_t(k.tail)] = e;
+            else
+                k.head = e;
+            k.tail = e;
+            if (k.gridded) {
+                file(m_pendingClass, e);
+            } else if (m_useGrid && ++k.count > gridFrom) {
+                k.gridded = true;
+                for (int f = k.head; f >= 0; f = m_next[size_t(f)]) file(m_pendingClass, f);
+            }
+        }
+
+    private:
+        static constexpr int gridFrom = 16;
+        struct Class {
+            int source;
+            int head = -1, tail = -1, count = 0;
+            bool gridded = false;
+            std::vector<int> odd; // kept ones whose normal has no usable direction
+        };
+        struct Kept {
+            int candidate, index;
+            Vector3 dir;
+        };
+
+        static bool unit(const Vector3& d) {
+            const double l = double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+            return l > 1.0 - 1e-6 && l < 1.0 + 1e-6;
+        }
+
+        bool joins(int e, const Candidate& c, const Vector3& dir) const {
+            const Kept& k = m_kept[size_t(e)];
+            const Vector3& n = m_cleaner.m_candidates[size_t(k.candidate)].normal;
+            return n == c.normal || k.dir.dot(dir) >= m_cosWeld;
+        }
+
+        std::array<int, 3> cellOf(const Vector3& d) const {
+            std::array<int, 3> at{};
+            for (int a = 0; a < 3; ++a) at[size_t(a)] = int(std::floor((double(d[a]) + 1.01) / m_cell)) + 1;
+            return at;
+        }
+
+        static uint64_t cellKey(int cls, int x, int y, int z) {
+            return (uint64_t(uint32_t(cls)) << 33) | (uint64_t(uint32_t(x) & 0x7FF) << 22) |
+                   (uint64_t(uint32_t(y) & 0x7FF) << 11) | uint64_t(uint32_t(z) & 0x7FF);
+        }
+
+        void file(int cls, int e) {
+            const Kept& k = m_kept[size_t(e)];
+            const Vector3& n = m_cleaner.m_candidates[size_t(k.candidate)].normal;
+            if (!unit(k.dir)) {
+                // One holding a NaN joins nothing; zero ones are tried in turn.
+                if (n == n) m_classes[size_t(cls)].odd.push_back(e);
+                return;
+            }
+            const auto at = cellOf(k.dir);
+            const auto [it, added] = m_cells.emplace(cellKey(cls, at[0], at[1], at[2]), int(m_cellLists.size()));
+            if (added) m_cellLists.emplace_back();
+            m_cellLists[size_t(it->second)].push_back(e);
+        }
+
+        const Cleaner& m_cleaner;
+        float m_cosWeld;
+        double m_cell = 1;
+        bool m_useGrid = false;
+        FlatIndex m_byAttributes;
+        std::vector<Class> m_classes;
+        std::vector<int> m_next; // the next kept one of its class
+        std::vector<Kept> m_kept;
+        std::unordered_map<uint64_t, int> m_cells;
+        std::vector<std::vector<int>> m_cellLists;
+        int m_pendingClass = -1;
+    };
 
     bool sameAttributes(int a, int b) const {
         if (a == b) return true;
