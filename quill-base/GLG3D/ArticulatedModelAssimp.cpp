@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace G3D {
 
@@ -229,7 +231,8 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
 
     const std::string folder = FilePath::parent(path);
     std::vector<std::shared_ptr<UniversalMaterial>> materials(scene->mNumMaterials);
-    std::set<std::string> geometryNames;
+    std::unordered_set<std::string> geometryNames;
+    std::unordered_map<std::string, int> nextSuffix;
 
     // Vertices are moved into model space: part frames stay identity, so a
     // mesh's bounds are its bounds in the model.
@@ -273,8 +276,14 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
 
             std::string name = in->mName.C_Str();
             if (name.empty()) name = partName;
-            for (int suffix = 2; geometryNames.count(name); ++suffix)
-                name = format("%s_%d", in->mName.length ? in->mName.C_Str() : partName.c_str(), suffix);
+            if (geometryNames.count(name)) {
+                // Names once taken stay taken: the next try resumes where
+                // the last one for this name stopped, not at 2 each time.
+                const std::string base = name;
+                int& suffix = nextSuffix.try_emplace(base, 2).first->second;
+                do name = format("%s_%d", base.c_str(), suffix++);
+                while (geometryNames.count(name));
+            }
             geometryNames.insert(name);
 
             auto g = addGeometry(name);

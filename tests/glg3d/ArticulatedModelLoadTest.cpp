@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include "HangGuard.h"
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
@@ -383,4 +384,42 @@ TEST(ModelFileLoad, AThreeDsDeclaringMoreThanItHoldsIsDamaged) {
     auto model = ArticulatedModel::create(spec, "keys");
     EXPECT_TRUE(model->meshArray().empty());
     EXPECT_EQ(model->loadError(), "The file is damaged: it declares more data than it holds.");
+}
+
+// A model of 20000 objects each of its own name, and one whose 20000 faces
+// take turns between two materials (a mesh each, named by its material),
+// load a mesh for each, no two named alike, in time in proportion to the
+// file (a free name was found by trying every suffix again for each). The
+// limit only catches that.
+TEST(ModelFileLoad, ManyObjectsLoadInTimeInProportion) {
+    constexpr int objects = 20000;
+    const auto obj = [](bool turns) {
+        std::string text = turns ? "mtllib two.mtl\no piece\n" : "";
+        for (int i = 0; i < objects; ++i) {
+            text += turns ? std::string(i % 2 ? "usemtl a\n" : "usemtl b\n") : format("o piece%d\n", i);
+            text += format("v %d 0 0\nv %d 1 0\nv %d 0 1\nf -3 -2 -1\n", i, i, i);
+        }
+        return text;
+    };
+    TempDir dir;
+    writeText(dir.file("two.mtl"), "newmtl a\nKd 1 0 0\nnewmtl b\nKd 0 1 0\n");
+    for (bool turns : {true, false}) {
+        SCOPED_TRACE(turns ? "materials taking turns" : "objects");
+        writeText(dir.file("objects.obj"), obj(turns));
+        quilltest::HangGuard guard("loading 20000 meshes", std::chrono::seconds(30));
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("objects.obj");
+        auto model = ArticulatedModel::create(spec, "objects");
+        EXPECT_EQ(model->loadError(), "");
+        EXPECT_EQ(triangleCount(*model), objects);
+        EXPECT_EQ(model->meshArray().size(), size_t(objects));
+        std::set<std::string> names;
+        for (const auto& g : model->geometryArray()) names.insert(g->name);
+        EXPECT_EQ(names.size(), size_t(objects));
+        if (turns) {
+            EXPECT_EQ(names.count("a_10000"), 1u);
+            EXPECT_EQ(names.count("b_9999"), 1u);
+        }
+    }
 }
