@@ -2,7 +2,11 @@
 // (Assimp parse plus the engine's clean-up) and again from the geometry
 // cache (".lbg") written after the first load, both through the engine and
 // through a model entry as the stage loads references (its clean-up forces
-// tangents). Assimp's parse on its own is the floor of the OBJ path.
+// tangents). Assimp's parse on its own is the floor of the OBJ path. Then
+// models of many objects of one triangle each, Assimp's parse beside the
+// engine's whole load, so that what the engine adds per object shows
+// (Assimp's own time grows with the square of the objects; the engine
+// refuses more than ArticulatedModel::maxObjects).
 #include "GLG3D/ArticulatedModel.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -107,8 +112,51 @@ void BM_AssimpReadObjOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * kColumns * kRows);
 }
 
+// An OBJ of `count` objects of one triangle each, written once per count.
+const std::string& manyObjects(int count) {
+    static std::map<int, std::string> paths;
+    std::string& path = paths[count];
+    if (path.empty()) {
+        path = files().folder + "/objects" + std::to_string(count) + ".obj";
+        FILE* f = std::fopen(path.c_str(), "w");
+        for (int i = 0; i < count; ++i)
+            std::fprintf(f, "o piece%d\nv %d 0 0\nv %d 1 0\nv %d 0 1\nf -3 -2 -1\n", i, i, i, i);
+        std::fclose(f);
+    }
+    return path;
+}
+
+void BM_AssimpReadManyObjects(benchmark::State& state) {
+    const std::string& path = manyObjects(int(state.range(0)));
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+        if (!scene) state.SkipWithError("Assimp could not read the file");
+        benchmark::DoNotOptimize(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_EngineLoadManyObjects(benchmark::State& state) {
+    engineLoad(state, manyObjects(int(state.range(0))));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_AssimpReadManyObjects)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_EngineLoadManyObjects)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_AssimpReadObjOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EngineLoadObj)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_EngineLoadLbg)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

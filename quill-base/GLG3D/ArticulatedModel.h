@@ -231,6 +231,9 @@ public:
     // Model files may name at most this many materials: the importer keeps
     // tens of kilobytes for each.
     static constexpr unsigned maxMaterials = 5000;
+    // OBJ files may hold at most this many objects: the importer takes time
+    // in the square of their count.
+    static constexpr unsigned maxObjects = 50000;
 
 protected:
     ArticulatedModel() = default;

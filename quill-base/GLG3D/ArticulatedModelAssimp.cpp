@@ -112,6 +112,18 @@ size_t materialCount(const std::vector<uint8>& bytes) {
     return count;
 }
 
+// The object statements of a model file.
+size_t objectCount(const std::vector<uint8>& bytes) {
+    const uint8* end = bytes.data() + bytes.size();
+    size_t count = 0;
+    for (const uint8* line = bytes.data(); line < end;) {
+        const uint8* next = std::find(line, end, uint8('\n'));
+        if (isStatement(line, next, "o")) ++count;
+        line = next < end ? next + 1 : end;
+    }
+    return count;
+}
+
 // Streams are tracked, so those that Assimp's error paths never close are
 // freed with the importer.
 class EngineIOSystem : public Assimp::IOSystem {
@@ -132,6 +144,10 @@ public:
             // a model has is not given to it.
             if (m_counted.insert(path).second) m_materials += materialCount(bytes);
             if (m_materials > ArticulatedModel::maxMaterials) return nullptr;
+            // Assimp looks every object up among those before it: a model of
+            // more objects than any model has is not given to it.
+            if (path == m_modelPath) m_objects = std::max(m_objects, objectCount(bytes));
+            if (m_objects > ArticulatedModel::maxObjects) return nullptr;
             if (path != m_modelPath)
                 dropStatementsBeforeFirstMaterial(bytes);
             else
@@ -142,12 +158,15 @@ public:
     void Close(Assimp::IOStream* s) override { delete s; }
     // The materials of the material files opened so far.
     size_t materials() const { return m_materials; }
+    // The object statements of the model file.
+    size_t objects() const { return m_objects; }
 
 private:
     std::string m_modelPath;
     bool m_obj;
     std::set<MemoryStream*> m_open;
     size_t m_materials = 0;
+    size_t m_objects = 0;
     std::set<std::string> m_counted; // files read more than once count once
 };
 
@@ -202,6 +221,11 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
     if (io->materials() > maxMaterials) {
         reason = format("The model's material files hold %zu materials; models of at most %u materials are read.",
                         io->materials(), maxMaterials);
+        return false;
+    }
+    if (io->objects() > maxObjects) {
+        reason =
+            format("The model holds %zu objects; models of at most %u objects are read.", io->objects(), maxObjects);
         return false;
     }
     const auto failed = [&] {

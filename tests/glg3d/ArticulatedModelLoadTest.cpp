@@ -320,6 +320,37 @@ TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
     }
 }
 
+// Assimp looks each object up among those before it (100000 objects took
+// 42 s): a model of more than maxObjects is refused before Assimp reads it.
+TEST(ModelFileLoad, ModelsOfTooManyObjectsAreRefused) {
+    const auto objects = [](unsigned count) {
+        std::string obj;
+        for (unsigned i = 0; i < count; ++i)
+            obj += format("o piece%u\nv %u 0 0\nv %u 1 0\nv %u 0 1\nf -3 -2 -1\n", i, i, i, i);
+        return obj;
+    };
+    const unsigned most = ArticulatedModel::maxObjects;
+    struct Case {
+        unsigned objects;
+        std::string error;
+    } cases[] = {
+        {100000, "The model holds 100000 objects; models of at most 50000 objects are read."},
+        {most + 1, format("The model holds %u objects; models of at most 50000 objects are read.", most + 1)},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        writeText(dir.file("objects.obj"), objects(c.objects));
+        quilltest::HangGuard guard("refusing a model of many objects", std::chrono::seconds(30));
+        CerrCapture capture;
+        ArticulatedModel::Specification spec;
+        spec.filename = dir.file("objects.obj");
+        auto model = ArticulatedModel::create(spec, "objects");
+        EXPECT_EQ(model->loadError(), c.error);
+        EXPECT_EQ(triangleCount(*model), 0);
+    }
+}
+
 // Clean-up takes time in proportion to what the file holds: faces around
 // one position are smoothed by their distinct directions, not pair by pair
 // (160000 copies of one triangle took minutes, 200 faces of 1024 corners
