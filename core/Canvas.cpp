@@ -5,6 +5,7 @@
 #include "Guid.h"
 #include "Matrix2D.h"
 #include "QuillCoreStreams.h"
+#include "SimpleImage.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/stringutils.h"
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <set>
 #include <unordered_map>
@@ -410,9 +412,79 @@ std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Colo
                                                bool stageOnly, bool clipToCanvas) const {
     const G3D::Rect2D clip =
         clipToCanvas ? G3D::Rect2D::xywh(0, 0, float(d->width), float(d->height)) : G3D::Rect2D::inf();
+    return composited(clip, transparent, background, excludeStage, stageOnly);
+}
+
+std::shared_ptr<SimpleImage> Canvas::compositedPicture(int width, int height, const G3D::Color3& background) const {
+    const int W = d->width, H = d->height;
+    if (width <= 0 || height <= 0 || W <= 0 || H <= 0) return nullptr;
+    // Which picture column and row each canvas column and row falls in.
+    std::vector<int> column(size_t(W), 0);
+    std::vector<uint64_t> across(size_t(width), 0), down(size_t(height), 0);
+    for (int x = 0; x < W; ++x) ++across[size_t(column[size_t(x)] = int(int64_t(x) * width / W))];
+    for (int y = 0; y < H; ++y) ++down[size_t(int64_t(y) * height / H)];
+    std::vector<uint64_t> sum(size_t(width) * size_t(height) * 3, 0);
+    // The rows of tiles each layer holds pixels in, so that a row draws
+    // only the layers reaching it.
+    std::unordered_map<const Layer*, std::pair<int, int>> rows;
+    for (const auto& layer : d->layers) {
+        if (!layer) continue;
+        std::pair<int, int> span{INT_MAX, INT_MIN};
+        for (const auto& entry : layer->tiles()) {
+            const int r = TileUtils::keyY(entry.first);
+            span = {std::min(span.first, r), std::max(span.second, r)};
+        }
+        rows.emplace(layer.get(), span);
+    }
+    constexpr int T = TileUtils::tileSize;
+    SimpleImage row;
+    for (int y0 = 0; y0 < H; y0 += T) {
+        const int y1 = std::min(H, y0 + T), r = y0 / T;
+        // A hair inside the row, so that the rows of tiles around it, which
+        // only touch it, are left out.
+        const G3D::Rect2D band = G3D::Rect2D::xyxy(0.25f, float(y0) + 0.25f, float(W) - 0.25f, float(y1) - 0.25f);
+        std::shared_ptr<Layer> flat = composited(band, false, background, false, false, [&](const Layer& l) {
+            const auto it = rows.find(&l);
+            return it == rows.end() || (it->second.first <= r && r <= it->second.second);
+        });
+        if (!flat) return nullptr;
+        // The copy's rectangle holds its far edges.
+        flat->copyToImage(G3D::Rect2D::xyxy(0.0f, float(y0), float(W - 1), float(y1 - 1)), &row);
+        flat.reset();
+        if (!row.data || row.width != W || row.height != y1 - y0) return nullptr;
+        for (int y = y0; y < y1; ++y) {
+            uint64_t* out = sum.data() + size_t(int64_t(y) * height / H) * size_t(width) * 3;
+            const unsigned char* p = row.data + size_t(y - y0) * size_t(W) * 4;
+            for (int x = 0; x < W; ++x, p += 4) {
+                uint64_t* o = out + size_t(column[size_t(x)]) * 3;
+                o[0] += p[0];
+                o[1] += p[1];
+                o[2] += p[2];
+            }
+        }
+    }
+    auto picture = std::make_shared<SimpleImage>(width, height, 4);
+    if (!picture->data) return nullptr;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint64_t n = across[size_t(x)] * down[size_t(y)];
+            const uint64_t* s = sum.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+            unsigned char* p = picture->data + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            for (int c = 0; c < 3; ++c) p[c] = n ? (unsigned char)((s[c] + n / 2) / n) : 0;
+            p[3] = 255;
+        }
+    }
+    return picture;
+}
+
+std::shared_ptr<Layer> Canvas::composited(const G3D::Rect2D& clip, bool transparent, const G3D::Color3& background,
+                                          bool excludeStage, bool stageOnly,
+                                          const std::function<bool(const Layer&)>& draws) const {
+    const bool clipToCanvas = clip.isFinite();
     auto channel = [](float c) { return (unsigned char)std::clamp(int(c * 255.0f), 0, 255); };
     std::vector<std::pair<std::shared_ptr<Layer>, float>> drawn;
-    G3D::Rect2D area = G3D::Rect2D::xywh(0, 0, float(std::max(d->width, 0)), float(std::max(d->height, 0)));
+    G3D::Rect2D area =
+        clipToCanvas ? clip : G3D::Rect2D::xywh(0, 0, float(std::max(d->width, 0)), float(std::max(d->height, 0)));
     for (auto it = d->layers.rbegin(); it != d->layers.rend(); ++it) {
         const std::shared_ptr<Layer>& layer = *it;
         if (!layer) continue;
@@ -423,6 +495,7 @@ std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Colo
         float o = layer->opacity();
         if (auto p = layer->parent().lock()) o *= p->worldOpacity();
         if (o <= 0.0f) continue;
+        if (draws && !draws(*layer)) continue;
         drawn.emplace_back(layer, o);
         if (!clipToCanvas && layer->boundingBox().isFinite() && !layer->boundingBox().isEmpty())
             area = area.merge(layer->boundingBox());
@@ -441,8 +514,13 @@ std::shared_ptr<Layer> Canvas::compositedImage(bool transparent, const G3D::Colo
     }
     try {
         auto result = std::make_shared<Layer>("Flattened Layer");
-        result->fillColorLayer(0, 0, d->width, d->height, channel(background.r), channel(background.g),
-                               channel(background.b), transparent ? 0 : 255);
+        if (clipToCanvas)
+            result->fillColorLayer(int(std::floor(clip.x0())), int(std::floor(clip.y0())), int(std::ceil(clip.x1())),
+                                   int(std::ceil(clip.y1())), channel(background.r), channel(background.g),
+                                   channel(background.b), transparent ? 0 : 255);
+        else
+            result->fillColorLayer(0, 0, d->width, d->height, channel(background.r), channel(background.g),
+                                   channel(background.b), transparent ? 0 : 255);
         for (const auto& [layer, o] : drawn) result->compositeLayer(layer, clip, false, o, layer->blendType());
         return result;
     } catch (const std::bad_alloc&) {

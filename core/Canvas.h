@@ -4,10 +4,13 @@
 #include "G3D/Color3.h"
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class SimpleImage;
 
 namespace G3D {
 class BinaryInput;
@@ -108,6 +111,12 @@ public:
     // cannot be allocated.
     std::shared_ptr<Layer> compositedImage(bool transparent, const G3D::Color3& background, bool excludeStage,
                                            bool stageOnly, bool clipToCanvas) const;
+    // The canvas composited over `background`, opaque, each pixel the mean
+    // of the canvas pixels it covers, made a row of tiles at a time: its
+    // memory follows the picture and the layers, not the canvas, whose
+    // composite a canvas of tiny layers would not hold (30000 x 30000 takes
+    // 3.6 GB). Null when a size is not positive or a row cannot be made.
+    std::shared_ptr<SimpleImage> compositedPicture(int width, int height, const G3D::Color3& background) const;
     void getPixel(int x, int y, unsigned char* rgba) const;
 
     // Record.
@@ -115,6 +124,12 @@ public:
     bool streamIn(G3D::BinaryInput& in, std::string& error);
 
 private:
+    // The composite of the layers within `clip` (all of them when it is
+    // infinite), over the background within it (over the canvas when not).
+    // `draws`, when given, picks the layers drawn.
+    std::shared_ptr<Layer> composited(const G3D::Rect2D& clip, bool transparent, const G3D::Color3& background,
+                                      bool excludeStage, bool stageOnly,
+                                      const std::function<bool(const Layer&)>& draws = {}) const;
     std::shared_ptr<Layer> newStageLayer() const;
     bool streamInBody(G3D::BinaryInput& in, std::string& error);
 

@@ -32,6 +32,9 @@
 namespace {
 
 std::atomic<int64_t> pictureLimitMs{20000};
+// Canvases whose composite takes more are composited for their thumbnail
+// a row of tiles at a time.
+constexpr uint64_t largestWholeComposite = uint64_t(64) << 20;
 
 std::shared_ptr<SimpleImage> resampled(const SimpleImage& source, float ratio) {
     const AssetLibraryRules::Size size = AssetLibraryRules::thumbnailSize(source.width, source.height, ratio);
@@ -128,6 +131,22 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
         try {
             std::unique_ptr<Canvas> canvas(psd.load(entry->path, error));
             if (!canvas || canvas->layerCount() == 0) return;
+            // A large canvas is composited a row of tiles at a time straight
+            // into its thumbnail: a canvas of tiny layers costs what they
+            // hold, not its whole composite and that copied again.
+            if (uint64_t(std::max(canvas->width(), 0)) * uint64_t(std::max(canvas->height(), 0)) * 4 >
+                largestWholeComposite) {
+                const AssetLibraryRules::Size size =
+                    AssetLibraryRules::thumbnailSize(canvas->width(), canvas->height(), ratio);
+                std::shared_ptr<SimpleImage> thumbnail =
+                    canvas->compositedPicture(size.width, size.height, G3D::Color3::white());
+                if (!thumbnail) return;
+                width = uint32_t(canvas->width());
+                height = uint32_t(canvas->height());
+                image = thumbnail;
+                devicePixelRatio = ratio;
+                return;
+            }
             flat = canvas->compositedImage(false, G3D::Color3::white(), false, false, true);
         } catch (const std::bad_alloc&) {
             *out << "  Not enough memory for the picture of " << entry->path << std::endl;

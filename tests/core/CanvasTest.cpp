@@ -1,5 +1,7 @@
 #include "Canvas.h"
 #include "LayerTestUtils.h"
+#include "SimpleImage.h"
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace layertest;
@@ -319,4 +321,45 @@ TEST(CanvasCompositing, GetPixel) {
     g->setVisible(false);
     c.getPixel(-1, -1, rgba);
     EXPECT_EQ(rgba[0], 12);
+}
+
+// A picture of the canvas is made a row of tiles at a time: each of its
+// pixels is the mean of the canvas pixels it covers, across the rows' seams,
+// and at the canvas's own size it is the composite itself.
+TEST(Canvas, PictureIsTheMeanOfTheCompositeItCovers) {
+    Canvas c(300, 300);
+    // Black over the middle left ninth, across the seam at row 128; black
+    // over half of the bottom right ninth, across the seam at row 256.
+    auto left = std::make_shared<Layer>("Left");
+    left->fillColorLayer(0, 100, 100, 200, 0, 0, 0, 255);
+    auto corner = std::make_shared<Layer>("Corner");
+    corner->fillColorLayer(200, 250, 300, 300, 0, 0, 0, 255);
+    c.addLayer(left, "", false, false);
+    c.addLayer(corner, "", false, false);
+    const G3D::Color3 white(1, 1, 1);
+    std::shared_ptr<SimpleImage> ninths = c.compositedPicture(3, 3, white);
+    ASSERT_TRUE(ninths);
+    ASSERT_EQ(ninths->width, 3);
+    ASSERT_EQ(ninths->height, 3);
+    const int want[3][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 128}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const unsigned char* p = ninths->data + (y * 3 + x) * 4;
+            EXPECT_EQ(int(p[0]), want[y][x]) << x << "," << y;
+            EXPECT_EQ(int(p[3]), 255);
+        }
+
+    std::shared_ptr<SimpleImage> whole = c.compositedPicture(300, 300, white);
+    std::shared_ptr<Layer> flat = c.compositedImage(false, white, false, false, true);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(flat);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const unsigned char* a = whole->data + (y * 300 + x) * 4;
+            const unsigned char* b = flat->getPixel(x, y);
+            if (!b || std::memcmp(a, b, 4) != 0) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(c.compositedPicture(0, 3, white));
 }

@@ -1,6 +1,7 @@
 #include "Canvas.h"
 #include "Layer.h"
 #include "PSD.h"
+#include "SimpleImage.h"
 #include "QuillCoreStreams.h"
 #include "InflatedFields.h"
 #include "HangGuard.h"
@@ -688,4 +689,34 @@ TEST(PSDBounds, RunningOutOfMemoryIsARefusal) {
     std::printf("%s: %s\n", canvas ? "loaded" : "refused", error.c_str());
     std::fflush(stdout);
     EXPECT_FALSE(canvas);
+}
+
+// A canvas of 30000 x 30000 holding 32767 one-pixel layers (2.7 MB) loads in
+// memory in proportion to the file, and its picture is made in memory of
+// the picture, the layers and a few rows of tiles (15 MB a row): its whole
+// composite took 3.6 GB.
+TEST(PSDBounds, ACanvasOfTinyLayersIsPicturedInMemoryOfWhatItHolds) {
+    if (sanitizedHeap()) GTEST_SKIP() << "tiles live on the sanitizer's heap in this build";
+    const std::string bytes = layeredPsd(30000, 30000, 32767, 0);
+    std::ostringstream quiet;
+    std::ostream* saved = out;
+    out = &quiet;
+    PSD psd;
+    std::string error;
+    std::unique_ptr<Canvas> canvas;
+    {
+        PeakMemory peak;
+        canvas.reset(load(psd, bytes, error));
+        ASSERT_TRUE(canvas) << error;
+        EXPECT_LT(peak.grownBy(), 128 * bytes.size());
+    }
+    PeakMemory peak;
+    std::shared_ptr<SimpleImage> picture = canvas->compositedPicture(100, 100, G3D::Color3(0, 0, 0));
+    out = saved;
+    ASSERT_TRUE(picture);
+    EXPECT_LT(peak.grownBy(), uint64_t(256) << 20);
+    // Each picture pixel covers 90000 canvas pixels, a few of them lit.
+    const unsigned char* p = picture->data;
+    EXPECT_EQ(int(p[0]), 0);
+    EXPECT_EQ(int(p[3]), 255);
 }
