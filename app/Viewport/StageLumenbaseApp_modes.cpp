@@ -156,8 +156,11 @@ void StageLumenbaseApp::renderFast(RenderDevice* rd, const G3D::Array<std::share
             glBindBuffer(GL_ARRAY_BUFFER, a.buffer()->openGLVertexBufferID());
             if (!on) glEnableVertexAttribArray(GLuint(location));
             on = true;
+            // GL takes a buffer offset as a pointer.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            const void* offset = reinterpret_cast<const void*>(a.offset());
             glVertexAttribPointer(GLuint(location), int(a.stride() / sizeof(float)), GL_FLOAT, GL_FALSE,
-                                  GLsizei(a.stride()), reinterpret_cast<const void*>(a.offset()));
+                                  GLsizei(a.stride()), offset);
             return true;
         };
         for (const auto& surface : surfaces) {
@@ -173,9 +176,10 @@ void StageLumenbaseApp::renderFast(RenderDevice* rd, const G3D::Array<std::share
             const G3D::IndexStream& indices = u->gpuIndices();
             if (indices.valid() && indices.size() > 0) {
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.buffer()->openGLVertexBufferID());
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
+                const void* first = reinterpret_cast<const void*>(indices.offset());
                 glDrawElements(GLenum(u->primitive()), indices.size(),
-                               indices.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(indices.offset()));
+                               indices.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, first);
             } else if (positions && u->gpuPositions().size() > 0) {
                 glDrawArrays(GLenum(u->primitive()), 0, u->gpuPositions().size());
             }
