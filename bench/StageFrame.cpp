@@ -69,7 +69,7 @@ Context& context() {
 }
 
 void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, bool occlusion = true,
-                   bool regionLimited = true, bool halfOcclusion = true) {
+                   bool regionLimited = true, bool halfOcclusion = true, bool overlays = true) {
     Context& gl = context();
     const stagebench::QuietGLRun run(state, gl.error);
     if (!run.ready()) return;
@@ -83,7 +83,14 @@ void BM_StageFrame(benchmark::State& state, StageEntryCameraRenderMode mode, boo
     scene.app.renderPanelCamera(rd, scene.surfaces);
     glFinish();
     for (auto _ : state) {
-        scene.app.renderPanelCamera(rd, scene.surfaces);
+        if (overlays) {
+            scene.app.renderPanelCamera(rd, scene.surfaces);
+        } else {
+            rd->pushState();
+            applyStageCamera(rd, scene.panel->stage(false)->panelCamera(), kWidth, kHeight, false);
+            scene.app.render(rd, scene.surfaces, false);
+            rd->popState();
+        }
         glFinish();
     }
     state.counters["triangles"] = double(state.range(0)) * kGrid * kGrid * 2;
@@ -241,6 +248,8 @@ BENCHMARK_CAPTURE(BM_StageFrame, HighQualityWholeView, StageEntryCameraRenderMod
     ->Apply(copies);
 // The occlusion sampled at every pixel rather than at half resolution.
 BENCHMARK_CAPTURE(BM_StageFrame, HighQualityFullOcclusion, StageEntryCameraRenderModeHighQuality, true, true, false)
+    ->Apply(copies);
+BENCHMARK_CAPTURE(BM_StageFrame, FastNoOverlays, StageEntryCameraRenderModeFastQuality, true, true, true, false)
     ->Apply(copies);
 BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
 

@@ -24,8 +24,15 @@ run "$ALL" "$BIN/Compositing" --benchmark_filter='(Transform|Warp)[A-Za-z]*/0/'
 # Dabs and the 1000-dab stroke beside libmypaint, one thread.
 run "$ONE" "$BIN/Dabs" --benchmark_min_time=0.3 \
   --benchmark_filter='Stroke1000/threads:1|MyPaintStroke1000/1|Dab/radius:(3|20|100)/(kind:0/)?threads:1'
-# Gaussian r = 5 beside cv::GaussianBlur, one thread and all threads.
-run "$ONE" "$BIN/Effects" --benchmark_filter='GaussianBlurOneThread'
+# Gaussian r = 5 beside cv::GaussianBlur, one thread and all threads. The
+# one-thread repetitions are short (about a dozen blurs each), so that the
+# two sides' ten of them fall within a few seconds: this machine's cores
+# slow down by a third for tens of seconds at a time, and longer ones put
+# one side's repetitions in a slow stretch and the other's outside it.
+GAUSS=$(run "$ONE" "$BIN/Effects" --benchmark_filter='GaussianBlurOneThread' --benchmark_min_time=0.2)
+echo "$GAUSS"
+echo "$GAUSS" | awk '/OpenCVGaussian/ { peer = $2 } /BM_GaussianBlurOneThread/ { ours = $2 }
+  END { if (ours > 0 && peer > 0) printf "Gaussian r = 5, one thread, ours / OpenCV: %.2f\n", ours / peer }'
 run "$ALL" "$BIN/Effects" --benchmark_filter='GaussianBlur(ExistingTarget)?/5/|OpenCVGaussianBlur(NewImage)?/5/'
 # Flood fills over most of a 4096 x 4096 layer beside cv::floodFill.
 run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
@@ -50,6 +57,13 @@ echo "$THUMBS" | awk '/big_library:0/ { alone = $2 } /big_library:1/ { big = $2 
 # One playback frame's work (canvas view and the playback palettes) on one
 # core, X server and llvmpipe included, against the 41.7 ms frame.
 run "$ONE" xvfb-run -a -s "-screen 0 1600x900x24" "$BIN/PlaybackFrame"
+# One stage frame at 1920 x 1080 in the Fast mode beside the same triangles
+# drawn in plain GL 2.1, 1 and 10 copies of the model, on all cores
+# (llvmpipe's own threads).
+STAGE=$(run "$ALL" "$BIN/StageFrame" --benchmark_filter='BM_StageFrame/Fast/(1|10)/|BM_PlainGL21/(1|10)/')
+echo "$STAGE"
+echo "$STAGE" | awk '/PlainGL21\/1\// { p1 = $2 } /PlainGL21\/10\// { p10 = $2 } /Fast\/1\// { f1 = $2 } /Fast\/10\// { f10 = $2 }
+  END { if (p1 > 0 && p10 > 0) printf "stage frame, Fast / plain GL 2.1: %.2f at 1 copy, %.2f at 10\n", f1 / p1, f10 / p10 }'
 # Saving and loading a panel with a 160 MiB canvas beside one libdeflate stream.
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg); cores $ALL: PanelFile"
 taskset -c "$ALL" "$BIN/PanelFile" --benchmark_filter='LibdeflateCompress/1|PanelSave|PanelLoad' \

@@ -67,10 +67,12 @@ void DrawGL2StageViewOverlays::renderOverscanOverlay(G3D::RenderDevice* rd, Canv
     const Vector2 view = rd->viewport().wh();
     const Rect2D c = fittedCanvas(view, canvasSize);
     if (!c.isEmpty()) {
-        m_rect.drawFill(rd, Rect2D::xyxy(0, 0, view.x, c.y0()), 0, color);
-        m_rect.drawFill(rd, Rect2D::xyxy(0, c.y1(), view.x, view.y), 0, color);
-        m_rect.drawFill(rd, Rect2D::xyxy(0, c.y0(), c.x0(), c.y1()), 0, color);
-        m_rect.drawFill(rd, Rect2D::xyxy(c.x1(), c.y0(), view.x, c.y1()), 0, color);
+        // A canvas of the view's own shape leaves two of the bands, or all
+        // four, without area: they would cover no pixel.
+        const Rect2D bands[] = {Rect2D::xyxy(0, 0, view.x, c.y0()), Rect2D::xyxy(0, c.y1(), view.x, view.y),
+                                Rect2D::xyxy(0, c.y0(), c.x0(), c.y1()), Rect2D::xyxy(c.x1(), c.y0(), view.x, c.y1())};
+        for (const Rect2D& band : bands)
+            if (band.width() > 0 && band.height() > 0) m_rect.drawFill(rd, band, 0, color);
     }
     rd->pop2D();
 }

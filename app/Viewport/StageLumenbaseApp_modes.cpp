@@ -109,20 +109,84 @@ void StageLumenbaseApp::renderFast(RenderDevice* rd, const G3D::Array<std::share
     rd->setBlendFunc(RenderDevice::BLEND_ONE, RenderDevice::BLEND_ZERO);
     const Color3 light = lightColor * lightIntensity * 0.7f;
     const Color3 ambient = Color3::white() * environmentIntensity * 0.1f;
-    for (const auto& surface : surfaces) {
-        const auto* u = dynamic_cast<const G3D::UniversalSurface*>(surface.get());
-        if (!u || !u->hasGPUGeometry()) continue;
-        rd->setObjectToWorldMatrix(u->frame());
-        G3D::Args args;
-        args.setUniform("lightColor", light);
-        args.setUniform("ambientColor", ambient);
-        args.setUniform("color",
-                        u->material() ? u->material()->specification().lambertianConstant.rgb() : Color3::white());
-        args.setAttributeArray("vertex", u->gpuPositions());
-        args.setAttributeArray("normal", u->gpuNormals());
-        args.setIndexStream(u->gpuIndices());
-        args.setPrimitiveType(u->primitive());
-        rd->apply(m_fastShader, args);
+    const auto colorOf = [](const G3D::UniversalSurface& u) {
+        return u.material() ? u.material()->specification().lambertianConstant.rgb() : Color3::white();
+    };
+    // Every surface draws with the one program: it is bound and the light
+    // sent once, not bound, sent everything and unbound again per surface
+    // (on the software rasteriser that is most of a small frame's draw).
+    const G3D::Shader::Program* program = m_fastShader ? m_fastShader->programFor(G3D::Args()) : nullptr;
+    if (!program || !program->glProgramID) {
+        // No program: the renderer's own fall-back, draw by draw.
+        for (const auto& surface : surfaces) {
+            const auto* u = dynamic_cast<const G3D::UniversalSurface*>(surface.get());
+            if (!u || !u->hasGPUGeometry()) continue;
+            rd->setObjectToWorldMatrix(u->frame());
+            G3D::Args args;
+            args.setUniform("lightColor", light);
+            args.setUniform("ambientColor", ambient);
+            args.setUniform("color", colorOf(*u));
+            args.setAttributeArray("vertex", u->gpuPositions());
+            args.setAttributeArray("normal", u->gpuNormals());
+            args.setIndexStream(u->gpuIndices());
+            args.setPrimitiveType(u->primitive());
+            rd->apply(m_fastShader, args);
+        }
+    } else {
+        const GLuint id = program->glProgramID;
+        glUseProgram(id);
+        const auto uniform = [&](const char* name) {
+            const auto it = program->uniforms.find(name);
+            return it == program->uniforms.end() ? -1 : it->second.first;
+        };
+        const GLint lightAt = uniform("lightColor"), ambientAt = uniform("ambientColor"), colorAt = uniform("color");
+        if (lightAt >= 0) glUniform3f(lightAt, light.r, light.g, light.b);
+        if (ambientAt >= 0) glUniform3f(ambientAt, ambient.r, ambient.g, ambient.b);
+        const GLint vertexAt = glGetAttribLocation(id, "vertex"), normalAt = glGetAttribLocation(id, "normal");
+        // Floats per element from the stride, as single draws take them.
+        // The arrays stay enabled from one surface to the next.
+        bool vertexOn = false, normalOn = false;
+        const auto attribute = [](GLint location, const G3D::AttributeArray& a, bool& on) {
+            if (location < 0) return false;
+            if (!a.valid()) {
+                if (on) glDisableVertexAttribArray(GLuint(location));
+                on = false;
+                return false;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, a.buffer()->openGLVertexBufferID());
+            if (!on) glEnableVertexAttribArray(GLuint(location));
+            on = true;
+            // GL takes a buffer offset as a pointer.
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            const void* offset = reinterpret_cast<const void*>(a.offset());
+            glVertexAttribPointer(GLuint(location), int(a.stride() / sizeof(float)), GL_FLOAT, GL_FALSE,
+                                  GLsizei(a.stride()), offset);
+            return true;
+        };
+        for (const auto& surface : surfaces) {
+            const auto* u = dynamic_cast<const G3D::UniversalSurface*>(surface.get());
+            if (!u || !u->hasGPUGeometry()) continue;
+            rd->setObjectToWorldMatrix(u->frame());
+            if (colorAt >= 0) {
+                const Color3 c = colorOf(*u);
+                glUniform3f(colorAt, c.r, c.g, c.b);
+            }
+            const bool positions = attribute(vertexAt, u->gpuPositions(), vertexOn);
+            attribute(normalAt, u->gpuNormals(), normalOn);
+            const G3D::IndexStream& indices = u->gpuIndices();
+            if (indices.valid() && indices.size() > 0) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.buffer()->openGLVertexBufferID());
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
+                const void* first = reinterpret_cast<const void*>(indices.offset());
+                glDrawElements(GLenum(u->primitive()), indices.size(),
+                               indices.stride() == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, first);
+            } else if (positions && u->gpuPositions().size() > 0) {
+                glDrawArrays(GLenum(u->primitive()), 0, u->gpuPositions().size());
+            }
+        }
+        if (vertexOn) glDisableVertexAttribArray(GLuint(vertexAt));
+        if (normalOn) glDisableVertexAttribArray(GLuint(normalAt));
+        glUseProgram(0);
     }
     rd->endIndexedPrimitives();
     rd->popState();

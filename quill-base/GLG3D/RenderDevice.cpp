@@ -485,22 +485,23 @@ void RenderDevice::apply(const std::shared_ptr<Shader>& shader, Args& args) {
         enabled.push_back(GLuint(location));
     };
 
-    std::shared_ptr<VertexBuffer> rectBuffer;
     if (args.hasRect()) {
         const Rect2D& r = args.rect();
         const float z = args.rectDepth();
         const float data[] = {r.x0(), r.y0(), z, 1, r.x0(), r.y1(), z, 1, r.x1(), r.y1(), z, 1,
                               r.x1(), r.y0(), z, 1, 0,      1,      0, 0, 1,      0,      1, 1};
-        rectBuffer = VertexBuffer::create(sizeof(data), VertexBuffer::WRITE_EVERY_FRAME);
-        rectBuffer->allocate(sizeof(data));
-        std::memcpy(rectBuffer->data(), data, sizeof(data));
-        const GLuint buffer = rectBuffer->openGLVertexBufferID();
-        enable(0, buffer, 4, 0, 0);
-        if (program) {
-            const GLint tex = glGetAttribLocation(id, "g3d_TexCoord0");
-            if (tex >= 0) enable(tex, buffer, 2, 0, 16 * sizeof(float));
+        // Four corners sent as they are drawn: a buffer object made, filled
+        // and let go for every rectangle cost more than the draw.
+        const GLint tex = program ? glGetAttribLocation(id, "g3d_TexCoord0") : -1;
+        glBegin(GL_TRIANGLE_FAN);
+        for (int k = 0; k < 4; ++k) {
+            if (tex > 0) glVertexAttrib2f(GLuint(tex), data[16 + 2 * k], data[17 + 2 * k]);
+            glVertexAttrib4f(0, data[4 * k], data[4 * k + 1], data[4 * k + 2], data[4 * k + 3]);
         }
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glEnd();
+        // The corners leave the texture coordinate's current value as every
+        // draw without its array finds it.
+        if (tex > 0) glVertexAttrib4f(GLuint(tex), 0, 0, 0, 1);
     } else {
         int count = -1;
         for (const auto& [name, attribute] : args.attributeArrays()) {
