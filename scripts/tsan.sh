@@ -30,6 +30,12 @@ fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
   QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests "${worker_targets[@]}"
 filter=${1:-'*'}
+# A filter that matches no core case is a mistake, not a clean run.
+cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ' || true)
+if ((cases == 0)); then
+  echo "tsan: no core case matches the filter '$filter' (QuillCoreTests --gtest_list_tests lists them)" >&2
+  exit 1
+fi
 # halt_on_error: the first report fails the run; the suppressions cover only
 # uninstrumented libraries (scripts/tsan.supp says which and why); a longer
 # history keeps the stacks of accesses made inside oneTBB's workers, which
@@ -54,7 +60,6 @@ for i in "${!pids[@]}"; do
   fi
 done
 ((failed == 0)) || exit 1
-cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ')
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
@@ -87,8 +92,9 @@ TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0 verbosity=1 log_path=$kill_logs/tsa
 kill_pid=$!
 "$display" "$BUILD_DIR/bin/QuillAppTests" --gtest_filter='PanelThumbnailLoader.*:DrawSkiaTimeline.*:DrawSkiaThumbnails.*'
 "$display" "$BUILD_DIR/bin/QuillScriptEditorTests" --gtest_filter='ScriptEditorPaletteTest.*'
-# Export tests start outside tools that check their files, from threaded
-# processes too.
+# Every other case of the workers' tests, the asset palette's and its drops'
+# among them (their thumbnail runs). Export tests start outside tools that
+# check their files, from threaded processes too.
 TSAN_OPTIONS="$TSAN_OPTIONS die_after_fork=0" "$display" "$BUILD_DIR/bin/QuillWorkerTests" --gtest_filter='-SaveAllKill.*'
 kill_status=0
 wait "$kill_pid" || kill_status=$?
@@ -103,4 +109,5 @@ fi
 echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
   "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)," \
   "QuillAppTests' thumbnail loader and timeline drawer, QuillScriptEditorTests' script runs, QuillWorkerTests" \
-  "(the save-all kill test and its $((sanitized - 1)) helpers each under the sanitizer)"
+  "(the asset palette's cases among them; the save-all kill test and its $((sanitized - 1)) helpers each under" \
+  "the sanitizer)"

@@ -1,6 +1,7 @@
 #include "UI/QUpdateAssetThumbnailsThread.h"
 #include "Application.h"
 #include "AssetEntry.h"
+#include "ThreadHandOff.h"
 #include <map>
 
 namespace {
@@ -22,4 +23,14 @@ void QUpdateAssetThumbnailsThread::stopAndJoin() {
     wait();
 }
 
-void QUpdateAssetThumbnailsThread::run() { m_run.run(); }
+bool QUpdateAssetThumbnailsThread::wait(QDeadlineTimer deadline) {
+    const bool ended = QThread::wait(deadline);
+    if (ended) threadorder::tookOver(static_cast<const QThread*>(this));
+    return ended;
+}
+
+void QUpdateAssetThumbnailsThread::run() {
+    m_run.run();
+    // The end the owner waits for inside Qt (wait above).
+    threadorder::handOff(static_cast<QThread*>(this));
+}

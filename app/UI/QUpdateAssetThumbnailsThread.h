@@ -14,6 +14,10 @@ public:
     void requestStop() { m_run.requestStop(); }
     // After the run: files whose size or date changed (fields updated).
     const std::vector<std::string>& changedFiles() const { return m_run.changedFiles(); }
+    // Waits for the run's end; once it has ended, what the run wrote (the
+    // entries' previews, changedFiles()) is this thread's to read. Hides
+    // QThread::wait, as the sanitizer cannot see Qt's own wait.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Stop request, then wait for the end.
     void stopAndJoin();
 

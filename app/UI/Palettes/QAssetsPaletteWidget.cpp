@@ -438,6 +438,8 @@ void QAssetsPaletteWidget::showEvent(QShowEvent* event) {
 
 void QAssetsPaletteWidget::stopThumbnails() {
     if (!m_thumbnailsThread) return;
+    // An end already queued belongs to this run, not to the next one.
+    ++m_thumbnailsRun;
     m_thumbnailsThread->disconnect(this);
     m_thumbnailsThread->stopAndJoin();
     delete m_thumbnailsThread;
@@ -556,7 +558,12 @@ void QAssetsPaletteWidget::updateUI() {
         m_progressWidget->show();
         m_progressSpinner->start();
         m_thumbnailsThread = new QUpdateAssetThumbnailsThread(ratio());
-        connect(m_thumbnailsThread, &QThread::finished, this, &QAssetsPaletteWidget::finishProgressBarSlot);
+        // A queued end outlives a disconnect: one of a run stopped meanwhile
+        // would wait for the next run on the GUI thread and delete it.
+        const uint64_t run = ++m_thumbnailsRun;
+        connect(m_thumbnailsThread, &QThread::finished, this, [this, run] {
+            if (run == m_thumbnailsRun) finishProgressBarSlot();
+        });
         m_thumbnailsThread->start(QThread::InheritPriority);
     }
 

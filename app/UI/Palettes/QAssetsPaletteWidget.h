@@ -3,6 +3,7 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include <QModelIndex>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -178,6 +179,8 @@ private:
     std::weak_ptr<AssetEntry> m_filledRoot;
     QWaitingspinnerwidget* m_progressSpinner = nullptr;
     QUpdateAssetThumbnailsThread* m_thumbnailsThread = nullptr;
+    // Counts runs started and stopped: the number a run's end carries.
+    uint64_t m_thumbnailsRun = 0;
     bool m_showLibraryColumn = false;
     bool m_showTypeColumn = true;
     bool m_showModifiedColumn = true;

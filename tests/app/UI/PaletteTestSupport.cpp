@@ -227,6 +227,12 @@ PaletteTest::~PaletteTest() {
     out = m_savedOut;
 }
 
+std::string PaletteTest::log() const {
+    m_log.flush();
+    std::lock_guard<std::mutex> lock(debugLogMutex());
+    return m_logText;
+}
+
 TestPalette* PaletteTest::makePalette(const TestPalette::Spec& spec) {
     owned.push_back(std::make_unique<TestPalette>(spec));
     app.registerPalette(owned.back().get());

@@ -1,6 +1,7 @@
 #pragma once
 #include "FakeApplication.h"
 #include "CommandHarness.h"
+#include "DebugLog.h"
 #include "FakeWorkspace.h"
 #include "TempDir.h"
 #include "UI/Palettes/QPaletteWidget.h"
@@ -205,7 +206,9 @@ protected:
     ~PaletteTest() override;
 
     TestPalette* makePalette(const TestPalette::Spec& spec);
-    std::string log() const { return m_log.str(); }
+    // What the program logged since the fixture began, a line still being
+    // written included.
+    std::string log() const;
 
 public:
     // Lets queued events and timers run for a while.
@@ -218,7 +221,14 @@ protected:
     std::vector<std::unique_ptr<TestPalette>> owned;
 
 private:
-    std::ostringstream m_log;
+    // Workers (the asset thumbnails) log while the test reads: the capture
+    // is locked as the program's log is, which an ostringstream is not.
+    struct AppendLine {
+        std::string* text;
+        void operator()(const std::string& line) const { *text += line; }
+    };
+    std::string m_logText;
+    mutable basic_debuglog_stream<char, AppendLine> m_log{AppendLine{&m_logText}};
     std::ostream* m_savedOut;
 };
 

@@ -518,6 +518,32 @@ TEST_F(AssetsPaletteTest, AStoppedRunEndsAfterTheEntryInHand) {
     (void)took;
 }
 
+// "Rebuild List" stops the run going and starts another; the stopped run's
+// end, already queued, must not end the new run: it waited on the GUI
+// thread for the whole new pass and then deleted it.
+TEST_F(AssetsPaletteTest, TheQueuedEndOfAStoppedRunLeavesTheNextRunGoing) {
+    open();
+    palette->setRebuildAction();
+    QUpdateAssetThumbnailsThread* first = palette->thumbnailsThread();
+    ASSERT_TRUE(first);
+    // The run ends while no event is handled: its end waits in the queue.
+    ASSERT_TRUE(first->wait());
+    // Enough pictures that the next pass lasts well past the settling.
+    for (int i = 0; i < 300; ++i) writePng(local + "/Props/many" + std::to_string(i) + ".png", 300, 200, Qt::gray);
+    palette->setRebuildAction();
+    QUpdateAssetThumbnailsThread* second = palette->thumbnailsThread();
+    ASSERT_TRUE(second);
+    settle();
+    ASSERT_EQ(palette->thumbnailsThread(), second) << "the stopped run's end ended the next run";
+    EXPECT_TRUE(second->isRunning());
+    int without = 0;
+    for (auto& [path, entry] : app.assets()) {
+        std::lock_guard<std::mutex> guard(entry->lock);
+        if (!entry->preview) ++without;
+    }
+    EXPECT_GT(without, 0) << "the GUI thread waited for the whole pass";
+}
+
 TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
     open();
     finishThumbnails();
