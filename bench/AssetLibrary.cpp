@@ -6,7 +6,8 @@
 // runs, a reader takes every entry's lock in turn as the GUI thread does:
 // the longest wait is reported (ms_gui_wait_max), as is the time a stop
 // request takes to end the run (ms_stop). The pairs run on 20 and on 200
-// pictures; QUILL_BENCH_PICTURES caps the count (a quick run).
+// pictures; QUILL_BENCH_PICTURES sets one count for all (the `pictures`
+// counter says what ran).
 #include "AssetEntry.h"
 #include "FakeApplication.h"
 #include "FakeWorkspace.h"
@@ -161,10 +162,10 @@ BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int pictureCount(int wanted) {
     const char* n = std::getenv("QUILL_BENCH_PICTURES");
-    return n ? std::clamp(std::atoi(n), 1, wanted) : wanted;
+    return n ? std::max(1, std::atoi(n)) : wanted;
 }
 
-// A library of `wanted` (or the capped count of) different 4000 x 3000
+// A library of `wanted` (or QUILL_BENCH_PICTURES) different 4000 x 3000
 // pictures; a bigger library holds the smaller one's pictures and more.
 Library& pictureLibrary(int wanted) {
     const int count = pictureCount(wanted);
