@@ -5,8 +5,9 @@
 // beside `vipsthumbnail` making the same 180 x 100 boxes. While the worker
 // runs, a reader takes every entry's lock in turn as the GUI thread does:
 // the longest wait is reported (ms_gui_wait_max), as is the time a stop
-// request takes to end the run (ms_stop). QUILL_BENCH_PICTURES sets the
-// picture count (20 unless set; the full figure is 1000).
+// request takes to end the run (ms_stop). The pairs run on 20 and on 200
+// pictures; QUILL_BENCH_PICTURES sets one count for all (the `pictures`
+// counter says what ran).
 #include "AssetEntry.h"
 #include "FakeApplication.h"
 #include "FakeWorkspace.h"
@@ -21,12 +22,14 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -76,11 +79,14 @@ struct Library {
 
 // The shared fixtures, made on first use and freed by main() while the
 // application still runs, so their project folders go with them.
-std::unique_ptr<Library> bigFixture, pictureFixture;
+std::unique_ptr<Library> bigFixture;
+std::map<int, std::unique_ptr<Library>> pictureFixtures;
+std::unique_ptr<quilltest::TempDir> pictureFiles; // made once, copied into each library
 
 void releaseLibraries() {
     bigFixture.reset();
-    pictureFixture.reset();
+    pictureFixtures.clear();
+    pictureFiles.reset();
 }
 
 Library& bigLibrary() {
@@ -154,26 +160,35 @@ void BM_FindPrintf(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int pictureCount() {
+int pictureCount(int wanted) {
     const char* n = std::getenv("QUILL_BENCH_PICTURES");
-    return n ? std::max(1, std::atoi(n)) : 20;
+    return n ? std::max(1, std::atoi(n)) : wanted;
 }
 
-Library& pictureLibrary() {
-    if (!pictureFixture) {
-        pictureFixture = std::make_unique<Library>();
-        Library* l = pictureFixture.get();
+// A library of `wanted` (or QUILL_BENCH_PICTURES) different 4000 x 3000
+// pictures; a bigger library holds the smaller one's pictures and more.
+Library& pictureLibrary(int wanted) {
+    const int count = pictureCount(wanted);
+    std::unique_ptr<Library>& fixture = pictureFixtures[count];
+    if (!fixture) {
+        if (!pictureFiles) pictureFiles = std::make_unique<quilltest::TempDir>("quill-bench-pictures");
         QImage image(4000, 3000, QImage::Format_RGB888);
-        for (int i = 0; i < pictureCount(); ++i) {
-            image.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
-            QPainter painter(&image);
-            painter.fillRect(i * 10 % 3000, 500, 800, 900, Qt::black);
-            painter.end();
-            image.save(QString::fromStdString(l->local + "/picture " + std::to_string(i) + ".jpg"), "JPG", 90);
+        fixture = std::make_unique<Library>();
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "picture " + std::to_string(i) + ".jpg";
+            const std::string made = pictureFiles->path() + "/" + name;
+            if (!fs::exists(made)) {
+                image.fill(QColor::fromHsv((i * 37) % 360, 200, 220));
+                QPainter painter(&image);
+                painter.fillRect(i * 10 % 3000, 500, 800, 900, Qt::black);
+                painter.end();
+                image.save(QString::fromStdString(made), "JPG", 90);
+            }
+            fs::copy_file(made, fixture->local + "/" + name);
         }
-        l->rebuild();
+        fixture->rebuild();
     }
-    return *pictureFixture;
+    return *fixture;
 }
 
 // With big_library:1 a 50,000-entry library is scanned into the process
@@ -188,7 +203,7 @@ void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
         big.app.setAssetRoot(std::make_shared<AssetEntry>());
         ::malloc_trim(0);
     }
-    Library& library = pictureLibrary();
+    Library& library = pictureLibrary(int(state.range(1)));
     double longestWait = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -213,19 +228,18 @@ void BM_ThumbnailsOnTheWorker(benchmark::State& state) {
         }
         worker.join();
     }
-    state.counters["pictures"] = pictureCount();
+    state.counters["pictures"] = pictureCount(int(state.range(1)));
     state.counters["ms_gui_wait_max"] = longestWait;
 }
 BENCHMARK(BM_ThumbnailsOnTheWorker)
-    ->ArgName("big_library")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"big_library", "pictures"})
+    ->ArgsProduct({{0, 1}, {20, 200}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
 
 void BM_StopARunningPass(benchmark::State& state) {
-    Library& library = pictureLibrary();
+    Library& library = pictureLibrary(20);
     double stop = 0;
     for (auto _ : state) {
         for (auto& [path, entry] : library.app.assets()) entry->preview.reset();
@@ -244,15 +258,21 @@ BENCHMARK(BM_StopARunningPass)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 // The peer: vipsthumbnail making the same boxes of the same files.
 void BM_Vipsthumbnail(benchmark::State& state) {
-    Library& library = pictureLibrary();
+    Library& library = pictureLibrary(int(state.range(0)));
     quilltest::TempDir target("quill-vips");
     const std::string command =
         "vipsthumbnail --size=180x100 -o '" + target.path() + "/%s.png' '" + library.local + "'/*.jpg > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("vipsthumbnail failed (libvips-tools)");
-    state.counters["pictures"] = pictureCount();
+    state.counters["pictures"] = pictureCount(int(state.range(0)));
 }
-BENCHMARK(BM_Vipsthumbnail)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Vipsthumbnail)
+    ->ArgName("pictures")
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

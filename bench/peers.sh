@@ -48,12 +48,15 @@ echo "$LOAD_PAIR" | awk '/PanelLoad\/threads:1/ { ours = $2 } /LibdeflateDecompr
   END { if (ours > 0 && peer > 0) printf "panel load, one thread / libdeflate inflate of the same bytes: %.2f\n", ours / peer
         if (ours > 0 && isal > 0) printf "panel load, one thread / ISA-L inflate of the same bytes: %.2f\n", ours / isal }'
 # Asset thumbnails of the same 4000 x 3000 JPEG pictures beside
-# vipsthumbnail making the same 180 x 100 boxes, alone and with a
-# 50,000-entry library scanned into our process; pinned to the same cores.
+# vipsthumbnail making the same 180 x 100 boxes, 20 and 200 pictures, alone
+# and with a 50,000-entry library scanned into our process; pinned to the
+# same cores.
 THUMBS=$(run "$ALL" "$BIN/AssetLibrary" --benchmark_filter='ThumbnailsOnTheWorker|Vipsthumbnail')
 echo "$THUMBS"
-echo "$THUMBS" | awk '/big_library:0/ { alone = $2 } /big_library:1/ { big = $2 } /Vipsthumbnail/ { peer = $2 }
-  END { if (peer > 0) printf "thumbnails / vipsthumbnail: %.2f alone, %.2f with a 50,000-entry library\n", alone / peer, big / peer }'
+echo "$THUMBS" | awk '{ n = $1; sub(/.*pictures:/, "", n); sub(/\/.*/, "", n) }
+  /big_library:0/ { alone[n] = $2 } /big_library:1/ { big[n] = $2 } /Vipsthumbnail/ { peer[n] = $2 }
+  END { for (n in peer) if (peer[n] > 0)
+          printf "thumbnails / vipsthumbnail, %s pictures: %.2f alone, %.2f with a 50,000-entry library\n", n, alone[n] / peer[n], big[n] / peer[n] }'
 # One playback frame's work (canvas view and the playback palettes) on one
 # core, X server and llvmpipe included, against the 41.7 ms frame.
 run "$ONE" xvfb-run -a -s "-screen 0 1600x900x24" "$BIN/PlaybackFrame"

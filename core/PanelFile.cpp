@@ -26,7 +26,6 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -35,70 +34,6 @@ constexpr int64_t headerBytes = 1024;
 // Fields of the header other than the uuid take 32 bytes.
 constexpr size_t maxHeaderUuidBytes = headerBytes - 32;
 const char* const endMark = " OK!";
-
-// Memory of section reads, kept for the next load: panels load one after
-// another (playback, the organiser), and fresh pages cost more than the
-// read itself. Kept buffers are marked free for the system, which takes their
-// pages back when it runs short (they then come back zeroed).
-class SectionMemory {
-public:
-    static SectionMemory& shared() {
-        static SectionMemory* memory = new SectionMemory; // used until exit
-        return *memory;
-    }
-    // An empty buffer for `bytes`: the smallest kept one that holds them,
-    // else the largest kept (which grows), else a new one.
-    G3D::LargeByteVector take(size_t bytes) {
-        G3D::LargeByteVector out;
-        if (bytes < minBytes) return out;
-        std::lock_guard<std::mutex> hold(m_lock);
-        auto best = m_kept.end();
-        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-            if (best == m_kept.end()) {
-                best = it;
-                continue;
-            }
-            const size_t c = it->capacity(), b = best->capacity();
-            const bool better = c >= bytes ? b < bytes || c < b : b < bytes && c > b;
-            if (better) best = it;
-        }
-        if (best != m_kept.end()) {
-            out.swap(*best);
-            m_kept.erase(best);
-        }
-        out.clear();
-        return out;
-    }
-    void give(G3D::LargeByteVector&& buffer) {
-        G3D::LargeByteVector held(std::move(buffer));
-        const size_t capacity = held.capacity();
-        if (capacity < minBytes || capacity > maxBytes) return;
-#if defined(MADV_FREE)
-        // Large buffers start on a huge-page boundary: whole huge pages only.
-        const uintptr_t start = reinterpret_cast<uintptr_t>(held.data());
-        if (start % hugePage == 0) ::madvise(held.data(), capacity / hugePage * hugePage, MADV_FREE);
-#endif
-        G3D::LargeByteVector dropped;
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_kept.push_back(std::move(held));
-        if (m_kept.size() > keptBuffers) {
-            auto smallest = std::min_element(m_kept.begin(), m_kept.end(),
-                                             [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
-            dropped.swap(*smallest);
-            m_kept.erase(smallest);
-        }
-    }
-
-private:
-    static constexpr size_t hugePage = size_t(2) << 20;
-    // A section's read; smaller buffers cost little to make, larger ones
-    // are not worth holding.
-    static constexpr size_t keptBuffers = 1;
-    static constexpr size_t minBytes = hugePage;
-    static constexpr size_t maxBytes = size_t(256) << 20;
-    std::mutex m_lock;
-    std::vector<G3D::LargeByteVector> m_kept;
-};
 
 // Inflates one compressed block (content size, zlib stream). Null when the
 // block is damaged: it does not inflate, inflates to nothing or to more than
@@ -113,27 +48,32 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
     }
 }
 
-// A section inflated into memory its tiles may keep (Tile::RecordMemory)
-// as it is read, so that the tiles moved into place there are moved while
-// their bytes are still in the cache.
+// A section read from its file and inflated into memory its tiles may keep
+// (Tile::RecordMemory) as the reader asks for bytes: the file is read a
+// little ahead of the inflater, so its bytes are inflated from the cache,
+// and the tiles moved into place are moved while theirs are still there.
 class SectionStream : public G3D::BinaryInput {
 public:
-    SectionStream(std::unique_ptr<Tile::RecordMemory> memory, const G3D::LargeByteVector& block)
+    SectionStream(std::unique_ptr<Tile::RecordMemory> memory, std::unique_ptr<BoundedFileReader> file, int64_t streamAt,
+                  uint64_t streamBytes)
         : G3D::BinaryInput(memory->data(), 0, G3D::G3D_LITTLE_ENDIAN, false, false), m_memory(std::move(memory)),
-          m_inflater(block.data() + 4, block.size() - 4) {
+          m_file(std::move(file)), m_at(streamAt), m_end(streamAt + int64_t(streamBytes)),
+          m_inflater([this](uint8_t* dst, size_t room) { return readFile(dst, room); }, readBytes) {
         m_bound = m_memory->size();
     }
     Tile::RecordMemory& memory() { return *m_memory; }
     // Inflates what the reader left, checking the whole stream as a load
     // always has: false when it is damaged, fails its check, inflates to
-    // nothing or to more than its content size.
+    // nothing or to more than its content size, or its file cannot be read.
     bool finish() {
         while (extend(m_length + 1)) {}
         // The room may have ended just before the stream's trailer.
         if (!m_inflater.finished() && !m_inflater.failed()) m_inflater.next(m_memory->data() + m_length, 0);
+        m_file.reset();
         return m_inflater.finished() && m_length > 0;
     }
-    bool damaged() const { return m_inflater.failed(); }
+    // Whether the file failed (was cut short, say) rather than the stream.
+    bool unreadable() const { return m_inflater.sourceFailed(); }
 
 protected:
     bool extend(size_t end) override {
@@ -153,50 +93,31 @@ protected:
     }
 
 private:
+    // A read of the compressed stream: a little more than half a step's
+    // worth at the canvases' usual ratio, so that it stays in the cache
+    // beside the bytes it inflates to.
+    static constexpr size_t readBytes = size_t(128) << 10;
+    int64_t readFile(uint8_t* dst, size_t room) {
+        const size_t n = size_t(std::min<int64_t>(int64_t(room), m_end - m_at));
+        if (!m_file || !m_file->readInto(m_at, n, dst)) return -1;
+        m_at += int64_t(n);
+        return int64_t(n);
+    }
     std::unique_ptr<Tile::RecordMemory> m_memory;
+    std::unique_ptr<BoundedFileReader> m_file;
+    int64_t m_at, m_end;
     ParallelZlib::Inflater m_inflater;
 };
 
-// The section's input, null when its block cannot be inflated at all,
-// and the compressed block it inflates, kept for the next load after it.
-struct SectionInput {
-    SectionInput() = default;
-    SectionInput(SectionInput&&) = default;
-    SectionInput& operator=(SectionInput&&) = default;
-    ~SectionInput() {
-        in.reset();
-        SectionMemory::shared().give(std::move(block));
-    }
-    std::unique_ptr<SectionStream> in;
-    G3D::LargeByteVector block;
-    explicit operator bool() const { return in != nullptr; }
-};
-
-// As inflateBlock, into a RecordMemory, inflated as it is read: the
-// reader must call finish() on it.
-SectionInput inflateSection(G3D::LargeByteVector&& compressed) {
-    SectionInput out;
-    out.block = std::move(compressed);
-    const G3D::LargeByteVector& block = out.block;
-    if (block.size() < 4) return out;
-    const uint64_t content =
-        uint64_t(block[0]) | uint64_t(block[1]) << 8 | uint64_t(block[2]) << 16 | uint64_t(block[3]) << 24;
-    const size_t zlen = block.size() - 4;
-    // Never allocate more than the stream could possibly inflate to.
-    if (content == 0 || content > G3D::Compression::kMaxDeflateRatio * uint64_t(zlen) + 64) return out;
-    auto memory = std::make_unique<Tile::RecordMemory>(size_t(content));
-    if (!memory->data()) return out;
-    out.in = std::make_unique<SectionStream>(std::move(memory), block);
-    if (out.in->damaged()) out.in.reset();
-    return out;
-}
-
-SectionInput readSection(const PanelData& d, const std::string& kind, int64_t offset, uint32_t size,
-                         std::string& error) {
+// Opens one section (content size, zlib stream) for reading: null, with the
+// error given, when its file cannot be read or its content size could not
+// come from its stream. The reader must call finish() on it.
+std::unique_ptr<SectionStream> readSection(const PanelData& d, const std::string& kind, int64_t offset, uint32_t size,
+                                           std::string& error) {
     const std::string path = d.currentFilePath;
     if (!QuillCoreFileSystem::exists(path)) {
         error += "Panel File does not exist \"" + path + "\".\n";
-        return {};
+        return nullptr;
     }
     *out << "+ --------------------------------- +" << std::endl;
     *out << "  LOAD " << kind << ":  " << d.name << "  |  " << d.uuid << std::endl;
@@ -205,24 +126,35 @@ SectionInput readSection(const PanelData& d, const std::string& kind, int64_t of
     *out << "  " << offset << "  " << size << std::endl;
     *out << "+ --------------------------------- +" << std::endl;
 
-    SectionMemory& memory = SectionMemory::shared();
-    G3D::LargeByteVector block;
-    {
-        BoundedFileReader file(path);
-        if (!file.isOpen()) {
-            error += kind + " Panel File could not load.\n";
-            return {};
-        }
-        if (file.holds(offset, size)) block = memory.take(size);
-        if (!file.read(offset, size, block)) {
-            memory.give(std::move(block));
-            error += "Panel File " + kind + " could not load.\n";
-            return {};
-        }
+    auto file = std::make_unique<BoundedFileReader>(path);
+    if (!file->isOpen()) {
+        error += kind + " Panel File could not load.\n";
+        return nullptr;
     }
-    SectionInput in = inflateSection(std::move(block));
-    if (!in) error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
-    return in;
+    uint8_t sizeBytes[4] = {};
+    if (!file->holds(offset, size) || (size >= 4 && !file->readInto(offset, 4, sizeBytes))) {
+        error += "Panel File " + kind + " could not load.\n";
+        return nullptr;
+    }
+    const std::string damaged = "Panel File " + kind + " failed to decompress, file is corrupt.\n";
+    if (size < 4) {
+        error += damaged;
+        return nullptr;
+    }
+    const uint64_t content = uint64_t(sizeBytes[0]) | uint64_t(sizeBytes[1]) << 8 | uint64_t(sizeBytes[2]) << 16 |
+                             uint64_t(sizeBytes[3]) << 24;
+    const uint64_t zlen = size - 4;
+    // Never allocate more than the stream could possibly inflate to.
+    if (content == 0 || content > G3D::Compression::kMaxDeflateRatio * zlen + 64) {
+        error += damaged;
+        return nullptr;
+    }
+    auto memory = std::make_unique<Tile::RecordMemory>(size_t(content));
+    if (!memory->data()) {
+        error += damaged;
+        return nullptr;
+    }
+    return std::make_unique<SectionStream>(std::move(memory), std::move(file), offset + 4, zlen);
 }
 
 // What differs between the canvas section and the stage section; the
@@ -299,7 +231,7 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
 
     const std::string path = d.currentFilePath;
     const std::string kind = Traits::kind;
-    SectionInput in = readSection(d, kind, section.dataOffset, section.dataSize, error);
+    std::unique_ptr<SectionStream> in = readSection(d, kind, section.dataOffset, section.dataSize, error);
     if (!in) return finish(false);
 
     std::unique_ptr<T> object;
@@ -307,9 +239,9 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
     bool newer = false;
     // Full tiles keep their pixels in the section's memory.
     const size_t errorBefore = error.size();
-    std::optional<Tile::RecordMemory::Reading> reading(std::in_place, in.in->memory());
+    std::optional<Tile::RecordMemory::Reading> reading(std::in_place, in->memory());
     const bool read = readStream(error, "Panel " + kind + " could not load", inFile(path), [&] {
-        const uint16_t version = in.in->readUInt16();
+        const uint16_t version = in->readUInt16();
         if (version > Traits::version()) {
             Traits::logNewerVersion(version, section);
             error += "Panel File version not supported by this version of Quillmere.\n";
@@ -317,8 +249,8 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
             return false;
         }
         object = Traits::makeReading();
-        if (!Traits::read(*object, *in.in, version, d, legacyTexts, error)) return false;
-        if (in.in->readString() != endMark) {
+        if (!Traits::read(*object, *in, version, d, legacyTexts, error)) return false;
+        if (in->readString() != endMark) {
             error += "Panel File " + kind + " is corrupt, restore from your most recent backup.\n";
             return false;
         }
@@ -327,9 +259,10 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
     reading.reset();
     // The stream is checked whole whatever the reader made of it: a damaged
     // one loads nothing, as when it was inflated before reading.
-    if (!in.in->finish()) {
+    if (!in->finish()) {
         error.resize(errorBefore);
-        error += "Panel File " + kind + " failed to decompress, file is corrupt.\n";
+        error += in->unreadable() ? "Panel File " + kind + " could not load.\n"
+                                  : "Panel File " + kind + " failed to decompress, file is corrupt.\n";
         return finish(false);
     }
     if (!read) {

@@ -175,7 +175,37 @@ Inflater::Inflater(const uint8_t* src, size_t n) : m_state(new (std::nothrow) St
     s.avail_in = uint32_t(n);
 }
 
+Inflater::Inflater(Source source, size_t chunk)
+    : m_state(new (std::nothrow) State), m_source(std::move(source)),
+      m_chunk(new (std::nothrow) uint8_t[std::max<size_t>(chunk, 1)]), m_chunkBytes(std::max<size_t>(chunk, 1)) {
+    if (!m_state || !m_chunk || m_chunkBytes > std::numeric_limits<uint32_t>::max()) {
+        m_failed = true;
+        return;
+    }
+    inflate_state& s = m_state->isal;
+    isal_inflate_init(&s);
+    s.crc_flag = ISAL_ZLIB;
+    s.next_in = m_chunk.get();
+    s.avail_in = 0;
+}
+
 Inflater::~Inflater() = default;
+
+// The source's next bytes once the inflater has taken all it had (it keeps
+// a symbol cut at the end of one read for the next): false when there are
+// none or they cannot be read.
+bool Inflater::refill() {
+    inflate_state& s = m_state->isal;
+    if (!m_source || s.avail_in > 0) return false;
+    const int64_t got = m_source(m_chunk.get(), m_chunkBytes);
+    if (got < 0 || size_t(got) > m_chunkBytes) {
+        m_sourceFailed = true;
+        return false;
+    }
+    s.next_in = m_chunk.get();
+    s.avail_in = uint32_t(got);
+    return got > 0;
+}
 
 bool Inflater::finished() const { return !m_failed && m_state->isal.block_state == ISAL_BLOCK_FINISH; }
 
@@ -195,6 +225,10 @@ int64_t Inflater::next(uint8_t* dst, size_t room) {
             const size_t give = std::min(left, step);
             s.avail_out = uint32_t(give);
             left -= give;
+        }
+        if (s.avail_in == 0) {
+            refill();
+            if (m_sourceFailed) break;
         }
         const uint32_t in = s.avail_in, out = s.avail_out;
         if (isal_inflate(&s) != ISAL_DECOMP_OK) break;

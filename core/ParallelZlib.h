@@ -4,6 +4,7 @@
 #include "G3D/LargeBuffer.h"
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ParallelZlib {
@@ -41,6 +42,13 @@ int64_t inflate(const uint8_t* src, size_t n, uint8_t* dst, size_t capacity);
 class Inflater {
 public:
     Inflater(const uint8_t* src, size_t n);
+    // Fills up to `room` bytes at `dst` with the stream's next bytes: how
+    // many, 0 once they are all given, -1 when they cannot be read.
+    using Source = std::function<int64_t(uint8_t* dst, size_t room)>;
+    // Takes the stream from `source` `chunk` bytes at a time as it inflates,
+    // into one buffer of its own: each read lands in the cache just before
+    // it is inflated, and the stream is never in memory whole.
+    Inflater(Source source, size_t chunk);
     ~Inflater();
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -50,11 +58,18 @@ public:
     int64_t next(uint8_t* dst, size_t room);
     bool finished() const;
     bool failed() const { return m_failed; }
+    // Whether it failed because the source could not be read.
+    bool sourceFailed() const { return m_sourceFailed; }
 
 private:
+    bool refill();
     struct State;
     std::unique_ptr<State> m_state;
+    Source m_source;
+    std::unique_ptr<uint8_t[]> m_chunk;
+    size_t m_chunkBytes = 0;
     bool m_failed = false;
+    bool m_sourceFailed = false;
 };
 
 } // namespace ParallelZlib

@@ -3,6 +3,7 @@
 #include "ParallelZlib.h"
 #include "G3D/Compression.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <zlib.h>
@@ -193,6 +194,74 @@ TEST(ParallelZlib, InflaterPartsMayGoAnywhere) {
         EXPECT_EQ(inflater.failed(), !c.ok);
         if (c.ok) EXPECT_TRUE(joined == data);
         EXPECT_EQ(inflater.next(places[0].data(), 16), c.ok ? 0 : -1) << "after the end";
+    }
+}
+
+// A stream read from a source as it inflates: its reads may end anywhere,
+// even inside a symbol or the checksum, and a source that fails or ends
+// early fails the inflate, telling which of the two it was.
+TEST(ParallelZlib, InflaterReadsItsSourceAsItGoes) {
+    const std::vector<uint8_t> data = mixedBytes(5 * piece + 3);
+    ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 0, 6, 6, piece);
+    const std::vector<uint8_t> good(z.bytes.get(), z.bytes.get() + z.size);
+    std::vector<uint8_t> badSum = good;
+    badSum.back() ^= 1;
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& stream;
+        size_t chunk;      // the inflater's read size
+        size_t given;      // most bytes the source gives a read (0: all asked)
+        size_t failsAfter; // the source fails once it gave this many (0: never)
+        size_t endsAt;     // the source's bytes end here (0: the stream's end)
+        bool ok, sourceFailed;
+    };
+    const Case cases[] = {
+        {"one byte a read", good, 1, 0, 0, 0, true, false},
+        {"odd reads", good, 4099, 0, 0, 0, true, false},
+        {"reads shorter than asked", good, 65536, 1000, 0, 0, true, false},
+        {"one read for all", good, good.size() + 10, 0, 0, 0, true, false},
+        {"checksum changed", badSum, 4099, 0, 0, 0, false, false},
+        {"ends in the middle", good, 4099, 0, 0, good.size() / 2, false, false},
+        {"ends before the checksum", good, 4099, 0, 0, good.size() - 2, false, false},
+        {"fails in the middle", good, 4099, 0, good.size() / 2, 0, false, true},
+        {"fails at the first read", good, 4099, 0, 1, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t end = c.endsAt ? c.endsAt : c.stream.size();
+        size_t at = 0;
+        ParallelZlib::Inflater inflater(
+            [&](uint8_t* dst, size_t room) -> int64_t {
+                EXPECT_LE(room, c.chunk);
+                if (c.failsAfter && at + 1 >= c.failsAfter) return -1;
+                const size_t n = std::min({room, end - at, c.given ? c.given : room});
+                std::memcpy(dst, c.stream.data() + at, n);
+                at += n;
+                return int64_t(n);
+            },
+            c.chunk);
+        // Room to spare, so that a stream cut short is seen as such.
+        std::vector<uint8_t> out(data.size() + 17, 0xAB);
+        int64_t total = 0;
+        for (;;) {
+            const int64_t got =
+                inflater.next(out.data() + total, std::min<size_t>(out.size() - 1 - size_t(total), 70001));
+            if (got <= 0) {
+                if (got < 0) total = -1;
+                break;
+            }
+            total += got;
+        }
+        EXPECT_EQ(inflater.finished(), c.ok);
+        EXPECT_EQ(inflater.failed(), !c.ok);
+        EXPECT_EQ(inflater.sourceFailed(), c.sourceFailed);
+        EXPECT_EQ(out.back(), 0xAB) << "wrote past the room given";
+        if (c.ok) {
+            EXPECT_EQ(total, int64_t(data.size()));
+            EXPECT_EQ(std::memcmp(out.data(), data.data(), data.size()), 0);
+        } else {
+            EXPECT_EQ(total, -1);
+        }
     }
 }
 
