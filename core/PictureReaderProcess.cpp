@@ -53,8 +53,10 @@ void keepReader(std::unique_ptr<ChildProcessWorker> worker) {
     Readers& r = readers();
     std::unique_ptr<ChildProcessWorker> extra;
     std::lock_guard<std::mutex> guard(r.lock);
-    if (r.idle.size() < keptReaders) r.idle.push_back(std::move(worker));
-    else extra = std::move(worker);
+    if (r.idle.size() < keptReaders)
+        r.idle.push_back(std::move(worker));
+    else
+        extra = std::move(worker);
 }
 
 std::string whyNotDecoded(const std::string& reason) {
@@ -91,8 +93,7 @@ bool ask(const std::string& request, size_t head, const ChildProcessWorker::Plac
     std::unique_ptr<ChildProcessWorker> reader = takeReader();
     const int before = reader->started();
     std::string got, reason;
-    const bool answered =
-        reader->run(request, std::chrono::milliseconds(limitMs.load()), head, place, got, reason);
+    const bool answered = reader->run(request, std::chrono::milliseconds(limitMs.load()), head, place, got, reason);
     started += reader->started() - before;
     keepReader(std::move(reader));
     if (!answered) error = whyNotDecoded(reason);
@@ -214,10 +215,11 @@ std::string textureAnswer(const std::string& request) {
 std::shared_ptr<G3D::Image> decodeTexture(const void* bytes, size_t n, const std::string& filename) {
     uint32_t head[3] = {0, 0, 0};
     std::string text;
-    std::vector<char> pixels;
+    std::shared_ptr<G3D::Image> image;
     bool noMemory = false;
     // As for images: the rows must be as many bytes as the size and format
-    // say, within the largest side a texture may have.
+    // say, within the largest side a texture may have. They are read
+    // straight into the image's packed rows.
     const auto place = [&](const std::string& got, uint64_t rest) -> char* {
         std::memcpy(head, got.data(), sizeof head);
         if (head[2] == 0) {
@@ -230,21 +232,18 @@ std::shared_ptr<G3D::Image> decodeTexture(const void* bytes, size_t n, const std
             rest != uint64_t(head[0]) * head[1] * uint64_t(textureFormats[head[2]]->bytesPerPixel()))
             return nullptr;
         try {
-            pixels.resize(size_t(rest));
+            image = G3D::Image::create(int(head[0]), int(head[1]), textureFormats[head[2]]);
         } catch (const std::bad_alloc&) {
             noMemory = true;
             return nullptr;
         }
-        return pixels.data();
+        if (image->pixels()->size() != rest) return nullptr;
+        return static_cast<char*>(image->pixels()->buffer());
     };
     std::string error;
     if (!ask(textureRequest(bytes, n, filename), sizeof head, place, error))
         throw G3D::Image::Error(noMemory ? "Out of memory" : error, filename);
-    if (head[2] == 0) throw G3D::Image::Error(text, filename);
-    const std::shared_ptr<G3D::Image> image =
-        G3D::Image::create(int(head[0]), int(head[1]), textureFormats[head[2]]);
-    const size_t row = size_t(head[0]) * size_t(textureFormats[head[2]]->bytesPerPixel());
-    for (int y = 0; y < int(head[1]); ++y) std::memcpy(image->pixels()->row(y), pixels.data() + size_t(y) * row, row);
+    if (!image) throw G3D::Image::Error(text.empty() ? "Unsupported or corrupt image file" : text, filename);
     return image;
 }
 
