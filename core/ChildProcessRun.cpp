@@ -96,10 +96,6 @@ bool ChildProcessWorker::start(std::string& reason) {
         }
         fds[1] = moved;
     }
-    // A large answer (a decoded picture) passes in fewer trips between the
-    // two processes with room for more than the default 200 KB in flight.
-    const int room = 4 << 20;
-    ::setsockopt(fds[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -108,7 +108,7 @@ TEST(PictureReaderProcess, TexturesComeFromTheReader) {
         FREE_IMAGE_TYPE type;
         int bpp;
     } cases[] = {
-        {"grey.png", FIT_BITMAP, 8}, {"rgb.png", FIT_BITMAP, 24}, {"rgba.png", FIT_BITMAP, 32},
+        {"grey.png", FIT_BITMAP, 8},  {"rgb.png", FIT_BITMAP, 24},   {"rgba.png", FIT_BITMAP, 32},
         {"rgb16.png", FIT_RGB16, 48}, {"float.tif", FIT_RGBAF, 128},
     };
     for (const Case& c : cases) {
