@@ -1,8 +1,11 @@
 #include "BrushTextureImage.h"
 #include "ImageFileIO.h"
+#include "PictureReaderProcess.h"
 #include "SimpleImage.h"
 #include <FreeImagePlus.h>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 std::shared_ptr<SimpleImage> greyTextureFromBytes(const unsigned char* bytes, G3D::uint64 n, std::string& error) {
     // Only a kind we read, whose declared size its bytes can hold, reaches
@@ -47,4 +50,58 @@ std::shared_ptr<SimpleImage> greyTextureFromBytes(const unsigned char* bytes, G3
         std::memcpy(texture->data + size_t(y) * w, line, w);
     }
     return texture;
+}
+
+std::string greyTextureAnswer(const std::string& request) {
+    std::string error = "The image could not be decoded.";
+    if (!request.empty()) {
+        try {
+            const std::shared_ptr<SimpleImage> texture = greyTextureFromBytes(
+                reinterpret_cast<const unsigned char*>(request.data()) + 1, request.size() - 1, error);
+            if (texture) {
+                const uint32_t size[2] = {uint32_t(texture->width), uint32_t(texture->height)};
+                std::string out(reinterpret_cast<const char*>(size), sizeof size);
+                out.append(reinterpret_cast<const char*>(texture->data), size_t(texture->size));
+                return out;
+            }
+        } catch (const std::bad_alloc&) {
+            error = "There is not enough memory for the image.";
+        }
+    }
+    std::string out(2 * sizeof(uint32_t), '\0');
+    out.append(error, 0, 4096);
+    return out;
+}
+
+std::shared_ptr<SimpleImage> greyTextureInReader(const unsigned char* bytes, G3D::uint64 n, std::string& error) {
+    // What our header rules refuse needs no trip to the reader.
+    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return nullptr;
+    std::string request(1, brushTextureKind);
+    request.append(reinterpret_cast<const char*>(bytes), size_t(n));
+    uint32_t size[2] = {0, 0};
+    std::string text;
+    std::shared_ptr<SimpleImage> texture;
+    bool noMemory = false;
+    // The grey rows must be as many bytes as the size says.
+    const auto place = [&](const std::string& head, uint64_t rest) -> char* {
+        std::memcpy(size, head.data(), sizeof size);
+        if (size[0] == 0 && size[1] == 0) {
+            if (rest == 0 || rest > 4096) return nullptr;
+            text.resize(size_t(rest));
+            return text.data();
+        }
+        if (size[0] == 0 || size[1] == 0 || size[0] > 0x7fffffffu || size[1] > 0x7fffffffu ||
+            rest != uint64_t(size[0]) * size[1] || rest > SimpleImage::maxBufferBytes)
+            return nullptr;
+        texture = std::make_shared<SimpleImage>(int(size[0]), int(size[1]), 1);
+        noMemory = !texture->data;
+        return noMemory ? nullptr : reinterpret_cast<char*>(texture->data);
+    };
+    if (!PictureReaderProcess::ask(request, sizeof size, place, error)) {
+        if (noMemory) error = "There is not enough memory for the image.";
+        return nullptr;
+    }
+    if (texture && texture->data) return texture;
+    error = text.empty() ? "The image could not be decoded." : text;
+    return nullptr;
 }

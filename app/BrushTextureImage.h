@@ -12,3 +12,12 @@ class SimpleImage;
 // first. Null, with the reason in `error`, for bytes that are not such an
 // image.
 std::shared_ptr<SimpleImage> greyTextureFromBytes(const unsigned char* bytes, G3D::uint64 n, std::string& error);
+
+// The first byte of a brush texture's request to the picture reader
+// (PictureReaderProcess), then the file's bytes. Its answer is the width
+// and height (two uint32), then the grey rows; or 0 x 0, then the reason.
+inline constexpr char brushTextureKind = 'B';
+std::string greyTextureAnswer(const std::string& request);
+// greyTextureFromBytes run in the picture reader within its time limit, the
+// answer checked here; null with the reason, or what failed, in `error`.
+std::shared_ptr<SimpleImage> greyTextureInReader(const unsigned char* bytes, G3D::uint64 n, std::string& error);

@@ -93,11 +93,15 @@ void NewLayerFromImageFileCommand::exec() {
         }
         layer = std::make_shared<Layer>(importFileLabel(filePath), LayerType::Bitmap);
         layer->setUuid(newLayerUuid);
-        if (!layer->importImageFile(filePath)) {
+        std::string why;
+        if (!layer->importImageFile(filePath, why)) {
             execOk = false;
-            execMessages += "The image file '" + importFileName(filePath) +
-                            "' could not be read; nothing was imported. It may be damaged or in a format that "
-                            "cannot be read.\n";
+            // The layer's report names the file again: only its reason is kept.
+            const std::string named = "Image File Import Failed: '" + importFileName(filePath) + "'. ";
+            if (why.rfind(named, 0) == 0) why.erase(0, named.size());
+            if (why.empty()) why = "It may be damaged or in a format that cannot be read.\n";
+            execMessages +=
+                "The image file '" + importFileName(filePath) + "' could not be read; nothing was imported. " + why;
             return;
         }
         m_width = int(layer->boundingBox().width());

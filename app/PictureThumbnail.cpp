@@ -1,5 +1,6 @@
 #include "PictureThumbnail.h"
 #include "ImageFileIO.h"
+#include "PictureReaderProcess.h"
 #include "SimpleImage.h"
 #include "UI/AssetLibraryRules.h"
 #include <FreeImage.h>
@@ -101,18 +102,19 @@ std::string pictureThumbnail(std::vector<unsigned char>& bytes, float ratio) {
 namespace PictureThumbnail {
 
 std::string request(const std::vector<unsigned char>& bytes, float ratio) {
-    std::string out(reinterpret_cast<const char*>(&ratio), sizeof ratio);
+    std::string out(1, PictureReaderProcess::thumbnailKind);
+    out.append(reinterpret_cast<const char*>(&ratio), sizeof ratio);
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return out;
 }
 
 std::string answer(const std::string& request) {
     float ratio = 1.0f;
-    if (request.size() < sizeof ratio) return {};
-    std::memcpy(&ratio, request.data(), sizeof ratio);
+    if (request.size() < 1 + sizeof ratio) return {};
+    std::memcpy(&ratio, request.data() + 1, sizeof ratio);
     // A ratio no screen has makes no box: no thumbnail.
     if (!(ratio > 0.0f && ratio <= 16.0f)) return {};
-    std::vector<unsigned char> bytes(request.begin() + sizeof ratio, request.end());
+    std::vector<unsigned char> bytes(request.begin() + 1 + sizeof ratio, request.end());
     return pictureThumbnail(bytes, ratio);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "PictureReaderProcess.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,9 +14,10 @@ class SimpleImage;
 namespace PictureThumbnail {
 
 // The reader's file name, in the program's folder.
-inline constexpr const char* readerProgram = "QuillmerePictureReader";
+inline constexpr const char* readerProgram = PictureReaderProcess::program;
 
-// A request: the device pixel ratio, then the file's bytes.
+// A request: its kind (PictureReaderProcess::thumbnailKind), the device
+// pixel ratio, then the file's bytes.
 std::string request(const std::vector<unsigned char>& bytes, float ratio);
 
 // The reader's answer to a request: the picture's full width and height and

@@ -3,6 +3,10 @@
 // and the cost of refusing small files that declare huge images.
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
+#include "G3D/FileSystem.h"
+#include <array>
+#include <filesystem>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 #include <cmath>
@@ -149,6 +153,52 @@ void BM_RefuseHugePreview(benchmark::State& state) {
     out = saved;
 }
 BENCHMARK(BM_RefuseHugePreview)->Unit(benchmark::kMicrosecond);
+
+// ---- Importing an image file ----
+
+// A 4000 x 3000 photograph as JPEG and as an opaque PNG, written once.
+const std::string& importFile(int kind) {
+    static const std::array<std::string, 2> names = [] {
+        const std::string folder =
+            (std::filesystem::temp_directory_path() / ("quill-bench-import-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(folder);
+        auto picture = photo(4000)->crop(0, 0, 4000, 3000);
+        for (G3D::uint64 i = 3; i < picture->size; i += 4) picture->data[i] = 255;
+        const std::array<std::string, 2> files = {folder + "/photo.jpg", folder + "/photo.png"};
+        // JPEG holds no alpha: its copy is 24-bit.
+        SimpleImage rgb(*picture);
+        rgb.rgbaToRgbSimple();
+        rgb.saveImage(files[0]);
+        picture->saveImage(files[1]);
+        return files;
+    }();
+    return names[size_t(kind)];
+}
+
+// The import's decode as the program makes it (the file read, then decoded
+// in the picture reader and its pixels handed back) and, for comparison,
+// decoded here.
+void BM_ImportImageFile(benchmark::State& state, int kind, bool inReader) {
+    const std::string& path = importFile(kind);
+    for (auto _ : state) {
+        std::string error;
+        if (inReader) {
+            SimpleImage image(path, error);
+            if (!image.data) state.SkipWithError(error.c_str());
+            benchmark::DoNotOptimize(image.data);
+        } else {
+            std::vector<G3D::uint8> bytes;
+            G3D::FileSystem::readWholeFile(path, bytes);
+            SimpleImage image;
+            if (!image.loadFromMemory(bytes.data(), bytes.size(), error)) state.SkipWithError(error.c_str());
+            benchmark::DoNotOptimize(image.data);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_ImportImageFile, Jpeg4000x3000InReader, 0, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportImageFile, Jpeg4000x3000Here, 0, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportImageFile, Png4000x3000InReader, 1, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportImageFile, Png4000x3000Here, 1, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 BENCHMARK_MAIN();

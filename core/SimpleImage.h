@@ -3,6 +3,7 @@
 #include "G3D/GMutex.h"
 #include "G3D/platform.h"
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,8 +37,9 @@ public:
     // copy false adopts `data`, which must come from allocateBuffer().
     SimpleImage(unsigned char* data, G3D::uint64 size, int width, int height, bool copy);
     SimpleImage(const unsigned char* data, G3D::uint64 size, int width, int height);
-    // Loads an image file through FreeImage as BGRA bytes, rows top-down;
-    // empty when the file is missing or unreadable.
+    // Loads an image file as BGRA bytes, rows top-down, decoded in the
+    // picture reader program (PictureReaderProcess) within its time limit;
+    // empty when the file is missing, unreadable or its decode failed.
     explicit SimpleImage(const std::string& path);
     // The same, with the reason in `error` when the image comes out empty.
     SimpleImage(const std::string& path, std::string& error);
@@ -72,6 +74,11 @@ public:
     // False leaves the image empty; the reason goes to `error`.
     bool loadFromMemory(const unsigned char* bytes, G3D::uint64 n);
     bool loadFromMemory(const unsigned char* bytes, G3D::uint64 n, std::string& error);
+    // The decode behind loadFromMemory, its BGRA rows top-down written to
+    // the width x height x 4 bytes `place` gives (null when there is no
+    // memory for them). False with the reason in `error`.
+    static bool decodeImageFile(const unsigned char* bytes, G3D::uint64 n,
+                                const std::function<unsigned char*(int width, int height)>& place, std::string& error);
     // A new 32-bit bitmap for four channels, 24-bit otherwise; the caller
     // deletes it. Null for an image without pixels.
     fipImage* toFreeImage() const;

@@ -1,6 +1,7 @@
 // SimpleImage: zlib and JPEG compression, and image files through FreeImage.
 #include "SimpleImage.h"
 #include "ImageFileIO.h"
+#include "PictureReaderProcess.h"
 #include "G3D/ImageDeclaredSize.h"
 #include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
@@ -211,7 +212,17 @@ void SimpleImage::loadFile(const std::string& path, std::string& error) {
         error = "The file could not be read.";
         return;
     }
-    loadFromMemory(bytes.data(), bytes.size(), error);
+    // Outside files are decoded by the picture reader program, where a
+    // decoder that never returns or crashes costs that process.
+    makeEmpty();
+    int w = 0, h = 0;
+    unsigned char* pixels = PictureReaderProcess::decode(bytes.data(), bytes.size(), w, h, error);
+    if (!pixels) return;
+    G3D::GMutexLock lock(&mutex);
+    data = pixels;
+    size = uint64(w) * uint64(h) * 4;
+    width = w;
+    height = h;
 }
 
 bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
@@ -221,6 +232,28 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n) {
 
 bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::string& error) {
     makeEmpty();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    const auto place = [&](int width, int height) {
+        w = width;
+        h = height;
+        pixels = allocateBuffer(uint64(width) * uint64(height) * 4);
+        return pixels;
+    };
+    if (!decodeImageFile(bytes, n, place, error)) {
+        releaseBuffer(pixels);
+        return false;
+    }
+    G3D::GMutexLock lock(&mutex);
+    data = pixels;
+    size = uint64(w) * uint64(h) * 4;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool SimpleImage::decodeImageFile(const unsigned char* bytes, uint64 n,
+                                  const std::function<unsigned char*(int, int)>& place, std::string& error) {
     // The kind comes from the content, and only kinds we read, whose
     // declared size the bytes can hold, reach the decoder.
     if (!ImageFileIO::checkImageBytes(bytes, n, error)) return false;
@@ -242,8 +275,7 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
         error = "The image has no pixels.";
         return false;
     }
-    const uint64 bytesNeeded = uint64(w) * uint64(h) * 4;
-    unsigned char* pixels = allocateBuffer(bytesNeeded);
+    unsigned char* pixels = uint64(w) * uint64(h) * 4 > maxBufferBytes ? nullptr : place(int(w), int(h));
     if (!pixels) {
         error = "There is not enough memory for the image.";
         return false;
@@ -252,7 +284,6 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
     for (unsigned row = 0; row < h; ++row) {
         const BYTE* line = image.getScanLine(h - 1 - row);
         if (!line) {
-            releaseBuffer(pixels);
             error = "The image could not be decoded.";
             return false;
         }
@@ -261,11 +292,6 @@ bool SimpleImage::loadFromMemory(const unsigned char* bytes, uint64 n, std::stri
         else
             std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);
     }
-    G3D::GMutexLock lock(&mutex);
-    data = pixels;
-    size = bytesNeeded;
-    width = int(w);
-    height = int(h);
     return true;
 }
 

@@ -1,12 +1,12 @@
-// Picture files a person chooses that Qt's readers decode: brush textures
-// (`QCanvasBrushEditorWidget::readTextureImage`, grey from the picture) and
-// the PDF logo (`checkedImageFromFile`, then flattened on white as the
-// export does). Both must refuse with a reason or give the picture's size,
+// Picture files a person chooses: brush textures (`greyTextureFromBytes`,
+// grey from the picture, the decode the brush editor has the picture
+// reader run) and the PDF logo (`checkedImageFromFile`, then flattened on
+// white as the export does). Both must refuse with a reason or give the picture's size,
 // and a texture must hold one byte a pixel.
+#include "BrushTextureImage.h"
 #include "CheckedImage.h"
 #include "FuzzSupport.h"
 #include "SimpleImage.h"
-#include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include <QImage>
 #include <QPainter>
 #include <unistd.h>
@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string reason;
     const QImage logo = checkedImageFromFile(file, reason);
     if (logo.isNull() == reason.empty()) std::abort();
-    QString error;
-    const std::shared_ptr<SimpleImage> texture = QCanvasBrushEditorWidget::readTextureImage(file, error);
+    std::string error;
+    const std::shared_ptr<SimpleImage> texture = greyTextureFromBytes(data, size, error);
     if (bool(texture) == logo.isNull()) std::abort();
     if (texture) {
         if (texture->width != logo.width() || texture->height != logo.height()) std::abort();
         if (texture->size != uint64_t(texture->width) * uint64_t(texture->height)) std::abort();
-    } else if (error.isEmpty()) {
+    } else if (error.empty()) {
         std::abort();
     }
     if (!logo.isNull() && logo.hasAlphaChannel() && qint64(logo.width()) * logo.height() <= (1 << 22)) {

@@ -4,6 +4,7 @@
 #include "G3D/stringutils.h"
 #include <FreeImage.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -76,9 +77,16 @@ void Image::initFreeImage() {
     std::call_once(once, [] { FreeImage_Initialise(FALSE); });
 }
 
+namespace {
+std::atomic<Image::FileDecoder> fileDecoder{nullptr};
+} // namespace
+
+void Image::setFileDecoder(FileDecoder decoder) { fileDecoder = decoder; }
+
 std::shared_ptr<Image> Image::fromFile(const std::string& filename) {
     std::vector<uint8> bytes;
     if (!FileSystem::readWholeFile(filename, bytes)) throw Error("Could not open file", filename);
+    if (const FileDecoder decoder = fileDecoder.load()) return decoder(bytes.data(), bytes.size(), filename);
     return fromMemory(bytes.data(), bytes.size(), filename);
 }
 

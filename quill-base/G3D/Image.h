@@ -27,6 +27,12 @@ public:
     // pixels than maxSide allows or than its bytes could hold.
     static std::shared_ptr<Image> fromFile(const std::string& filename);
     static std::shared_ptr<Image> fromMemory(const void* bytes, size_t n, const std::string& filename = "<memory>");
+    // What fromFile hands a file's bytes to when set: a program may decode
+    // outside files in a process of its own, where a decoder that never
+    // returns can be stopped. Unset, fromFile decodes with fromMemory. It
+    // throws Error as fromMemory does.
+    using FileDecoder = std::shared_ptr<Image> (*)(const void* bytes, size_t n, const std::string& filename);
+    static void setFileDecoder(FileDecoder decoder);
     // Blank (zeroed) pixels.
     static std::shared_ptr<Image> create(int width, int height, const ImageFormat* format);
     // A copy of the first layer of the buffer.

@@ -7,9 +7,8 @@ set_target_properties(QuillCrashHelper PROPERTIES ENABLE_EXPORTS ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers BUILD_RPATH ${CMAKE_BINARY_DIR}/bin)
 
 # A worker program for the child process worker's tests.
-add_executable(QuillChildWorkHelper ${CMAKE_CURRENT_LIST_DIR}/helpers/ChildWorkHelper.cpp
-  ${CMAKE_SOURCE_DIR}/app/ChildProcessRun.cpp ${CMAKE_SOURCE_DIR}/app/WriteFully.cpp)
-target_include_directories(QuillChildWorkHelper PRIVATE ${CMAKE_SOURCE_DIR}/app)
+add_executable(QuillChildWorkHelper ${CMAKE_CURRENT_LIST_DIR}/helpers/ChildWorkHelper.cpp)
+target_link_libraries(QuillChildWorkHelper PRIVATE QuillCore)
 set_target_properties(QuillChildWorkHelper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/helpers)
 
 add_library(QuillTestServicePlugin MODULE ${CMAKE_CURRENT_LIST_DIR}/plugin/TestServicePlugin.cpp)

@@ -5,12 +5,15 @@
 #include "ImportImageCommands.h"
 #include "Layer.h"
 #include "Panel.h"
+#include "PictureReaderProcess.h"
+#include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -162,6 +165,86 @@ TEST_F(Imports, AFileThatCannotBeReadChangesNothingAndSaysWhy) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].informative.find("'broken.png' could not be read"), std::string::npos);
     EXPECT_NE(messages[1].informative.find("missing.png' could not be found"), std::string::npos);
+}
+
+// Images are decoded in the picture reader program: one that hangs is
+// stopped at its time limit, one that crashes or answers nonsense costs
+// only that import, and one that cannot start fails it; each import is
+// refused with what failed and what to do, and the next one reads.
+TEST_F(Imports, AReaderThatHangsCrashesOrCannotStartRefusesTheImport) {
+    using namespace std::chrono_literals;
+    struct Restore {
+        ~Restore() {
+            PictureReaderProcess::setProgram("");
+            PictureReaderProcess::setTimeLimit(30s);
+        }
+    } restore;
+    CommandFixture f;
+    const std::string picture = png("fine.png", 16, 12);
+    const std::string before = canvasState(*f.panel("A"));
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {"hangs",
+         QUILL_CHILD_WORK_HELPER,
+         {"hang"},
+         "The image could not be decoded: it took longer than 0.5 s, so its reader was stopped. The file may be "
+         "damaged or made to stall its reader; open it in another program, save a copy and import that."},
+        {"crashes",
+         QUILL_CHILD_WORK_HELPER,
+         {"crash"},
+         "The image could not be decoded: its reader failed (Segmentation fault). The file may be damaged; open it in "
+         "another program, save a copy and import that."},
+        {"aborts",
+         QUILL_CHILD_WORK_HELPER,
+         {"abort"},
+         "The image could not be decoded: its reader failed (Aborted). The file may be damaged; open it in another "
+         "program, save a copy and import that."},
+        // Sizes that do not match the bytes that follow are not believed.
+        {"answers four megabytes of nonsense",
+         QUILL_CHILD_WORK_HELPER,
+         {"big"},
+         "The image could not be decoded: its reader's answer was not what was asked. The picture reader "
+         "QuillmerePictureReader may be damaged; install the program again."},
+        {"answers something else",
+         QUILL_CHILD_WORK_HELPER,
+         {},
+         "The image could not be decoded: its reader's answer was not what was asked. The picture reader "
+         "QuillmerePictureReader may be damaged; install the program again."},
+        {"cannot start",
+         files.file("no-such-reader"),
+         {},
+         "The image could not be decoded: no child process could be started (No such file or directory) for the "
+         "picture reader QuillmerePictureReader. Install the program again, so that the reader is beside it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool hangs = c.arguments == std::vector<std::string>{"hang"};
+        PictureReaderProcess::setProgram(c.program, c.arguments);
+        // Only the hang waits out its limit; a busy machine gets time for the rest.
+        PictureReaderProcess::setTimeLimit(hangs ? 500ms : 60000ms);
+        const auto start = std::chrono::steady_clock::now();
+        auto command = importImage(f, picture, true, true, 0, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "hang guard";
+        EXPECT_FALSE(command->execSucceeded());
+        EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+        const auto messages = f.workspace.messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().informative,
+                  "The image file 'fine.png' could not be read; nothing was imported. " + c.reason + "\n");
+        // A brush texture's file is read there too.
+        QString error;
+        EXPECT_FALSE(QCanvasBrushEditorWidget::readTextureImage(QString::fromStdString(picture), error));
+        EXPECT_NE(error.toStdString().find(c.reason.substr(0, c.reason.size() - 1)), std::string::npos)
+            << error.toStdString();
+    }
+    PictureReaderProcess::setProgram("");
+    auto command = importImage(f, picture, true, true, 0, 0);
+    EXPECT_TRUE(command->execSucceeded());
+    EXPECT_EQ(f.canvas("A").width(), 16);
 }
 
 // The PSD import from an outside program's file gives the layers it holds.

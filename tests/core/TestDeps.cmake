@@ -17,3 +17,7 @@ add_dependencies(QuillCoreTests QuillTestParserPlugin)
 quill_test_paths(QuillCoreTests QUILL_TEST_PARSER_PLUGIN=${CMAKE_BINARY_DIR}/tests/plugins/QuillTestParserPlugin.so)
 target_link_libraries(QuillCoreTests PRIVATE ZLIB::ZLIB ${CMAKE_DL_LIBS})
 quill_test_paths(QuillCoreTests QUILL_TEST_TEXT_PSD=${CMAKE_CURRENT_SOURCE_DIR}/data/text-layer.psd)
+# Image files are decoded in the picture reader, beside the tests.
+if(TARGET QuillmerePictureReader)
+  add_dependencies(QuillCoreTests QuillmerePictureReader)
+endif()

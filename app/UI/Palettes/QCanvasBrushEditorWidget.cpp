@@ -699,8 +699,8 @@ std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QS
     std::shared_ptr<SimpleImage> texture;
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
-        texture = greyTextureFromBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                       G3D::uint64(bytes.size()), why);
+        texture = greyTextureInReader(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                      G3D::uint64(bytes.size()), why);
     }
     if (texture) return texture;
     if (!why.empty() && why.back() == '.') why.pop_back();

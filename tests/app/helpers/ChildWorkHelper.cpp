@@ -4,6 +4,8 @@
 //   hang     never answers           big    four megabytes of 'x'
 //   empty    an empty answer         allocate  makes and frees 4096 blocks
 //   signals  the signals blocked or ignored here, by number ("" if none)
+// Started with an argument, it takes every request for that one (a reader
+// that hangs or crashes on whatever it is sent).
 #include "ChildProcessRun.h"
 #include <csignal>
 #include <cstdlib>
@@ -47,4 +49,11 @@ std::string answer(const std::string& request) {
 
 } // namespace
 
-int main() { serveChildRequests(childRequestsFd, &answer); }
+int main(int argc, char** argv) {
+    static std::string every;
+    if (argc > 1) {
+        every = argv[1];
+        serveChildRequests(childRequestsFd, [](const std::string&) { return answer(every); });
+    }
+    serveChildRequests(childRequestsFd, &answer);
+}

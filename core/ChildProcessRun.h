@@ -1,5 +1,7 @@
 #pragma once
+#include "QuillCoreExport.h"
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -18,7 +20,7 @@ inline constexpr int childRequestsFd = 3;
 // It is started once for many requests, not once a request; one that
 // crashed or outlived its limit is gone with that one request, and the next
 // request starts a new one. Used from one thread at a time.
-class ChildProcessWorker {
+class QUILLCORE_API ChildProcessWorker {
 public:
     // `program` is run with `arguments` and serves on childRequestsFd
     // (serveChildRequests); standard input is empty, the other outputs are
@@ -31,6 +33,14 @@ public:
     // False when the program crashed, was killed, or could not be started;
     // `reason` then says which.
     bool run(const std::string& request, std::chrono::milliseconds limit, std::string& result, std::string& reason);
+    // Where the answer's bytes after its first `head` bytes go, told those
+    // bytes and how many follow: a buffer that takes them, or null to
+    // refuse an answer that is not what was asked.
+    using Placer = std::function<char*(const std::string& head, uint64_t rest)>;
+    // The same, an answer of any size read straight to where `place` says
+    // (no copy of a large answer beside it); `head` gets its first bytes.
+    bool run(const std::string& request, std::chrono::milliseconds limit, size_t headSize, const Placer& place,
+             std::string& head, std::string& reason);
     // Processes started so far.
     int started() const { return m_started; }
 
@@ -49,7 +59,7 @@ private:
 // The worker program's side: a request (its size, then its bytes) in on
 // `fd`, `work`'s answer (the same way) out, until the other end closes.
 // A fault in the work ends the process by its signal.
-[[noreturn]] void serveChildRequests(int fd, const std::function<std::string(const std::string&)>& work);
+[[noreturn]] QUILLCORE_API void serveChildRequests(int fd, const std::function<std::string(const std::string&)>& work);
 
 // The path of the executable `name` in the running program's folder.
-std::string programBesideThisOne(const std::string& name);
+QUILLCORE_API std::string programBesideThisOne(const std::string& name);

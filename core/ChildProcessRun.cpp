@@ -153,17 +153,33 @@ void ChildProcessWorker::stop(int* status) {
 bool ChildProcessWorker::run(const std::string& request, std::chrono::milliseconds limit, std::string& result,
                              std::string& reason) {
     result.clear();
+    std::string head;
+    const auto place = [&](const std::string&, uint64_t size) -> char* {
+        if (size > largestAnswer) return nullptr;
+        result.resize(size_t(size));
+        return result.data();
+    };
+    if (run(request, limit, 0, place, head, reason)) return true;
+    result.clear();
+    return false;
+}
+
+bool ChildProcessWorker::run(const std::string& request, std::chrono::milliseconds limit, size_t headSize,
+                             const Placer& place, std::string& head, std::string& reason) {
+    head.clear();
     if (m_child < 0 && !start(reason)) return false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const uint64_t size = request.size();
     bool sent = sendFully(m_socket, reinterpret_cast<const char*>(&size), sizeof size) &&
                 sendFully(m_socket, request.data(), request.size());
-    std::string received;
-    uint64_t expected = 0;
-    bool haveSize = false, timedOut = false, ended = !sent;
-    char buffer[65536];
+    // The answer's size, then its head, then the rest straight to its place.
+    char sizeBytes[sizeof(uint64_t)];
+    size_t sizeRead = 0, headRead = 0;
+    uint64_t expected = 0, done = 0;
+    char* target = nullptr;
+    bool haveSize = false, placed = false, timedOut = false, ended = !sent, refused = false;
     while (!ended) {
-        if (haveSize && received.size() == expected) break;
+        if (placed && done == expected) break;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -176,28 +192,50 @@ bool ChildProcessWorker::run(const std::string& request, std::chrono::millisecon
         if (ready < 0) break;
         if (ready == 0) continue;
         // Only this answer's bytes: the child sends nothing unasked.
-        const size_t want = haveSize ? size_t(expected - received.size()) : sizeof expected - received.size();
-        const ssize_t r = ::read(m_socket, buffer, std::min(sizeof buffer, want));
+        char* to = nullptr;
+        size_t want = 0;
+        if (!haveSize) {
+            to = sizeBytes + sizeRead;
+            want = sizeof sizeBytes - sizeRead;
+        } else if (!placed) {
+            to = head.data() + headRead;
+            want = headSize - headRead;
+        } else {
+            to = target + done;
+            want = size_t(std::min<uint64_t>(expected - done, uint64_t(1) << 24));
+        }
+        const ssize_t r = ::read(m_socket, to, want);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
             ended = true;
             break;
         }
-        received.append(buffer, size_t(r));
-        if (!haveSize && received.size() == sizeof expected) {
-            std::memcpy(&expected, received.data(), sizeof expected);
-            received.clear();
+        if (!haveSize) {
+            sizeRead += size_t(r);
+            if (sizeRead < sizeof sizeBytes) continue;
+            std::memcpy(&expected, sizeBytes, sizeof expected);
             haveSize = true;
-            if (expected > largestAnswer) {
-                ended = true;
+            if (expected < headSize) {
+                ended = refused = true;
                 break;
             }
+            head.resize(headSize);
+        } else if (!placed) {
+            headRead += size_t(r);
+        } else {
+            done += uint64_t(r);
+        }
+        if (haveSize && !placed && headRead == headSize) {
+            expected -= headSize;
+            target = place(head, expected);
+            if (!target) {
+                ended = refused = true;
+                break;
+            }
+            placed = true;
         }
     }
-    if (haveSize && !ended && !timedOut && received.size() == expected) {
-        result = std::move(received);
-        return true;
-    }
+    if (placed && !ended && !timedOut && done == expected) return true;
     if (timedOut) {
         stop();
         char text[64];
@@ -207,7 +245,9 @@ bool ChildProcessWorker::run(const std::string& request, std::chrono::millisecon
     }
     int status = 0;
     stop(&status);
-    if (WIFSIGNALED(status))
+    if (refused)
+        reason = "its reader's answer was not what was asked";
+    else if (WIFSIGNALED(status))
         reason = std::string("its reader failed (") + strsignal(WTERMSIG(status)) + ")";
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         reason = "its reader failed";

@@ -1,6 +1,7 @@
 #pragma once
+#include "QuillCoreExport.h"
 #include <cstddef>
 
 // write(2) until everything is written or writing fails.
 // Async-signal-safe.
-bool writeFully(int fd, const char* data, size_t size);
+QUILLCORE_API bool writeFully(int fd, const char* data, size_t size);
