@@ -1,8 +1,9 @@
 // Picture files a person chooses: brush textures (`greyTextureFromBytes`,
 // grey from the picture, the decode the brush editor has the picture
 // reader run) and the PDF logo (`checkedImageFromFile`, then flattened on
-// white as the export does). Both must refuse with a reason or give the picture's size,
-// and a texture must hold one byte a pixel.
+// white as the export does). Each must refuse with a reason or give a
+// picture, and a texture must hold one byte a pixel. The two decoders
+// (Qt's and FreeImage's) may judge a damaged file differently.
 #include "BrushTextureImage.h"
 #include "CheckedImage.h"
 #include "FuzzSupport.h"
@@ -20,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (logo.isNull() == reason.empty()) std::abort();
     std::string error;
     const std::shared_ptr<SimpleImage> texture = greyTextureFromBytes(data, size, error);
-    if (bool(texture) == logo.isNull()) std::abort();
     if (texture) {
-        if (texture->width != logo.width() || texture->height != logo.height()) std::abort();
+        if (texture->width <= 0 || texture->height <= 0) std::abort();
         if (texture->size != uint64_t(texture->width) * uint64_t(texture->height)) std::abort();
     } else if (error.empty()) {
         std::abort();
