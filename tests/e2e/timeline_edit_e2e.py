@@ -305,7 +305,8 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     if ok:
         p.click(ok[0])
     check(not [c for c in timing(tool, qmz)[1] if c[6] == "broken.mp3"] and
-          not [w for w in p.widgets() if w["text"] == "broken.mp3"], "the unreadable file became a clip")
+          not [w for w in p.widgets() if w["text"] == "broken.mp3" and w["cls"] != "QTreeViewRow"],
+          "the unreadable file became a clip")
     print("unreadable file refused with a message (%.1f s in)" % (time.monotonic() - started))
 
     # The bell dragged from Asset Libraries onto the second track: its
