@@ -413,10 +413,10 @@ class Program:
     def keyboard_reaches(self, w):
         """Whether X gives the keyboard to the window holding the widget `w`
         (the probe's map). That is an OpenGL view's own window for the view,
-        else the smallest of the program's other windows round the widget's
-        middle: the main window is the largest, and its palettes and boxes
-        show over it. xdotool misplaces windows inside windows: the views'
-        are told by their sizes."""
+        else the topmost of the program's other windows round the widget's
+        middle (xdotool lists windows side by side bottom to top). xdotool
+        misplaces windows inside windows: the views' are told by their
+        sizes."""
         focus = self.d.keyboard_window()
         if focus is None:
             return False
@@ -427,15 +427,19 @@ class Program:
         cx, cy = w["x"] + w["w"] // 2, w["y"] + w["h"] // 2
         holding = [k for k in self.d.windows_of(self.proc.pid) if not any(same_size(k, v) for v in views) and
                    k["x"] <= cx < k["x"] + k["w"] and k["y"] <= cy < k["y"] + k["h"]]
-        return bool(holding) and min(holding, key=lambda k: k["w"] * k["h"])["id"] == focus["id"]
+        return bool(holding) and holding[-1]["id"] == focus["id"]
 
     def wait_keyboard(self, w):
         """Until X gives the keyboard to the window holding `w`. A click moves
         it there only once the program has taken the click; keys typed before
         go to the window that had it (a person types once the field shows the
         click), late on a busy machine."""
-        until(lambda: self.keyboard_reaches(w),
-              "the keyboard did not come to the window holding %r" % (w["name"] or w["text"] or w["cls"]))
+        try:
+            until(lambda: self.keyboard_reaches(w),
+                  "the keyboard did not come to the window holding %r" % (w["name"] or w["text"] or w["cls"]))
+        except Failure as f:
+            raise Failure("%s: X gives it to %r; the program's windows are %r" %
+                          (f, self.d.keyboard_window(), self.d.windows_of(self.proc.pid)))
 
     def type_into(self, w, text):
         self.click(w)
