@@ -211,7 +211,8 @@ class Run:
         self.d.xdo("type", "--delay", "25", caption(i))
 
         def inked(img):
-            xs = [x for x in range(cx - 200, cx + 200) for y in range(cy - 8, cy + 9, 4) if is_ink(img.getpixel((x, y)))]
+            xs = [x for x in range(cx - 200, cx + 200) for y in range(cy - 8, cy + 9, 4)
+                  if is_ink(img.getpixel((x, y)))]
             # The placeholder is narrower than the caption.
             return xs and max(xs) - min(xs) > 170
 
