@@ -6,6 +6,7 @@
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWidget.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSaveFile>
 #include <QTabBar>
 #include <QTextStream>
+#include <QTreeView>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -46,6 +48,22 @@ void writeLayoutFindings() {
         s << LayoutAudit::describe(finding).replace(u'\n', u' ') << '\n';
     s.flush();
     file.commit();
+}
+
+// The rows a tree shows, top to bottom, placed by their first column.
+void writeTreeRows(QTextStream& s, QTreeView* tree) {
+    QWidget* port = tree->viewport();
+    const QItemSelectionModel* chosen = tree->selectionModel();
+    for (QModelIndex row = tree->indexAt(QPoint(1, 1)); row.isValid(); row = tree->indexBelow(row)) {
+        const QModelIndex first = row.siblingAtColumn(0);
+        const QRect r = tree->visualRect(first).intersected(port->rect());
+        if (r.isEmpty()) break;
+        const QPoint g = port->mapToGlobal(r.topLeft());
+        const QString t = first.data(Qt::DisplayRole).toString();
+        const bool on = chosen && chosen->isSelected(first);
+        s << "row:" << oneLine(t) << "\tQTreeViewRow\t" << g.x() << '\t' << g.y() << '\t' << r.width() << '\t'
+          << r.height() << '\t' << oneLine(t) << (on ? "\tchecked" : "\tunchecked") << '\n';
+    }
 }
 
 void writeWidgetMap() {
@@ -101,6 +119,9 @@ void writeWidgetMap() {
                   << r.height() << '\t' << oneLine(t) << (i == tabs->currentIndex() ? "\tchecked" : "\tunchecked")
                   << '\n';
             }
+        // A tree's rows are no widgets either: each row shown a line, for a
+        // click on it, chosen or not in a last column.
+        if (auto* tree = qobject_cast<QTreeView*>(w)) writeTreeRows(s, tree);
         // A palette's tabs are drawn by its bar: each a line too, named by
         // its page, the page shown checked.
         if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(w)) {
@@ -187,7 +208,14 @@ protected:
             // A click may change texts and nothing's geometry (a selected
             // row filling a palette's fields): judged again all the same.
             case QEvent::MouseButtonRelease:
+            // A key may change what a tree shows (a filter typed), and a tree
+            // shows new rows by painting them: its rows are in the map.
+            case QEvent::KeyRelease:
                 if (watched->isWidgetType()) schedule();
+                break;
+            case QEvent::Paint:
+                if (watched->isWidgetType() && qobject_cast<QTreeView*>(static_cast<QWidget*>(watched)->parentWidget()))
+                    schedule();
                 break;
             default: break;
         }

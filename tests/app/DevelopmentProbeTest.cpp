@@ -1,12 +1,15 @@
 // The development probe's widget map, as the end-to-end driver reads it: a
 // dialog that closes leaves the map at once, even when the work it starts
 // keeps the event loop from running; a view that never stops resizing does
-// not keep the map from being written, and its layout is judged once it stops.
+// not keep the map from being written, and its layout is judged once it stops;
+// a tree's rows are in the map where they show, and follow what it shows.
 #include "DevelopmentProbe.h"
 #include "TempDir.h"
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -70,6 +73,77 @@ TEST(DevelopmentProbeTest, AViewThatKeepsResizingDoesNotKeepTheMapFromBeingWritt
     EXPECT_FALSE(QFile::exists(probe + ".layout"));
     again.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(probe + ".layout"); }, 20000));
+    qunsetenv("QUILL_PROBE_FILE");
+}
+
+// The rows the map lists for trees: text, place and whether chosen.
+struct MapRow {
+    QString text;
+    QRect place;
+    bool chosen;
+};
+
+std::vector<MapRow> mapRows(const QString& probe) {
+    std::vector<MapRow> rows;
+    for (const QString& line : mapLines(probe)) {
+        const QStringList p = line.split('\t');
+        if (!line.startsWith("row:") || p.size() < 8) continue;
+        rows.push_back({p[6], QRect(p[2].toInt(), p[3].toInt(), p[4].toInt(), p[5].toInt()), p[7] == "checked"});
+    }
+    return rows;
+}
+
+TEST(DevelopmentProbeTest, ATreesRowsAreListedWhereTheyShowAndFollowWhatItShows) {
+    quilltest::TempDir dir{"quill-probe"};
+    const QString probe = QString::fromStdString(dir.path()) + "/probe";
+    qputenv("QUILL_PROBE_FILE", probe.toUtf8());
+    DevelopmentProbe::install();
+
+    QStandardItemModel model;
+    auto* library = new QStandardItem("Library");
+    for (const char* text : {"harbour", "cube"}) library->appendRow(new QStandardItem(text));
+    model.appendRow(library);
+    QTreeView tree;
+    tree.setModel(&model);
+    tree.expandAll();
+    tree.resize(300, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, 60000));
+    tree.selectionModel()->select(model.index(0, 0, library->index()), QItemSelectionModel::ClearAndSelect);
+
+    auto texts = [&] {
+        QStringList out;
+        for (const MapRow& row : mapRows(probe)) out << row.text;
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return texts() == QStringList({"Library", "harbour", "cube"});
+        },
+        20000))
+        << texts().join(", ").toStdString();
+    const std::vector<MapRow> rows = mapRows(probe);
+    for (int i = 0; i < 3; ++i) {
+        const QModelIndex index = i == 0 ? library->index() : model.index(i - 1, 0, library->index());
+        const QRect shown = tree.visualRect(index);
+        SCOPED_TRACE(rows[size_t(i)].text.toStdString());
+        EXPECT_EQ(rows[size_t(i)].place, QRect(tree.viewport()->mapToGlobal(shown.topLeft()), shown.size()));
+        EXPECT_EQ(rows[size_t(i)].chosen, i == 1);
+    }
+
+    // Rows gone from the model, as a filter takes them: nothing else in the
+    // window moves or changes size, and the map follows all the same.
+    library->removeRow(0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return texts() == QStringList({"Library", "cube"});
+        },
+        20000))
+        << texts().join(", ").toStdString();
+    // A collapsed row's children are not shown.
+    tree.collapseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texts() == QStringList({"Library"}); }, 20000))
+        << texts().join(", ").toStdString();
     qunsetenv("QUILL_PROBE_FILE");
 }
 

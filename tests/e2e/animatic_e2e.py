@@ -21,12 +21,13 @@ import os
 import sys
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts_e2e import new_project, switch_layout  # noqa: E402
 from stage_e2e import entries_of, live_record, saved_record  # noqa: E402
-from storyboard_e2e import HANG, Failure, Program, check, line, near, run_on_desktop, tool_lines  # noqa: E402
+from storyboard_e2e import (HANG, Failure, Program, check, keyboard_in, line, near, run_on_desktop,  # noqa: E402
+                            tool_lines, tree_rows, until)
 
 try:
     import animatic_timeline_export
@@ -50,22 +51,6 @@ def is_ink(rgb):
 def is_red(rgb):
     r, g, b = rgb[:3]
     return r > 180 and g < 80 and b < 80
-
-
-def tree_rows(img, viewport):
-    """The asset tree's row bands (top, bottom): runs of one colour down a
-    column where no text is drawn (rows alternate, the chosen one is
-    highlighted); the empty room below the last row is no band."""
-    x = viewport["x"] + viewport["w"] - 4
-    bands, start, current = [], viewport["y"], None
-    for y in range(viewport["y"], viewport["y"] + viewport["h"]):
-        colour = img.getpixel((x, y))[:3]
-        if current is None:
-            current = colour
-        elif colour != current:
-            bands.append((start, y))
-            start, current = y, colour
-    return bands
 
 
 def camera(dump, name="panel"):
@@ -118,44 +103,34 @@ class Run:
 
     def asset_row(self, text, label):
         """The Asset Libraries palette filtered to `text`; returns the row of
-        the one asset left, chosen (the information panel names `label`)."""
+        the one asset left, chosen alone (the information panel names
+        `label`), as the probe's map places it."""
         if not any(w["name"] == "assetsTreeView" for w in self.p.widgets()):
             self.p.menu("Window", "Asset Libraries")
         tree = self.p.find(name="assetsTreeView", timeout=30)
         self.p.type_into(self.p.find(name="filterLineEdit"), text)
 
-        def row():
-            ports = [w for w in self.p.widgets() if w["name"] == "qt_scrollarea_viewport" and
-                     tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]]
-            if not ports:
-                return None
-            port = max(ports, key=lambda w: w["h"])
-            bands = tree_rows(self.d.screenshot(os.path.join(self.scratch, "tree.png")), port)
-            # Chosen rows side by side share one colour: the row height
-            # seen once, when none was chosen, places the second row.
-            if len(bands) >= 2 and bands[0][0] == port["y"]:
-                self.row_height = bands[0][1] - bands[0][0]
-            if not getattr(self, "row_height", 0) or not bands:
-                return None
-            return {"x": port["x"], "y": port["y"] + self.row_height, "w": 120, "h": self.row_height}
+        def row(widgets):
+            return next((r for r in tree_rows(widgets, tree) if text.lower() in r["text"].lower()), None)
 
-        r = self.wait(row, "the asset tree shows no row for %r" % text)
-        self.p.click(r)
-        if not any(w["name"] == "labelValue" and w["text"] == label for w in self.p.widgets()):
+        def filtered():
+            widgets = self.p.widgets()
+            return widgets if any(w["name"] == "filterLineEdit" and w["text"] == text for w in widgets) else None
+
+        # The map that shows the filter typed shows the rows it leaves.
+        if row(until(filtered, "the asset filter does not show %r" % text)) is None:
             # The refresh button reads folders changed since the tree was built.
             self.p.click(self.p.find(name="refreshToolButton"))
-            r = self.wait(row, "the refreshed asset tree shows no row for %r" % text)
-            self.p.click(r)
+        r = until(lambda: row(self.p.widgets()), "the asset tree shows no row for %r" % text)
+        self.p.click(r)
         self.p.find(name="labelValue", text=label, timeout=HANG)
-        # The drag carries every chosen row: the library's row must not be
-        # chosen beside the asset's (a plain click chooses one row only).
-        x = r["x"] + 400
-        for _ in range(3):
-            img = self.d.screenshot(os.path.join(self.scratch, "tree.png"))
-            if img.getpixel((x, r["y"] - r["h"] // 2))[:3] != img.getpixel((x, r["y"] + r["h"] // 2))[:3]:
-                break
-            self.p.click(r)
-        return r
+        # The drag carries every chosen row: the asset's alone.
+        until(lambda: [x["text"] for x in tree_rows(self.p.widgets(), tree) if x["state"] == "checked"] == [r["text"]],
+              "the asset tree does not choose %r alone" % r["text"])
+        # A press on the row next (a drag, a double click) is no double
+        # click with the one that chose it: the double-click interval passes.
+        time.sleep(0.6)
+        return row(self.p.widgets()) or r
 
     # ---- the steps -----------------------------------------------------------------------------------------
 
@@ -222,22 +197,27 @@ class Run:
             self.close_palette("Brush Presets", "QBrushPresetsScrollArea")
             self.p.drag(line(to_screen(a), to_screen(b), 20))
         self.p.click(self.p.find(name="textToolButton"))
-        self.p.click({"x": 0, "y": 0, "w": 0, "h": 0}, *to_screen(self.CAPTION_AT))
-        # The click gives the view the keyboard; X tells the program a moment
-        # later, and on a loaded machine keys typed before that are lost: the
-        # placeholder then still shows, narrower than the caption. Typed
-        # again over Ctrl+A, as a person would.
         cx, cy = to_screen(self.CAPTION_AT)
-        for attempt in range(3):
-            time.sleep(1)
-            if attempt:
-                self.d.xdo("key", "ctrl+a")
-            self.d.xdo("type", "--delay", "25", caption(i))
-            time.sleep(1)
-            img = self.d.screenshot(os.path.join(self.scratch, "caption.png"))
-            inked = [x for x in range(cx - 200, cx + 200) for y in range(cy - 8, cy + 9, 4) if is_ink(img.getpixel((x, y)))]
-            if inked and max(inked) - min(inked) > 170:
-                break
+        around = (cx - 200, cy - 60, cx + 250, cy + 60)
+        before = self.d.screenshot(os.path.join(self.scratch, "caption.png")).crop(around)
+        self.p.click({"x": 0, "y": 0, "w": 0, "h": 0}, cx, cy)
+        # Typed once the new text shows and X gives the view the keyboard, as
+        # a person types once they see it: keys typed before then go to the
+        # main window, and the text keeps its placeholder.
+        self.d.look(os.path.join(self.scratch, "caption.png"),
+                    lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
+        until(lambda: keyboard_in(self.d, view), "the canvas view did not get the keyboard for panel %d's caption"
+              % (i + 1))
+        self.d.xdo("type", "--delay", "25", caption(i))
+
+        def inked(img):
+            xs = [x for x in range(cx - 200, cx + 200) for y in range(cy - 8, cy + 9, 4)
+                  if is_ink(img.getpixel((x, y)))]
+            # The placeholder is narrower than the caption.
+            return xs and max(xs) - min(xs) > 170
+
+        check(inked(self.d.look(os.path.join(self.scratch, "caption.png"), inked)),
+              "panel %d's caption does not show as typed" % (i + 1))
         # Another tool commits the text.
         self.p.click(self.p.find(name="paintToolButton"))
         self.shot("panel%d-drawn" % (i + 1))
@@ -272,7 +252,7 @@ class Run:
         pane = self.p.find(name="GLContainerWidgets[0]", timeout=30)
         first = live_record(self.p, timeout=30)
         row = self.asset_row("Cube", "Cube")
-        self.p.click(row)
+        self.p.move_to(row["x"] + row["w"] // 2, row["y"] + row["h"] // 2)
         self.d.xdo("click", "--repeat", "2", "--delay", "80", 1)
         model = live_record(self.p, timeout=60, differs_from=first[0], contains="\ttype=1\t")
         self.shot("panel%d-cube" % (i + 1))

@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from late import quick_start_answered  # noqa: E402
-from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, until  # noqa: E402
+from storyboard_e2e import HANG, Failure, Program, check, limit, run_on_desktop, tree_rows, until  # noqa: E402
 
 GREEN, ORANGE, RED = (123, 255, 111), (255, 177, 51), (253, 106, 99)
 
@@ -84,7 +84,12 @@ def shows(p, test, what):
 
 
 def pick_row(p, tree, found, index):
-    p.click({"x": tree["x"] + 20, "y": found[index][1] + 6, "w": 100, "h": 1}, dx=60, dy=0)
+    """Clicks the row of the `index`th state square found, as the probe's map
+    places the tree's rows (one a library, as the squares)."""
+    def rows():
+        shown = tree_rows(p.widgets(), tree)
+        return shown if len(shown) == len(found) else None
+    p.click(until(rows, "the tree's rows in the map are not the %d squares found" % len(found))[index])
 
 
 def answer_folder(p, desktop, path):
@@ -115,7 +120,7 @@ def answer_folder(p, desktop, path):
 
 
 def answer_text(p, desktop, text=None):
-    p.find(cls="QInputDialog", timeout=HANG)
+    p.wait_keyboard(p.find(cls="QInputDialog", timeout=HANG))
     if text is not None:
         desktop.xdo("key", "--clearmodifiers", "ctrl+a")
         desktop.xdo("type", "--delay", "20", text)
@@ -206,13 +211,14 @@ def run(desktop, binary, tool, artefacts, scratch):
           "Alpha and Beta green, Gamma (a file) orange: %r" % found)
     pick_row(p, tree, found, 2)
     p.click(button(p, manager, "removeToolButton"))
-    p.find(cls="QMessageBox", timeout=HANG)
+    p.wait_keyboard(p.find(cls="QMessageBox", timeout=HANG))
     shows(p, lambda w: "No stage model or audio clip uses \"Gamma\"" in w["text"],
           "the removal does not say nothing uses Gamma")
     desktop.xdo("key", "Return")
     p.gone("the removal question", cls="QMessageBox")
     found = wait_rows(p, desktop, tree, artefacts, "03-gamma-removed", lambda c: len(c) == 2)
     check(len(found) == 2, "Gamma is gone: %r" % found)
+    p.wait_keyboard(manager)
     desktop.xdo("key", "Escape")
     p.gone("the asset library manager", name="manageAssetDirectoriesDialog")
     desktop.wait_window("Lib.qmz", timeout=HANG)
@@ -254,13 +260,14 @@ def run(desktop, binary, tool, artefacts, scratch):
 
     pick_row(p, tree, found, 1)
     p.click(button(p, manager, "removeToolButton"))
-    p.find(cls="QMessageBox", timeout=HANG)
+    p.wait_keyboard(p.find(cls="QMessageBox", timeout=HANG))
     shows(p, lambda w: w["text"] == "Removing Asset Libraries is not undoable.", "Remove does not ask first")
     desktop.screenshot(os.path.join(artefacts, "08-remove-question.png"))
     desktop.xdo("key", "Return")
     p.gone("the removal question", cls="QMessageBox")
     found = wait_rows(p, desktop, tree, artefacts, "09-removed", lambda c: c == [GREEN])
     check(len(found) == 1, "Zeta is removed: %r" % found)
+    p.wait_keyboard(manager)
     desktop.xdo("key", "Escape")
     p.gone("the asset library manager", name="manageAssetDirectoriesDialog")
     libs_now, models, clips = save_until(p, desktop, tool, project, artefacts,

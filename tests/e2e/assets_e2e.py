@@ -19,25 +19,7 @@ import time
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import Program, check, run_on_desktop  # noqa: E402
-
-ALTERNATE = (77, 77, 77)  # the tree's alternate row colour, #4d4d4d
-
-
-def rows(img, viewport):
-    """The tree's row bands as (top, bottom), found by the alternating row
-    colour down a column where no text is drawn."""
-    x = viewport["x"] + viewport["w"] - 4
-    bands, start, current = [], viewport["y"], None
-    for y in range(viewport["y"], viewport["y"] + viewport["h"]):
-        alternate = img.getpixel((x, y))[:3] == ALTERNATE
-        if current is None:
-            current = alternate
-        elif alternate != current:
-            bands.append((start, y))
-            start, current = y, alternate
-    return bands
-
+from storyboard_e2e import HANG, Program, check, run_on_desktop, tree_rows, until  # noqa: E402
 
 def run(desktop, binary, tool, artefacts, scratch):
     folder = os.path.join(scratch, "projects", "Story")
@@ -62,31 +44,29 @@ def run(desktop, binary, tool, artefacts, scratch):
 
     p.menu("Window", "Asset Libraries")
     tree = p.find(name="assetsTreeView", timeout=30)
-    time.sleep(1.5)
-    viewport = [w for w in p.widgets() if w["name"] == "qt_scrollarea_viewport" and
-                tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]]
-    check(viewport, "the tree shows its rows")
-    viewport = max(viewport, key=lambda w: w["h"])
-    unfiltered = desktop.screenshot(os.path.join(artefacts, "02-palette.png"))
-    everything = rows(unfiltered, viewport)
-    check(len(everything) >= 2, "the tree shows the project's library and the primitives")
+    desktop.screenshot(os.path.join(artefacts, "02-palette.png"))
+    until(lambda: len(tree_rows(p.widgets(), tree)) >= 2, "the tree shows no project library and primitives")
 
     p.type_into(p.find(name="filterLineEdit"), "redsq")
-    time.sleep(1.0)
-    filtered = desktop.screenshot(os.path.join(artefacts, "03-filtered.png"))
-    bands = rows(filtered, viewport)
-    # The library row, then the picture's row in place of the primitives'.
-    check(len(bands) >= 2, "the filter leaves the library and the picture")
-    top, bottom = bands[1]
-    second = (viewport["x"], top, viewport["x"] + 300, bottom)
-    check(list(filtered.crop(second).getdata()) != list(unfiltered.crop(second).getdata()),
-          "the filter shows another second row than the primitives library")
-    row = {"x": viewport["x"], "y": top, "w": 120, "h": bottom - top}
+
+    def filtered():
+        widgets = p.widgets()
+        if any(w["name"] == "filterLineEdit" and w["text"] == "redsq" for w in widgets):
+            return tree_rows(widgets, tree)
+        return None
+
+    # The map that shows the filter typed shows the rows it leaves: the
+    # library's, then the picture's in place of the primitives'.
+    bands = until(filtered, "the filter does not show what was typed")
+    desktop.screenshot(os.path.join(artefacts, "03-filtered.png"))
+    check(len(bands) >= 2 and "redsquare" in bands[1]["text"],
+          "the filter leaves other rows than the library and the picture: %r" % [b["text"] for b in bands])
+    row = bands[1]
 
     p.click(row)
     time.sleep(0.5)
     desktop.screenshot(os.path.join(artefacts, "04-selected.png"))
-    check(p.find(name="labelValue", text="redsquare", timeout=10), "the information panel names the picture")
+    check(p.find(name="labelValue", text="redsquare", timeout=HANG), "the information panel names the picture")
     desktop.xdo("click", "--repeat", "2", "--delay", "80", 1)
     time.sleep(1.2)
     added = desktop.screenshot(os.path.join(artefacts, "05-added.png"))
@@ -164,12 +144,12 @@ def run(desktop, binary, tool, artefacts, scratch):
     p.click(second)
     desktop.xdo("keyup", "ctrl")
     time.sleep(0.5)
-    library_row = (viewport["x"] + 60, (bands[0][0] + bands[0][1]) // 2)
+    library_row = (bands[0]["x"] + 60, bands[0]["y"] + bands[0]["h"] // 2)
     start = (second["x"] + 20, second["y"] + 20)
     path = [start] + [(start[0] + (library_row[0] - start[0]) * i // 20,
                        start[1] + (library_row[1] - start[1]) * i // 20) for i in range(1, 21)] + [library_row] * 3
     p.drag(path, step_delay=0.05)
-    p.find(cls="QInputDialog", timeout=15)
+    p.wait_keyboard(p.find(cls="QInputDialog", timeout=15))
     desktop.xdo("key", "Return")
     time.sleep(1.2)
     psd = os.path.join(assets, "Exported Layers.psd")

@@ -98,7 +98,7 @@ def run(desktop, binary, artefacts, scratch):
     check(white(before), "a new panel shows white, not %r" % (before,))
 
     program.menu("Canvas", "Fill...")
-    fill_dialog(program)
+    program.wait_keyboard(fill_dialog(program))
     answered = time.monotonic()
     desktop.xdo("key", "Escape")
     program.gone("the fill dialog", name="FillDialog")

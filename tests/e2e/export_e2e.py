@@ -34,6 +34,7 @@ def magick(*args):
 
 def clear_and_type(p, w, text):
     p.click(w)
+    p.wait_keyboard(w)
     p.d.xdo("key", "--clearmodifiers", "ctrl+a")
     p.d.xdo("key", "BackSpace")
     if text:

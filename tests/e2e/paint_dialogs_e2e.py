@@ -39,6 +39,7 @@ def current_size(program, desktop, artefacts, name):
     program.menu("Canvas", "Image Size...")
     _, _, w, h = sizes(program, "ImageSizeDialog")
     desktop.screenshot(os.path.join(artefacts, name))
+    program.wait_keyboard(program.find(name="ImageSizeDialog"))
     desktop.xdo("key", "Escape")
     program.gone("the image size dialog", name="ImageSizeDialog")
     return w, h

@@ -82,6 +82,7 @@ def run(desktop, binary, tool, artefacts, scratch):
         # never comes when the pointer already stands there.
         clicks[0] += 1
         program.click(editor, dx=editor["w"] // 2 + 7 * (clicks[0] % 5), dy=20 + 3 * (clicks[0] % 4))
+        program.wait_keyboard(editor)
         desktop.xdo("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         desktop.xdo("type", "--delay", "10", code)
         desktop.xdo("key", "--clearmodifiers", "ctrl+Return")
@@ -118,6 +119,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     area = (box["x"], box["y"], box["x"] + box["w"], box["y"] + box["h"])
     still = desktop.screenshot(os.path.join(artefacts, "03-running.png")).crop(area)
     program.click(box)
+    program.wait_keyboard(box)
     desktop.xdo("type", "--delay", "10", "# typed while it runs")
     end = time.monotonic() + 5
     while True:

@@ -114,6 +114,26 @@ class Desktop:
                 time.sleep(0.3)
         time.sleep(0.3)
 
+    def geometry(self, window):
+        """Where the window `window` (an id) lies, as a rectangle like the
+        probe's with its id; None when it is gone."""
+        out = self.xdo("getwindowgeometry", "--shell", window, check_rc=False)
+        g = dict(f.split("=", 1) for f in out.split() if "=" in f)
+        try:
+            return {"id": g["WINDOW"], "x": int(g["X"]), "y": int(g["Y"]), "w": int(g["WIDTH"]), "h": int(g["HEIGHT"])}
+        except (KeyError, ValueError):
+            return None
+
+    def keyboard_window(self):
+        """The window X gives the keyboard to (as geometry gives it), or None."""
+        focus = self.xdo("getwindowfocus", check_rc=False).strip()
+        return self.geometry(focus) if focus else None
+
+    def windows_of(self, pid):
+        """The visible windows of the process `pid`, as geometry gives them."""
+        ids = self.xdo("search", "--onlyvisible", "--pid", pid, check_rc=False).split()
+        return [g for g in (self.geometry(i) for i in ids) if g]
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
         return Image.open(path).convert("RGB")
@@ -386,8 +406,44 @@ class Program:
                 time.sleep(0.5)
         self.click(self.steady(item, prefix=entry, cls="QAction"))
 
+    # The views drawn by OpenGL: X windows of their own over the main
+    # window's, whose keys never reach the widgets around them.
+    GL_VIEWS = ("m_canvasGLContainerWidget", "GLContainerWidgets[")
+
+    def keyboard_reaches(self, w):
+        """Whether X gives the keyboard to the window holding the widget `w`
+        (the probe's map). That is an OpenGL view's own window for the view,
+        else the topmost of the program's other windows round the widget's
+        middle (xdotool lists windows side by side bottom to top). xdotool
+        misplaces windows inside windows: the views' are told by their
+        sizes."""
+        focus = self.d.keyboard_window()
+        if focus is None:
+            return False
+        if w["name"].startswith(self.GL_VIEWS):
+            return keyboard_in(self.d, w)
+        # Nor a tooltip, which never takes the keyboard.
+        views = [v for v in self.widgets() if v["name"].startswith(self.GL_VIEWS) or v["cls"] == "QTipLabel"]
+        cx, cy = w["x"] + w["w"] // 2, w["y"] + w["h"] // 2
+        holding = [k for k in self.d.windows_of(self.proc.pid) if not any(same_size(k, v) for v in views) and
+                   k["x"] <= cx < k["x"] + k["w"] and k["y"] <= cy < k["y"] + k["h"]]
+        return bool(holding) and holding[-1]["id"] == focus["id"]
+
+    def wait_keyboard(self, w):
+        """Until X gives the keyboard to the window holding `w`. A click moves
+        it there only once the program has taken the click; keys typed before
+        go to the window that had it (a person types once the field shows the
+        click), late on a busy machine."""
+        try:
+            until(lambda: self.keyboard_reaches(w),
+                  "the keyboard did not come to the window holding %r" % (w["name"] or w["text"] or w["cls"]))
+        except Failure as f:
+            raise Failure("%s: X gives it to %r; the program's windows are %r" %
+                          (f, self.d.keyboard_window(), self.d.windows_of(self.proc.pid)))
+
     def type_into(self, w, text):
         self.click(w)
+        self.wait_keyboard(w)
         self.d.xdo("key", "--clearmodifiers", "ctrl+a")
         self.d.xdo("type", "--delay", "20", text)
 
@@ -927,15 +983,22 @@ def lasso_fill(p, vm, shot):
     return fill_at, outside
 
 
+def tree_rows(widgets, tree):
+    """The rows the probe's map shows in the tree widget `tree`, top to
+    bottom; a chosen row's state is "checked"."""
+    return sorted((w for w in widgets if w["cls"] == "QTreeViewRow" and tree["x"] <= w["x"] < tree["x"] + tree["w"] and
+                   tree["y"] <= w["y"] < tree["y"] + tree["h"]), key=lambda w: w["y"])
+
+
+def same_size(a, b):
+    return abs(a["w"] - b["w"]) <= 2 and abs(a["h"] - b["h"]) <= 2
+
+
 def keyboard_in(desktop, w):
     """Whether X gives the keyboard to a window of the size of the widget
     `w` (the probe's map): the canvas view's own, not the main window."""
-    out = desktop.xdo("getwindowfocus", "getwindowgeometry", "--shell", check_rc=False)
-    g = dict(f.split("=", 1) for f in out.split() if "=" in f)
-    try:
-        return abs(int(g["WIDTH"]) - w["w"]) <= 2 and abs(int(g["HEIGHT"]) - w["h"]) <= 2
-    except (KeyError, ValueError):
-        return False
+    k = desktop.keyboard_window()
+    return k is not None and same_size(k, w)
 
 
 def text_edit(p, desktop, vm, shot):

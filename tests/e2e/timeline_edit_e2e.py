@@ -23,8 +23,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storyboard_e2e import HANG, Failure, Program, check, run_on_desktop, until  # noqa: E402
-from assets_e2e import rows  # noqa: E402
+from storyboard_e2e import HANG, Failure, Program, check, run_on_desktop, tree_rows, until  # noqa: E402
 
 S = 1000000
 
@@ -305,7 +304,8 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     if ok:
         p.click(ok[0])
     check(not [c for c in timing(tool, qmz)[1] if c[6] == "broken.mp3"] and
-          not [w for w in p.widgets() if w["text"] == "broken.mp3"], "the unreadable file became a clip")
+          not [w for w in p.widgets() if w["text"] == "broken.mp3" and w["cls"] != "QTreeViewRow"],
+          "the unreadable file became a clip")
     print("unreadable file refused with a message (%.1f s in)" % (time.monotonic() - started))
 
     # The bell dragged from Asset Libraries onto the second track: its
@@ -316,18 +316,18 @@ def run(desktop, program, tool, sink, artefacts, scratch):
     if not [w for w in p.widgets() if w["name"] == "assetsTreeView" and w["w"] > 0]:
         p.menu("Window", "Asset Libraries")
     tree = p.find(name="assetsTreeView", timeout=30)
-    time.sleep(1.5)
     p.type_into(p.find(name="filterLineEdit"), "bell")
-    time.sleep(1.0)
-    viewport = [w for w in p.widgets() if w["name"] == "qt_scrollarea_viewport" and
-                tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]]
-    check(viewport, "the asset tree shows its rows")
-    viewport = max(viewport, key=lambda w: w["h"])
-    bands = rows(shot("asset-libraries"), viewport)
-    check(bands, "the filter leaves the library and the bell")
-    # The bell's row follows the library's, as high as it.
-    top, bottom = bands[1] if len(bands) >= 2 else (bands[0][1], 2 * bands[0][1] - bands[0][0])
-    start = (viewport["x"] + 60, (top + bottom) // 2)
+
+    def bell():
+        # The map that shows the filter typed shows the rows it leaves.
+        widgets = p.widgets()
+        if not any(w["name"] == "filterLineEdit" and w["text"] == "bell" for w in widgets):
+            return None
+        return next((r for r in tree_rows(widgets, tree) if "bell" in r["text"].lower()), None)
+
+    row = until(bell, "the filter leaves no row for the bell")
+    shot("asset-libraries")
+    start = (row["x"] + 60, row["y"] + row["h"] // 2)
     window = [w for w in p.widgets() if w["cls"] == "QPaletteWindow" and w["text"] == "Asset Libraries"]
     # A second whose drop point the palette window does not cover.
     second = None

@@ -295,6 +295,7 @@ def rename_once(p, desktop, artefacts, view, panels):
     p.menu("Window", "Panel Information")
     field = p.find(name="nameLineEdit", timeout=20)
     p.click(field)
+    p.wait_keyboard(field)
     desktop.xdo("key", "--clearmodifiers", "ctrl+a")
     desktop.xdo("type", "--delay", "20", "Renamed Once")
     desktop.xdo("key", "Return")
@@ -332,7 +333,9 @@ def export_after_save(p, desktop, artefacts, out, panels):
     group = p.find(name="imageGroupBox", timeout=30)
     p.click(group, dx=10, dy=10)
     for name, text in (("exportParentDirectoryLineEdit", out), ("exportDirectoryLineEdit", "Saved First")):
-        p.click(p.find(name=name))
+        field = p.find(name=name)
+        p.click(field)
+        p.wait_keyboard(field)
         desktop.xdo("key", "--clearmodifiers", "ctrl+a")
         desktop.xdo("key", "BackSpace")
         desktop.xdo("type", "--delay", "15", text)
