@@ -1,23 +1,37 @@
 // Picture files a person chooses: brush textures (`greyTextureFromBytes`,
-// grey from the picture, the decode the brush editor has the picture
-// reader run) and the PDF logo (`checkedImageFromFile`, then flattened on
-// white as the export does). Each must refuse with a reason or give a
-// picture, and a texture must hold one byte a pixel. The two decoders
-// (Qt's and FreeImage's) may judge a damaged file differently.
+// grey from the picture) and the PDF logo or clipboard bytes (the decode
+// `checkedImageFromBytes` has the picture reader run, made into a QImage
+// by `imageOfDecodedPixels`, then flattened on white as the export does),
+// both decoded here as the reader does. Each must refuse with a reason or
+// give a picture, and a texture must hold one byte a pixel.
 #include "BrushTextureImage.h"
 #include "CheckedImage.h"
-#include "FuzzSupport.h"
+#include "ImageFileIO.h"
 #include "SimpleImage.h"
 #include <QImage>
 #include <QPainter>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/dev/shm/quill-outsideimagefuzz-" + std::to_string(::getpid()) + ".png";
-    writeFile(path, data, size);
-    const QString file = QString::fromStdString(path);
     std::string reason;
-    const QImage logo = checkedImageFromFile(file, reason);
+    unsigned char* bgra = nullptr;
+    int width = 0, height = 0;
+    const bool decoded = ImageFileIO::checkImageBytes(data, size, reason) &&
+                         SimpleImage::decodeImageFile(
+                             data, size,
+                             [&](int w, int h) {
+                                 width = w;
+                                 height = h;
+                                 return bgra = SimpleImage::allocateBuffer(G3D::uint64(w) * G3D::uint64(h) * 4);
+                             },
+                             reason);
+    if (!decoded) {
+        SimpleImage::releaseBuffer(bgra);
+        bgra = nullptr;
+        if (reason.empty()) std::abort();
+    } else if (!bgra) {
+        std::abort();
+    }
+    const QImage logo = imageOfDecodedPixels(bgra, width, height, reason);
     if (logo.isNull() == reason.empty()) std::abort();
     std::string error;
     const std::shared_ptr<SimpleImage> texture = greyTextureFromBytes(data, size, error);

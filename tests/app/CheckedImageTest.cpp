@@ -19,8 +19,8 @@ QByteArray encoded(const QImage& image, const char* format) {
 
 } // namespace
 
-// Picture files a person chooses (brush textures, the PDF logo) reach Qt's
-// readers only once our header checks pass.
+// Picture files a person chooses (brush textures, the PDF logo) reach the
+// decoders only once our header checks pass.
 TEST(CheckedImage, PictureFilesAreCheckedBeforeQtDecodesThem) {
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(QColor(200, 100, 50));
@@ -66,4 +66,35 @@ TEST(CheckedImage, PictureFilesAreCheckedBeforeQtDecodesThem) {
     std::string reason;
     EXPECT_TRUE(checkedImageFromFile(QString::fromStdString(dir.file("missing.png")), reason).isNull());
     EXPECT_EQ(reason, "The file could not be read.");
+}
+
+// The logo and pasted bytes come back from the picture reader as the
+// picture they hold: its colours, and its transparency only where it has any.
+TEST(CheckedImage, ADecodedPictureKeepsItsColoursAndItsTransparency) {
+    QImage opaque(5, 3, QImage::Format_RGB32);
+    opaque.fill(QColor(200, 100, 50));
+    QImage clear(5, 3, QImage::Format_ARGB32);
+    clear.fill(QColor(10, 20, 30, 255));
+    clear.setPixelColor(4, 2, QColor(90, 60, 30, 128));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool alpha;
+        QColor corner, last;
+    } cases[] = {
+        {"opaque png", encoded(opaque, "PNG"), false, QColor(200, 100, 50), QColor(200, 100, 50)},
+        {"png with alpha", encoded(clear, "PNG"), true, QColor(10, 20, 30), QColor(90, 60, 30, 128)},
+        {"bmp", encoded(opaque, "BMP"), false, QColor(200, 100, 50), QColor(200, 100, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        const QImage image = checkedImageFromBytes(c.bytes, reason);
+        ASSERT_FALSE(image.isNull()) << reason;
+        EXPECT_EQ(reason, "");
+        EXPECT_EQ(image.size(), QSize(5, 3));
+        EXPECT_EQ(image.hasAlphaChannel(), c.alpha);
+        EXPECT_EQ(image.pixelColor(0, 0), c.corner);
+        EXPECT_EQ(image.pixelColor(4, 2), c.last);
+    }
 }

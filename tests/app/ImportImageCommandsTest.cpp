@@ -1,5 +1,6 @@
 // Image-file and layered-file imports, with PSD files made by ImageMagick
 // and by the test's own PSD script, checked with psd-tools.
+#include "CheckedImage.h"
 #include "Canvas.h"
 #include "CommandHarness.h"
 #include "ImportImageCommands.h"
@@ -240,6 +241,10 @@ TEST_F(Imports, AReaderThatHangsCrashesOrCannotStartRefusesTheImport) {
         EXPECT_FALSE(QCanvasBrushEditorWidget::readTextureImage(QString::fromStdString(picture), error));
         EXPECT_NE(error.toStdString().find(c.reason.substr(0, c.reason.size() - 1)), std::string::npos)
             << error.toStdString();
+        // So are the PDF logo's file and pasted bytes.
+        std::string why;
+        EXPECT_TRUE(checkedImageFromFile(QString::fromStdString(picture), why).isNull());
+        EXPECT_EQ(why, c.reason);
     }
     PictureReaderProcess::setProgram("");
     auto command = importImage(f, picture, true, true, 0, 0);
