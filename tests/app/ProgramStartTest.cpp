@@ -426,6 +426,7 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     // runs whether the script plug-in is there or not.
     const qsizetype wizard = run.output.indexOf("Notice answered: Welcome to 'Quillmere'");
     EXPECT_GE(wizard, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.waitFor("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_LT(wizard, run.output.indexOf("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_TRUE(run.waitFor("Notice answered: 'Quillmere' Quick Start Hints")) << run.output.toStdString();
     const bool plugin = QFile::exists(QUILL_BIN_DIR "/QuillPluginPython.so");
@@ -655,16 +656,23 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     later.start({QString::fromStdString(project.path())}, {{"QUILL_PROBE_FILE", QString::fromStdString(probe)}});
     ASSERT_TRUE(later.waitFor("LOAD Canvas:  Opening")) << later.output.toStdString();
     EXPECT_TRUE(later.waitFor("QCustomApplication::loadUISettings ")) << later.output.toStdString();
+    // The script interpreter's start ends the start-up.
+    EXPECT_TRUE(later.waitFor("pythonLoadQuenkit ")) << later.output.toStdString();
     EXPECT_TRUE(later.output.contains("QWorkspaceWidget::buildGLWidgets()")) << later.output.toStdString();
     EXPECT_FALSE(later.output.contains("QCustomApplication::resetAllSettings")) << later.output.toStdString();
     EXPECT_EQ(later.stop(), 0) << later.output.toStdString();
+    // The document does not wait for the interpreter.
+    const qsizetype opened = later.output.indexOf("Document opened: 1");
+    ASSERT_GE(opened, 0) << later.output.toStdString();
+    EXPECT_GT(later.output.indexOf("pythonLoadQuenkit "), opened);
 
     const std::map<std::string, long long> stages = startupStages(probe);
-    for (const char* name : {"workspace", "first-show", "driver", "palettes"})
+    for (const char* name : {"workspace", "first-show", "driver", "palettes", "scripts"})
         ASSERT_TRUE(stages.count(name)) << "no " << name << " stage";
     EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
     EXPECT_LT(stages.at("driver"), stages.at("first-show"));
     EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
+    EXPECT_LT(stages.at("palettes"), stages.at("scripts"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;

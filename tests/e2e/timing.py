@@ -57,7 +57,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from storyboard_e2e import Desktop, Failure, Program  # noqa: E402
 
-STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show")
+STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show", "scripts",
+                  "brushes", "project-read")
 STARTUP_PANELS = 10
 PANEL_SIZE = (1920, 1080)
 
