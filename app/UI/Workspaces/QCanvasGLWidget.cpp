@@ -348,8 +348,6 @@ void QCanvasGLWidget::paintGL() {
     QGLWindow::paintGL();
     ++m_frames;
     DevelopmentProbe::canvasFrameDrawn();
-    if (m_drawnCanvas && m_afterFirstCanvasFrame)
-        QTimer::singleShot(0, this, std::exchange(m_afterFirstCanvasFrame, nullptr));
     // A switch of panel is timed to the first frame that shows the new one.
     if (DevelopmentProbe::active() && (m_drawnPanel != m_probedPanel || m_drawnCanvas != m_probedCanvas)) {
         m_probedPanel = m_drawnPanel;

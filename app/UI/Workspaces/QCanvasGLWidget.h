@@ -150,9 +150,6 @@ public:
     void setPlayback(bool start, bool selectPlayedPanel);
     void setPreview(bool on);
     void setLoading(bool on);
-    // Called once, from the event loop, after the first frame that draws a
-    // panel's canvas (not its preview).
-    void setAfterFirstCanvasFrame(std::function<void()> call) { m_afterFirstCanvasFrame = std::move(call); }
 
     int splitMode() const override { return m_splitMode; }
     int splitColumns() const;
@@ -462,7 +459,6 @@ private:
     // what the development probe was last told the view shows.
     std::string m_drawnPanel, m_probedPanel;
     bool m_drawnCanvas = false, m_probedCanvas = false;
-    std::function<void()> m_afterFirstCanvasFrame;
     std::unique_ptr<MessagePresenter> m_presenter;
 
     // ---- Free transform and distort tools

@@ -78,7 +78,6 @@
 #include <string_view>
 #include <QStandardPaths>
 #include <QThread>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -955,7 +954,6 @@ private:
 } // namespace
 
 void QWorkspaceWidget::releaseGLWidgets() {
-    m_stageViewRefused = false;
     if (m_workspaceGL && m_canvasViewWidget) m_workspaceGL->deleteGL();
     if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
         stage->stopTabletEventHandler();
@@ -1019,40 +1017,14 @@ bool QWorkspaceWidget::buildGLWidgets() {
     m_workspaceGL = std::move(gl);
     m_centralWidget->setCanvasView(m_canvasViewWidget);
     m_canvasViewWidget->loadUISettings(QApplicationUIServices::workspaceName());
-    // The image product has no stage. The canvas's first frame does not
-    // wait for the stage view: it comes after that frame (or a moment
-    // later when none comes, or at once when the stage is asked for).
-    if (!Application::currentIsImageProduct()) {
-        QPointer<QWorkspaceWidget> self(this);
-        auto build = [self] {
-            if (self) self->buildStageView();
-        };
-        if (QCanvasGLWidget* canvas = m_canvasViewWidget->canvasGLWidget()) canvas->setAfterFirstCanvasFrame(build);
-        QTimer::singleShot(2000, this, build);
-    }
-    return true;
-}
-
-bool QWorkspaceWidget::buildStageView() {
-    if (!m_workspaceGL || !m_canvasViewWidget || Application::currentIsImageProduct()) return false;
-    if (m_workspaceGL->stageViewWidget()) return true;
-    if (m_stageViewRefused) return false;
-    WorkspaceGLPresenter boxes(*m_presenter);
-    // A stage context the driver refuses leaves the canvas working.
-    if (!m_workspaceGL->buildStageView(m_centralWidget, boxes)) {
-        m_stageViewRefused = true;
-        return false;
-    }
-    const Application* app = Application::current();
-    const CanvasPreferences* canvasPrefs = app && app->preferences() ? app->preferences()->canvas().get() : nullptr;
-    QStageViewWidget* stage = m_workspaceGL->stageViewWidget();
-    stage->setSwapInterval(!canvasPrefs || canvasPrefs->VSync() ? 1 : 0);
-    m_centralWidget->setStageView(stage);
-    stage->loadUISettings(QApplicationUIServices::workspaceName());
-    m_workspaceGL->initializeStageView();
-    if (m_viewportMode != 2) {
-        stage->stopTabletEventHandler();
-        stage->hideView();
+    // The image product has no stage; a stage context the driver refuses
+    // leaves the canvas working.
+    if (!Application::currentIsImageProduct() && m_workspaceGL->buildStageView(m_centralWidget, boxes)) {
+        QStageViewWidget* stage = m_workspaceGL->stageViewWidget();
+        stage->setSwapInterval(vSync ? 1 : 0);
+        m_centralWidget->setStageView(stage);
+        stage->loadUISettings(QApplicationUIServices::workspaceName());
+        m_workspaceGL->initializeStageView();
     }
     return true;
 }

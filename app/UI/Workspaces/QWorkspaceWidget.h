@@ -389,9 +389,6 @@ public:
     // in the central widget, replacing earlier ones; false (the placeholder
     // stays) when the driver cannot make the context.
     bool buildGLWidgets();
-    // The stage view in the central widget, made after the canvas view's
-    // first frame or when asked for; false when there is none.
-    bool buildStageView();
     // The canvas view built by buildGLWidgets, or null.
     QCanvasViewWidget* canvasViewWidget() const;
     // The canvas view the GL object hands out (the built one, or one a test
@@ -590,8 +587,6 @@ private:
     // The driver refused the canvas context once and the person was told;
     // later switches keep the placeholder without asking it again.
     bool m_glUnavailable = false;
-    // The driver refused the stage view's context: not asked again.
-    bool m_stageViewRefused = false;
     std::shared_ptr<Panel> m_panel;
     QWidget* m_mainWindow;
 

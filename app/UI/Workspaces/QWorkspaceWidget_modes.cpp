@@ -50,7 +50,6 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     // placeholders.
     if ((mode == 1 || (mode == 2 && !image)) && !m_workspaceGL && !m_glUnavailable && QCustomApplication::instance())
         buildGLWidgets();
-    if (mode == 2 && !image) buildStageView();
     QApplicationPreferences* preferences = modePreferences();
     if (mode != m_viewportMode && preferences && !preferences->paletteDocksVisible()) {
         preferences->setPaletteDocksVisible(true);
