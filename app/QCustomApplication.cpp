@@ -638,6 +638,19 @@ void QCustomApplication::finishStart() {
     // A start with a document makes the palettes its layout shows as it
     // shows them; the others wait until it is open.
     if (m_startupDocument.empty() && m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
+    // The start-up script runs before the document opens.
+    if (product() != ApplicationProduct::Daubmere) {
+        const ApplicationPreferences* prefs = preferences();
+        std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
+        if (script)
+            script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
+                               prefs ? prefs->pythonInitScript() : std::string());
+        std::string tools;
+        if (script) Shellkit::getToolsPath(tools);
+        // The preference is logged with or without an interpreter.
+        StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
+        DevelopmentProbe::startupStage("scripts");
+    }
     // From the event loop: a quit while a notice is up then ends the run.
     QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);
 }
@@ -669,17 +682,6 @@ void QCustomApplication::showStartupNoticesAndDocument() {
 void QCustomApplication::finishStartAfterDocument() {
     if (m_guiClosed || endingOnSignal()) return;
     if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
-    if (product() == ApplicationProduct::Daubmere) return;
-    const ApplicationPreferences* prefs = preferences();
-    std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
-    if (script)
-        script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
-                           prefs ? prefs->pythonInitScript() : std::string());
-    std::string tools;
-    if (script) Shellkit::getToolsPath(tools);
-    // The preference is logged with or without an interpreter.
-    StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
-    DevelopmentProbe::startupStage("scripts");
 }
 
 void QCustomApplication::openFile(const std::string& path) {
@@ -688,8 +690,7 @@ void QCustomApplication::openFile(const std::string& path) {
     const ProgramStart::DocumentOpening opening = ProgramStart::documentOpening(path, imageProduct);
     switch (opening.action) {
         case ProgramStart::DocumentOpening::Action::OpenProject:
-            // With no project open there is nothing to close, nor to save first.
-            if (m_workspaceWidget && (!project() || m_workspaceWidget->closeProject(true, false))) {
+            if (m_workspaceWidget && m_workspaceWidget->closeProject(true, false)) {
                 const bool opened = m_workspaceWidget->openProject(path, true);
                 if (out) *out << "Document opened: " << opened << std::endl;
             }

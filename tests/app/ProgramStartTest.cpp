@@ -656,15 +656,19 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     later.start({QString::fromStdString(project.path())}, {{"QUILL_PROBE_FILE", QString::fromStdString(probe)}});
     ASSERT_TRUE(later.waitFor("LOAD Canvas:  Opening")) << later.output.toStdString();
     EXPECT_TRUE(later.waitFor("QCustomApplication::loadUISettings ")) << later.output.toStdString();
-    // The script interpreter's start ends the start-up.
-    EXPECT_TRUE(later.waitFor("pythonLoadQuenkit ")) << later.output.toStdString();
     EXPECT_TRUE(later.output.contains("QWorkspaceWidget::buildGLWidgets()")) << later.output.toStdString();
     EXPECT_FALSE(later.output.contains("QCustomApplication::resetAllSettings")) << later.output.toStdString();
+    // The palettes its layout does not show are made once the document is open.
+    QElapsedTimer waited;
+    waited.start();
+    while (!startupStages(probe).count("palettes") && waited.elapsed() < 60000) QTest::qWait(20);
     EXPECT_EQ(later.stop(), 0) << later.output.toStdString();
-    // The document does not wait for the interpreter.
+    // The start-up script runs before the document opens.
     const qsizetype opened = later.output.indexOf("Document opened: 1");
     ASSERT_GE(opened, 0) << later.output.toStdString();
-    EXPECT_GT(later.output.indexOf("pythonLoadQuenkit "), opened);
+    const qsizetype script = later.output.indexOf("pythonLoadQuenkit ");
+    ASSERT_GE(script, 0) << later.output.toStdString();
+    EXPECT_LT(script, opened);
 
     const std::map<std::string, long long> stages = startupStages(probe);
     for (const char* name : {"workspace", "first-show", "driver", "palettes", "scripts"})
@@ -672,7 +676,7 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
     EXPECT_LT(stages.at("driver"), stages.at("first-show"));
     EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
-    EXPECT_LT(stages.at("palettes"), stages.at("scripts"));
+    EXPECT_LT(stages.at("scripts"), stages.at("palettes"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;
