@@ -310,6 +310,12 @@ std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return m_cu
 
 QPaletteWidget* QCustomApplication::paletteWidget(const QString& title) { return m_palettes->paletteWidget(title); }
 
+QPaletteWidget* QCustomApplication::madePaletteWidget(const QString& title) {
+    const auto& made = m_palettes->palettes();
+    const auto it = made.find(title);
+    return it == made.end() ? nullptr : it->second.data();
+}
+
 QPaletteWindow* QCustomApplication::createPaletteWindow(QPaletteTabWidget* tabWidget) {
     return m_palettes->createPaletteWindow(tabWidget, m_workspaceWindow);
 }
@@ -370,15 +376,20 @@ bool QCustomApplication::settingsWillReset() {
 
 namespace {
 
-// Registers a palette made by `make` when first asked for.
+// Registers a palette made by `make` when first asked for; `made` gets it
+// once it is made.
 template <class Palette, class Make>
-void addPalette(PaletteRegistry& registry, Make make) {
-    registry.registerPaletteFactory(Palette::paletteTitle, [make] { return static_cast<QPaletteWidget*>(make()); });
+void addPalette(PaletteRegistry& registry, const std::function<void(QPaletteWidget&)>& made, Make make) {
+    registry.registerPaletteFactory(Palette::paletteTitle, [made, make] {
+        auto* widget = static_cast<QPaletteWidget*>(make());
+        if (widget) made(*widget);
+        return widget;
+    });
 }
 
 template <class Palette>
-void addPalette(PaletteRegistry& registry) {
-    addPalette<Palette>(registry, [] { return new Palette(nullptr); });
+void addPalette(PaletteRegistry& registry, const std::function<void(QPaletteWidget&)>& made) {
+    addPalette<Palette>(registry, made, [] { return new Palette(nullptr); });
 }
 
 } // namespace
@@ -392,33 +403,43 @@ void QCustomApplication::buildCentralWidget() {
     // tabs. Each is made when first asked for, or all once the main window
     // is on screen (finishStart): its start screen shows none.
     PaletteRegistry& r = *m_palettes;
-    addPalette<QColorSwatchPaletteWidget>(r);
-    addPalette<QBrushPresetsPaletteWidget>(r);
-    addPalette<QColorPickerPaletteWidget>(r);
-    addPalette<QHistoryPaletteWidget>(r);
-    addPalette<QCanvasToolsPaletteWidget>(r);
-    addPalette<QCanvasBrushEditorWidget>(r);
-    addPalette<QLayersPaletteWidget>(r);
+    // A palette made once a project is open missed the project's notices.
+    const std::function<void(QPaletteWidget&)> made = [this](QPaletteWidget& w) {
+        if (!project()) return;
+        w.updateProject();
+        w.updateAssets();
+        w.updateCanvas();
+        w.updateStage();
+        w.updateTools();
+    };
+    addPalette<QColorSwatchPaletteWidget>(r, made);
+    addPalette<QBrushPresetsPaletteWidget>(r, made);
+    addPalette<QColorPickerPaletteWidget>(r, made);
+    addPalette<QHistoryPaletteWidget>(r, made);
+    addPalette<QCanvasToolsPaletteWidget>(r, made);
+    addPalette<QCanvasBrushEditorWidget>(r, made);
+    addPalette<QLayersPaletteWidget>(r, made);
     if (imageProduct) {
-        addPalette<QImageTabsPaletteWidget>(r);
+        addPalette<QImageTabsPaletteWidget>(r, made);
     } else {
-        addPalette<QPanelInformationPaletteWidget>(r);
-        addPalette<QPanelControlPaletteWidget>(r);
-        addPalette<QPanelTimelinePaletteWidget>(r);
-        addPalette<QPanelThumbnailsPaletteWidget>(r);
-        addPalette<QWasteBinPaletteWidget>(r);
-        addPalette<QAssetsPaletteWidget>(r);
+        addPalette<QPanelInformationPaletteWidget>(r, made);
+        addPalette<QPanelControlPaletteWidget>(r, made);
+        addPalette<QPanelTimelinePaletteWidget>(r, made);
+        addPalette<QPanelThumbnailsPaletteWidget>(r, made);
+        addPalette<QWasteBinPaletteWidget>(r, made);
+        addPalette<QAssetsPaletteWidget>(r, made);
         const StagePaletteContext stage(this);
-        addPalette<QStageToolsPaletteWidget>(r, [stage] { return new QStageToolsPaletteWidget(nullptr, stage); });
-        addPalette<QStageOutlinerPaletteWidget>(r, [stage] { return new QStageOutlinerPaletteWidget(nullptr, stage); });
+        addPalette<QStageToolsPaletteWidget>(r, made, [stage] { return new QStageToolsPaletteWidget(nullptr, stage); });
+        addPalette<QStageOutlinerPaletteWidget>(r, made,
+                                                [stage] { return new QStageOutlinerPaletteWidget(nullptr, stage); });
         addPalette<QStageObjectAttributesPaletteWidget>(
-            r, [stage] { return new QStageObjectAttributesPaletteWidget(nullptr, stage); });
-        addPalette<QStageMaterialsPaletteWidget>(r,
+            r, made, [stage] { return new QStageObjectAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QStageMaterialsPaletteWidget>(r, made,
                                                  [stage] { return new QStageMaterialsPaletteWidget(nullptr, stage); });
         addPalette<QStageMaterialAttributesPaletteWidget>(
-            r, [stage] { return new QStageMaterialAttributesPaletteWidget(nullptr, stage); });
-        addPalette<QClipInformationPaletteWidget>(r);
-        addPalette<QScriptEditorPaletteWidget>(r, [this] {
+            r, made, [stage] { return new QStageMaterialAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QClipInformationPaletteWidget>(r, made);
+        addPalette<QScriptEditorPaletteWidget>(r, made, [this] {
             return new QScriptEditorPaletteWidget(
                 nullptr, [this] { return interpreter(); }, programFileAccess());
         });
@@ -614,7 +635,10 @@ void QCustomApplication::showGUI() {
 }
 
 void QCustomApplication::finishStart() {
-    if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
+    // A start with a document makes the palettes its layout shows as it
+    // shows them; the others wait until it is open.
+    if (m_startupDocument.empty() && m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
+    // The start-up script runs before the document opens.
     if (product() != ApplicationProduct::Daubmere) {
         const ApplicationPreferences* prefs = preferences();
         std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
@@ -625,6 +649,7 @@ void QCustomApplication::finishStart() {
         if (script) Shellkit::getToolsPath(tools);
         // The preference is logged with or without an interpreter.
         StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
+        DevelopmentProbe::startupStage("scripts");
     }
     // From the event loop: a quit while a notice is up then ends the run.
     QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);
@@ -633,6 +658,7 @@ void QCustomApplication::finishStart() {
 void QCustomApplication::showStartupNoticesAndDocument() {
     // The brush libraries load in the background; their notices belong here.
     m_state->wait();
+    DevelopmentProbe::startupStage("brushes");
     const QStringList notices = takeStartupNotices();
     // After the background loads: a line no other thread's output splits.
     if (out) *out << "Start-up notices: " << notices.size() << std::endl;
@@ -646,10 +672,16 @@ void QCustomApplication::showStartupNoticesAndDocument() {
         notice.text = text;
         m_presenter->show(notice);
     }
-    if (m_guiClosed || endingOnSignal() || m_startupDocument.empty()) return;
+    if (m_guiClosed || endingOnSignal()) return;
     // The start-up document stays known after it was opened.
-    const std::string document = m_startupDocument;
-    openFile(document);
+    if (!m_startupDocument.empty()) openFile(std::string(m_startupDocument));
+    // Its first frame is drawn before the rest of the start.
+    QTimer::singleShot(0, this, &QCustomApplication::finishStartAfterDocument);
+}
+
+void QCustomApplication::finishStartAfterDocument() {
+    if (m_guiClosed || endingOnSignal()) return;
+    if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
 }
 
 void QCustomApplication::openFile(const std::string& path) {

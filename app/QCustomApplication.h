@@ -70,6 +70,7 @@ public:
 
     // ---- UI services
     QPaletteWidget* paletteWidget(const QString& title) override;
+    QPaletteWidget* madePaletteWidget(const QString& title) override;
     QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) override;
     QPaletteWindow* paletteWindow(const QString& identifier) override;
     void removePaletteWindow(const QString& identifier) override;
@@ -190,9 +191,9 @@ public:
     void openFile(const std::string& path);
     // Shows the main window.
     void showGUI();
-    // Once the main window is on screen and the OpenGL context made: the
-    // script interpreter and its start-up script, then (from the event
-    // loop) the start-up notices and the start-up document.
+    // Once the main window is on screen and the OpenGL context made, from
+    // the event loop: the start-up notices, the start-up document, then the
+    // palettes not made yet, the script interpreter and its start-up script.
     void finishStart();
 
     // Saves the current panel as a picture or a layered PSD; with `delay`
@@ -234,6 +235,7 @@ protected:
 
 private:
     void showStartupNoticesAndDocument();
+    void finishStartAfterDocument();
     // Whether the open project (or the images) may close, asking first.
     bool closeAgreed();
     bool endingOnSignal() const { return m_signalQuit != nullptr; }

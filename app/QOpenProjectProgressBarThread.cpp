@@ -1,5 +1,6 @@
 #include "QOpenProjectProgressBarThread.h"
 #include "ProgressWorkspace.h"
+#include "DevelopmentProbe.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
 #include <mutex>
@@ -22,6 +23,7 @@ void QOpenProjectProgressBarThread::exec() {
         std::lock_guard lock(m_workspace->projectSaveMutex());
         success = project->load(error, this);
     }
+    DevelopmentProbe::startupStage("project-read");
     emit updateLabel(tr("Initializing Workspace..."));
     emit updateProgressMin(0);
     emit updateProgressMax(2);

@@ -32,6 +32,9 @@ public:
 
     // The palette registered under the title, or null.
     virtual QPaletteWidget* paletteWidget(const QString& title) = 0;
+    // The same, null for a palette not made yet (so not on screen either):
+    // asking whether one shows does not make it.
+    virtual QPaletteWidget* madePaletteWidget(const QString& title) { return paletteWidget(title); }
     // A new, registered and hidden floating window for the tab widget; null
     // for a null tab widget.
     virtual QPaletteWindow* createPaletteWindow(QPaletteTabWidget* tabWidget) = 0;

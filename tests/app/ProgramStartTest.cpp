@@ -426,6 +426,7 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     // runs whether the script plug-in is there or not.
     const qsizetype wizard = run.output.indexOf("Notice answered: Welcome to 'Quillmere'");
     EXPECT_GE(wizard, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.waitFor("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_LT(wizard, run.output.indexOf("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_TRUE(run.waitFor("Notice answered: 'Quillmere' Quick Start Hints")) << run.output.toStdString();
     const bool plugin = QFile::exists(QUILL_BIN_DIR "/QuillPluginPython.so");
@@ -657,14 +658,25 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     EXPECT_TRUE(later.waitFor("QCustomApplication::loadUISettings ")) << later.output.toStdString();
     EXPECT_TRUE(later.output.contains("QWorkspaceWidget::buildGLWidgets()")) << later.output.toStdString();
     EXPECT_FALSE(later.output.contains("QCustomApplication::resetAllSettings")) << later.output.toStdString();
+    // The palettes its layout does not show are made once the document is open.
+    QElapsedTimer waited;
+    waited.start();
+    while (!startupStages(probe).count("palettes") && waited.elapsed() < 60000) QTest::qWait(20);
     EXPECT_EQ(later.stop(), 0) << later.output.toStdString();
+    // The start-up script runs before the document opens.
+    const qsizetype opened = later.output.indexOf("Document opened: 1");
+    ASSERT_GE(opened, 0) << later.output.toStdString();
+    const qsizetype script = later.output.indexOf("pythonLoadQuenkit ");
+    ASSERT_GE(script, 0) << later.output.toStdString();
+    EXPECT_LT(script, opened);
 
     const std::map<std::string, long long> stages = startupStages(probe);
-    for (const char* name : {"workspace", "first-show", "driver", "palettes"})
+    for (const char* name : {"workspace", "first-show", "driver", "palettes", "scripts"})
         ASSERT_TRUE(stages.count(name)) << "no " << name << " stage";
     EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
     EXPECT_LT(stages.at("driver"), stages.at("first-show"));
     EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
+    EXPECT_LT(stages.at("scripts"), stages.at("palettes"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;

@@ -19,8 +19,9 @@ Start-ups, like for like (the first start's notices answer themselves):
 Both use the development probe (QUILL_PROBE_FILE), which writes monotonic
 times on the clock this script reads:
 - "<probe>.startup": main, settings, application, driver, palettes,
-  workspace, first-show, from main() on (each start gets its table, with
-  the window seen and, with a project, its first canvas frame);
+  workspace, first-show, brushes, project-read, scripts, from main() on
+  (each start gets its table, with the window seen and, with a project, its
+  first canvas frame);
 - "<probe>.frames": for a press, "press" as the X event reaches Qt, "dab"
   as the stroke's first dab is written, "tiles" as tiles holding the
   stroke are composited over their layer and uploaded, "frame" as the frame
@@ -57,7 +58,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from storyboard_e2e import Desktop, Failure, Program  # noqa: E402
 
-STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show")
+STARTUP_STAGES = ("main", "settings", "application", "driver", "palettes", "workspace", "first-show", "scripts",
+                  "brushes", "project-read")
 STARTUP_PANELS = 10
 PANEL_SIZE = (1920, 1080)
 

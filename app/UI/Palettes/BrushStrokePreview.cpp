@@ -7,11 +7,13 @@
 #include "UI/Palettes/QCanvasBrushPreviewWidget.h"
 #include "UI/QApplicationUIServices.h"
 #include <QImage>
+#include <QEvent>
 #include <QPixmap>
 #include <QTimer>
 #include <chrono>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 void BrushStrokePreview::renderStroke(std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int width,
                                       int height, float ratio) {
@@ -25,6 +27,7 @@ BrushStrokePreview::BrushStrokePreview(QCanvasBrushPreviewWidget* target, std::s
     m_timer->setSingleShot(true);
     m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &BrushStrokePreview::draw);
+    if (m_target) m_target->installEventFilter(this);
 }
 
 BrushStrokePreview::~BrushStrokePreview() {
@@ -41,7 +44,14 @@ void BrushStrokePreview::restart(const std::shared_ptr<BrushPreset>& brush) {
     m_image.reset();
     m_shownLatest = false;
     m_brush = brush;
-    draw();
+    // A hidden strip gets its stroke when it shows: nobody waits for it now.
+    m_deferred = m_target && !m_target->isVisible();
+    if (!m_deferred) draw();
+}
+
+bool BrushStrokePreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_target && event->type() == QEvent::Show && std::exchange(m_deferred, false)) draw();
+    return QObject::eventFilter(watched, event);
 }
 
 void BrushStrokePreview::draw() {

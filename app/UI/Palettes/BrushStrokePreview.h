@@ -33,8 +33,8 @@ public:
 
     void setRenderer(Renderer renderer) { m_renderer = std::move(renderer); }
     // Drops the result of any earlier restart and renders the brush anew at
-    // the strip's current size; a null brush renders nothing and leaves the
-    // strip as it is.
+    // the strip's current size (a hidden strip once it shows); a null brush
+    // renders nothing and leaves the strip as it is.
     void restart(const std::shared_ptr<BrushPreset>& brush);
     // Shows the latest result when it is there, else starts its job or
     // keeps waiting for it.
@@ -44,6 +44,9 @@ public:
     // How many strokes were started and shown so far.
     int started() const { return m_started; }
     int shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCanvasBrushPreviewWidget* m_target;
@@ -56,6 +59,8 @@ private:
     std::shared_ptr<SimpleImage> m_image;
     float m_ratio = 1.0f;
     bool m_shownLatest = false;
+    // A restart waits for the hidden strip to show.
+    bool m_deferred = false;
     int m_started = 0;
     int m_shown = 0;
 };

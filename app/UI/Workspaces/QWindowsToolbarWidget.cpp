@@ -226,7 +226,8 @@ void QWindowsToolbarWidget::updateUI() {
                                                             {m_scriptEditorButton, scriptEditorTitle}};
     for (const auto& [button, title] : buttons) {
         const QSignalBlocker block(button);
-        button->setChecked(QCustomApplication::paletteShown(paletteByTitle(title)));
+        QApplicationUIServices* services = QApplicationUIServices::current();
+        button->setChecked(QCustomApplication::paletteShown(services ? services->madePaletteWidget(title) : nullptr));
     }
     {
         const QSignalBlocker block(m_hidePalettesButton);

@@ -33,7 +33,8 @@ void QWorkspaceMenu::showPalette(QString paletteName) {
 
 void QWorkspaceMenu::updatePaletteAction(QString paletteName, QAction* action) {
     QApplicationUIServices* services = QApplicationUIServices::current();
-    QPaletteWidget* palette = services ? services->paletteWidget(paletteName) : nullptr;
+    // One not made yet is not on screen: asking does not make it.
+    QPaletteWidget* palette = services ? services->madePaletteWidget(paletteName) : nullptr;
     if (!palette || !action) return;
     const QSignalBlocker blocker(action);
     action->setChecked(QCustomApplication::paletteShown(palette));

@@ -109,6 +109,14 @@ std::map<QString, QPaletteWidget*> QWorkspaceWindowMenu::palettes() {
     return list;
 }
 
+std::map<QString, QPaletteWidget*> QWorkspaceWindowMenu::madePalettes() {
+    if (paletteSourceHook()) return paletteSourceHook()();
+    std::map<QString, QPaletteWidget*> list;
+    if (QCustomApplication* app = QCustomApplication::instance())
+        for (const QString& title : app->palettes().titles()) list[title] = app->madePaletteWidget(title);
+    return list;
+}
+
 QApplicationPreferences* QWorkspaceWindowMenu::preferences() {
     Application* app = Application::current();
     return app ? dynamic_cast<QApplicationPreferences*>(app->preferences()) : nullptr;
@@ -181,10 +189,11 @@ void QWorkspaceWindowMenu::updateMenuShow() {
         setChecked(m_viewCanvas, shown->viewportMode() == 1);
         setChecked(m_viewStage, shown->viewportMode() == 2);
     }
-    for (const auto& [title, palette] : palettes()) {
+    for (const auto& [title, palette] : madePalettes()) {
         QAction* action = paletteAction(title);
-        if (!action || !palette) continue;
-        QPaletteTabWidget* tabs = palette->tabWidget();
+        if (!action) continue;
+        // One not made yet is not on screen.
+        QPaletteTabWidget* tabs = palette ? palette->tabWidget() : nullptr;
         setChecked(action, tabs && tabs->isVisible());
         action->setEnabled(true);
     }

@@ -55,6 +55,8 @@ private:
     void setProminence(bool horizontal);
     void setLabelsMode(int mode);
     static std::map<QString, QPaletteWidget*> palettes();
+    // The same titles, null for a palette not made yet.
+    static std::map<QString, QPaletteWidget*> madePalettes();
     // Their titles alone, palettes not made yet included.
     static QStringList paletteTitles();
     static QApplicationPreferences* preferences();

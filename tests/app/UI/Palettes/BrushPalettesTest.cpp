@@ -40,6 +40,7 @@
 #include <cmath>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 using namespace brushtest;
@@ -434,6 +435,39 @@ TEST_F(BrushPaletteTest, ImportThatFailsSaysWhyAndChangesNothing) {
     prompts->errors.clear();
     EXPECT_FALSE(BrushLibraryActions::exportBrushPresets());
     EXPECT_EQ(prompts->errors.size(), 1u);
+}
+
+// A strip nobody sees renders nothing: its restarts wait for it to show,
+// which renders the latest brush once.
+TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
+    QWidget window;
+    window.resize(240, 80);
+    auto* strip = new QCanvasBrushPreviewWidget(&window);
+    strip->resize(200, 50);
+    BrushStrokePreview preview(strip, "Strip");
+    auto radii = std::make_shared<std::vector<int>>();
+    auto mutex = std::make_shared<std::mutex>();
+    preview.setRenderer(
+        [radii, mutex](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset> brush, int, int, float) {
+            *image = SimpleImage(4, 4, 4);
+            std::lock_guard lock(*mutex);
+            radii->push_back(int(brush->radius()));
+        });
+    for (int radius : {4, 8, 12}) {
+        auto brush = std::make_shared<BrushPreset>();
+        brush->setRadius(float(radius));
+        preview.restart(brush);
+    }
+    EXPECT_EQ(preview.started(), 0) << "hidden: no stroke rendered";
+    window.show();
+    EXPECT_EQ(preview.started(), 1) << "shown: one stroke";
+    for (int i = 0; i < 500 && preview.shown() < 1; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(preview.shown(), 1);
+    std::lock_guard lock(*mutex);
+    EXPECT_EQ(*radii, std::vector<int>{12}) << "the latest brush";
 }
 
 TEST(BrushLibraryActions, ManyIssuesAreCountedAndPutBehindTheDetails) {
