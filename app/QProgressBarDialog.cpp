@@ -3,11 +3,9 @@
 #include "QProgressBarThread.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <algorithm>
 #include <cmath>
 
 int taskbarPercent(int value, int minimum, int maximum) {
@@ -43,12 +41,12 @@ QProgressBarDialog::~QProgressBarDialog() {
 }
 
 void QProgressBarDialog::execDelayed(int milliseconds) {
-    QDeadlineTimer delay(milliseconds);
-    while (!delay.hasExpired()) {
-        // The thread waiting for this one would wait out the delay: the
-        // dialog shows now and serves it.
-        if (m_thread->waitsForMainThread()) break;
-        if (m_thread->wait(QDeadlineTimer(std::min<qint64>(5, delay.remainingTime())))) return;
+    for (int elapsed = 0; elapsed < milliseconds; elapsed += 10) {
+        if (!m_thread->isRunning()) {
+            m_thread->threadEnded();
+            return;
+        }
+        QThread::msleep(10);
     }
     exec();
 }

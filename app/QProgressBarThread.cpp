@@ -59,8 +59,6 @@ void QProgressBarThread::runOnMainThread(QSemaphore& semaphore, const std::funct
     // The call reads and writes this thread's data on the GUI thread; Qt's
     // queue and semaphore order both ways.
     threadorder::handOff(&semaphore);
-    auto* self = dynamic_cast<QProgressBarThread*>(QThread::currentThread());
-    if (self) self->m_waitingForMainThread = true;
     QMetaObject::invokeMethod(
         app,
         [&, takeBack = threadorder::TakeOverOnDestruction(&semaphore)] {
@@ -73,7 +71,6 @@ void QProgressBarThread::runOnMainThread(QSemaphore& semaphore, const std::funct
             token->release();
         },
         Qt::BlockingQueuedConnection);
-    if (self) self->m_waitingForMainThread = false;
     semaphore.acquire();
     threadorder::tookOver(&semaphore);
     semaphore.release();
@@ -86,10 +83,8 @@ void QProgressBarThread::mainThreadRequest(QSemaphore& semaphore, const QMetaMet
     // The slot reads and writes this thread's data and ends with
     // a threadorder::Answer of `semaphore`.
     threadorder::handOff(&semaphore);
-    m_waitingForMainThread = true;
     emitRequest();
     semaphore.acquire();
-    m_waitingForMainThread = false;
     threadorder::tookOver(&semaphore);
     semaphore.release();
 }

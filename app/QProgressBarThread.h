@@ -3,7 +3,6 @@
 #include <QMetaMethod>
 #include <QString>
 #include <QThread>
-#include <atomic>
 #include <functional>
 #include <string>
 
@@ -52,8 +51,6 @@ public:
     // token of `semaphore` around it so parallel workers queue their
     // requests one after the other. Called on the GUI thread it just runs.
     static void runOnMainThread(QSemaphore& semaphore, const std::function<void()>& call);
-    // True while the thread waits for a main-thread request to be served.
-    bool waitsForMainThread() const { return m_waitingForMainThread.load(); }
 
 signals:
     void updateLabel(const QString& text);
@@ -73,9 +70,6 @@ protected:
     int m_progress = 0;
     int m_progressMin = 0;
     int m_progressMax = 0;
-
-private:
-    std::atomic<bool> m_waitingForMainThread{false};
 };
 
 // The message box texts of showErrors: the whole text goes to the

@@ -100,25 +100,14 @@ void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     }
 }
 
-// The material statements of a material file.
-size_t materialCount(const std::vector<uint8>& bytes) {
+// The statements of one keyword ("newmtl": materials, "o": objects) in a
+// model or material file.
+size_t statementCount(const std::vector<uint8>& bytes, const char* keyword) {
     const uint8* end = bytes.data() + bytes.size();
     size_t count = 0;
     for (const uint8* line = bytes.data(); line < end;) {
         const uint8* next = std::find(line, end, uint8('\n'));
-        if (isStatement(line, next, "newmtl")) ++count;
-        line = next < end ? next + 1 : end;
-    }
-    return count;
-}
-
-// The object statements of a model file.
-size_t objectCount(const std::vector<uint8>& bytes) {
-    const uint8* end = bytes.data() + bytes.size();
-    size_t count = 0;
-    for (const uint8* line = bytes.data(); line < end;) {
-        const uint8* next = std::find(line, end, uint8('\n'));
-        if (isStatement(line, next, "o")) ++count;
+        if (isStatement(line, next, keyword)) ++count;
         line = next < end ? next + 1 : end;
     }
     return count;
@@ -142,11 +131,11 @@ public:
         if (m_obj) {
             // Assimp keeps tens of kilobytes a material: a file of more than
             // a model has is not given to it.
-            if (m_counted.insert(path).second) m_materials += materialCount(bytes);
+            if (m_counted.insert(path).second) m_materials += statementCount(bytes, "newmtl");
             if (m_materials > ArticulatedModel::maxMaterials) return nullptr;
             // Assimp looks every object up among those before it: a model of
             // more objects than any model has is not given to it.
-            if (path == m_modelPath) m_objects = std::max(m_objects, objectCount(bytes));
+            if (path == m_modelPath) m_objects = std::max(m_objects, statementCount(bytes, "o"));
             if (m_objects > ArticulatedModel::maxObjects) return nullptr;
             if (path != m_modelPath)
                 dropStatementsBeforeFirstMaterial(bytes);

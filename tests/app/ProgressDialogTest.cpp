@@ -12,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QElapsedTimer>
-#include <QSemaphore>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -121,27 +119,6 @@ TEST_F(DialogTest, LongWorkShowsTheDialogAndHoldsTheWorkspace) {
     EXPECT_EQ(dialog.progressBar()->value(), 1);
     EXPECT_EQ(thread.progress(), 1);
     EXPECT_EQ(thread.progressMax(), 8);
-}
-
-// A thread that needs the GUI thread does not wait out the delay: the
-// dialog shows at once and serves it. The long delay only tells a wait.
-TEST_F(DialogTest, AThreadAskingForTheGuiThreadIsServedBeforeTheDelayEnds) {
-    QSemaphore tokens(1);
-    std::atomic<bool> onGuiThread{false};
-    FunctionThread thread([&](FunctionThread&) {
-        QProgressBarThread::runOnMainThread(
-            tokens, [&] { onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread(); });
-    });
-    QElapsedTimer clock;
-    clock.start();
-    {
-        QProgressBarDialog dialog(nullptr, &thread, "Asking");
-        dialog.execDelayed(60000);
-    }
-    EXPECT_LT(clock.elapsed(), 30000);
-    EXPECT_TRUE(onGuiThread);
-    EXPECT_FALSE(thread.isRunning());
-    EXPECT_FALSE(workspace.progressHeld());
 }
 
 TEST_F(DialogTest, EmptyRangeLeavesTheTaskbar) {

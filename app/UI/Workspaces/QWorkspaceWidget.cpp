@@ -2088,11 +2088,6 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
     } else {
         Project& p = *project;
         installPanelManager(std::move(project));
-        // The shown panel's sections load while its views and palettes are built.
-        if (const std::shared_ptr<Panel> shown = p.currentPanel()) {
-            std::string ignored;
-            m_loader->loadPanel(shown->uuid(), true, true, true, ignored);
-        }
         m_manager->loadDefaultPanel(false);
 
         bool missing = false;
@@ -2661,16 +2656,14 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
         showCanvasLoading();
         return true;
     }
-    std::string ignored;
-    // The stage comes along: a panel a person may draw on is held whole, so
-    // a save can write it even when its file has gone meanwhile. It loads
-    // on a worker while the view paints.
-    m_loader->loadPanel(panel->uuid(), true, !panel->stageLoaded() && !panel->stageLoadFailed(), true, ignored);
     update();
     processEventsUnlocked();
+    std::string ignored;
+    // The stage comes along: a panel a person may draw on is held whole, so
+    // a save can write it even when its file has gone meanwhile.
+    m_loader->loadPanel(panel->uuid(), true, !panel->stageLoaded() && !panel->stageLoadFailed(), true, ignored);
     if (!m_loader->canvasLoaded(*panel) && !m_loader->canvasLoadFailed(*panel) && !m_canvasLoadingTimer) {
-        // Often enough that the canvas shows soon after it is read.
-        m_canvasLoadingTimer = makeTimer(20, SLOT(setCanvasLoadingTimer()));
+        m_canvasLoadingTimer = makeTimer(100, SLOT(setCanvasLoadingTimer()));
         m_canvasLoadingPanels.push_back(panel);
     }
     m_canvasView.loading = m_loader->canvasLoading(*panel);
