@@ -53,7 +53,7 @@ echo "$LOAD_PAIR" | awk '/PanelLoad\/threads:1/ { ours = $2 } /LibdeflateDecompr
 # same cores.
 THUMBS=$(run "$ALL" "$BIN/AssetLibrary" --benchmark_filter='ThumbnailsOnTheWorker|Vipsthumbnail')
 echo "$THUMBS"
-echo "$THUMBS" | awk '{ n = $1; sub(/.*pictures:/, "", n); sub(/\/.*/, "", n) }
+echo "$THUMBS" | awk '!/^BM_/ { next } { n = $1; sub(/.*pictures:/, "", n); sub(/\/.*/, "", n) }
   /big_library:0/ { alone[n] = $2 } /big_library:1/ { big[n] = $2 } /Vipsthumbnail/ { peer[n] = $2 }
   END { for (n in peer) if (peer[n] > 0)
           printf "thumbnails / vipsthumbnail, %s pictures: %.2f alone, %.2f with a 50,000-entry library\n", n, alone[n] / peer[n], big[n] / peer[n] }'
