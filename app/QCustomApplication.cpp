@@ -311,9 +311,7 @@ std::shared_ptr<CustomCursors> QCustomApplication::customCursors() { return m_cu
 QPaletteWidget* QCustomApplication::paletteWidget(const QString& title) { return m_palettes->paletteWidget(title); }
 
 QPaletteWidget* QCustomApplication::madePaletteWidget(const QString& title) {
-    const auto& made = m_palettes->palettes();
-    const auto it = made.find(title);
-    return it == made.end() ? nullptr : it->second.data();
+    return m_palettes->madePaletteWidget(title);
 }
 
 QPaletteWindow* QCustomApplication::createPaletteWindow(QPaletteTabWidget* tabWidget) {
@@ -376,20 +374,15 @@ bool QCustomApplication::settingsWillReset() {
 
 namespace {
 
-// Registers a palette made by `make` when first asked for; `made` gets it
-// once it is made.
+// Registers a palette made by `make` when first asked for.
 template <class Palette, class Make>
-void addPalette(PaletteRegistry& registry, const std::function<void(QPaletteWidget&)>& made, Make make) {
-    registry.registerPaletteFactory(Palette::paletteTitle, [made, make] {
-        auto* widget = static_cast<QPaletteWidget*>(make());
-        if (widget) made(*widget);
-        return widget;
-    });
+void addPalette(PaletteRegistry& registry, Make make) {
+    registry.registerPaletteFactory(Palette::paletteTitle, [make] { return static_cast<QPaletteWidget*>(make()); });
 }
 
 template <class Palette>
-void addPalette(PaletteRegistry& registry, const std::function<void(QPaletteWidget&)>& made) {
-    addPalette<Palette>(registry, made, [] { return new Palette(nullptr); });
+void addPalette(PaletteRegistry& registry) {
+    addPalette<Palette>(registry, [] { return new Palette(nullptr); });
 }
 
 } // namespace
@@ -404,42 +397,41 @@ void QCustomApplication::buildCentralWidget() {
     // is on screen (finishStart): its start screen shows none.
     PaletteRegistry& r = *m_palettes;
     // A palette made once a project is open missed the project's notices.
-    const std::function<void(QPaletteWidget&)> made = [this](QPaletteWidget& w) {
+    r.setMadeHook([this](QPaletteWidget& w) {
         if (!project()) return;
         w.updateProject();
         w.updateAssets();
         w.updateCanvas();
         w.updateStage();
         w.updateTools();
-    };
-    addPalette<QColorSwatchPaletteWidget>(r, made);
-    addPalette<QBrushPresetsPaletteWidget>(r, made);
-    addPalette<QColorPickerPaletteWidget>(r, made);
-    addPalette<QHistoryPaletteWidget>(r, made);
-    addPalette<QCanvasToolsPaletteWidget>(r, made);
-    addPalette<QCanvasBrushEditorWidget>(r, made);
-    addPalette<QLayersPaletteWidget>(r, made);
+    });
+    addPalette<QColorSwatchPaletteWidget>(r);
+    addPalette<QBrushPresetsPaletteWidget>(r);
+    addPalette<QColorPickerPaletteWidget>(r);
+    addPalette<QHistoryPaletteWidget>(r);
+    addPalette<QCanvasToolsPaletteWidget>(r);
+    addPalette<QCanvasBrushEditorWidget>(r);
+    addPalette<QLayersPaletteWidget>(r);
     if (imageProduct) {
-        addPalette<QImageTabsPaletteWidget>(r, made);
+        addPalette<QImageTabsPaletteWidget>(r);
     } else {
-        addPalette<QPanelInformationPaletteWidget>(r, made);
-        addPalette<QPanelControlPaletteWidget>(r, made);
-        addPalette<QPanelTimelinePaletteWidget>(r, made);
-        addPalette<QPanelThumbnailsPaletteWidget>(r, made);
-        addPalette<QWasteBinPaletteWidget>(r, made);
-        addPalette<QAssetsPaletteWidget>(r, made);
+        addPalette<QPanelInformationPaletteWidget>(r);
+        addPalette<QPanelControlPaletteWidget>(r);
+        addPalette<QPanelTimelinePaletteWidget>(r);
+        addPalette<QPanelThumbnailsPaletteWidget>(r);
+        addPalette<QWasteBinPaletteWidget>(r);
+        addPalette<QAssetsPaletteWidget>(r);
         const StagePaletteContext stage(this);
-        addPalette<QStageToolsPaletteWidget>(r, made, [stage] { return new QStageToolsPaletteWidget(nullptr, stage); });
-        addPalette<QStageOutlinerPaletteWidget>(r, made,
-                                                [stage] { return new QStageOutlinerPaletteWidget(nullptr, stage); });
+        addPalette<QStageToolsPaletteWidget>(r, [stage] { return new QStageToolsPaletteWidget(nullptr, stage); });
+        addPalette<QStageOutlinerPaletteWidget>(r, [stage] { return new QStageOutlinerPaletteWidget(nullptr, stage); });
         addPalette<QStageObjectAttributesPaletteWidget>(
-            r, made, [stage] { return new QStageObjectAttributesPaletteWidget(nullptr, stage); });
-        addPalette<QStageMaterialsPaletteWidget>(r, made,
+            r, [stage] { return new QStageObjectAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QStageMaterialsPaletteWidget>(r,
                                                  [stage] { return new QStageMaterialsPaletteWidget(nullptr, stage); });
         addPalette<QStageMaterialAttributesPaletteWidget>(
-            r, made, [stage] { return new QStageMaterialAttributesPaletteWidget(nullptr, stage); });
-        addPalette<QClipInformationPaletteWidget>(r, made);
-        addPalette<QScriptEditorPaletteWidget>(r, made, [this] {
+            r, [stage] { return new QStageMaterialAttributesPaletteWidget(nullptr, stage); });
+        addPalette<QClipInformationPaletteWidget>(r);
+        addPalette<QScriptEditorPaletteWidget>(r, [this] {
             return new QScriptEditorPaletteWidget(
                 nullptr, [this] { return interpreter(); }, programFileAccess());
         });

@@ -56,8 +56,13 @@ QPaletteWidget* PaletteRegistry::paletteWidget(const QString& title) const {
                 *out << "A palette made for " << title.toStdString() << " is titled " << widget->title().toStdString()
                      << std::endl;
             m_widgets[title] = widget;
+            if (m_made) m_made(*widget);
         }
     }
+    return madePaletteWidget(title);
+}
+
+QPaletteWidget* PaletteRegistry::madePaletteWidget(const QString& title) const {
     auto it = m_widgets.find(title);
     return it == m_widgets.end() ? nullptr : it->second.data();
 }

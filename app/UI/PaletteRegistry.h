@@ -33,6 +33,10 @@ public:
     QStringList titles() const;
     // Makes the palette first when it is still to make.
     QPaletteWidget* paletteWidget(const QString& title) const;
+    // The palette when it is made; null while it is still to make.
+    QPaletteWidget* madePaletteWidget(const QString& title) const;
+    // Called with every palette a factory makes, once it is registered.
+    void setMadeHook(std::function<void(QPaletteWidget&)> made) { m_made = std::move(made); }
     // True when some registered window's tab widget holds it as a page.
     bool isPaletteWidgetShown(const QPaletteWidget* widget) const;
     // Calls `update` on every live palette in title order (palettes still
@@ -67,5 +71,6 @@ private:
     // Made on first ask, which may come through a const path.
     mutable std::map<QString, QPointer<QPaletteWidget>> m_widgets;
     mutable std::map<QString, std::function<QPaletteWidget*()>> m_pending;
+    std::function<void(QPaletteWidget&)> m_made;
     std::map<QString, QPointer<QPaletteWindow>> m_windows;
 };

@@ -137,3 +137,28 @@ TEST(PaletteRegistry, APaletteToMakeIsMadeOnceWhenFirstAskedForOrWithTheRest) {
     EXPECT_EQ(registry.paletteWidget("Asset Libraries"), nullptr);
     EXPECT_EQ(made.count("Asset Libraries"), 0u);
 }
+
+// A palette made on first ask is told to the made hook once, already under
+// its title; asking whether it is made makes nothing.
+TEST(PaletteRegistry, APaletteMadeOnFirstAskIsToldOnceAndAskingWhetherItIsMadeMakesNothing) {
+    UIApplication app;
+    PaletteRegistry registry;
+    QStringList told;
+    registry.setMadeHook([&](QPaletteWidget& w) {
+        told << w.title();
+        EXPECT_EQ(registry.madePaletteWidget(w.title()), &w) << "registered before it is told";
+    });
+    registry.registerPaletteWidget(palette("Undo History"));
+    registry.registerPaletteFactory("Canvas Layers", [] { return palette("Canvas Layers"); });
+    registry.registerPaletteFactory("Colour Picker", [] { return palette("Colour Picker"); });
+
+    EXPECT_EQ(registry.madePaletteWidget("Canvas Layers"), nullptr);
+    EXPECT_TRUE(told.isEmpty()) << "a palette registered whole is not told";
+    QPaletteWidget* layers = registry.paletteWidget("Canvas Layers");
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(registry.paletteWidget("Canvas Layers"), layers);
+    EXPECT_EQ(told, QStringList({"Canvas Layers"}));
+    EXPECT_TRUE(registry.buildPending());
+    EXPECT_EQ(told, QStringList({"Canvas Layers", "Colour Picker"}));
+    EXPECT_NE(registry.madePaletteWidget("Colour Picker"), nullptr);
+}
