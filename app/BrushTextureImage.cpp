@@ -68,40 +68,15 @@ std::string greyTextureAnswer(const std::string& request) {
             error = "There is not enough memory for the image.";
         }
     }
-    std::string out(2 * sizeof(uint32_t), '\0');
-    out.append(error, 0, 4096);
-    return out;
+    return PictureReaderProcess::reasonAnswer(2 * sizeof(uint32_t), error);
 }
 
 std::shared_ptr<SimpleImage> greyTextureInReader(const unsigned char* bytes, G3D::uint64 n, std::string& error) {
-    // What our header rules refuse needs no trip to the reader.
-    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return nullptr;
-    std::string request(1, brushTextureKind);
-    request.append(reinterpret_cast<const char*>(bytes), size_t(n));
-    uint32_t size[2] = {0, 0};
-    std::string text;
     std::shared_ptr<SimpleImage> texture;
-    bool noMemory = false;
-    // The grey rows must be as many bytes as the size says.
-    const auto place = [&](const std::string& head, uint64_t rest) -> char* {
-        std::memcpy(size, head.data(), sizeof size);
-        if (size[0] == 0 && size[1] == 0) {
-            if (rest == 0 || rest > 4096) return nullptr;
-            text.resize(size_t(rest));
-            return text.data();
-        }
-        if (size[0] == 0 || size[1] == 0 || size[0] > 0x7fffffffu || size[1] > 0x7fffffffu ||
-            rest != uint64_t(size[0]) * size[1] || rest > SimpleImage::maxBufferBytes)
-            return nullptr;
-        texture = std::make_shared<SimpleImage>(int(size[0]), int(size[1]), 1);
-        noMemory = !texture->data;
-        return noMemory ? nullptr : reinterpret_cast<char*>(texture->data);
+    const auto allocate = [&](int width, int height) {
+        texture = std::make_shared<SimpleImage>(width, height, 1);
+        return texture->data;
     };
-    if (!PictureReaderProcess::ask(request, sizeof size, place, error)) {
-        if (noMemory) error = "There is not enough memory for the image.";
-        return nullptr;
-    }
-    if (texture && texture->data) return texture;
-    error = text.empty() ? "The image could not be decoded." : text;
-    return nullptr;
+    if (!PictureReaderProcess::askForPixels(brushTextureKind, bytes, n, 1, allocate, error)) return nullptr;
+    return texture;
 }

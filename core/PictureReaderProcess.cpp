@@ -73,6 +73,13 @@ std::string whyNotDecoded(const std::string& reason) {
     return start + ". The file may be damaged; open it in another program, save a copy and import that.";
 }
 
+// Where an answer's reason goes: `text`, when its length is a reason's.
+char* placeReason(std::string& text, uint64_t length) {
+    if (length == 0 || length > longestReason) return nullptr;
+    text.resize(size_t(length));
+    return text.data();
+}
+
 // A format's number in the reader's texture answers; 0 for none.
 const G3D::ImageFormat* textureFormats[] = {nullptr,
                                             G3D::ImageFormat::R8(),
@@ -100,12 +107,6 @@ bool ask(const std::string& request, size_t head, const ChildProcessWorker::Plac
     return answered;
 }
 
-std::string decodeRequest(const unsigned char* bytes, G3D::uint64 n) {
-    std::string out(1, decodeKind);
-    out.append(reinterpret_cast<const char*>(bytes), size_t(n));
-    return out;
-}
-
 std::string decodeAnswer(const std::string& request) {
     std::string out, error;
     if (!request.empty()) {
@@ -122,50 +123,63 @@ std::string decodeAnswer(const std::string& request) {
             error = "There is not enough memory for the image.";
         }
     }
-    if (error.empty()) error = "The image could not be decoded.";
-    out.assign(headBytes, '\0');
-    out.append(error, 0, longestReason);
+    return reasonAnswer(headBytes, error.empty() ? "The image could not be decoded." : error);
+}
+
+std::string reasonAnswer(size_t head, const std::string& reason) {
+    std::string out(head, '\0');
+    out.append(reason, 0, longestReason);
     return out;
 }
 
-unsigned char* decode(const unsigned char* bytes, G3D::uint64 n, int& width, int& height, std::string& error) {
-    width = height = 0;
+bool askForPixels(char kind, const unsigned char* bytes, G3D::uint64 n, int bytesPerPixel,
+                  const std::function<unsigned char*(int width, int height)>& allocate, std::string& error) {
     // Our own header rules need no reader: what they refuse costs no trip.
-    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return nullptr;
-    unsigned char* pixels = nullptr;
+    if (!ImageFileIO::checkImageBytes(bytes, n, error)) return false;
     uint32_t size[2] = {0, 0};
     std::string text;
-    bool noMemory = false;
-    // Nothing the reader says is taken on trust: the pixels must be as
-    // many as its size says, within the bound of any image buffer.
+    bool placed = false, noMemory = false;
+    // The pixels must be as many as the size says, within the bound of any
+    // image buffer.
     const auto place = [&](const std::string& got, uint64_t rest) -> char* {
         std::memcpy(size, got.data(), headBytes);
-        if (size[0] == 0 && size[1] == 0) {
-            if (rest == 0 || rest > longestReason) return nullptr;
-            text.resize(size_t(rest));
-            return text.data();
-        }
-        const uint64_t need = uint64_t(size[0]) * size[1] * 4;
+        if (size[0] == 0 && size[1] == 0) return placeReason(text, rest);
+        const uint64_t need = uint64_t(size[0]) * size[1] * uint64_t(bytesPerPixel);
         if (size[0] == 0 || size[1] == 0 || size[0] > 0x7fffffffu || size[1] > 0x7fffffffu || rest != need ||
             need > SimpleImage::maxBufferBytes)
             return nullptr;
-        pixels = SimpleImage::allocateBuffer(need);
+        unsigned char* pixels = allocate(int(size[0]), int(size[1]));
         noMemory = !pixels;
+        placed = pixels;
         return reinterpret_cast<char*>(pixels);
     };
-    const bool answered = ask(decodeRequest(bytes, n), headBytes, place, error);
-    if (!answered) {
-        SimpleImage::releaseBuffer(pixels);
+    std::string request(1, kind);
+    request.append(reinterpret_cast<const char*>(bytes), size_t(n));
+    if (!ask(request, headBytes, place, error)) {
         if (noMemory) error = "There is not enough memory for the image.";
-        return nullptr;
+        return false;
     }
-    if (!pixels) {
+    if (!placed) {
         error = text.empty() ? "The image could not be decoded." : text;
-        return nullptr;
+        return false;
     }
-    width = int(size[0]);
-    height = int(size[1]);
-    return pixels;
+    return true;
+}
+
+unsigned char* decode(const unsigned char* bytes, G3D::uint64 n, int& width, int& height, std::string& error) {
+    unsigned char* pixels = nullptr;
+    const bool decoded = askForPixels(
+        decodeKind, bytes, n, 4,
+        [&](int w, int h) {
+            width = w;
+            height = h;
+            return pixels = SimpleImage::allocateBuffer(uint64_t(w) * uint64_t(h) * 4);
+        },
+        error);
+    if (decoded) return pixels;
+    SimpleImage::releaseBuffer(pixels);
+    width = height = 0;
+    return nullptr;
 }
 
 std::string textureRequest(const void* bytes, size_t n, const std::string& filename) {
@@ -207,9 +221,7 @@ std::string textureAnswer(const std::string& request) {
             }
         }
     }
-    std::string out(3 * sizeof(uint32_t), '\0');
-    out.append(reason, 0, longestReason);
-    return out;
+    return reasonAnswer(3 * sizeof(uint32_t), reason);
 }
 
 std::shared_ptr<G3D::Image> decodeTexture(const void* bytes, size_t n, const std::string& filename) {
@@ -222,11 +234,7 @@ std::shared_ptr<G3D::Image> decodeTexture(const void* bytes, size_t n, const std
     // straight into the image's packed rows.
     const auto place = [&](const std::string& got, uint64_t rest) -> char* {
         std::memcpy(head, got.data(), sizeof head);
-        if (head[2] == 0) {
-            if (rest == 0 || rest > longestReason) return nullptr;
-            text.resize(size_t(rest));
-            return text.data();
-        }
+        if (head[2] == 0) return placeReason(text, rest);
         if (head[2] >= textureFormatCount || head[0] == 0 || head[1] == 0 || head[0] > G3D::Image::maxSide ||
             head[1] > G3D::Image::maxSide ||
             rest != uint64_t(head[0]) * head[1] * uint64_t(textureFormats[head[2]]->bytesPerPixel()))

@@ -3,6 +3,7 @@
 #include "ChildProcessRun.h"
 #include "G3D/platform.h"
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,22 @@ inline constexpr char decodeKind = 'D';
 inline constexpr char thumbnailKind = 'T';
 inline constexpr char textureKind = 'X';
 
-// A decode: the file's bytes. Its answer is the width and height (two
-// uint32), then w x h BGRA pixels, rows top-down; or 0 x 0, then why the
-// file could not be decoded.
-QUILLCORE_API std::string decodeRequest(const unsigned char* bytes, G3D::uint64 n);
+// A decode's request is its kind, then the file's bytes. Its answer is
+// the width and height (two uint32), then w x h BGRA pixels, rows top-down;
+// or 0 x 0, then why the file could not be decoded.
 QUILLCORE_API std::string decodeAnswer(const std::string& request);
+
+// Pixels asked of the reader: a request of `kind`, then an image file's
+// bytes, after our own header checks here. Its answer is the width and
+// height (two uint32), then w x h x `bytesPerPixel` bytes, rows top-down,
+// read to where `allocate` says (null when there is no memory); or 0 x 0,
+// then why. Nothing in the answer is taken on trust. False, with the reason
+// or what failed in `error`.
+QUILLCORE_API bool askForPixels(char kind, const unsigned char* bytes, G3D::uint64 n, int bytesPerPixel,
+                                const std::function<unsigned char*(int width, int height)>& allocate,
+                                std::string& error);
+// An answer that says why: `head` zero bytes, then the reason.
+QUILLCORE_API std::string reasonAnswer(size_t head, const std::string& reason);
 
 // Decodes an image file's bytes in the reader, with the checks the decode
 // in this process applies (SimpleImage::decodeImageFile) made there and
