@@ -658,7 +658,8 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     EXPECT_TRUE(later.waitFor("QCustomApplication::loadUISettings ")) << later.output.toStdString();
     EXPECT_TRUE(later.output.contains("QWorkspaceWidget::buildGLWidgets()")) << later.output.toStdString();
     EXPECT_FALSE(later.output.contains("QCustomApplication::resetAllSettings")) << later.output.toStdString();
-    // The palettes its layout does not show are made once the document is open.
+    // The palettes its layout does not show are made once the document is
+    // open; the minute only catches a start that never gets there.
     QElapsedTimer waited;
     waited.start();
     while (!startupStages(probe).count("palettes") && waited.elapsed() < 60000) QTest::qWait(20);
