@@ -1,4 +1,5 @@
 #include "IconTheme.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +77,8 @@ IconTheme IconTheme::load(const QString& name, const QStringList& searchPaths) {
             QFile index(root + "/" + next + "/index.theme");
             if (!index.open(QIODevice::ReadOnly)) continue;
             QStringList inherits;
-            Theme entry{next, root + "/" + next, parseDirectories(index.readAll(), &inherits)};
+            Theme entry{next, root + "/" + next, parseDirectories(index.readAll(), &inherits), {}};
+            entry.cache = currentCache(entry.folder);
             theme.m_themes.push_back(std::move(entry));
             pending << inherits;
             break;
@@ -94,12 +96,36 @@ QStringList IconTheme::themeNames() const {
     return names;
 }
 
+IconThemeCache IconTheme::currentCache(const QString& folder) {
+    const QFileInfo info(folder + "/icon-theme.cache");
+    const QDateTime written = info.lastModified();
+    if (!written.isValid() || QFileInfo(folder).lastModified() > written) return {};
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    IconThemeCache cache = IconThemeCache::parse(file.readAll());
+    // A picture added or removed since the cache was written changed its
+    // folder after the cache.
+    for (const QString& dir : cache.directories())
+        if (QFileInfo(folder + "/" + dir).lastModified() > written) return {};
+    return cache;
+}
+
 std::vector<IconThemeFile> IconTheme::files(const QString& icon) const {
     if (icon.isEmpty() || icon.contains('/') || icon.startsWith('.')) return {};
     for (const Theme& theme : m_themes) {
         std::vector<IconThemeFile> found;
+        // With a current cache only the folders it names for the icon are
+        // asked; each is still asked, as a listed link may lead nowhere.
+        const std::optional<std::vector<IconThemeCacheImage>> cached = theme.cache.images(icon);
         for (const IconThemeDirectory& dir : theme.directories) {
             if (dir.scale != 1) continue;
+            if (cached) {
+                const auto listed = std::find_if(cached->begin(), cached->end(), [&](const IconThemeCacheImage& image) {
+                    return image.directory == dir.path;
+                });
+                if (listed == cached->end() || !(listed->suffixes & (IconThemeCache::Svg | IconThemeCache::Png)))
+                    continue;
+            }
             for (const char* extension : {".svg", ".png"}) {
                 const QString path = theme.folder + "/" + dir.path + "/" + icon + extension;
                 if (QFileInfo::exists(path)) {

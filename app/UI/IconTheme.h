@@ -1,4 +1,5 @@
 #pragma once
+#include "IconThemeCache.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -48,6 +49,10 @@ private:
         QString name;
         QString folder;
         std::vector<IconThemeDirectory> directories;
+        // The theme's own index of its pictures, when it is newer than the
+        // theme's folder and every folder it lists; else each folder is asked.
+        IconThemeCache cache;
     };
+    static IconThemeCache currentCache(const QString& folder);
     std::vector<Theme> m_themes;
 };
