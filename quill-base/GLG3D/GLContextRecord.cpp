@@ -91,16 +91,47 @@ size_t GLContextRecord::deferredDeleteCount() {
     return pending().size();
 }
 
+bool GLContextRecord::versionAtLeast(const char* version, int major, int minor) {
+    if (!version) return false;
+    const char* p = version;
+    while (*p && (*p < '0' || *p > '9')) ++p;
+    if (!*p) return false;
+    long found = 0;
+    for (; *p >= '0' && *p <= '9' && found < 1000; ++p) found = found * 10 + (*p - '0');
+    long second = 0;
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9' && second < 1000; ++p) second = second * 10 + (*p - '0');
+    return found > major || (found == major && second >= minor);
+}
+
 bool GLContextRecord::initGLEW(std::string& error) {
-    glewExperimental = GL_TRUE;
-    const GLenum result = glewInit();
-    const bool loaded = result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
-    if (loaded && GLEW_VERSION_2_1) {
+    // Loading every entry point takes about 5 ms, and each view's context
+    // asked again while the first window was built.
+    static std::mutex loadMutex;
+    static bool loaded = false;
+    std::lock_guard<std::mutex> lock(loadMutex);
+    if (loaded) {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!version) {
+            error = "Missing GL version";
+            return false;
+        }
+        if (!versionAtLeast(version, 2, 1)) {
+            error = "OpenGL 2.1 is not available";
+            return false;
+        }
         error.clear();
         return true;
     }
-    error =
-        loaded ? std::string("OpenGL 2.1 is not available") : reinterpret_cast<const char*>(glewGetErrorString(result));
+    glewExperimental = GL_TRUE;
+    const GLenum result = glewInit();
+    const bool ok = result == GLEW_OK || result == GLEW_ERROR_NO_GLX_DISPLAY;
+    if (ok && GLEW_VERSION_2_1) {
+        loaded = true;
+        error.clear();
+        return true;
+    }
+    error = ok ? std::string("OpenGL 2.1 is not available") : reinterpret_cast<const char*>(glewGetErrorString(result));
     return false;
 }
 

@@ -35,7 +35,13 @@ public:
     // Loads GLEW's entry points in the current context. GLEW also looks for
     // a GLX display; without one (EGL, surfaceless) it says so after loading
     // everything else, which is fine as long as OpenGL 2.1 is there.
+    // The entry points are the process's, the same for every context of its
+    // one driver: once loaded, later contexts only have their version checked.
     static bool initGLEW(std::string& error);
+    // Whether a GL_VERSION text names at least major.minor ("4.5 (Core
+    // Profile) Mesa 22.3.6", "OpenGL ES 3.2 Mesa"); false for null or text
+    // without a version.
+    static bool versionAtLeast(const char* version, int major, int minor);
 };
 
 } // namespace G3D

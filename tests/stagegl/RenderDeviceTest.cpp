@@ -4,6 +4,7 @@
 #include "GLG3D/Shader.h"
 #include "StageGLTestSupport.h"
 #include "GLG3D/glheaders.h"
+#include <EGL/egl.h>
 #include <functional>
 
 using namespace G3D;
@@ -194,4 +195,62 @@ TEST_F(StageRenderDevice, AMissingShaderPatternIsOneLogLineAndAPlainDraw) {
     EXPECT_NO_THROW(rd()->apply(shader, args));
     rd()->pop2D();
     EXPECT_EQ(pixel(4, 4), rgba(0, 255, 0));
+}
+
+// GLEW's entry points are loaded once for the process; each later context
+// still has its own version checked, and no context at all is refused.
+TEST(GLEWLoad, EachContextHasItsVersionCheckedAfterTheEntryPointsAreLoaded) {
+    // The suite's shared context, current when this began, is current again
+    // at the end.
+    struct Restore {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLContext context = eglGetCurrentContext();
+        EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+        ~Restore() {
+            if (display != EGL_NO_DISPLAY) eglMakeCurrent(display, draw, read, context);
+        }
+    } restore;
+    HeadlessEGL first(2, 1, false);
+    ASSERT_TRUE(first.ok()) << first.error();
+    ASSERT_TRUE(first.makeCurrent());
+    std::string error = "not cleared";
+    EXPECT_TRUE(GLContextRecord::initGLEW(error)) << error;
+    EXPECT_TRUE(error.empty());
+    HeadlessEGL core(3, 3, true);
+    ASSERT_TRUE(core.ok()) << core.error();
+    ASSERT_TRUE(core.makeCurrent());
+    EXPECT_TRUE(GLContextRecord::initGLEW(error)) << error;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    EXPECT_NE(buffer, 0u) << "the entry points work in the later context";
+    glDeleteBuffers(1, &buffer);
+    core.release();
+    EXPECT_FALSE(GLContextRecord::initGLEW(error));
+    EXPECT_EQ(error, "Missing GL version");
+}
+
+TEST(GLEWLoad, VersionTextsNameTheirVersion) {
+    struct Case {
+        const char* version;
+        int major, minor;
+        bool atLeast;
+    };
+    for (const Case& c : {
+             Case{"4.5 (Compatibility Profile) Mesa 22.3.6", 2, 1, true},
+             Case{"2.1 Mesa 22.3.6", 2, 1, true},
+             Case{"2.0 Mesa", 2, 1, false},
+             Case{"1.5", 2, 1, false},
+             Case{"3.0", 2, 1, true},
+             Case{"OpenGL ES 3.2 Mesa 22.3.6", 3, 2, true},
+             Case{"OpenGL ES 3.1", 3, 2, false},
+             Case{"10.0", 9, 9, true},
+             Case{"2", 2, 1, false},
+             Case{"no version here", 1, 0, false},
+             Case{"", 1, 0, false},
+             Case{nullptr, 1, 0, false},
+             Case{"99999999999999999999.1", 2, 1, true},
+         }) {
+        EXPECT_EQ(GLContextRecord::versionAtLeast(c.version, c.major, c.minor), c.atLeast)
+            << (c.version ? c.version : "null") << " >= " << c.major << "." << c.minor;
+    }
 }
