@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!cache.isValid()) return 0;
     const QStringList folders = cache.directories();
     QStringList names = folders;
-    names << "document-open" << "a" << "" << QString::fromUtf8("caf\xc3\xa9");
+    names << "document-open"
+          << "a"
+          << "" << QString::fromUtf8("caf\xc3\xa9");
     for (const QString& name : names) {
         const auto images = cache.images(name);
         if (!images) continue;

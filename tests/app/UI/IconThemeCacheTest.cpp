@@ -132,8 +132,10 @@ TEST(IconThemeCache, TheInstalledThemesCacheNamesTheFilesItsFoldersHold) {
         EXPECT_FALSE(images->empty()) << icon;
         for (const IconThemeCacheImage& image : *images) {
             const QString base = "/usr/share/icons/breeze-dark/" + image.directory + "/" + icon;
-            if (image.suffixes & IconThemeCache::Svg) EXPECT_TRUE(QFileInfo(base + ".svg").exists()) << base.toStdString();
-            if (image.suffixes & IconThemeCache::Png) EXPECT_TRUE(QFileInfo(base + ".png").exists()) << base.toStdString();
+            if (image.suffixes & IconThemeCache::Svg)
+                EXPECT_TRUE(QFileInfo(base + ".svg").exists()) << base.toStdString();
+            if (image.suffixes & IconThemeCache::Png)
+                EXPECT_TRUE(QFileInfo(base + ".png").exists()) << base.toStdString();
             ++checked;
         }
     }
@@ -225,10 +227,11 @@ TEST(IconThemeCache, TheThemeGoesByACacheOnlyWhileItIsNewerThanItsFolders) {
     writeFile(theme + "/actions/22/hidden.svg", "<svg/>");
     const QStringList themeFolders{"actions/16", "actions/22"};
     // "hidden" is left out; "ghost" is listed but has no file.
-    const QByteArray cache = writeCache(themeFolders,
-                                        {{"go", {{0, IconThemeCache::Svg}, {1, IconThemeCache::Svg | IconThemeCache::Png}}},
-                                         {"ghost", {{1, IconThemeCache::Svg}}}},
-                                        5);
+    const QByteArray cache =
+        writeCache(themeFolders,
+                   {{"go", {{0, IconThemeCache::Svg}, {1, IconThemeCache::Svg | IconThemeCache::Png}}},
+                    {"ghost", {{1, IconThemeCache::Svg}}}},
+                   5);
     // The folders were changed just now; the cache is dated after them.
     auto writeCurrentCache = [&](const QByteArray& bytes) {
         writeFile(theme + "/icon-theme.cache", bytes);
@@ -294,7 +297,9 @@ TEST(IconThemeCache, TheInstalledThemeFindsTheSameFilesWithItsCacheAsWithout) {
     QFile manifest(":/IconManifest/icons.manifest");
     ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
     QStringList names = QString::fromUtf8(manifest.readAll()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    names << "no-such-icon" << "document-open" << "folder";
+    names << "no-such-icon"
+          << "document-open"
+          << "folder";
     int found = 0;
     for (const QString& name : names) {
         if (name.startsWith(':') || name.startsWith("own:") || name.startsWith('#')) continue;
