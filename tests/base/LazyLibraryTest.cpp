@@ -22,7 +22,7 @@ struct Case {
 };
 
 std::string notALibrary() {
-    const std::string path = ::testing::TempDir() + "lazy-not-a-library-" + std::to_string(::getpid()) + ".so";
+    std::string path = ::testing::TempDir() + "lazy-not-a-library-" + std::to_string(::getpid()) + ".so";
     std::ofstream(path) << "not an ELF file";
     return path;
 }
