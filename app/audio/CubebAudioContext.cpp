@@ -1,13 +1,51 @@
 #include "CubebAudioContext.h"
 #include "QuillCoreStreams.h"
+#include <G3D/LazyLibrary.h>
 #include <algorithm>
 #include <cubeb/cubeb.h>
 #include <ostream>
+#include <string>
 
 AudioStream::~AudioStream() = default;
 AudioOutput::~AudioOutput() = default;
 
 namespace {
+
+// cubeb and the sound servers it needs open on the first sound, not at
+// every start of the program.
+struct Cubeb {
+    decltype(&::cubeb_init) init = nullptr;
+    decltype(&::cubeb_destroy) destroy = nullptr;
+    decltype(&::cubeb_get_backend_id) backendId = nullptr;
+    decltype(&::cubeb_get_min_latency) minLatency = nullptr;
+    decltype(&::cubeb_stream_init) streamInit = nullptr;
+    decltype(&::cubeb_stream_destroy) streamDestroy = nullptr;
+    decltype(&::cubeb_stream_start) streamStart = nullptr;
+    decltype(&::cubeb_stream_stop) streamStop = nullptr;
+    decltype(&::cubeb_stream_get_position) streamPosition = nullptr;
+    // Why the library is not usable; empty when every function was found.
+    std::string failure;
+};
+
+// Never destroyed: the context held until the process ends closes with it.
+const Cubeb& cubebLibrary() {
+    static const Cubeb* const api = [] {
+        static G3D::LazyLibrary library("libcubeb.so.0");
+        auto* c = new Cubeb;
+        const bool found = library.resolve(c->init, "cubeb_init", &c->failure) &&
+                           library.resolve(c->destroy, "cubeb_destroy", &c->failure) &&
+                           library.resolve(c->backendId, "cubeb_get_backend_id", &c->failure) &&
+                           library.resolve(c->minLatency, "cubeb_get_min_latency", &c->failure) &&
+                           library.resolve(c->streamInit, "cubeb_stream_init", &c->failure) &&
+                           library.resolve(c->streamDestroy, "cubeb_stream_destroy", &c->failure) &&
+                           library.resolve(c->streamStart, "cubeb_stream_start", &c->failure) &&
+                           library.resolve(c->streamStop, "cubeb_stream_stop", &c->failure) &&
+                           library.resolve(c->streamPosition, "cubeb_stream_get_position", &c->failure);
+        if (found) c->failure.clear();
+        return c;
+    }();
+    return *api;
+}
 
 void logLine(const char* text) {
     if (out) *out << text << std::endl;
@@ -30,7 +68,7 @@ class CubebStream : public AudioStream {
 public:
     CubebStream(AudioDataCallback callback, void* user) : m_target{callback, user} {}
     ~CubebStream() override {
-        if (m_stream) cubeb_stream_destroy(m_stream);
+        if (m_stream) cubebLibrary().streamDestroy(m_stream);
     }
     bool open(cubeb* context, uint32_t floor) {
         cubeb_stream_params params{};
@@ -40,22 +78,23 @@ public:
         params.layout = CUBEB_LAYOUT_STEREO;
         params.prefs = CUBEB_STREAM_PREF_NONE;
         uint32_t latency = 0;
-        if (cubeb_get_min_latency(context, &params, &latency) != CUBEB_OK) {
+        const Cubeb& api = cubebLibrary();
+        if (api.minLatency(context, &params, &latency) != CUBEB_OK) {
             logLine("  Error getting minimum latency.");
             return false;
         }
         if (out) *out << "  Minimum latency: " << latency << " frames." << std::endl;
-        if (cubeb_stream_init(context, &m_stream, "Quillmere Audio Output", nullptr, nullptr, nullptr, &params,
-                              std::max<uint32_t>(latency, floor), dataCallback, stateCallback, &m_target) != CUBEB_OK) {
+        if (api.streamInit(context, &m_stream, "Quillmere Audio Output", nullptr, nullptr, nullptr, &params,
+                           std::max<uint32_t>(latency, floor), dataCallback, stateCallback, &m_target) != CUBEB_OK) {
             m_stream = nullptr;
             logLine("  Error init stream.");
             return false;
         }
         return true;
     }
-    bool start() override { return cubeb_stream_start(m_stream) == CUBEB_OK; }
-    bool stop() override { return cubeb_stream_stop(m_stream) == CUBEB_OK; }
-    bool position(uint64_t& frames) override { return cubeb_stream_get_position(m_stream, &frames) == CUBEB_OK; }
+    bool start() override { return cubebLibrary().streamStart(m_stream) == CUBEB_OK; }
+    bool stop() override { return cubebLibrary().streamStop(m_stream) == CUBEB_OK; }
+    bool position(uint64_t& frames) override { return cubebLibrary().streamPosition(m_stream, &frames) == CUBEB_OK; }
 
 private:
     CallbackTarget m_target;
@@ -65,17 +104,23 @@ private:
 } // namespace
 
 CubebAudioContext::CubebAudioContext() {
-    if (cubeb_init(&m_context, "Quillmere", nullptr) != CUBEB_OK || !m_context) {
+    const Cubeb& api = cubebLibrary();
+    if (!api.failure.empty()) {
+        logLine("Cubeb Audio Context initialise failed.");
+        logLine(api.failure.c_str());
+        return;
+    }
+    if (api.init(&m_context, "Quillmere", nullptr) != CUBEB_OK || !m_context) {
         m_context = nullptr;
         logLine("Cubeb Audio Context initialise failed.");
         return;
     }
-    if (out) *out << "Cubeb initialised using '" << cubeb_get_backend_id(m_context) << "' backend." << std::endl;
+    if (out) *out << "Cubeb initialised using '" << api.backendId(m_context) << "' backend." << std::endl;
 }
 
 CubebAudioContext::~CubebAudioContext() {
     if (!m_context) return;
-    cubeb_destroy(m_context);
+    cubebLibrary().destroy(m_context);
     m_context = nullptr;
     logLine("Destroyed Cubeb Audio Context.");
 }

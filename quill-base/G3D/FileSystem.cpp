@@ -1,4 +1,5 @@
 #include "G3D/FileSystem.h"
+#include "G3D/LazyLibrary.h"
 #include "G3D/stringutils.h"
 #include <zip.h>
 #include <algorithm>
@@ -26,6 +27,41 @@ namespace {
 
 bool statPath(const std::string& p, struct stat& st) { return !p.empty() && ::stat(p.c_str(), &st) == 0; }
 
+// libzip and the crypto library it needs open when the first archive is
+// read, not at every start of the program.
+struct Zip {
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_get_num_entries) numEntries = nullptr;
+    decltype(&::zip_get_name) name = nullptr;
+    decltype(&::zip_stat_init) statInit = nullptr;
+    decltype(&::zip_stat_index) statIndex = nullptr;
+    decltype(&::zip_fopen_index) fileOpen = nullptr;
+    decltype(&::zip_fread) fileRead = nullptr;
+    decltype(&::zip_fclose) fileClose = nullptr;
+};
+
+// The library's functions, or null when it cannot be used (said once): an
+// archive then reads as a plain file.
+const Zip* zipLibrary() {
+    static const Zip* const api = []() -> const Zip* {
+        static LazyLibrary library("libzip.so.4");
+        static Zip z;
+        std::string why;
+        const bool found =
+            library.resolve(z.open, "zip_open", &why) && library.resolve(z.discard, "zip_discard", &why) &&
+            library.resolve(z.numEntries, "zip_get_num_entries", &why) &&
+            library.resolve(z.name, "zip_get_name", &why) && library.resolve(z.statInit, "zip_stat_init", &why) &&
+            library.resolve(z.statIndex, "zip_stat_index", &why) &&
+            library.resolve(z.fileOpen, "zip_fopen_index", &why) && library.resolve(z.fileRead, "zip_fread", &why) &&
+            library.resolve(z.fileClose, "zip_fclose", &why);
+        if (found) return &z;
+        std::fprintf(stderr, "G3D::FileSystem: zip archives cannot be read: %s\n", why.c_str());
+        return nullptr;
+    }();
+    return api;
+}
+
 // A zip archive read as a folder. libzip handles are not thread-safe, so
 // every use of one holds the archive's own lock.
 struct Archive {
@@ -41,7 +77,7 @@ struct Archive {
     std::map<std::string, std::string> lowerFiles, lowerDirs;
 
     ~Archive() {
-        if (handle) zip_discard(handle);
+        if (handle) zipLibrary()->discard(handle);
     }
 };
 
@@ -62,8 +98,10 @@ bool sameStamp(const Archive& a, const struct stat& st) {
 }
 
 std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat& st) {
+    const Zip* lib = zipLibrary();
+    if (!lib) return nullptr;
     int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &err);
+    zip_t* z = lib->open(path.c_str(), ZIP_RDONLY, &err);
     if (!z) return nullptr;
     auto a = std::make_shared<Archive>();
     a->handle = z;
@@ -71,9 +109,9 @@ std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat&
     a->size = st.st_size;
     a->dirs.insert("");
     a->lowerDirs[""] = "";
-    const zip_int64_t n = zip_get_num_entries(z, 0);
+    const zip_int64_t n = lib->numEntries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char* raw = lib->name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw) continue;
         std::string name = raw;
         for (char& c : name)
@@ -108,9 +146,9 @@ std::shared_ptr<Archive> openArchive(const std::string& path, const struct stat&
             a->lowerDirs.emplace(toLower(clean), clean);
         } else {
             zip_stat_t zs;
-            zip_stat_init(&zs);
+            lib->statInit(&zs);
             int64 size = -1;
-            if (zip_stat_index(z, zip_uint64_t(i), 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE)) size = int64(zs.size);
+            if (lib->statIndex(z, zip_uint64_t(i), 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE)) size = int64(zs.size);
             a->files[clean] = {zip_uint64_t(i), size};
             a->lowerFiles.emplace(toLower(clean), clean);
         }
@@ -258,8 +296,10 @@ bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) 
                      (long long)stated);
         return false;
     }
+    // An open archive means the library opened.
+    const Zip& lib = *zipLibrary();
     std::lock_guard<std::mutex> g(a.lock);
-    zip_file_t* f = zip_fopen_index(a.handle, it->second.first, 0);
+    zip_file_t* f = lib.fileOpen(a.handle, it->second.first, 0);
     if (!f) return false;
     out.clear();
     // What a member states is only a hint: deflate gives at most about 1032
@@ -270,7 +310,7 @@ bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) 
     uint8 buf[65536];
     bool ok = true;
     for (;;) {
-        const zip_int64_t n = zip_fread(f, buf, sizeof(buf));
+        const zip_int64_t n = lib.fileRead(f, buf, sizeof(buf));
         if (n < 0 || int64(out.size()) + n > limit) {
             ok = false;
             break;
@@ -278,7 +318,7 @@ bool readMember(Archive& a, const std::string& member, std::vector<uint8>& out) 
         if (n == 0) break;
         out.insert(out.end(), buf, buf + n);
     }
-    zip_fclose(f);
+    lib.fileClose(f);
     if (!ok) out.clear();
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 #include <utime.h>
 #include "InflatedFields.h"
 #include "TempDir.h"
@@ -308,4 +309,32 @@ TEST_F(Archives, AMemberStatingMoreThanTheArchiveCanGiveReservesWhatTheArchiveCa
     FileSystem::readWholeFile(zip + "/m.bin", bytes);
     EXPECT_LE(bytes.size(), 100u);
     if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), (uint64_t(4) << 20) + archive * 1032);
+}
+
+// Run by the case below in a process whose libzip has no functions.
+TEST(ArchivesWithoutZip, DISABLED_InTheChild) {
+    const char* pack = std::getenv("QUILL_ARCHIVE");
+    ASSERT_NE(pack, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        FileSystem::clearCache();
+        EXPECT_TRUE(FileSystem::exists(pack));
+        EXPECT_FALSE(FileSystem::isDirectory(pack));
+        EXPECT_FALSE(FileSystem::exists(std::string(pack) + "/top.txt"));
+        EXPECT_EQ(FileSystem::size(pack), int64(fsys::file_size(pack)));
+    }
+}
+
+TEST_F(Archives, WithoutAUsableZipLibraryAnArchiveIsAPlainFileAndTheReasonIsSaidOnce) {
+    const std::string out = dir + "/child.txt";
+    const std::string cmd =
+        "LD_LIBRARY_PATH='" QUILL_WITHOUT_ZIP_DIR "' QUILL_ARCHIVE='" + dir + "/data.lbp' /proc/" +
+        std::to_string(::getpid()) +
+        "/exe --gtest_also_run_disabled_tests --gtest_filter=ArchivesWithoutZip.DISABLED_InTheChild >'" + out +
+        "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << readWholeFile(out);
+    const std::string log = readWholeFile(out);
+    const std::string said = "zip archives cannot be read: libzip.so.4 has no function zip_open";
+    const size_t first = log.find(said);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
 }

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "Project.h"
 #include "ProjectSettings.h"
+#include "SelfHelper.h"
 #include "TimeLinePlayback.h"
 #include "Track.h"
 #include <chrono>
@@ -265,4 +266,32 @@ TEST(PlaybackSoundEndToEnd, WithoutASoundServerTheFramesStillMove) {
     EXPECT_TRUE(noContext != noStream) << text;
     std::error_code ignored;
     fs::remove_all(dir, ignored);
+}
+
+// The helper run finds, before the system's, a libcubeb.so.0 with none of
+// cubeb's functions.
+TEST(PlaybackSoundEndToEnd, WithoutAUsableCubebLibraryPlaybackIsSilentAndTheLogSaysWhy) {
+    if (!std::getenv("QUILL_CUBEB_UNUSABLE_HELPER")) {
+        const quilltest::SelfHelperRun run =
+            quilltest::runSelfHelper("PlaybackSoundEndToEnd.WithoutAUsableCubebLibraryPlaybackIsSilentAndTheLogSaysWhy",
+                                     {"QUILL_CUBEB_UNUSABLE_HELPER=1", "LD_LIBRARY_PATH=" QUILL_WITHOUT_CUBEB_DIR});
+        EXPECT_TRUE(run.exitedWith(0)) << run.output;
+        return;
+    }
+    LogCapture log;
+    EXPECT_EQ(CubebAudioContext::output(), nullptr);
+    Project project(64, 48);
+    project.settings()->setFramesPerSecond(50);
+    TimeLinePlayback playback;
+    playback.setDuration(int64_t(10) * 20000);
+    playback.play(&project);
+    for (int i = 0; i < 400 && playback.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    playback.stop();
+    EXPECT_EQ(project.settings()->currentFrame(), 10);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Cubeb Audio Context initialise failed.\nlibcubeb.so.0 has no function cubeb_init"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  Error getting Cubeb Context."), std::string::npos) << text;
+    std::cout << text;
 }
