@@ -230,6 +230,62 @@ Resolved resolveMember(const std::shared_ptr<Archive>& a, const std::string& dis
     return r;
 }
 
+// A folder's entry names by their lower-case form (the first in the
+// folder's order for names alike but for case), kept while the folder's
+// time stamp stays the one it had when read: a search of the data folders
+// asks a few folders for dozens of names that are not there.
+struct Listing {
+    struct timespec stamp {};
+    std::map<std::string, std::string> byLower;
+};
+
+std::mutex g_listingsLock;
+std::map<std::string, Listing> g_listings;
+constexpr size_t maxListings = 256;
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The name of the entry of `folder` that matches `name` ignoring case, or
+// empty. A relative folder depends on the working folder and is never kept;
+// nor is a listing read within a moment of the folder's last change, which
+// a change in the same clock tick would not stamp anew.
+std::string entryIgnoringCase(const std::string& folder, const std::string& name, bool trustCache) {
+    struct stat st;
+    if (!statPath(folder, st) || !S_ISDIR(st.st_mode)) return {};
+    const std::string lower = toLower(name);
+    const bool keep = !folder.empty() && folder[0] == '/';
+    if (keep && trustCache) {
+        std::lock_guard<std::mutex> g(g_listingsLock);
+        const auto it = g_listings.find(folder);
+        if (it != g_listings.end() && sameTime(it->second.stamp, st.st_mtim)) {
+            const auto match = it->second.byLower.find(lower);
+            return match == it->second.byLower.end() ? std::string() : match->second;
+        }
+    }
+    Listing listing;
+    listing.stamp = st.st_mtim;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(folder), ec)) {
+        const std::string entry = e.path().filename().string();
+        listing.byLower.emplace(toLower(entry), entry);
+    }
+    const auto match = listing.byLower.find(lower);
+    std::string found = match == listing.byLower.end() ? std::string() : match->second;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = now.tv_sec > st.st_mtim.tv_sec + 1;
+    std::lock_guard<std::mutex> g(g_listingsLock);
+    if (keep && !ec && settled) {
+        if (g_listings.size() >= maxListings) g_listings.clear();
+        g_listings[folder] = std::move(listing);
+    } else {
+        g_listings.erase(folder);
+    }
+    return found;
+}
+
 // Walks the path on disk; a component that is a zip archive is entered and
 // the rest is looked up among its members.
 // Without `archiveAsFolder` a file that exists on disk is taken as a file
@@ -252,18 +308,10 @@ Resolved resolve(const std::string& path, bool caseSensitive, bool trustCache, b
         if (!statPath(next, st)) {
             if (caseSensitive) return r;
             // Match the component ignoring case among the folder's entries.
-            std::error_code ec;
-            bool found = false;
-            const std::string lower = toLower(comps[i]);
-            for (const auto& e : fs::directory_iterator(cur.empty() ? fs::path(".") : fs::path(cur), ec)) {
-                const std::string name = e.path().filename().string();
-                if (toLower(name) == lower) {
-                    next = cur.empty() ? name : (cur.back() == '/' ? cur + name : cur + "/" + name);
-                    found = statPath(next, st);
-                    break;
-                }
-            }
-            if (!found) return r;
+            const std::string name = entryIgnoringCase(cur.empty() ? std::string(".") : cur, comps[i], trustCache);
+            if (name.empty()) return r;
+            next = cur.empty() ? name : (cur.back() == '/' ? cur + name : cur + "/" + name);
+            if (!statPath(next, st)) return r;
         }
         cur = next;
         if (S_ISDIR(st.st_mode)) continue;
@@ -498,6 +546,15 @@ std::string FileSystem::currentDirectory() {
 }
 
 void FileSystem::clearCache(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> g(g_listingsLock);
+        for (auto it = g_listings.begin(); it != g_listings.end();) {
+            if (path.empty() || beginsWith(it->first, path) || beginsWith(path, it->first))
+                it = g_listings.erase(it);
+            else
+                ++it;
+        }
+    }
     std::lock_guard<std::mutex> g(g_archivesLock);
     if (path.empty()) {
         g_archives.clear();
