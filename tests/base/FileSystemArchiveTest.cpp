@@ -311,10 +311,11 @@ TEST_F(Archives, AMemberStatingMoreThanTheArchiveCanGiveReservesWhatTheArchiveCa
     if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), (uint64_t(4) << 20) + archive * 1032);
 }
 
-// Run by the case below in a process whose libzip has no functions.
+// Run by the case below in a process whose libzip has no functions; the
+// suites' runs (which include disabled cases) pass over it.
 TEST(ArchivesWithoutZip, DISABLED_InTheChild) {
     const char* pack = std::getenv("QUILL_ARCHIVE");
-    ASSERT_NE(pack, nullptr);
+    if (!pack) GTEST_SKIP() << "run by Archives.WithoutAUsableZipLibraryAnArchiveIsAPlainFileAndTheReasonIsSaidOnce";
     for (int i = 0; i < 2; ++i) {
         FileSystem::clearCache();
         EXPECT_TRUE(FileSystem::exists(pack));
