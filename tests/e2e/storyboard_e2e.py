@@ -170,7 +170,7 @@ class Program:
     def __init__(self, desktop, binary, args, probe, log=None):
         self.d = desktop
         self.probe = probe
-        for suffix in (".widgets", ".frames"):
+        for suffix in (".widgets", ".frames", ".focus"):
             if os.path.exists(probe + suffix):
                 os.remove(probe + suffix)
         env = dict(desktop.env)
@@ -1005,8 +1005,9 @@ def wait_view_keyboard(p, what, on_fail=None):
     """Until X gives the keyboard to the canvas view's own window. The view
     is looked up in the map at every look, not once: a view the layout
     resized meanwhile is the same view. An unmet wait says which windows X
-    gave the keyboard to meanwhile, the program's windows and the views the
-    map lists, after calling `on_fail` (a screenshot, say)."""
+    gave the keyboard to meanwhile, the program's windows, the views and the
+    focus window (Qt's) the map lists and the last X focus events the
+    program took, after calling `on_fail` (a screenshot, say)."""
     seen = []
 
     def reached():
@@ -1021,10 +1022,16 @@ def wait_view_keyboard(p, what, on_fail=None):
     except Failure as f:
         if on_fail:
             on_fail()
-        views = [w for w in p.widgets() if w["name"].startswith(p.GL_VIEWS)]
-        raise Failure("%s: X gave it to %r (raw focus %s); the program's windows are %r; the map's views are %r" %
+        views = [w for w in p.widgets() if w["name"].startswith(p.GL_VIEWS) or w["cls"] == "QFocusWindow"]
+        try:
+            with open(p.probe + ".focus") as log:
+                focus_events = log.read().splitlines()[-12:]
+        except FileNotFoundError:
+            focus_events = []
+        raise Failure("%s: X gave it to %r (raw focus %s); the program's windows are %r; the map's views and Qt's "
+                      "focus window are %r; the last X focus events the program took are %r" %
                       (f, seen, p.d.xdo("getwindowfocus", "-f", check_rc=False).strip(),
-                       p.d.windows_of(p.proc.pid), views))
+                       p.d.windows_of(p.proc.pid), views, focus_events))
 
 
 def text_edit(p, desktop, vm, shot):
