@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,6 +140,15 @@ void writeWidgetMap() {
             }
         }
     }
+    // Where Qt sends the keys: its focus window (a view's own window is one
+    // of its own) and the widget holding the focus, for a driver whose keys
+    // went astray to tell Qt's side from X's.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const QPoint at = focus ? focus->mapToGlobal(QPoint(0, 0)) : QPoint();
+    const QWidget* widget = QApplication::focusWidget();
+    s << "focus:" << oneLine(focus ? focus->objectName() : QString()) << "\tQFocusWindow\t" << at.x() << '\t' << at.y()
+      << '\t' << (focus ? focus->width() : 0) << '\t' << (focus ? focus->height() : 0) << '\t'
+      << oneLine(widget ? widget->objectName() : QString()) << '\n';
     s.flush();
     file.commit();
 }
@@ -222,7 +232,7 @@ protected:
         return false;
     }
 
-private:
+public:
     // Each change puts the write off a moment, but never past a second from
     // the first change waiting: views that keep resizing or showing parts
     // while a slow machine catches up would otherwise keep the map stale.
@@ -235,6 +245,7 @@ private:
         m_timer.start();
     }
 
+private:
     QTimer m_timer;
     QElapsedTimer m_waiting;
     QElapsedTimer m_last;
@@ -243,6 +254,7 @@ private:
 
 FILE* frameLog = nullptr;
 FILE* startupLog = nullptr;
+FILE* focusLog = nullptr;
 
 FILE* openLog(FILE*& log, const char* suffix) {
     if (!log && !probeFile().isEmpty()) log = std::fopen((probeFile() + suffix).toLocal8Bit().constData(), "a");
@@ -268,6 +280,13 @@ public:
         // 35 is a generic event; XInput 2's button press is its type 4.
         if (kind == 35) std::memcpy(&generic, bytes + 8, 2);
         if (kind == 4 || (kind == 35 && generic == 4)) DevelopmentProbe::pressStage("press");
+        // 9 and 10 are FocusIn and FocusOut: detail, then the window at 4
+        // and the mode at 8.
+        if (kind == 9 || kind == 10) {
+            uint32_t window = 0;
+            std::memcpy(&window, bytes + 4, 4);
+            DevelopmentProbe::focusEvent(kind == 9, window, bytes[1], bytes[8]);
+        }
         return false;
     }
 };
@@ -302,7 +321,21 @@ void install() {
     qApp->installEventFilter(filter);
     static PressFilter presses;
     qApp->installNativeEventFilter(&presses);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, filter, [] { filter->schedule(); });
     openLog(frameLog, ".frames");
+}
+
+void focusEvent(bool in, uint32_t window, int detail, int mode) {
+    // The file the environment names now: a test process names several.
+    static QString opened;
+    if (focusLog && opened != probeFile()) {
+        std::fclose(focusLog);
+        focusLog = nullptr;
+    }
+    if (!openLog(focusLog, ".focus")) return;
+    opened = probeFile();
+    std::fprintf(focusLog, "%lld %s 0x%x %d %d\n", monotonicNanoseconds(), in ? "in" : "out", window, detail, mode);
+    std::fflush(focusLog);
 }
 
 void canvasFrameDrawn() {

@@ -2,16 +2,19 @@
 // dialog that closes leaves the map at once, even when the work it starts
 // keeps the event loop from running; a view that never stops resizing does
 // not keep the map from being written, and its layout is judged once it stops;
-// a tree's rows are in the map where they show, and follow what it shows.
+// a tree's rows are in the map where they show, and follow what it shows;
+// the map names Qt's focus window, and X's focus events are logged.
 #include "DevelopmentProbe.h"
 #include "TempDir.h"
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +147,48 @@ TEST(DevelopmentProbeTest, ATreesRowsAreListedWhereTheyShowAndFollowWhatItShows)
     tree.collapseAll();
     EXPECT_TRUE(QTest::qWaitFor([&] { return texts() == QStringList({"Library"}); }, 20000))
         << texts().join(", ").toStdString();
+    qunsetenv("QUILL_PROBE_FILE");
+}
+
+// The map's "focus:" line, or an empty text when there is none.
+QString focusLine(const QString& probe) {
+    for (const QString& line : mapLines(probe))
+        if (line.startsWith("focus:")) return line;
+    return {};
+}
+
+TEST(DevelopmentProbeTest, TheMapNamesQtsFocusWindowAndFollowsItAndXsFocusEventsAreLogged) {
+    quilltest::TempDir dir{"quill-probe"};
+    const QString probe = QString::fromStdString(dir.path()) + "/probe";
+    qputenv("QUILL_PROBE_FILE", probe.toUtf8());
+    DevelopmentProbe::install();
+
+    QWindow first, second;
+    first.setObjectName("probeFocusFirst");
+    second.setObjectName("probeFocusSecond");
+    first.setGeometry(20, 20, 120, 90);
+    second.setGeometry(200, 20, 130, 70);
+    for (QWindow* w : {&first, &second}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, 60000));
+    }
+    for (QWindow* w : {&first, &second}) {
+        w->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w; }, 60000));
+        // Nothing else changes on screen: the focus change alone writes the map.
+        const QString expected = "focus:" + w->objectName() + "\tQFocusWindow\t";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusLine(probe).startsWith(expected); }, 20000))
+            << "the map's focus line is " << focusLine(probe).toStdString() << ", not " << expected.toStdString();
+        EXPECT_TRUE(focusLine(probe).contains(QString("\t%1\t%2\t").arg(w->width()).arg(w->height())))
+            << focusLine(probe).toStdString();
+    }
+    // X's FocusIn for each, with the window's id.
+    QFile log(probe + ".focus");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (QWindow* w : {&first, &second})
+        EXPECT_TRUE(text.contains(QString(" in 0x%1 ").arg(quintptr(w->winId()), 0, 16)))
+            << "no FocusIn for " << w->objectName().toStdString() << " in " << text.toStdString();
     qunsetenv("QUILL_PROBE_FILE");
 }
 

@@ -26,8 +26,8 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from layouts_e2e import new_project, switch_layout  # noqa: E402
 from stage_e2e import entries_of, live_record, saved_record  # noqa: E402
-from storyboard_e2e import (HANG, Failure, Program, check, keyboard_in, line, near, run_on_desktop,  # noqa: E402
-                            tool_lines, tree_rows, until)
+from storyboard_e2e import (HANG, Failure, Program, check, line, near, run_on_desktop,  # noqa: E402
+                            tool_lines, tree_rows, until, wait_view_keyboard)
 
 try:
     import animatic_timeline_export
@@ -206,8 +206,8 @@ class Run:
         # main window, and the text keeps its placeholder.
         self.d.look(os.path.join(self.scratch, "caption.png"),
                     lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
-        until(lambda: keyboard_in(self.d, view), "the canvas view did not get the keyboard for panel %d's caption"
-              % (i + 1))
+        wait_view_keyboard(self.p, "the canvas view did not get the keyboard for panel %d's caption" % (i + 1),
+                           lambda: self.shot("panel%d-keyboard-unmet" % (i + 1)))
         self.d.xdo("type", "--delay", "25", caption(i))
 
         def inked(img):

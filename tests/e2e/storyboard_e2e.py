@@ -170,7 +170,7 @@ class Program:
     def __init__(self, desktop, binary, args, probe, log=None):
         self.d = desktop
         self.probe = probe
-        for suffix in (".widgets", ".frames"):
+        for suffix in (".widgets", ".frames", ".focus"):
             if os.path.exists(probe + suffix):
                 os.remove(probe + suffix)
         env = dict(desktop.env)
@@ -1001,6 +1001,39 @@ def keyboard_in(desktop, w):
     return k is not None and same_size(k, w)
 
 
+def wait_view_keyboard(p, what, on_fail=None):
+    """Until X gives the keyboard to the canvas view's own window. The view
+    is looked up in the map at every look, not once: a view the layout
+    resized meanwhile is the same view. An unmet wait says which windows X
+    gave the keyboard to meanwhile, the program's windows, the views and the
+    focus window (Qt's) the map lists and the last X focus events the
+    program took, after calling `on_fail` (a screenshot, say)."""
+    seen = []
+
+    def reached():
+        k = p.d.keyboard_window()
+        if k and (not seen or seen[-1] != k):
+            seen.append(k)
+        views = [w for w in p.widgets() if w["name"] == "m_canvasGLContainerWidget" and w["w"] > 0 and w["h"] > 0]
+        return k is not None and any(same_size(k, v) for v in views)
+
+    try:
+        until(reached, what)
+    except Failure as f:
+        if on_fail:
+            on_fail()
+        views = [w for w in p.widgets() if w["name"].startswith(p.GL_VIEWS) or w["cls"] == "QFocusWindow"]
+        try:
+            with open(p.probe + ".focus") as log:
+                focus_events = log.read().splitlines()[-12:]
+        except FileNotFoundError:
+            focus_events = []
+        raise Failure("%s: X gave it to %r (raw focus %s); the program's windows are %r; the map's views and Qt's "
+                      "focus window are %r; the last X focus events the program took are %r" %
+                      (f, seen, p.d.xdo("getwindowfocus", "-f", check_rc=False).strip(),
+                       p.d.windows_of(p.proc.pid), views, focus_events))
+
+
 def text_edit(p, desktop, vm, shot):
     """A new text typed, then Home, Ctrl+A and a scene heading typed over
     the whole of it; choosing another tool commits the edit."""
@@ -1013,8 +1046,8 @@ def text_edit(p, desktop, vm, shot):
     # the view's own window the keyboard; keys typed before X has moved it
     # there go to the main window instead, and the edit never gets them.
     shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
-    view = p.find(name="m_canvasGLContainerWidget")
-    until(lambda: keyboard_in(desktop, view), "the canvas view did not get the keyboard for the new text")
+    wait_view_keyboard(p, "the canvas view did not get the keyboard for the new text",
+                       lambda: shot(p, "text-keyboard-unmet"))
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")
