@@ -249,8 +249,8 @@ bool sameTime(const struct timespec& a, const struct timespec& b) {
 
 // The name of the entry of `folder` that matches `name` ignoring case, or
 // empty. A relative folder depends on the working folder and is never kept;
-// nor is a listing read within a moment of the folder's last change, which
-// a change in the same clock tick would not stamp anew.
+// nor is a listing read within 50 ms of the folder's last change: a change
+// in the same tick of the file system's clock would not stamp it anew.
 std::string entryIgnoringCase(const std::string& folder, const std::string& name, bool trustCache) {
     struct stat st;
     if (!statPath(folder, st) || !S_ISDIR(st.st_mode)) return {};
@@ -273,9 +273,13 @@ std::string entryIgnoringCase(const std::string& folder, const std::string& name
     }
     const auto match = listing.byLower.find(lower);
     std::string found = match == listing.byLower.end() ? std::string() : match->second;
+    // A change after this read stamps the folder later than the read began,
+    // so later than the kept stamp, once the clock has moved past a tick.
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const bool settled = now.tv_sec > st.st_mtim.tv_sec + 1;
+    const long long sinceChange =
+        (long long)(now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+    const bool settled = sinceChange > 50000000LL;
     std::lock_guard<std::mutex> g(g_listingsLock);
     if (keep && !ec && settled) {
         if (g_listings.size() >= maxListings) g_listings.clear();
