@@ -182,15 +182,19 @@ Inflater::Inflater(const uint8_t* src, size_t n) : m_state(new (std::nothrow) St
 // A ring of reads the reading thread fills ahead of the inflater. The slot
 // the inflater is working on stays counted in `filled` until it asks for
 // the next, so the thread never overwrites bytes the inflater still holds.
+// Each side wakes the other only when it waits: the thread, once the ring
+// is full, when half of it is free again.
 struct Inflater::ReadAhead {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable room, ready;
     std::vector<std::unique_ptr<uint8_t[]>> slots;
     std::vector<int64_t> got; // each slot's read: bytes, 0 at the end, -1 failed
     size_t head = 0;          // the slot the inflater takes next or holds
     size_t filled = 0;        // slots read and not yet given back
+    size_t wakeAt = 0;        // filled slots at which a waiting thread reads again
     bool holding = false;     // whether the inflater holds the head slot
     bool stop = false;
+    bool readerWaits = false, inflaterWaits = false;
     bool last = false; // the inflater has taken the read that ended it
     int64_t lastGot = 0;
     std::thread thread;
@@ -218,6 +222,7 @@ void Inflater::startReading(size_t ahead) {
     if (!ring) return;
     try {
         ring->got.assign(ahead, 0);
+        ring->wakeAt = ahead - std::max<size_t>(ahead / 2, 1);
         for (size_t i = 0; i < ahead; ++i) {
             ring->slots.emplace_back(new (std::nothrow) uint8_t[m_chunkBytes]);
             if (!ring->slots.back()) return;
@@ -231,7 +236,11 @@ void Inflater::startReading(size_t ahead) {
             for (size_t slot = 0;; slot = (slot + 1) % r->slots.size()) {
                 {
                     std::unique_lock lock(r->mutex);
-                    r->changed.wait(lock, [r] { return r->stop || r->filled < r->slots.size(); });
+                    if (r->filled == r->slots.size() && !r->stop) {
+                        r->readerWaits = true;
+                        r->room.wait(lock, [r] { return r->stop || r->filled <= r->wakeAt; });
+                        r->readerWaits = false;
+                    }
                     if (r->stop) return;
                 }
                 // The slot is free: the inflater has given it back.
@@ -239,7 +248,7 @@ void Inflater::startReading(size_t ahead) {
                 const std::lock_guard lock(r->mutex);
                 r->got[slot] = got;
                 ++r->filled;
-                r->changed.notify_all();
+                if (r->inflaterWaits) r->ready.notify_one();
                 if (got <= 0) return;
             }
         });
@@ -257,7 +266,7 @@ void Inflater::stopReading() {
         const std::lock_guard lock(m_ahead->mutex);
         m_ahead->stop = true;
     }
-    m_ahead->changed.notify_all();
+    m_ahead->room.notify_one();
     m_ahead->thread.join();
 }
 
@@ -277,9 +286,13 @@ int64_t Inflater::pull(const uint8_t*& data) {
         r.holding = false;
         r.head = (r.head + 1) % r.slots.size();
         --r.filled;
-        r.changed.notify_all();
+        if (r.readerWaits && r.filled <= r.wakeAt) r.room.notify_one();
     }
-    r.changed.wait(lock, [&r] { return r.filled > 0 || r.stop; });
+    if (r.filled == 0 && !r.stop) {
+        r.inflaterWaits = true;
+        r.ready.wait(lock, [&r] { return r.filled > 0 || r.stop; });
+        r.inflaterWaits = false;
+    }
     // Stopped before its next read: the bytes cannot be had.
     if (r.filled == 0) return -1;
     r.holding = true;

@@ -294,7 +294,7 @@ TEST(ParallelZlib, InflaterStopsItsReadingThread) {
                 EXPECT_FALSE(stopped.load()) << "called after the stop";
                 if (slow) {
                     inSlowRead = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
                 ++calls;
                 const size_t n = std::min(room, z.size - at);
