@@ -26,6 +26,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -59,7 +60,7 @@ public:
                   uint64_t streamBytes)
         : G3D::BinaryInput(memory->data(), 0, G3D::G3D_LITTLE_ENDIAN, false, false), m_memory(std::move(memory)),
           m_file(std::move(file)), m_at(streamAt), m_end(streamAt + int64_t(streamBytes)),
-          m_inflater([this](uint8_t* dst, size_t room) { return readFile(dst, room); }, readBytes, readsAhead) {
+          m_inflater([this](uint8_t* dst, size_t room) { return readFile(dst, room); }, readBytes, readsAhead()) {
         m_bound = m_memory->size();
     }
     Tile::RecordMemory& memory() { return *m_memory; }
@@ -100,8 +101,15 @@ private:
     // beside the bytes it inflates to.
     static constexpr size_t readBytes = size_t(128) << 10;
     // Reads done ahead on the inflater's reading thread, which copies them
-    // out of the page cache while the inflater works on the one before.
-    static constexpr size_t readsAhead = 4;
+    // out of the page cache while the inflater works on the one before. On
+    // one core the thread would only take turns with the inflater.
+    static size_t readsAhead() {
+#ifdef __linux__
+        cpu_set_t cpus;
+        if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return 0;
+#endif
+        return 4;
+    }
     int64_t readFile(uint8_t* dst, size_t room) {
         const size_t n = size_t(std::min<int64_t>(int64_t(room), m_end - m_at));
         if (!m_file || !m_file->readInto(m_at, n, dst)) return -1;
