@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Our library beside its peers (OpenCV, libmypaint, libdeflate) in the same
 # binaries, and the program beside Pencil2D on one private Xvfb: medians of 5 in random order, the load average printed before
-# each run. One-thread runs are pinned to one core, all-thread runs to all
-# of them. Run from the tree after scripts/build.sh; the build folder is
+# each run. One-thread runs are pinned to one core (the panel load pair to
+# two: the load reads its file on a thread of its own), all-thread runs to
+# all of them. Run from the tree after scripts/build.sh; the build folder is
 # $QUILL_BUILD_DIR or build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
