@@ -9,7 +9,7 @@
 // compressor alone runs at several levels and thread counts, with the size
 // it gives beside one libdeflate level 6 stream (`size_vs_level6`).
 // Times are wall clock; the CPU column is the whole process's, since the
-// load fills tiles on several threads.
+// load fills tiles on several threads and reads its file on one more.
 #include "Canvas.h"
 #include "Layer.h"
 #include "Panel.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Our library beside its peers (OpenCV, libmypaint, libdeflate) in the same
 # binaries, and the program beside Pencil2D on one private Xvfb: medians of 5 in random order, the load average printed before
-# each run. One-thread runs are pinned to one core, all-thread runs to all
-# of them. Run from the tree after scripts/build.sh; the build folder is
+# each run. One-thread runs are pinned to one core (the panel load pair to
+# two: the load reads its file on a thread of its own), all-thread runs to
+# all of them. Run from the tree after scripts/build.sh; the build folder is
 # $QUILL_BUILD_DIR or build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,8 +40,11 @@ run "$ONE" "$BIN/Effects" --benchmark_filter='Flood.*scene:1'
 # Loading a panel with a 160 MiB canvas beside inflating the file's own
 # canvas section (its bytes as saved) into a new buffer, with libdeflate and
 # with ISA-L's igzip (the loader's inflater, into the loader's kind of
-# memory), all on one thread pinned to one core.
-LOAD_PAIR=$(run "$ONE" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:1|IsalInflate|PanelLoad/threads:1')
+# memory), all on one worker thread. The load reads its file on a second
+# thread of its own while it inflates (the peers inflate from memory), so
+# they get two cores: the one-thread core and the next.
+TWO="$ONE,$(((ONE + 1) % $(nproc)))"
+LOAD_PAIR=$(run "$TWO" "$BIN/PanelFile" --benchmark_filter='LibdeflateDecompress/fresh:1/pieces:1|IsalInflate|PanelLoad/threads:1')
 echo "$LOAD_PAIR"
 # The pairs' ratios, which are what count (the goal: at most 1.05 over the
 # inflate alone).

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -50,15 +51,16 @@ std::unique_ptr<G3D::BinaryInput> inflateBlock(const G3D::LargeByteVector& block
 
 // A section read from its file and inflated into memory its tiles may keep
 // (Tile::RecordMemory) as the reader asks for bytes: the file is read a
-// little ahead of the inflater, so its bytes are inflated from the cache,
-// and the tiles moved into place are moved while theirs are still there.
+// little ahead of the inflater, on a thread of its own, so its bytes are
+// inflated from the cache, and the tiles moved into place are moved while
+// theirs are still there.
 class SectionStream : public G3D::BinaryInput {
 public:
     SectionStream(std::unique_ptr<Tile::RecordMemory> memory, std::unique_ptr<BoundedFileReader> file, int64_t streamAt,
                   uint64_t streamBytes)
         : G3D::BinaryInput(memory->data(), 0, G3D::G3D_LITTLE_ENDIAN, false, false), m_memory(std::move(memory)),
           m_file(std::move(file)), m_at(streamAt), m_end(streamAt + int64_t(streamBytes)),
-          m_inflater([this](uint8_t* dst, size_t room) { return readFile(dst, room); }, readBytes) {
+          m_inflater([this](uint8_t* dst, size_t room) { return readFile(dst, room); }, readBytes, readsAhead()) {
         m_bound = m_memory->size();
     }
     Tile::RecordMemory& memory() { return *m_memory; }
@@ -69,6 +71,7 @@ public:
         while (extend(m_length + 1)) {}
         // The room may have ended just before the stream's trailer.
         if (!m_inflater.finished() && !m_inflater.failed()) m_inflater.next(m_memory->data() + m_length, 0);
+        m_inflater.stopReading();
         m_file.reset();
         return m_inflater.finished() && m_length > 0;
     }
@@ -97,6 +100,16 @@ private:
     // worth at the canvases' usual ratio, so that it stays in the cache
     // beside the bytes it inflates to.
     static constexpr size_t readBytes = size_t(128) << 10;
+    // Reads done ahead on the inflater's reading thread, which copies them
+    // out of the page cache while the inflater works on the one before. On
+    // one core the thread would only take turns with the inflater.
+    static size_t readsAhead() {
+#ifdef __linux__
+        cpu_set_t cpus;
+        if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return 0;
+#endif
+        return 4;
+    }
     int64_t readFile(uint8_t* dst, size_t room) {
         const size_t n = size_t(std::min<int64_t>(int64_t(room), m_end - m_at));
         if (!m_file || !m_file->readInto(m_at, n, dst)) return -1;

@@ -3,12 +3,16 @@
 #include <tbb/parallel_for.h>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <isa-l/igzip_lib.h>
 #include <limits>
 #include <libdeflate.h>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -175,21 +179,131 @@ Inflater::Inflater(const uint8_t* src, size_t n) : m_state(new (std::nothrow) St
     s.avail_in = uint32_t(n);
 }
 
-Inflater::Inflater(Source source, size_t chunk)
-    : m_state(new (std::nothrow) State), m_source(std::move(source)),
-      m_chunk(new (std::nothrow) uint8_t[std::max<size_t>(chunk, 1)]), m_chunkBytes(std::max<size_t>(chunk, 1)) {
-    if (!m_state || !m_chunk || m_chunkBytes > std::numeric_limits<uint32_t>::max()) {
+// A ring of reads the reading thread fills ahead of the inflater. The slot
+// the inflater is working on stays counted in `filled` until it asks for
+// the next, so the thread never overwrites bytes the inflater still holds.
+// Each side wakes the other only when it waits: the thread, once the ring
+// is full, when half of it is free again.
+struct Inflater::ReadAhead {
+    std::mutex mutex;
+    std::condition_variable room, ready;
+    std::vector<std::unique_ptr<uint8_t[]>> slots;
+    std::vector<int64_t> got; // each slot's read: bytes, 0 at the end, -1 failed
+    size_t head = 0;          // the slot the inflater takes next or holds
+    size_t filled = 0;        // slots read and not yet given back
+    size_t wakeAt = 0;        // filled slots at which a waiting thread reads again
+    bool holding = false;     // whether the inflater holds the head slot
+    bool stop = false;
+    bool readerWaits = false, inflaterWaits = false;
+    bool last = false; // the inflater has taken the read that ended it
+    int64_t lastGot = 0;
+    std::thread thread;
+};
+
+Inflater::Inflater(Source source, size_t chunk, size_t ahead)
+    : m_state(new (std::nothrow) State), m_source(std::move(source)), m_chunkBytes(std::max<size_t>(chunk, 1)) {
+    if (!m_state || m_chunkBytes > std::numeric_limits<uint32_t>::max()) {
         m_failed = true;
         return;
     }
     inflate_state& s = m_state->isal;
     isal_inflate_init(&s);
     s.crc_flag = ISAL_ZLIB;
-    s.next_in = m_chunk.get();
     s.avail_in = 0;
+    if (ahead > 0 && m_source) startReading(ahead);
+    if (!m_ahead) {
+        m_chunk.reset(new (std::nothrow) uint8_t[m_chunkBytes]);
+        if (!m_chunk) m_failed = true;
+    }
 }
 
-Inflater::~Inflater() = default;
+void Inflater::startReading(size_t ahead) {
+    std::unique_ptr<ReadAhead> ring(new (std::nothrow) ReadAhead);
+    if (!ring) return;
+    try {
+        ring->got.assign(ahead, 0);
+        ring->wakeAt = ahead - std::max<size_t>(ahead / 2, 1);
+        for (size_t i = 0; i < ahead; ++i) {
+            ring->slots.emplace_back(new (std::nothrow) uint8_t[m_chunkBytes]);
+            if (!ring->slots.back()) return;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    ReadAhead* r = ring.get();
+    try {
+        r->thread = std::thread([this, r] {
+            for (size_t slot = 0;; slot = (slot + 1) % r->slots.size()) {
+                {
+                    std::unique_lock lock(r->mutex);
+                    if (r->filled == r->slots.size() && !r->stop) {
+                        r->readerWaits = true;
+                        r->room.wait(lock, [r] { return r->stop || r->filled <= r->wakeAt; });
+                        r->readerWaits = false;
+                    }
+                    if (r->stop) return;
+                }
+                // The slot is free: the inflater has given it back.
+                const int64_t got = m_source(r->slots[slot].get(), m_chunkBytes);
+                const std::lock_guard lock(r->mutex);
+                r->got[slot] = got;
+                ++r->filled;
+                if (r->inflaterWaits) r->ready.notify_one();
+                if (got <= 0) return;
+            }
+        });
+    } catch (const std::system_error&) {
+        return; // no thread to spare: the source is read in place
+    }
+    m_ahead = std::move(ring);
+}
+
+Inflater::~Inflater() { stopReading(); }
+
+void Inflater::stopReading() {
+    if (!m_ahead || !m_ahead->thread.joinable()) return;
+    {
+        const std::lock_guard lock(m_ahead->mutex);
+        m_ahead->stop = true;
+    }
+    m_ahead->room.notify_one();
+    m_ahead->thread.join();
+}
+
+// The source's next read, from the ring when there is one: its bytes stay
+// where they are until the next call.
+int64_t Inflater::pull(const uint8_t*& data) {
+    if (!m_ahead) {
+        data = m_chunk.get();
+        return m_source(m_chunk.get(), m_chunkBytes);
+    }
+    ReadAhead& r = *m_ahead;
+    std::unique_lock lock(r.mutex);
+    // The thread stops at the read that ended the stream: the same answer
+    // again, without waiting for a read that will never come.
+    if (r.last) return r.lastGot;
+    if (r.holding) {
+        r.holding = false;
+        r.head = (r.head + 1) % r.slots.size();
+        --r.filled;
+        if (r.readerWaits && r.filled <= r.wakeAt) r.room.notify_one();
+    }
+    if (r.filled == 0 && !r.stop) {
+        r.inflaterWaits = true;
+        r.ready.wait(lock, [&r] { return r.filled > 0 || r.stop; });
+        r.inflaterWaits = false;
+    }
+    // Stopped before its next read: the bytes cannot be had.
+    if (r.filled == 0) return -1;
+    r.holding = true;
+    data = r.slots[r.head].get();
+    const int64_t got = r.got[r.head];
+    if (got <= 0) {
+        r.last = true;
+        r.lastGot = got;
+    }
+    return got;
+}
 
 // The source's next bytes once the inflater has taken all it had (it keeps
 // a symbol cut at the end of one read for the next): false when there are
@@ -197,12 +311,13 @@ Inflater::~Inflater() = default;
 bool Inflater::refill() {
     inflate_state& s = m_state->isal;
     if (!m_source || s.avail_in > 0) return false;
-    const int64_t got = m_source(m_chunk.get(), m_chunkBytes);
+    const uint8_t* data = nullptr;
+    const int64_t got = pull(data);
     if (got < 0 || size_t(got) > m_chunkBytes) {
         m_sourceFailed = true;
         return false;
     }
-    s.next_in = m_chunk.get();
+    s.next_in = const_cast<uint8_t*>(data);
     s.avail_in = uint32_t(got);
     return got > 0;
 }

@@ -47,8 +47,13 @@ public:
     using Source = std::function<int64_t(uint8_t* dst, size_t room)>;
     // Takes the stream from `source` `chunk` bytes at a time as it inflates,
     // into one buffer of its own: each read lands in the cache just before
-    // it is inflated, and the stream is never in memory whole.
-    Inflater(Source source, size_t chunk);
+    // it is inflated, and the stream is never in memory whole. With `ahead`
+    // buffers, the source is called on a thread of the inflater's own that
+    // fills them while the inflater works (its bytes are copied out of the
+    // page cache off the inflate's path); it reads at most `ahead` reads
+    // before the inflater, and stops at its first 0 or -1. Without a thread
+    // to spare it reads in place, as with no `ahead`.
+    Inflater(Source source, size_t chunk, size_t ahead = 0);
     ~Inflater();
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -60,11 +65,18 @@ public:
     bool failed() const { return m_failed; }
     // Whether it failed because the source could not be read.
     bool sourceFailed() const { return m_sourceFailed; }
+    // Stops the reading thread, if any, and waits for it: the source is not
+    // called again. The destructor does it too.
+    void stopReading();
 
 private:
     bool refill();
+    void startReading(size_t ahead);
+    int64_t pull(const uint8_t*& data);
     struct State;
+    struct ReadAhead;
     std::unique_ptr<State> m_state;
+    std::unique_ptr<ReadAhead> m_ahead;
     Source m_source;
     std::unique_ptr<uint8_t[]> m_chunk;
     size_t m_chunkBytes = 0;

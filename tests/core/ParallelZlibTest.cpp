@@ -4,7 +4,11 @@
 #include "G3D/Compression.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -197,7 +201,9 @@ TEST(ParallelZlib, InflaterPartsMayGoAnywhere) {
     }
 }
 
-// A stream read from a source as it inflates: its reads may end anywhere,
+// A stream read from a source as it inflates, in place or on a reading
+// thread a few reads ahead (one read ahead: the thread must wait for the
+// inflater to give back the read it holds): its reads may end anywhere,
 // even inside a symbol or the checksum, and a source that fails or ends
 // early fails the inflate, telling which of the two it was.
 TEST(ParallelZlib, InflaterReadsItsSourceAsItGoes) {
@@ -226,42 +232,103 @@ TEST(ParallelZlib, InflaterReadsItsSourceAsItGoes) {
         {"fails in the middle", good, 4099, 0, good.size() / 2, 0, false, true},
         {"fails at the first read", good, 4099, 0, 1, 0, false, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const size_t end = c.endsAt ? c.endsAt : c.stream.size();
+    for (const size_t ahead : {0, 1, 3})
+        for (const Case& c : cases) {
+            // A thread's hand-over per byte would take seconds.
+            if (ahead > 0 && c.chunk == 1) continue;
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE("reads ahead: " + std::to_string(ahead));
+            const size_t end = c.endsAt ? c.endsAt : c.stream.size();
+            size_t at = 0;
+            ParallelZlib::Inflater inflater(
+                [&](uint8_t* dst, size_t room) -> int64_t {
+                    EXPECT_LE(room, c.chunk);
+                    if (c.failsAfter && at + 1 >= c.failsAfter) return -1;
+                    const size_t n = std::min({room, end - at, c.given ? c.given : room});
+                    std::memcpy(dst, c.stream.data() + at, n);
+                    // Past the read's end: bytes the inflater must not use.
+                    if (n < room) std::memset(dst + n, 0x5A, std::min<size_t>(room - n, 64));
+                    at += n;
+                    return int64_t(n);
+                },
+                c.chunk, ahead);
+            // Room to spare, so that a stream cut short is seen as such.
+            std::vector<uint8_t> out(data.size() + 17, 0xAB);
+            int64_t total = 0;
+            for (;;) {
+                const int64_t got =
+                    inflater.next(out.data() + total, std::min<size_t>(out.size() - 1 - size_t(total), 70001));
+                if (got <= 0) {
+                    if (got < 0) total = -1;
+                    break;
+                }
+                total += got;
+            }
+            EXPECT_EQ(inflater.finished(), c.ok);
+            EXPECT_EQ(inflater.failed(), !c.ok);
+            EXPECT_EQ(inflater.sourceFailed(), c.sourceFailed);
+            EXPECT_EQ(out.back(), 0xAB) << "wrote past the room given";
+            if (c.ok) {
+                EXPECT_EQ(total, int64_t(data.size()));
+                EXPECT_EQ(std::memcmp(out.data(), data.data(), data.size()), 0);
+            } else {
+                EXPECT_EQ(total, -1);
+            }
+        }
+}
+
+// A load stopped while its reading thread runs (the thread waiting for
+// room, or blocked in a slow read): stopping returns once the thread is
+// gone, the source is never called again, and the inflater then fails as
+// for a source that could not be read.
+TEST(ParallelZlib, InflaterStopsItsReadingThread) {
+    const std::vector<uint8_t> data = mixedBytes(5 * piece + 3);
+    ParallelZlib::Stream z = ParallelZlib::compress(data.data(), data.size(), 0, 6, 6, piece);
+    for (const bool slowRead : {false, true}) {
+        SCOPED_TRACE(slowRead ? "in a slow read" : "waiting for room");
+        std::atomic<int> calls{0};
+        std::atomic<bool> stopped{false}, slow{false}, inSlowRead{false};
         size_t at = 0;
         ParallelZlib::Inflater inflater(
             [&](uint8_t* dst, size_t room) -> int64_t {
-                EXPECT_LE(room, c.chunk);
-                if (c.failsAfter && at + 1 >= c.failsAfter) return -1;
-                const size_t n = std::min({room, end - at, c.given ? c.given : room});
-                std::memcpy(dst, c.stream.data() + at, n);
+                EXPECT_FALSE(stopped.load()) << "called after the stop";
+                if (slow) {
+                    inSlowRead = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                ++calls;
+                const size_t n = std::min(room, z.size - at);
+                std::memcpy(dst, z.bytes.get() + at, n);
                 at += n;
                 return int64_t(n);
             },
-            c.chunk);
-        // Room to spare, so that a stream cut short is seen as such.
-        std::vector<uint8_t> out(data.size() + 17, 0xAB);
-        int64_t total = 0;
-        for (;;) {
-            const int64_t got =
-                inflater.next(out.data() + total, std::min<size_t>(out.size() - 1 - size_t(total), 70001));
-            if (got <= 0) {
-                if (got < 0) total = -1;
-                break;
-            }
-            total += got;
-        }
-        EXPECT_EQ(inflater.finished(), c.ok);
-        EXPECT_EQ(inflater.failed(), !c.ok);
-        EXPECT_EQ(inflater.sourceFailed(), c.sourceFailed);
-        EXPECT_EQ(out.back(), 0xAB) << "wrote past the room given";
-        if (c.ok) {
-            EXPECT_EQ(total, int64_t(data.size()));
-            EXPECT_EQ(std::memcmp(out.data(), data.data(), data.size()), 0);
-        } else {
-            EXPECT_EQ(total, -1);
-        }
+            1024, 2);
+        std::vector<uint8_t> out(data.size());
+        ASSERT_EQ(inflater.next(out.data(), 1000), 1000);
+        slow = slowRead;
+        // Taking reads makes room: the thread reads again.
+        while (slowRead && !inSlowRead) ASSERT_GT(inflater.next(out.data(), 4096), 0);
+        inflater.stopReading();
+        stopped = true;
+        const int before = calls;
+        int64_t got = 1;
+        while (got > 0) got = inflater.next(out.data(), out.size());
+        EXPECT_EQ(got, -1);
+        EXPECT_TRUE(inflater.sourceFailed());
+        EXPECT_EQ(calls, before);
+        EXPECT_LT(at, z.size);
+    }
+    // Dropped with its ring full and nothing taken.
+    for (int i = 0; i < 20; ++i) {
+        size_t at = 0;
+        ParallelZlib::Inflater inflater(
+            [&](uint8_t* dst, size_t room) -> int64_t {
+                const size_t n = std::min(room, z.size - at);
+                std::memcpy(dst, z.bytes.get() + at, n);
+                at += n;
+                return int64_t(n);
+            },
+            512, 3);
     }
 }
 
