@@ -53,4 +53,16 @@ std::string trimWhitespace(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+bool leadingVersion(const char* text, int& major, int& minor) {
+    major = minor = 0;
+    if (!text) return false;
+    const char* p = text;
+    while (*p && (*p < '0' || *p > '9')) ++p;
+    if (!*p) return false;
+    for (; *p >= '0' && *p <= '9' && major < 1000; ++p) major = major * 10 + (*p - '0');
+    if (*p == '.')
+        for (++p; *p >= '0' && *p <= '9' && minor < 1000; ++p) minor = minor * 10 + (*p - '0');
+    return true;
+}
+
 } // namespace G3D

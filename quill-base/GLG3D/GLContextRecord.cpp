@@ -1,4 +1,5 @@
 #include "GLG3D/GLContextRecord.h"
+#include "G3D/stringutils.h"
 #include "GLG3D/glheaders.h"
 #include <atomic>
 #include <mutex>
@@ -92,15 +93,8 @@ size_t GLContextRecord::deferredDeleteCount() {
 }
 
 bool GLContextRecord::versionAtLeast(const char* version, int major, int minor) {
-    if (!version) return false;
-    const char* p = version;
-    while (*p && (*p < '0' || *p > '9')) ++p;
-    if (!*p) return false;
-    long found = 0;
-    for (; *p >= '0' && *p <= '9' && found < 1000; ++p) found = found * 10 + (*p - '0');
-    long second = 0;
-    if (*p == '.')
-        for (++p; *p >= '0' && *p <= '9' && second < 1000; ++p) second = second * 10 + (*p - '0');
+    int found = 0, second = 0;
+    if (!leadingVersion(version, found, second)) return false;
     return found > major || (found == major && second >= minor);
 }
 

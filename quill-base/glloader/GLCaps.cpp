@@ -1,7 +1,7 @@
 #include "glloader/GLCaps.h"
 #include "G3D/ImageFormat.h"
+#include "G3D/stringutils.h"
 #include <glad/gl.h>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -42,9 +42,7 @@ void GLCaps::init(bool log) {
     c.version = glString(GL_VERSION);
     c.glsl = glString(GL_SHADING_LANGUAGE_VERSION);
     int major = 0, minor = 0;
-    // "4.5 (Core Profile) Mesa ..." or "OpenGL ES 3.2 ..."; the first digits count.
-    const size_t digit = c.version.find_first_of("0123456789");
-    if (digit != std::string::npos) std::sscanf(c.version.c_str() + digit, "%d.%d", &major, &minor);
+    leadingVersion(c.version.c_str(), major, minor);
     c.glVersion = major * 10 + minor;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &c.maxTextureSize);
 
