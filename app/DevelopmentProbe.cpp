@@ -192,6 +192,8 @@ public:
             }
             writeSettledProbe();
         });
+        // Qt's focus window is in the map.
+        if (qGuiApp) QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ProbeFilter::schedule);
     }
 
 protected:
@@ -232,7 +234,7 @@ protected:
         return false;
     }
 
-public:
+private:
     // Each change puts the write off a moment, but never past a second from
     // the first change waiting: views that keep resizing or showing parts
     // while a slow machine catches up would otherwise keep the map stale.
@@ -245,7 +247,6 @@ public:
         m_timer.start();
     }
 
-private:
     QTimer m_timer;
     QElapsedTimer m_waiting;
     QElapsedTimer m_last;
@@ -321,7 +322,6 @@ void install() {
     qApp->installEventFilter(filter);
     static PressFilter presses;
     qApp->installNativeEventFilter(&presses);
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, filter, [] { filter->schedule(); });
     openLog(frameLog, ".frames");
 }
 
