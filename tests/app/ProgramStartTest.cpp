@@ -471,12 +471,13 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
     run.start(
         {},
         {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}, {"QUILLMERE_AUTO_NOTICES", "0"}});
-    // The box is a window of its own title; find it, then press its button.
+    // The box is a window of its own title; find it on screen (its window
+    // exists a while before it is mapped), then press its button.
     QString box;
     ASSERT_TRUE(waitFor(
         [&] {
             QProcess search;
-            search.start(xdotool, {"search", "--name", "^Quillmere: Error$"});
+            search.start(xdotool, {"search", "--onlyvisible", "--name", "^Quillmere: Error$"});
             search.waitForFinished(10000);
             box = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
             return !box.isEmpty() || run.program.state() == QProcess::NotRunning;
@@ -498,13 +499,18 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
     }
     names.removeDuplicates();
     EXPECT_EQ(names, QStringList{"Quillmere: Error"}) << names.join(" | ").toStdString();
-    // The box's window can exist before it is on screen and takes keys, a
-    // while on a busy machine: Return is pressed again until the run ends.
+    // The box can be on screen a while before it takes keys on a busy
+    // machine: Return is pressed again until the run ends.
     bool ended = false;
     for (int attempt = 0; attempt < 30 && !ended; ++attempt) {
         QProcess::execute(xdotool, {"key", "--window", box, "Return"});
         ended = run.program.waitForFinished(2000);
     }
+    // xdotool presses through XTEST while the box has the focus; when the
+    // press closes the box, the release meets an X error that ends xdotool,
+    // and the server holds Return down, repeating it into the next test's
+    // windows.
+    QProcess::execute(xdotool, {"keyup", "Return"});
     ASSERT_TRUE(ended);
     run.output += QString::fromUtf8(run.program.readAll());
     EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit) << run.output.toStdString();
@@ -581,7 +587,8 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
     const QString wizard = findWindow(run, kWizardTitle);
     ASSERT_FALSE(wizard.isEmpty()) << run.output.toStdString();
     run.waitFor("pythonLoadQuenkit", 500);
-    EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered";
+    EXPECT_FALSE(run.output.contains("pythonLoadQuenkit")) << "the window showed before the wizard was answered:\n"
+                                                           << run.output.toStdString();
     const QString shown = untickWizard(run);
     ASSERT_FALSE(shown.isEmpty());
     ASSERT_TRUE(answerWizard(run, shown)) << run.output.toStdString();
