@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace ProgramStart {
 
@@ -112,6 +115,15 @@ CrashReportSetup crashReportSetup(const std::string& version, const std::string&
     setup.settingsFileName = settingsFilePath().toStdString();
     setup.machineId = getMachineID().toStdString();
     return setup;
+}
+
+void keepFrameMemory() {
+#if defined(__GLIBC__)
+    // glibc's largest dynamic mapping threshold, and twice it at the top,
+    // as its adjustment sets them.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 } // namespace ProgramStart

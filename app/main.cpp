@@ -44,6 +44,7 @@ bool sharesUsage() { return QSettings().value(QApplicationPreferences::privacySh
 } // namespace
 
 int main(int argc, char** argv) {
+    ProgramStart::keepFrameMemory();
     DevelopmentProbe::startupStage("main");
     std::atexit(atexitFunc);
     const ApplicationProduct product = ProgramStart::productFromProgramPath(argc > 0 ? argv[0] : "");

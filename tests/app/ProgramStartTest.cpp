@@ -24,6 +24,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -167,6 +170,46 @@ TEST(ProgramStart, ScreenScaleFactors) {
         EXPECT_EQ(scale.factors, c.factors);
         EXPECT_EQ(scale.hiDpi, c.hiDpi) << c.factors.toStdString();
     }
+}
+
+namespace {
+
+// Twenty frames of 6 MiB each in blocks under glibc's first mapping
+// threshold, after the heap's thresholds are set; exits with 0 when they
+// needed next to no new pages (without the thresholds each frame faults
+// its 1536 pages in again).
+[[noreturn]] void framesOfHeapMemory() {
+    ProgramStart::keepFrameMemory();
+    const auto frame = [] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 64; ++i) {
+            void* block = std::malloc(96 * 1024);
+            std::memset(block, i, 96 * 1024);
+            blocks.push_back(block);
+        }
+        for (void* block : blocks) std::free(block);
+    };
+    frame();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (int i = 0; i < 20; ++i) frame();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::_Exit(after.ru_minflt - before.ru_minflt < 200 ? 0 : 1);
+}
+
+} // namespace
+
+// What a frame takes and frees (the OpenGL driver's per-frame buffers) the
+// next frame gets again from the heap, not from pages the kernel maps and
+// zeroes anew. In a process of its own: the heap's thresholds stay set.
+TEST(ProgramStartDeathTest, MemoryAFrameFreedIsTakenAgainWithoutNewPages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(framesOfHeapMemory(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 struct ApplicationStateTest : ::testing::Test {
