@@ -72,6 +72,8 @@ bool QPaletteWindow::reachable(const QRect& geometry, const QList<QRect>& availa
     return false;
 }
 
+void QPaletteWindow::dockInto(QWidget* dock) { setParent(dock, Qt::Widget); }
+
 QRect QPaletteWindow::titleBarGeometry(const QSize& size, bool docked) {
     return docked ? QRect(size.width() - 16, 1, 16, 20) : QRect(0, 0, size.width(), 20);
 }

@@ -75,6 +75,9 @@ public:
     // Switches the title bar between its floating and docked forms when the
     // window's state changed.
     void updateTitleBar();
+    // Makes the window a plain child of the dock: one reparent, since each
+    // applies the window's style sheet to its whole tree again.
+    void dockInto(QWidget* dock);
     void applyMinMaxSize();
     // Resizes the window to its current palette's size plus its frame.
     void updateUI();

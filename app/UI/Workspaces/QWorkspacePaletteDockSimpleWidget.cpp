@@ -24,10 +24,7 @@ void QWorkspacePaletteDockSimpleWidget::loadUISettings(const std::string& worksp
     QApplicationUIServices* services = QApplicationUIServices::current();
     QPaletteWindow* window = services && !identifier.isEmpty() ? services->paletteWindow(identifier) : nullptr;
     if (window) {
-        if (window->parentWidget() != this) {
-            window->setWindowFlags(Qt::Widget);
-            window->setParent(this);
-        }
+        if (window->parentWidget() != this) window->dockInto(this);
         m_paletteWindow = window;
     }
     updateUI();
@@ -60,8 +57,7 @@ void QWorkspacePaletteDockSimpleWidget::paletteAdd(int, QPaletteWindow* window) 
 
 void QWorkspacePaletteDockSimpleWidget::paletteAppend(QPaletteWindow* window) {
     if (!window) return;
-    window->setWindowFlags(Qt::Widget);
-    window->setParent(this);
+    window->dockInto(this);
     m_paletteWindow = window;
     updateUI();
 }

@@ -33,11 +33,6 @@ DockColumnEntry measure(QPaletteWindow* window) {
     return {Kind::Resizable, low, high, window->height() - dockTitleHeight};
 }
 
-void dockAsChild(QPaletteWindow* window, QWidget* dock) {
-    window->setWindowFlags(Qt::Widget);
-    window->setParent(dock);
-}
-
 } // namespace
 
 QWorkspacePaletteDockWidget::QWorkspacePaletteDockWidget(QWidget* parent, const std::string& name, bool scrollable)
@@ -83,7 +78,7 @@ void QWorkspacePaletteDockWidget::loadUISettings(const std::string& workspace) {
             const QPoint position = settings.value("position", window->pos()).toPoint();
             const QSize size = settings.value("size", window->size()).toSize();
             window->hide();
-            dockAsChild(window, this);
+            window->dockInto(this);
             window->setGeometry(QRect(position, size));
             *out << "Palette Window SetGeometry: " << i << " " << identifier.toStdString() << " " << position.x() << " "
                  << position.y() << " " << size.width() << " " << size.height() << std::endl;
@@ -144,7 +139,7 @@ void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) 
 void QWorkspacePaletteDockWidget::paletteAdd(int index, QPaletteWindow* window) {
     if (!window) return;
     const size_t at = std::clamp<size_t>(static_cast<size_t>(std::max(0, index)), 0, m_paletteWindows.size());
-    dockAsChild(window, this);
+    window->dockInto(this);
     window->show();
     window->updateTitleBar();
     QPaletteWindow* below = at < m_paletteWindows.size() ? m_paletteWindows[at] : nullptr;
