@@ -59,12 +59,12 @@ DocumentOpening documentOpening(const std::string& path, bool imageProduct);
 // identifier.
 CrashReportSetup crashReportSetup(const std::string& version, const std::string& logFileName);
 
-// Sets the C library's heap thresholds where its own adjustment ends
-// (blocks under 32 MiB from the heap, 64 MiB kept free at its top) at
-// once: until a large mapped block has been freed it
-// hands back the top of the heap once 128 KiB lie free there, so the few
-// MiB the OpenGL driver takes and frees within every frame were faulted
-// in again each frame. Called first by the program's entry.
+// Sets the C library's heap thresholds at once where its own adjustment
+// ends (blocks under 32 MiB from the heap, 64 MiB kept free at its top):
+// until a large mapped block has been freed it hands back the top of the
+// heap once 128 KiB lie free there, so the few MiB the OpenGL driver takes
+// and frees within every frame were faulted in again each frame. Called
+// first by the program's entry.
 void keepFrameMemory();
 
 } // namespace ProgramStart
