@@ -504,6 +504,33 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
     EXPECT_TRUE(run.output.contains("closeGUI() DONE!1\n")) << run.output.toStdString();
 }
 
+namespace {
+
+// The id of the first window whose title matches `pattern`, waiting for it;
+// empty once the program ended or the time ran out. `mapped` asks for a
+// window on screen: Qt may name more than one window by its title. Polled:
+// `search --sync` gives up with an X error, not a match, when a window it
+// looks at goes away mid-search, as a starting program's do.
+QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool mapped = false) {
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    QStringList args{"search"};
+    if (mapped) args << "--onlyvisible";
+    args << "--name" << pattern;
+    QString id;
+    waitFor(
+        [&] {
+            QProcess search;
+            search.start(xdotool, args);
+            search.waitForFinished(10000);
+            id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+            return !id.isEmpty() || run.program.state() == QProcess::NotRunning;
+        },
+        ms);
+    return id;
+}
+
+} // namespace
+
 // A driver that offers less than OpenGL 3.3 (Mesa told to claim 3.0) gets
 // the driver box before any other window, and closing it ends the run
 // normally: no crash report, no window left behind.
@@ -516,16 +543,7 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
         {{"MESA_GL_VERSION_OVERRIDE", "3.0"}, {"MESA_GLSL_VERSION_OVERRIDE", "130"}, {"QUILLMERE_AUTO_NOTICES", "0"}});
     // The box is a window of its own title; find it on screen (its window
     // exists a while before it is mapped), then press its button.
-    QString box;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            QProcess search;
-            search.start(xdotool, {"search", "--onlyvisible", "--name", "^Quillmere: Error$"});
-            search.waitForFinished(10000);
-            box = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
-            return !box.isEmpty() || run.program.state() == QProcess::NotRunning;
-        },
-        60000));
+    const QString box = findWindow(run, "^Quillmere: Error$", 60000, true);
     ASSERT_FALSE(box.isEmpty()) << "no driver box; the run said:\n"
                                 << run.output.toStdString() << QString::fromUtf8(run.program.readAll()).toStdString();
     // The box is the run's only window on screen: no welcome wizard (the
@@ -563,29 +581,6 @@ TEST(ProgramRun, ADriverBelowOpenGL33IsExplainedAndTheProgramEndsCleanly) {
 }
 
 namespace {
-
-// The id of the first window whose title matches `pattern`, waiting for it;
-// empty once the program ended or the time ran out. `mapped` asks for a
-// window on screen: Qt may name more than one window by its title. Polled:
-// `search --sync` gives up with an X error, not a match, when a window it
-// looks at goes away mid-search, as a starting program's do.
-QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool mapped = false) {
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    QStringList args{"search"};
-    if (mapped) args << "--onlyvisible";
-    args << "--name" << pattern;
-    QString id;
-    waitFor(
-        [&] {
-            QProcess search;
-            search.start(xdotool, args);
-            search.waitForFinished(10000);
-            id = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
-            return !id.isEmpty() || run.program.state() == QProcess::NotRunning;
-        },
-        ms);
-    return id;
-}
 
 constexpr const char* kWizardTitle = "^Welcome to 'Quillmere'$";
 
