@@ -232,6 +232,10 @@ void QPaletteTabButtonBarWidget::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+bool QPaletteTabButtonBarWidget::tornOut(Qt::DropAction result, bool inTabWidget) {
+    return result != Qt::MoveAction || !inTabWidget;
+}
+
 void QPaletteTabButtonBarWidget::startPaletteDrag(QMouseEvent* event) {
     const uint64_t index = m_tabWidget->pressedIndex();
     *out << "Drag tab " << index << std::endl;
@@ -264,7 +268,7 @@ void QPaletteTabButtonBarWidget::startPaletteDrag(QMouseEvent* event) {
     if (tabWidget) tabWidget->setTabPressed(false);
     if (self) self->update();
 
-    if (result != Qt::IgnoreAction && result != Qt::LinkAction) return;
+    if (!tornOut(result, palette->tabWidget() != nullptr)) return;
     // Dropped outside every palette tab widget: the palette opens in a new
     // floating window at the cursor, as large as the window it left.
     const QPoint cursor = QCursor::pos();

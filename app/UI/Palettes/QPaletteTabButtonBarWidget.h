@@ -44,6 +44,12 @@ public:
     // the release is a click.
     static constexpr float dragDistance = 8.0f;
     static float pressDistance(const QPoint& press, const QPoint& now);
+    // Whether a palette drag that ended with `result` left its palette in no
+    // tab widget, so that it must open in a window of its own. A tab
+    // widget's drop ends as a move; but a drop target that sets an action
+    // the drag does not offer (the canvas view copies) also ends as a move
+    // on X, so a move counts only when a tab widget holds the palette.
+    static bool tornOut(Qt::DropAction result, bool inTabWidget);
     // The tab font: a push button's font as Heebo, 12 pixels, extra bold.
     static QFont tabFont();
 

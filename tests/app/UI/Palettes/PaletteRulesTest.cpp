@@ -43,6 +43,21 @@ TEST(PaletteRules, ClickUpToEightPixelsThenDrag) {
             << c.to.x() << "," << c.to.y();
 }
 
+TEST(PaletteRules, OnlyAMoveIntoATabWidgetKeepsADraggedPaletteOutOfANewWindow) {
+    const struct {
+        Qt::DropAction result;
+        bool inTabWidget;
+        bool tornOut;
+    } cases[] = {{Qt::MoveAction, true, false},
+                 {Qt::MoveAction, false, true}, // a view that took it as a copy
+                 {Qt::IgnoreAction, false, true},
+                 {Qt::LinkAction, false, true},
+                 {Qt::CopyAction, false, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(QPaletteTabButtonBarWidget::tornOut(c.result, c.inTabWidget), c.tornOut)
+            << c.result << " " << c.inTabWidget;
+}
+
 TEST(PaletteRules, ResizeBordersOfAFramelessWindow) {
     const int w = 300, h = 200;
     struct Case {

@@ -291,6 +291,59 @@ TEST_F(PaletteWindowTest, DraggingTheOnlyTabOutClosesItsWindowAtOnce) {
     EXPECT_EQ(holder->paletteWindow()->geometry(), QRect(QPoint(700, 300), size)) << "at the cursor, as large";
 }
 
+// A palette tab let go over a view that takes drops as copies (the canvas
+// view does) still ends in a window of its own: it must not vanish.
+TEST_F(PaletteWindowTest, ATabDroppedOnAViewThatCopiesOpensInAWindow) {
+    class CopyingView : public QWidget {
+    public:
+        CopyingView() { setAcceptDrops(true); }
+        int drops = 0;
+
+    protected:
+        void dropEvent(QDropEvent* event) override {
+            event->acceptProposedAction();
+            event->setDropAction(Qt::CopyAction);
+            ++drops;
+        }
+    };
+    CopyingView view;
+    view.setGeometry(700, 300, 240, 180);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+    QPaletteWindow* window = open(palettes[0]);
+    window->move(300, 200);
+    const QSize size = window->size();
+    QPaletteTabButtonBarWidget* bar = window->tabWidget()->tabButtonBar();
+    bar->repaint();
+    const QPoint tab = bar->tabRects()[0].center();
+    const QPoint over = view.mapToGlobal(view.rect().center());
+    QCursor::setPos(over);
+    settle();
+    // Once the drag runs (its page has left the tab widget), move over the
+    // view and let go; a drag still running after that is cancelled.
+    QTimer letGo;
+    int waited = 0;
+    QObject::connect(&letGo, &QTimer::timeout, [&] {
+        if (palettes[0]->tabWidget() && ++waited < 500) return;
+        letGo.stop();
+        QWindow* target = view.windowHandle();
+        const QPoint local = target->mapFromGlobal(over);
+        QTest::mouseMove(target, local);
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
+        QTimer::singleShot(2000, &view, [] { QDrag::cancel(); });
+    });
+    letGo.start(20);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, tab);
+    quilltest::mouseMove(bar, tab + QPoint(0, 12));
+    settle();
+    ASSERT_EQ(view.drops, 1) << "the drag was not let go over the view";
+    QPaletteTabWidget* holder = palettes[0]->tabWidget();
+    ASSERT_NE(holder, nullptr) << "the palette is in no tab widget";
+    ASSERT_NE(holder->paletteWindow(), nullptr);
+    EXPECT_TRUE(holder->paletteWindow()->isVisible());
+    EXPECT_EQ(holder->paletteWindow()->geometry(), QRect(QCursor::pos(), size)) << "at the cursor, as large";
+}
+
 TEST_F(PaletteWindowTest, ChangedLimitsReachTheWindowOrItsDock) {
     QPaletteWindow* window = open(palettes[0]);
     palettes[0]->spec.minimum = QSize(300, 300);
