@@ -1162,6 +1162,10 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
     trimUndoQueue();
     redoQueue().clear();
     refreshHistoryPalette();
+    // The toolbars' undo and redo buttons were last refreshed, if at all,
+    // inside the exec, before the queues changed: a redo button left lit
+    // after the redo queue was emptied offers nothing.
+    if (m_toolbar) m_toolbar->updateUI();
 
     std::string messages;
     command->appendExecMessages(messages);

@@ -153,6 +153,52 @@ TEST_F(WorkspaceChromeTest, ViewportModesShowTheirParts) {
     EXPECT_EQ(window->frameGeometry().width(), 900);
 }
 
+// A command changes the queues after its exec: the toolbar's undo and
+// redo buttons follow at once, in the canvas and in the stage layout.
+TEST_F(WorkspaceChromeTest, TheToolbarsUndoAndRedoFollowARunCommandAtOnce) {
+    class Step : public Command {
+    public:
+        void exec() override {}
+        void undo() override {}
+        void redo() override {}
+        void name(std::string& text) override { text = "Step"; }
+        void captureUndo(Workspace*) override {}
+        void captureRedo() override {}
+    };
+    // The toolbars read the queues of the application's workspace.
+    app.setWorkspace(workspace);
+    struct Restore {
+        UIApplication& app;
+        Workspace* fake;
+        ~Restore() { app.setWorkspace(fake); }
+    } restore{app, &(PaletteTest::workspace)};
+    showAt(1600, 900);
+    workspace->showCanvasView(false);
+    workspace->panel() = std::make_shared<Panel>("Panel", 64, 48, std::make_shared<ProjectDefaults>());
+    QWorkspaceToolbarWidget* toolbar = workspace->toolbarWidget();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        workspace->setViewportMode(mode, true);
+        settle();
+        QWidget* strip = mode == 1 ? toolbar->canvasToolbar() : toolbar->stageToolbar();
+        ASSERT_TRUE(strip->isVisible());
+        auto* undo = strip->findChild<QToolButton*>("undoToolButton");
+        auto* redo = strip->findChild<QToolButton*>("redoToolButton");
+        ASSERT_TRUE(undo && redo);
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+        toolbar->updateUI();
+        EXPECT_FALSE(undo->isEnabled());
+        workspace->runCommand(std::make_shared<Step>(), std::string());
+        EXPECT_TRUE(undo->isEnabled()) << "the first command can be undone";
+        workspace->undoCommand();
+        EXPECT_TRUE(redo->isEnabled());
+        workspace->runCommand(std::make_shared<Step>(), std::string());
+        EXPECT_FALSE(redo->isEnabled()) << "a new command empties the redo queue";
+        EXPECT_TRUE(undo->isEnabled());
+    }
+}
+
 TEST_F(WorkspaceChromeTest, LeavingAProjectStoresTheWorkspaceAndWelcomeFillsTheWindow) {
     showAt(1600, 900);
     showPanel(1);
