@@ -2,10 +2,10 @@
 #include "Application.h"
 #include "PanelResolutionDefaults.h"
 #include "QFileAccessUtils.h"
+#include "UI/Dialogs/ProjectFolderForm.h"
 #include "UI/QMessageBoxPresenter.h"
 #include "UI/Workspaces/WorkspaceRules.h"
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -22,21 +22,11 @@ QNewProjectDialog::QNewProjectDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("QNewProjectDialog");
     auto* form = new QFormLayout(this);
 
-    projectNameLineEdit = new QLineEdit(this);
-    projectNameLineEdit->setObjectName("projectNameLineEdit");
-    form->addRow(tr("Project Name:"), projectNameLineEdit);
-
-    auto* parentRow = new QHBoxLayout;
-    parentDirectoryLineEdit = new QLineEdit(this);
-    parentDirectoryLineEdit->setObjectName("parentDirectoryLineEdit");
+    const ProjectFolderForm::Fields fields = ProjectFolderForm::addFields(this, form);
+    projectNameLineEdit = fields.name;
+    parentDirectoryLineEdit = fields.parent;
     m_defaultParent = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     parentDirectoryLineEdit->setText(QSettings().value(parentDirectoryKey, m_defaultParent).toString());
-    auto* browse = new QPushButton(tr("Browse..."), this);
-    browse->setObjectName("parentDirectoryBrowsePushButton");
-    connect(browse, &QPushButton::clicked, this, &QNewProjectDialog::browseParent);
-    parentRow->addWidget(parentDirectoryLineEdit, 1);
-    parentRow->addWidget(browse);
-    form->addRow(tr("Project Folder Location:"), parentRow);
 
     resolutionComboBox = new QComboBox(this);
     resolutionComboBox->setObjectName("resolutionComboBox");
@@ -97,11 +87,7 @@ QNewProjectDialog::QNewProjectDialog(QWidget* parent) : QDialog(parent) {
     localAssetsDirectoryLineEdit->setObjectName("localAssetsDirectoryLineEdit");
     form->addRow(tr("Local Assets Folder:"), localAssetsDirectoryLineEdit);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName("buttonBox");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    ProjectFolderForm::addButtons(this, form);
     projectNameLineEdit->setFocus();
 }
 
@@ -116,14 +102,6 @@ void QNewProjectDialog::resolutionChosen(int index) {
     resolutionLabel->setEnabled(custom);
     resolutionXLineEdit->setEnabled(custom);
     resolutionYLineEdit->setEnabled(custom);
-}
-
-void QNewProjectDialog::browseParent() {
-    std::shared_ptr<FileAccessUtils> access = programFileAccess();
-    std::string chosen;
-    if (access && access->openFolder(parentDirectoryLineEdit->text().toStdString(), chosen,
-                                     "Choose the Project Folder Location", true))
-        parentDirectoryLineEdit->setText(QString::fromStdString(chosen));
 }
 
 NewProjectRequest QNewProjectDialog::request() const {
@@ -142,13 +120,7 @@ NewProjectRequest QNewProjectDialog::request() const {
 
 QString QNewProjectDialog::refusal() const {
     const NewProjectRequest r = request();
-    if (r.name.empty()) return "No Project Name Specified.";
-    const QString parent = QString::fromStdString(r.parentFolder);
-    if (parentDirectoryLineEdit->text().trimmed().isEmpty() || !QFileInfo(parent).isDir())
-        return "The 'Project Folder Location' does not exist:\n" + parent + "\nChoose an existing folder.";
-    if (QFileInfo::exists(parent + "/" + QString::fromStdString(legalProjectName(r.name))))
-        return "'Project Folder' Name Exists in this parent Directory already.";
-    return QString();
+    return ProjectFolderForm::refusal(r.name, parentDirectoryLineEdit->text(), legalProjectName(r.name));
 }
 
 void QNewProjectDialog::accept() {
@@ -165,14 +137,7 @@ void QNewProjectDialog::accept() {
         QDir().mkpath(parent);
     const QString why = refusal();
     if (!why.isEmpty()) {
-        MessageNotice notice;
-        notice.icon = MessageNotice::Icon::Warning;
-        notice.title = windowTitle();
-        notice.text = why;
-        if (m_messages)
-            m_messages->show(notice);
-        else
-            QMessageBoxPresenter().show(notice);
+        ProjectFolderForm::showRefusal(windowTitle(), why, m_messages);
         return;
     }
     QDialog::accept();

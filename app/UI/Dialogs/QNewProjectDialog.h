@@ -50,7 +50,6 @@ public:
 
 private:
     void resolutionChosen(int index);
-    void browseParent();
 
     std::vector<std::pair<int, int>> m_presetSizes;
     // The folder offered when none was stored: the user's Documents.

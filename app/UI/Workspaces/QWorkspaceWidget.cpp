@@ -66,6 +66,8 @@
 #include "StageModelReferenceCommands.h"
 #include "UI/Dialogs/AssetLibraryManagerRules.h"
 #include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
+#include "UI/Dialogs/QSaveAsProjectDialog.h"
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -195,19 +197,19 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
     setAcceptDrops(true);
     updateWindowTitle();
     askSaveAllAs = []() -> std::optional<std::pair<QString, QString>> {
-        auto access = programFileAccess();
         Project* project = currentProject();
-        if (!access || !project) return std::nullopt;
+        if (!project) return std::nullopt;
         const QFileInfo current(qs(project->currentFilePath()));
-        // The copy goes into a folder of its own beside the project's folder.
-        const QString start = current.dir().absolutePath() + QStringLiteral("/../") + current.completeBaseName();
-        std::string chosen;
-        if (!access->saveFile(QDir::cleanPath(start).toStdString(), chosen, "qmz", trs("Quillmere Project"),
-                              trs("Save Project As:")) ||
-            chosen.empty())
-            return std::nullopt;
-        const QFileInfo file(qs(chosen));
-        return std::make_pair(file.dir().absolutePath(), file.completeBaseName());
+        QSaveAsProjectDialog dialog;
+        dialog.setWindowTitle(qs(productName()) + ": Save As All");
+        dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        dialog.setStyle(QApplication::style());
+        dialog.setStyleSheet(QString());
+        dialog.projectNameLineEdit->setText(current.completeBaseName());
+        // The copy's folder goes beside the project's own by default.
+        dialog.parentDirectoryLineEdit->setText(QDir::cleanPath(current.dir().absolutePath() + "/.."));
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return std::make_pair(dialog.parentFolder(), dialog.projectName());
     };
 
     m_toolbar = new QWorkspaceToolbarWidget(this);

@@ -27,6 +27,7 @@
 #include "UI/Dialogs/QManageFinalCutPro7Dialog.h"
 #include "UI/Dialogs/QNewImageDialog.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
+#include "UI/Dialogs/QSaveAsProjectDialog.h"
 #include "UI/Dialogs/QPreferencesDialog.h"
 #include "UI/Dialogs/QProjectDefaultsDialog.h"
 #include "UI/Dialogs/QProjectInfoDialog.h"
@@ -196,6 +197,7 @@ TEST_F(DialogLayoutAudit, EveryOptionsAndProjectDialogIsWholeAndReadable) {
         Make make;
     } cases[] = {
         {"New Project", of([] { return std::make_unique<QNewProjectDialog>(); })},
+        {"Save As All", of([] { return std::make_unique<QSaveAsProjectDialog>(); })},
         {"New Image", of([] { return std::make_unique<QNewImageDialog>(); })},
         {"Canvas Size", of([] { return std::make_unique<QCanvasSizeDialog>(1920, 1080); })},
         {"Image Size", of([] { return std::make_unique<QImageSizeDialog>(1920, 1080); })},

@@ -1,6 +1,8 @@
 // The program's workspace widget under a real display: commands, undo and
 // redo, saving and auto-save, new, open and close, the current panel's
 // loading and the layer operations. Boxes are answered by a script.
+#include "UI/Dialogs/QSaveAsProjectDialog.h"
+#include <QLineEdit>
 #include "ApplicationPreferences.h"
 #include "AssetsDirectory.h"
 #include "Stage.h"
@@ -846,6 +848,39 @@ std::map<std::string, std::string> filesUnder(const std::string& folder) {
         files[entry.path().string()].assign(std::istreambuf_iterator<char>(in), {});
     }
     return files;
+}
+
+// Save As asks in its own dialog for the copy's name and the folder its
+// folder goes in, starting from the project's name beside its folder.
+TEST_F(WorkspaceTest, SaveAsAsksForTheNameAndTheParentFolderInItsOwnDialog) {
+    ASSERT_TRUE(workspace->newProject(request("Original")));
+    Project& project = *app.project();
+    const QFileInfo file(QString::fromStdString(project.currentFilePath()));
+    const std::string elsewhere = dir.file("Elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    QString title, name, parent;
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<QSaveAsProjectDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        asked = true;
+        title = dialog->windowTitle();
+        name = dialog->projectNameLineEdit->text();
+        parent = dialog->parentDirectoryLineEdit->text();
+        dialog->projectNameLineEdit->setText("Copy");
+        dialog->parentDirectoryLineEdit->setText(QString::fromStdString(elsewhere));
+        dialog->accept();
+    });
+    answer.start(20);
+    EXPECT_TRUE(workspace->saveAllAsAsked());
+    ASSERT_TRUE(asked) << "no dialog came up";
+    EXPECT_EQ(title, "Quillmere: Save As All");
+    EXPECT_EQ(name, file.completeBaseName());
+    EXPECT_EQ(parent, QDir::cleanPath(file.dir().absolutePath() + "/.."));
+    EXPECT_EQ(project.currentFilePath(), elsewhere + "/Copy/Copy.qmz");
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + "/Copy/Copy.qmz"));
 }
 
 TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {

@@ -1,0 +1,39 @@
+#include "UI/Dialogs/QSaveAsProjectDialog.h"
+#include "UI/Dialogs/ProjectFolderForm.h"
+#include <QDir>
+#include <QFormLayout>
+#include <QLineEdit>
+
+QSaveAsProjectDialog::QSaveAsProjectDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("QSaveAsProjectDialog");
+    auto* form = new QFormLayout(this);
+    const ProjectFolderForm::Fields fields = ProjectFolderForm::addFields(this, form);
+    projectNameLineEdit = fields.name;
+    parentDirectoryLineEdit = fields.parent;
+    // Room for a whole path.
+    parentDirectoryLineEdit->setMinimumWidth(360);
+    ProjectFolderForm::addButtons(this, form);
+    projectNameLineEdit->setFocus();
+}
+
+QSaveAsProjectDialog::~QSaveAsProjectDialog() = default;
+
+QString QSaveAsProjectDialog::projectName() const { return projectNameLineEdit->text().trimmed(); }
+
+QString QSaveAsProjectDialog::parentFolder() const {
+    return QDir::cleanPath(parentDirectoryLineEdit->text().trimmed());
+}
+
+QString QSaveAsProjectDialog::refusal() const {
+    const std::string name = projectName().toStdString();
+    return ProjectFolderForm::refusal(name, parentDirectoryLineEdit->text(), name);
+}
+
+void QSaveAsProjectDialog::accept() {
+    const QString why = refusal();
+    if (!why.isEmpty()) {
+        ProjectFolderForm::showRefusal(windowTitle(), why, m_messages);
+        return;
+    }
+    QDialog::accept();
+}

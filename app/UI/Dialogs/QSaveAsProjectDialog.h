@@ -1,0 +1,35 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class MessagePresenter;
+class QLineEdit;
+
+// Save As: the new project's name and the folder its own folder is made
+// in. It accepts only a name that is not empty and an existing parent
+// folder without a folder of that name, since the copy is written into
+// that folder and would mix with another project's files.
+class QSaveAsProjectDialog : public QDialog {
+public:
+    explicit QSaveAsProjectDialog(QWidget* parent = nullptr);
+    ~QSaveAsProjectDialog() override;
+
+    // The two texts as the save reads them: the name trimmed, the folder
+    // cleaned.
+    QString projectName() const;
+    QString parentFolder() const;
+    // The refusal text for what the dialog holds; empty when it may accept.
+    QString refusal() const;
+
+    // Refusals are shown through this; the program's boxes when unset.
+    void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter) { m_messages = std::move(presenter); }
+
+    void accept() override;
+
+    QLineEdit* projectNameLineEdit = nullptr;
+    QLineEdit* parentDirectoryLineEdit = nullptr;
+
+private:
+    std::shared_ptr<MessagePresenter> m_messages;
+};
