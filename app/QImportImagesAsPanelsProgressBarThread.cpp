@@ -82,7 +82,9 @@ QImportImagesAsPanelsProgressBarThread::importImage(const std::string& path, boo
     // so the panels stand in the order of the files.
     const std::string after = m_createdPanels.empty() ? project.currentPanelUuid() : m_createdPanels.back()->uuid();
     std::shared_ptr<Panel> panel;
+    bool projectChanged = false;
     runOnMainThread(semaphore, [&] {
+        projectChanged = project.changedSinceSave();
         const std::string uuid = manager.newPanel(after, PanelIncrement::Panel, Guid::create(true), false);
         panel = uuid.empty() ? nullptr : project.panel(uuid);
     });
@@ -118,6 +120,13 @@ QImportImagesAsPanelsProgressBarThread::importImage(const std::string& path, boo
         if (imported && canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
     });
     if (!imported) {
+        // The panel made for the file holds nothing of it: it goes again, so
+        // that a file that could not be read adds no empty panel.
+        runOnMainThread(semaphore, [&] {
+            std::string ignored;
+            manager.deletePanels({panel->uuid()}, ignored);
+            project.setChangedSinceSave(projectChanged);
+        });
         setSuccess(false);
         return Outcome::Skipped;
     }

@@ -10,6 +10,7 @@
 #include "Project.h"
 #include "QFileAccessUtils.h"
 #include "QImportImagesAsPanelsProgressBarThread.h"
+#include <set>
 #include <QImage>
 #include <QSettings>
 #include <filesystem>
@@ -133,6 +134,33 @@ TEST_F(ImportImagesTest, ABadImageIsReportedAndTheRestGoesOn) {
     EXPECT_EQ(project.panelIdx(thread.createdPanels()[1]->uuid()), int(project.panelCount()) - 1);
     EXPECT_TRUE(fs::is_regular_file(thread.createdPanels()[1]->currentFilePath()));
     EXPECT_NE(thread.createdPanels()[1]->currentFilePath(), panelFile);
+    EXPECT_EQ(project.panelCount(), 4u) << "the bad image left a panel behind";
+}
+
+TEST_F(ImportImagesTest, AnImportOfOnlyBadImagesLeavesTheProjectAsItWas) {
+    const std::string bad = images.file("broken.png");
+    std::ofstream(bad) << "not an image";
+    const std::string cut = images.file("cut.psd");
+    std::ofstream(cut) << "8BPS";
+    project.setChangedSinceSave(false);
+    const fs::path folder = fs::path(project.panel(uint64_t(0))->currentFilePath()).parent_path();
+    auto filesIn = [](const fs::path& at) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(at)) names.insert(entry.path().string());
+        return names;
+    };
+    const std::set<std::string> files = filesIn(folder);
+    std::vector<std::string> before;
+    for (const auto& panel : project.panels()) before.push_back(panel->uuid());
+    QImportImagesAsPanelsProgressBarThread thread(&workspace, {bad, cut});
+    runWithDialog(thread, "Import Images as Panels...");
+    EXPECT_FALSE(thread.success());
+    EXPECT_TRUE(thread.createdPanels().empty());
+    std::vector<std::string> after;
+    for (const auto& panel : project.panels()) after.push_back(panel->uuid());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(project.changedSinceSave());
+    EXPECT_EQ(filesIn(folder), files) << "a panel file was written";
 }
 
 TEST_F(ImportImagesTest, AFailedPanelFileEndsTheImport) {
