@@ -159,7 +159,9 @@ bool Project::save(std::string& error, bool validate, bool writeWasteBinInfo, co
         body.writeString(panel->name());
         body.writeString(panel->uuid());
     }
-    if (kept.empty()) error += "Project has no Panels (Saved Project will not be valid).";
+    // The project's own panels, not those written: panels left out have had
+    // their failures named by the caller.
+    if (d->panels.empty()) error += "Project has no Panels (Saved Project will not be valid).";
 
     body.writeInt32(int32_t(d->clips.size()));
     for (const auto& [key, clip] : d->clips) {

@@ -6,6 +6,7 @@
 #include "ProjectSettings.h"
 #include "ProjectTestSupport.h"
 #include "Track.h"
+#include <set>
 #include <filesystem>
 #include <fstream>
 
@@ -126,6 +127,21 @@ TEST(ProjectFile, ProjectWithoutPanelsSavesAndSaysSo) {
     std::unique_ptr<Project> back = disk.load(loadError);
     EXPECT_EQ(back->panelCount(), 0u);
     EXPECT_FALSE(back->currentPanel());
+}
+
+// Panels left out of the stored list (their files could not be written)
+// are not a project without panels: the caller names their failures.
+TEST(ProjectFile, PanelsLeftOutAreNotReportedAsNoPanels) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projfile-leftout");
+    ProjectOnDisk disk(scratch, {"A", "B"});
+    std::set<std::string> all;
+    for (const auto& panel : disk.project->panels()) all.insert(panel->uuid());
+    std::string error;
+    EXPECT_TRUE(disk.project->save(error, true, true, all));
+    EXPECT_EQ(error, "");
+    std::string loadError;
+    EXPECT_EQ(disk.load(loadError)->panelCount(), 0u);
 }
 
 TEST(ProjectFile, ValidatedSaveReplacesTheOldFile) {
