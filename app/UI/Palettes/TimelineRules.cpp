@@ -210,7 +210,14 @@ StripView stripView(const StripInput& in) {
 }
 
 int stripAnchorScroll(int cellWidth, int anchorIndex, float anchorFraction) {
-    return (cellWidth + 10) * anchorIndex - int(float(cellWidth) * anchorFraction) + 4;
+    // The fraction was a whole number of pixels over the cell width: a
+    // product a hair under it (4 / 150 * 150 is 3.9999998) is that number,
+    // not one less, or an unchanged width would move the strip a pixel, and
+    // snapping would then hide the first panel at the start.
+    const float part = float(cellWidth) * anchorFraction;
+    const float whole = std::round(part);
+    const int pixels = std::fabs(part - whole) < 1e-3f ? int(whole) : int(part);
+    return (cellWidth + 10) * anchorIndex - pixels + 4;
 }
 
 const std::vector<std::string>& settingsKeys() {

@@ -349,6 +349,17 @@ TEST(TimelineRules, StripFollowsTheCurrentPanelAndSnapsToWholeCells) {
     few.scroll = 40;
     EXPECT_EQ(stripView(few).scroll, 0);
     EXPECT_EQ(stripAnchorScroll(150, 3, 0.25f), 160 * 3 - 37 + 4);
+    // The anchor a paint stores, (x - offset) / cell width, brings the same
+    // width back to the same scroll: at the start, and with the first cell
+    // part way off the left.
+    for (int cellW : {96, 100, 123, 150, 171, 200, 257, 300}) {
+        const int step = cellW + 10;
+        for (int scroll : {0, 1, 37, step, 3 * step + 5}) {
+            const int first = scroll > 0 ? scroll / step : 0;
+            const float fraction = float(step * first + 4 - scroll) / float(cellW);
+            EXPECT_EQ(stripAnchorScroll(cellW, first, fraction), scroll) << cellW << " " << scroll;
+        }
+    }
 }
 
 TEST(TimelineRules, SettingsKeysAndPerWorkspaceReset) {
