@@ -13,6 +13,7 @@
 #include "WinGestureEventHandler.h"
 #include "WinPointerEventHandler.h"
 #include "WinTabEventHandler.h"
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -211,6 +212,15 @@ void QBaseGLWidget::mousePressEvent(QMouseEvent* event) {
         setTabletTilt(0, 0);
     }
     mousePressEvent();
+}
+
+void QBaseGLWidget::refreshHover() {
+    const ViewportInputBase& in = *input();
+    if (!in.mouseLeft() && !in.mouseMiddle() && !in.mouseRight()) {
+        const G3D::Vector2 p = devicePosition(QPointF(mapFromGlobal(QCursor::pos())));
+        setCurentMousePos(p.x, p.y, false);
+    }
+    mouseMoveEvent();
 }
 
 void QBaseGLWidget::mouseMoveEvent(QMouseEvent* event) {

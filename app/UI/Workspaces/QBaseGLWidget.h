@@ -40,6 +40,11 @@ public:
     void mouseMoveEvent() override {}
     void mouseReleaseEvent() override {}
     void mouseDoubleClickEvent() override {}
+    // The pointer-move handling run once where the pointer is now, to
+    // refresh the hover state (the brush outline, the cursor): the position
+    // of the last move the view saw may be far from it after a menu or a
+    // layout change took the pointer elsewhere. A held button keeps it.
+    void refreshHover();
 
     virtual void resetUISettings() = 0;
     virtual void loadUISettings() = 0;

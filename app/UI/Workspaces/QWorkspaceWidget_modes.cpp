@@ -289,7 +289,7 @@ void QWorkspaceWidget::switchWorkspaceUI(const std::string& workspace) {
             canvasView->update();
             if (m_workspaceGL) m_workspaceGL->refreshRenderers(false);
             processEventsUnlocked();
-            gl->mouseMoveEvent();
+            gl->refreshHover();
             gl->updateGL();
             gl->raise();
             gl->requestActivate();

@@ -223,7 +223,7 @@ void QWorkspaceWidget::showCanvasView(bool force) {
     updateViewport(false);
     QCoreApplication::processEvents();
     if (gl) {
-        gl->mouseMoveEvent();
+        gl->refreshHover();
         gl->updateGL();
         gl->raise();
     }

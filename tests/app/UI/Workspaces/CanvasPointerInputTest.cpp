@@ -6,6 +6,7 @@
 #include "BrushPreset.h"
 #include "QProjectPanelManager.h"
 #include "UI/Dialogs/QRenamePanelDialog.h"
+#include <QCursor>
 #include <QFormLayout>
 #include <QGestureEvent>
 #include <QPinchGesture>
@@ -42,6 +43,30 @@ struct PointerInputTest : canvastooltest::CanvasToolView<96, 64, 160, 120> {
         return panels;
     }
 };
+
+// The hover refresh a layout change runs goes by where the pointer is, not
+// by the last move the view saw: a pointer taken off the view by a menu
+// gets no brush outline left behind on it.
+TEST_F(PointerInputTest, AHoverRefreshGoesByThePointerNotTheLastMoveSeen) {
+    const QPoint inside = view->mapToGlobal(middle());
+    const QPoint outside = view->mapToGlobal(QPoint(-40, -40));
+    struct Case {
+        const char* what;
+        QPoint pointer;
+        bool inside;
+    } cases[] = {{"pointer over the view", inside, true},
+                 {"pointer left while another window had it", outside, false},
+                 {"pointer back", inside, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QCursor::setPos(c.pointer);
+        QTest::qWait(20);
+        // The last move the view saw, over its middle.
+        view->setCurentMousePos(80, 60);
+        view->refreshHover();
+        EXPECT_EQ(view->mouseInside(), c.inside);
+    }
+}
 
 TEST_F(PointerInputTest, ZoomToolDragScalesFromThePressZoom) {
     tools().setCurrentTool(CanvasToolMode::Zoom);
