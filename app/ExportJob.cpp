@@ -53,7 +53,9 @@ bool waitForPanelCanvas(const ExportContext& c, const std::shared_ptr<Panel>& pa
     std::string messages;
     if (c.manager) c.manager->loadPanel(panel->uuid(), false, false, messages);
     why = messages.empty() ? std::string("its file could not be read") : messages;
-    while (!why.empty() && why.back() == '\n') why.pop_back();
+    // Callers end the sentence themselves: a message's own full stop would
+    // make two.
+    while (!why.empty() && (why.back() == '\n' || why.back() == '.')) why.pop_back();
     return false;
 }
 

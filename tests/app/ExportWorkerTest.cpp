@@ -418,6 +418,7 @@ TEST_F(ExportWorker, APanelThatDoesNotLoadIsNamedAndTheOthersAreWritten) {
     EXPECT_NE(error.find("Panel \"Shot 1.a\" was not exported: "), std::string::npos) << error;
     EXPECT_NE(error.find("Panel \"Chase\" was not exported: it did not load within 1 seconds."), std::string::npos)
         << error;
+    EXPECT_EQ(error.find(".."), std::string::npos) << "one full stop to a sentence: " << error;
     // Names are fixed before the panels load: the clash stands.
     EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"End.png", "Open.png", "Shot_1_a-2.png"}));
     // Only written panels move the bar.
