@@ -161,11 +161,10 @@ QImportImagesAsPanelsProgressBarThread::importPanelFile(const std::string& path,
     panel->generateNewUuid();
     if (app()->product() != ApplicationProduct::Quillmere) {
         // Keeps the loaded file's path: nothing is written.
-        const std::string keep = path;
         if (!PanelImport::addAfterLastPanel(m_workspace->mainThreadSemaphore(), manager, project, panel))
             return Outcome::Stop;
         m_createdPanels.push_back(panel);
-        panel->setCurrentFilePath(keep);
+        panel->setCurrentFilePath(path);
         panel->setName(pathBaseName(path));
         panel->setChangedSinceSave(false);
         return Outcome::Counted;
