@@ -47,6 +47,12 @@ void addButtons(QDialog* dialog, QFormLayout* form) {
     form->addRow(buttons);
 }
 
+void presentAsProgramDialog(QDialog* dialog, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setStyleSheet(QString());
+}
+
 QString refusal(const std::string& name, const QString& parentText, const std::string& folderName) {
     if (name.empty()) return "No Project Name Specified.";
     const QString parent = QDir::cleanPath(parentText.trimmed());

@@ -9,9 +9,10 @@ class QFormLayout;
 class QLineEdit;
 class QWidget;
 
-// What the New Project and Save As dialogs share: the parent folder field's
-// browse button, the test that a named project folder can be made in it,
-// and the box that says why not.
+// What the New Project and Save As dialogs share: the name and parent
+// folder fields with the folder's browse button, the buttons, the title bar,
+// the test that a named project folder can be made in the folder, and the
+// box that says why not.
 namespace ProjectFolderForm {
 
 // A name field and a parent folder field with its Browse... button, added
@@ -24,6 +25,10 @@ Fields addFields(QWidget* dialog, QFormLayout* form);
 
 // OK and Cancel under the fields, accepting and rejecting `dialog`.
 void addButtons(QDialog* dialog, QFormLayout* form);
+
+// Titles `dialog` for the program, with a title bar holding only its close
+// button and none of the workspace's style sheet, as both dialogs ask.
+void presentAsProgramDialog(QDialog* dialog, const QString& title);
 
 // Why a project folder `folderName` cannot be made in the folder typed as
 // `parentText`; empty when it can. `name` is the trimmed project name.

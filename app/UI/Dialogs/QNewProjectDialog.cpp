@@ -145,9 +145,7 @@ void QNewProjectDialog::accept() {
 
 std::optional<NewProjectRequest> QNewProjectDialog::ask(const QString& productName) {
     QNewProjectDialog dialog;
-    dialog.setWindowTitle(productName + ": New Project");
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog.setStyleSheet(QString());
+    ProjectFolderForm::presentAsProgramDialog(&dialog, productName + ": New Project");
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.request();
 }

@@ -1,5 +1,6 @@
 #include "UI/Dialogs/QSaveAsProjectDialog.h"
 #include "UI/Dialogs/ProjectFolderForm.h"
+#include <QApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -36,4 +37,15 @@ void QSaveAsProjectDialog::accept() {
         return;
     }
     QDialog::accept();
+}
+
+std::optional<std::pair<QString, QString>> QSaveAsProjectDialog::ask(const QString& productName, const QString& name,
+                                                                     const QString& folder) {
+    QSaveAsProjectDialog dialog;
+    ProjectFolderForm::presentAsProgramDialog(&dialog, productName + ": Save As All");
+    dialog.setStyle(QApplication::style());
+    dialog.projectNameLineEdit->setText(name);
+    dialog.parentDirectoryLineEdit->setText(folder);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return std::make_pair(dialog.parentFolder(), dialog.projectName());
 }

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class MessagePresenter;
 class QLineEdit;
@@ -26,6 +28,11 @@ public:
     void setMessagePresenter(std::shared_ptr<MessagePresenter> presenter) { m_messages = std::move(presenter); }
 
     void accept() override;
+
+    // Runs the dialog modally, titled for the program, with the name and
+    // folder preset: the folder and the name when accepted, else nothing.
+    static std::optional<std::pair<QString, QString>> ask(const QString& productName, const QString& name,
+                                                          const QString& folder);
 
     QLineEdit* projectNameLineEdit = nullptr;
     QLineEdit* parentDirectoryLineEdit = nullptr;

@@ -67,7 +67,6 @@
 #include "UI/Dialogs/AssetLibraryManagerRules.h"
 #include "UI/Dialogs/QProjectNotesWelcomeDialog.h"
 #include "UI/Dialogs/QSaveAsProjectDialog.h"
-#include <QLineEdit>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QCoreApplication>
@@ -200,16 +199,9 @@ QWorkspaceWidget::QWorkspaceWidget(QWidget* mainWindow)
         Project* project = currentProject();
         if (!project) return std::nullopt;
         const QFileInfo current(qs(project->currentFilePath()));
-        QSaveAsProjectDialog dialog;
-        dialog.setWindowTitle(qs(productName()) + ": Save As All");
-        dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        dialog.setStyle(QApplication::style());
-        dialog.setStyleSheet(QString());
-        dialog.projectNameLineEdit->setText(current.completeBaseName());
         // The copy's folder goes beside the project's own by default.
-        dialog.parentDirectoryLineEdit->setText(QDir::cleanPath(current.dir().absolutePath() + "/.."));
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        return std::make_pair(dialog.parentFolder(), dialog.projectName());
+        return QSaveAsProjectDialog::ask(qs(productName()), current.completeBaseName(),
+                                         QDir::cleanPath(current.dir().absolutePath() + "/.."));
     };
 
     m_toolbar = new QWorkspaceToolbarWidget(this);
