@@ -179,45 +179,58 @@ bool ImageFileIO::convertsByRows(fipImage& image) {
     }
 }
 
-void ImageFileIO::convertRowToBgra32(fipImage& image, const unsigned char* row, unsigned char* bgra) {
+ImageFileIO::RowConversion ImageFileIO::rowConversion(fipImage& image) {
+    RowConversion c;
+    c.width = int(image.getWidth());
+    c.bitsPerPixel = image.getBitsPerPixel();
+    c.palette = image.getPalette();
+    // Only the palette kinds map a transparency table; a 32-bit row is
+    // copied whatever its alpha says.
+    if (c.bitsPerPixel <= 8) {
+        c.transparent = image.isTransparent() != FALSE;
+        c.table = image.getTransparencyTable();
+        c.entries = image.getTransparencyCount();
+    }
+    if (c.bitsPerPixel == 16) {
+        FIBITMAP* dib = image;
+        c.is565 = FreeImage_GetRedMask(dib) == FI16_565_RED_MASK &&
+                  FreeImage_GetGreenMask(dib) == FI16_565_GREEN_MASK &&
+                  FreeImage_GetBlueMask(dib) == FI16_565_BLUE_MASK;
+    }
+    return c;
+}
+
+void ImageFileIO::convertRowToBgra32(const RowConversion& c, const unsigned char* row, unsigned char* bgra) {
     // The line conversions of FreeImage's own 32-bit conversion, with the
     // transparency table where it maps one.
-    const int w = int(image.getWidth());
+    const int w = c.width;
     BYTE* src = const_cast<BYTE*>(row);
-    RGBQUAD* palette = image.getPalette();
-    const bool transparent = image.isTransparent() != FALSE;
-    BYTE* table = image.getTransparencyTable();
-    const int entries = image.getTransparencyCount();
-    switch (image.getBitsPerPixel()) {
+    auto* palette = static_cast<RGBQUAD*>(c.palette);
+    switch (c.bitsPerPixel) {
         case 1:
-            if (transparent)
-                FreeImage_ConvertLine1To32MapTransparency(bgra, src, w, palette, table, entries);
+            if (c.transparent)
+                FreeImage_ConvertLine1To32MapTransparency(bgra, src, w, palette, c.table, c.entries);
             else
                 FreeImage_ConvertLine1To32(bgra, src, w, palette);
             break;
         case 4:
-            if (transparent)
-                FreeImage_ConvertLine4To32MapTransparency(bgra, src, w, palette, table, entries);
+            if (c.transparent)
+                FreeImage_ConvertLine4To32MapTransparency(bgra, src, w, palette, c.table, c.entries);
             else
                 FreeImage_ConvertLine4To32(bgra, src, w, palette);
             break;
         case 8:
-            if (transparent)
-                FreeImage_ConvertLine8To32MapTransparency(bgra, src, w, palette, table, entries);
+            if (c.transparent)
+                FreeImage_ConvertLine8To32MapTransparency(bgra, src, w, palette, c.table, c.entries);
             else
                 FreeImage_ConvertLine8To32(bgra, src, w, palette);
             break;
-        case 16: {
-            FIBITMAP* dib = image;
-            const bool is565 = FreeImage_GetRedMask(dib) == FI16_565_RED_MASK &&
-                               FreeImage_GetGreenMask(dib) == FI16_565_GREEN_MASK &&
-                               FreeImage_GetBlueMask(dib) == FI16_565_BLUE_MASK;
-            if (is565)
+        case 16:
+            if (c.is565)
                 FreeImage_ConvertLine16To32_565(bgra, src, w);
             else
                 FreeImage_ConvertLine16To32_555(bgra, src, w);
             break;
-        }
         case 24: FreeImage_ConvertLine24To32(bgra, src, w); break;
         default: std::memcpy(bgra, src, size_t(w) * 4); break;
     }

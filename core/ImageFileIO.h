@@ -44,7 +44,20 @@ public:
     // Whether `image` is a standard bitmap whose rows convertRowToBgra32
     // turns into what toBgra32 gives, one row at a time.
     static bool convertsByRows(fipImage& image);
-    static void convertRowToBgra32(fipImage& image, const unsigned char* row, unsigned char* bgra);
+    // What a row's conversion needs of the image, asked once a picture:
+    // FreeImage answers isTransparent() of a 32-bit image by scanning its
+    // alpha, which for an opaque picture is every pixel.
+    struct RowConversion {
+        int width = 0;
+        unsigned bitsPerPixel = 0;
+        void* palette = nullptr; // RGBQUAD*
+        bool transparent = false;
+        unsigned char* table = nullptr;
+        int entries = 0;
+        bool is565 = false;
+    };
+    static RowConversion rowConversion(fipImage& image);
+    static void convertRowToBgra32(const RowConversion& conversion, const unsigned char* row, unsigned char* bgra);
 
     // Writes `image` in the format its file name gives, beside `path` first
     // and moved into place once complete, so a failed write leaves the old

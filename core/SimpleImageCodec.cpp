@@ -280,6 +280,8 @@ bool SimpleImage::decodeImageFile(const unsigned char* bytes, uint64 n,
         error = "There is not enough memory for the image.";
         return false;
     }
+    const ImageFileIO::RowConversion conversion =
+        direct ? ImageFileIO::rowConversion(image) : ImageFileIO::RowConversion{};
     // FreeImage stores rows bottom-up; bytes within a row are kept as they are.
     for (unsigned row = 0; row < h; ++row) {
         const BYTE* line = image.getScanLine(h - 1 - row);
@@ -288,7 +290,7 @@ bool SimpleImage::decodeImageFile(const unsigned char* bytes, uint64 n,
             return false;
         }
         if (direct)
-            ImageFileIO::convertRowToBgra32(image, line, pixels + uint64(row) * w * 4);
+            ImageFileIO::convertRowToBgra32(conversion, line, pixels + uint64(row) * w * 4);
         else
             std::memcpy(pixels + uint64(row) * w * 4, line, uint64(w) * 4);
     }

@@ -180,3 +180,74 @@ TEST(PictureReaderProcess, TexturesComeFromTheReader) {
     EXPECT_EQ(image.data, nullptr);
     EXPECT_EQ(error, missing);
 }
+
+// A fully opaque 32-bit picture, what most programs and screenshots save,
+// opens as fast as any other: its rows are converted without asking the
+// decoder about transparency again for each one.
+TEST(PictureReaderProcess, OpaquePicturesOfEveryKindOpenInTime) {
+    quilltest::TempDir folder("quill-reader-opaque");
+    constexpr unsigned side = 2048;
+    fipImage image(FIT_BITMAP, side, side, 32);
+    for (unsigned y = 0; y < side; ++y) {
+        BYTE* row = image.getScanLine(y);
+        for (unsigned x = 0; x < side; ++x) {
+            row[x * 4 + FI_RGBA_RED] = BYTE(x);
+            row[x * 4 + FI_RGBA_GREEN] = BYTE(y);
+            row[x * 4 + FI_RGBA_BLUE] = BYTE(x ^ y);
+            row[x * 4 + FI_RGBA_ALPHA] = 255;
+        }
+    }
+    // An uncompressed 32-bit DDS, which FreeImage reads but does not write.
+    auto writeDds = [&](const std::string& path) {
+        std::vector<G3D::uint32> header(32, 0);
+        header[0] = 124;                      // header size
+        header[1] = 0x1 | 0x2 | 0x4 | 0x1000; // caps, height, width, pixel format
+        header[2] = side;
+        header[3] = side;
+        header[4] = side * 4;
+        header[18] = 32;         // pixel format size
+        header[19] = 0x40 | 0x1; // RGB with alpha
+        header[21] = 32;
+        header[22] = 0x00ff0000;
+        header[23] = 0x0000ff00;
+        header[24] = 0x000000ff;
+        header[25] = 0xff000000;
+        header[26] = 0x1000; // a texture
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        bool ok = std::fwrite("DDS ", 1, 4, f) == 4 && std::fwrite(header.data(), 4, 31, f) == 31;
+        for (unsigned y = 0; ok && y < side; ++y) ok = std::fwrite(image.getScanLine(side - 1 - y), 4, side, f) == side;
+        return std::fclose(f) == 0 && ok;
+    };
+    const struct {
+        const char* name;
+        FREE_IMAGE_FORMAT format;
+    } cases[] = {{"opaque.png", FIF_PNG},
+                 {"opaque.tga", FIF_TARGA},
+                 {"opaque.tif", FIF_TIFF},
+                 {"opaque.bmp", FIF_BMP},
+                 {"opaque.dds", FIF_DDS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        ASSERT_TRUE(c.format == FIF_DDS ? writeDds(path) : bool(image.save(c.format, path.c_str())));
+        std::string error;
+        quilltest::HangGuard guard(std::string("opening ") + c.name, std::chrono::seconds(20));
+        SimpleImage read(path, error);
+        ASSERT_NE(read.data, nullptr) << error;
+        ASSERT_EQ(read.width, int(side));
+        ASSERT_EQ(read.height, int(side));
+        ASSERT_EQ(read.channels(), 4);
+        // Rows top-down, in the decoder's byte order, every pixel opaque.
+        for (unsigned y : {0u, 1u, 777u, side - 1}) {
+            const unsigned char* px = read.data + size_t(y) * side * 4;
+            const unsigned fileRow = side - 1 - y;
+            for (unsigned x : {0u, 5u, 1500u, side - 1}) {
+                EXPECT_EQ(px[x * 4 + FI_RGBA_RED], BYTE(x)) << x << "," << y;
+                EXPECT_EQ(px[x * 4 + FI_RGBA_GREEN], BYTE(fileRow)) << x << "," << y;
+                EXPECT_EQ(px[x * 4 + FI_RGBA_BLUE], BYTE(x ^ fileRow)) << x << "," << y;
+                EXPECT_EQ(px[x * 4 + FI_RGBA_ALPHA], 255) << x << "," << y;
+            }
+        }
+    }
+}
