@@ -154,8 +154,10 @@ void StageLumenbaseApp::initializeGL(RenderDevice* rd) {
 
 void StageLumenbaseApp::makeGBuffer(RenderDevice* rd) {
     *out << "LumenbaseApp::makeGBuffer " << rd->width() << " " << rd->height() << std::endl;
+    if (m_stageLayerRender) *out << "Create gbuffer: ----- " << std::endl;
     m_gbuffer = G3D::GBuffer::create(stageGBufferSpecification(), "GBuffer");
     m_gbuffer->resize(rd->width(), rd->height());
+    if (m_stageLayerRender) *out << "------------------------------ " << std::endl;
     m_depthBuffer = m_gbuffer->texture(G3D::GBuffer::DEPTH);
     if (m_frameBuffer) m_frameBuffer->set(G3D::Framebuffer::DEPTH, m_depthBuffer);
 }
@@ -461,7 +463,9 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
             rd->clear(true, false, false);
             rd->setClip2D(m_drawnRegion.rect(float(rd->width()), float(rd->height())));
         }
+        if (m_stageLayerRender) *out << "exposeAndRender: ----- " << std::endl;
         m_film->exposeAndRender(rd, film, m_colorBuffer0, doubled);
+        if (m_stageLayerRender) *out << "------------------------------ " << std::endl;
         rd->popState();
     }
 

@@ -591,6 +591,13 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
                         "Create stageLayerFrameBuffer: ----- \n------------------------------ \n"),
               std::string::npos);
     EXPECT_NE(text.find("WorkspaceGL::generateStageGL \n"), std::string::npos);
+    // The 3D passes, each named, in the order they run.
+    const std::string dashes = "------------------------------ \n";
+    const std::string passes = "prepare gbuffer: ----- \n" + dashes + "renderInto gbuffer: ----- \n" + dashes +
+                               "computeShadows: ----- \ndecalShade: ----- \ndeferredShade: ----- \n" + dashes +
+                               "exposeAndRender: ----- \n" + dashes;
+    EXPECT_NE(text.find("Create gbuffer: ----- \n"), std::string::npos) << text;
+    EXPECT_NE(text.find(passes), std::string::npos) << text;
     const G3D::Rect2D box = layer->boundingBox();
     EXPECT_LE(box.x1(), float(StageLayerFixture::W));
     EXPECT_LE(box.y1(), float(StageLayerFixture::H));
