@@ -223,11 +223,9 @@ void NewLayersFromLayeredImageFileCommand::exec() {
     if (m_topLayers.empty()) restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
     if (!error.empty()) {
         while (!error.empty() && error.back() == '\n') error.pop_back();
-        // A file read with damage it could pass over is imported, with its word.
-        const bool imported = !m_topLayers.empty();
-        execMessages = (imported ? "PSD File Import: '" : "PSD File Import Failed: '") + importFileName(filePath) +
-                       "'.\n" + error + "\n";
-        execOk = imported;
+        // Whatever layers the reader gave are added all the same.
+        execMessages = "PSD File Import Failed: '" + importFileName(filePath) + "'.\n" + error + "\n";
+        execOk = false;
     }
     updateCanvasAll(canvas);
     generatePanelPreview();

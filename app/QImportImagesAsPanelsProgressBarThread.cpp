@@ -93,7 +93,7 @@ QImportImagesAsPanelsProgressBarThread::importImage(const std::string& path, boo
         setSuccess(false);
         return Outcome::Skipped;
     }
-    bool imported = false;
+    bool imported = false, received = false;
     runOnMainThread(semaphore, [&] {
         Canvas* canvas = panel->canvas(true);
         if (!canvas) return;
@@ -117,16 +117,21 @@ QImportImagesAsPanelsProgressBarThread::importImage(const std::string& path, boo
         command->appendExecMessages(messages);
         appendError(messages);
         imported = command->execSucceeded();
+        if (std::shared_ptr<Layer>& root = canvas->getRootLayerGroup())
+            for (const std::shared_ptr<Layer>& layer : root->children())
+                received = received || (layer && (!stage || layer->uuid() != stage->uuid()));
         if (imported && canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
     });
     if (!imported) {
-        // The panel made for the file holds nothing of it: it goes again, so
-        // that a file that could not be read adds no empty panel.
-        runOnMainThread(semaphore, [&] {
-            std::string ignored;
-            manager.deletePanels({panel->uuid()}, ignored);
-            project.setChangedSinceSave(projectChanged);
-        });
+        // A panel made for a file that gave nothing goes again, so that a
+        // file that could not be read adds no empty panel; one that holds
+        // what a damaged file gave stays.
+        if (!received)
+            runOnMainThread(semaphore, [&] {
+                std::string ignored;
+                manager.deletePanels({panel->uuid()}, ignored);
+                project.setChangedSinceSave(projectChanged);
+            });
         setSuccess(false);
         return Outcome::Skipped;
     }

@@ -316,9 +316,9 @@ TEST_F(Imports, ASixteenBitPsdFailsWithTheReadersReason) {
     EXPECT_EQ(f.workspace.messages().size(), 1u);
 }
 
-// A file whose merged image is cut short, its layers whole, is imported
-// with a word that it is damaged, not refused.
-TEST_F(Imports, ALayeredFileWithADamagedMergedImageImportsItsLayersAndSaysSo) {
+// A file whose merged image is cut short, its layers whole: the import
+// fails with the reader's word, and the layers it read are added all the same.
+TEST_F(Imports, ALayeredFileWithADamagedMergedImageFailsAndStillAddsItsLayers) {
     const std::string whole = twoLayerPsd(8);
     std::ifstream in(whole, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -329,11 +329,12 @@ TEST_F(Imports, ALayeredFileWithADamagedMergedImageImportsItsLayersAndSaysSo) {
     auto command =
         std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, false, 0, 0, false, true);
     f.workspace.runCommand(command, "");
-    EXPECT_TRUE(command->execSucceeded());
+    EXPECT_FALSE(command->execSucceeded());
     std::string messages;
     command->appendExecMessages(messages);
-    EXPECT_EQ(messages, "PSD File Import: 'cut.psd'.\nThe file is damaged: its merged image is shorter than an image "
-                        "of 40 x 30 pixels. Its layers were read.\n");
+    EXPECT_EQ(messages,
+              "PSD File Import Failed: 'cut.psd'.\nThe file is damaged: its merged image is shorter than an image "
+              "of 40 x 30 pixels. Its layers were read.\n");
     EXPECT_TRUE(f.layer("A", "Red"));
     EXPECT_TRUE(f.layer("A", "Blue"));
 }

@@ -163,6 +163,44 @@ TEST_F(ImportImagesTest, AnImportOfOnlyBadImagesLeavesTheProjectAsItWas) {
     EXPECT_EQ(filesIn(folder), files) << "a panel file was written";
 }
 
+// A layered file whose merged image is cut short fails the import, yet the
+// layers it gave stay in their panel; the next file is still imported.
+TEST_F(ImportImagesTest, ADamagedLayeredFileThatGaveLayersKeepsItsPanel) {
+    std::shared_ptr<Panel> source = disk.addPanel("Source", false, 3);
+    Canvas* canvas = source->canvas(false);
+    auto ink = std::make_shared<Layer>("Ink");
+    ink->fillColorLayer(0, 0, 8, 8, 10, 20, 30, 255);
+    canvas->addLayer(ink, canvas->getLayer(0)->uuid(), false, false);
+    const std::string whole = images.file("whole.psd");
+    std::string error;
+    ASSERT_TRUE(PSD().save(whole, error, canvas, PSD::Settings())) << error;
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.pop_back();
+    const std::string cut = images.file("cut.psd");
+    std::ofstream(cut, std::ios::binary) << bytes;
+    const std::string good = writePng(images, "good.png", 8, 8, Qt::red);
+    const size_t before = project.panelCount();
+    QImportImagesAsPanelsProgressBarThread thread(&workspace, {cut, good});
+    runWithDialog(thread, "Import Images as Panels...");
+    EXPECT_FALSE(thread.success());
+    EXPECT_EQ(thread.errorText().rfind("PSD File Import Failed: 'cut.psd'.\n", 0), 0u) << thread.errorText();
+    ASSERT_EQ(project.panelCount(), before + 2) << "the damaged file's layers were dropped with its panel";
+    // A panel besides the source holds the damaged file's layer.
+    int holding = 0;
+    for (const auto& panel : project.panels()) {
+        Canvas* imported = panel && panel != source ? panel->canvas(false) : nullptr;
+        if (!imported) continue;
+        for (const auto& layer : imported->getLayers())
+            if (layer && layer->label() == "Ink") {
+                ++holding;
+                break;
+            }
+    }
+    EXPECT_EQ(holding, 1);
+    EXPECT_EQ(thread.createdPanels().size(), 1u);
+}
+
 TEST_F(ImportImagesTest, AFailedPanelFileEndsTheImport) {
     const std::string broken = images.file("broken.qmn");
     std::ofstream(broken) << "not a panel";
