@@ -463,6 +463,35 @@ TEST_F(MovieExport, PartsOfTheStoryCarryTheirOwnStretchOfSound) {
     }
 }
 
+// A track turned down on the timeline is as quiet in the movie as it plays:
+// its volume scales its clips' own, and a silenced track adds nothing.
+TEST_F(MovieExport, ATracksVolumeScalesItsClipsInTheMoviesSound) {
+    makePanels({12, 12});
+    const std::string dir = out.path() + "/media/";
+    std::vector<int16_t> values(size_t(44100) * 2);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = i % 2 ? -1001 : 1001;
+    auto media = std::make_shared<TestMedia>(dir + "1001.wav", values);
+    auto half = addTrack(), silenced = addTrack(), full = addTrack();
+    half->setVolume(0.5f);
+    silenced->setVolume(0.0f);
+    addClip(half, media, 0, 500'000);
+    addClip(silenced, media, 0, 1'000'000);
+    // Half volume on a half-volume track.
+    auto quarter = addTrack();
+    quarter->setVolume(0.5f);
+    addClip(quarter, media, 500'000, 1'000'000, 0, 0.5f);
+    addClip(full, media, 900'000, 1'000'000);
+    std::string error;
+    ASSERT_TRUE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::Pcm16, 16, 16, error)) << error;
+    const std::vector<int16_t> sound = decodedSound(out.path() + "/movie.mov");
+    ASSERT_EQ(sound.size(), size_t(44100) * 2);
+    for (size_t i = 0; i < sound.size(); ++i) {
+        const int64_t frame = int64_t(i / 2);
+        const int level = frame < 22050 ? 500 : frame < 39690 ? 250 : 250 + 1001;
+        ASSERT_EQ(sound[i], i % 2 ? -level : level) << "sample frame " << frame;
+    }
+}
+
 TEST_F(MovieExport, APanelThatCannotBeLoadedKeepsItsFramesAndIsNamed) {
     makePanels({2, 3, 2});
     // Not a panel file any more.
