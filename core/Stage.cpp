@@ -490,8 +490,8 @@ bool Stage::streamIn(G3D::BinaryInput& in, std::string& error) {
 
 void Stage::rebuildTreeLinks() {
     StageData& d = *m_data;
-    // The root's own list keeps the order of the stage's top entries.
-    const std::vector<std::string> rootOrder = std::move(d.root->streamChildUuids());
+    // The root's children are the entries that name it, in uuid order; its
+    // own stored list is not read.
     d.root->children().clear();
     d.root->streamChildUuids().clear();
     d.root->setStreamParentUuid(std::string());
@@ -517,26 +517,7 @@ void Stage::rebuildTreeLinks() {
         }
         entry->streamChildUuids().clear();
     }
-    orderRootChildren(rootOrder);
     breakOwnershipCycles();
-}
-
-void Stage::orderRootChildren(const std::vector<std::string>& order) {
-    // The entries that name the root as their parent, in the order the
-    // root's record lists them; any it does not list follow in uuid order.
-    auto& children = m_data->root->children();
-    std::map<std::string, std::shared_ptr<StageEntry>> unplaced;
-    for (const auto& child : children) unplaced.emplace(child->uuid(), child);
-    std::deque<std::shared_ptr<StageEntry>> ordered;
-    for (const std::string& uuid : order) {
-        const auto it = unplaced.find(uuid);
-        if (it == unplaced.end()) continue;
-        ordered.push_back(it->second);
-        unplaced.erase(it);
-    }
-    for (const auto& child : children)
-        if (unplaced.count(child->uuid())) ordered.push_back(child);
-    children = std::move(ordered);
 }
 
 void Stage::breakOwnershipCycles() {

@@ -125,7 +125,6 @@ protected:
     void rebuildTreeLinks();
 
 private:
-    void orderRootChildren(const std::vector<std::string>& order);
     void createCameras(const std::shared_ptr<ProjectDefaults>& defaults);
     // Binds a model's or decal's stage material to its engine object; true
     // when a decal got a material, which logs decalMarker unless it is null.

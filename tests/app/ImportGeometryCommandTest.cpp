@@ -217,7 +217,7 @@ TEST(SetEntryReferencePathCommand, AMissingFileLeavesTheModelUnloadedNamedAndSav
     EXPECT_FALSE(chair->entity());
     ASSERT_FALSE(f.workspace.messages().empty());
     EXPECT_NE(f.workspace.messages().back().informative.find("gone.obj\" does not exist"), std::string::npos);
-    EXPECT_EQ(stageRecord(f.stage()), f.savedStageRecord());
+    EXPECT_EQ(readBackRecord(stageRecord(f.stage())), f.savedStageRecord());
     f.workspace.undoCommand();
     EXPECT_TRUE(chair->referenceLoaded());
     EXPECT_EQ(chair->referenceFilename(), f.objPath);

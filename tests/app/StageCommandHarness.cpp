@@ -1,5 +1,6 @@
 #include "StageCommandHarness.h"
 #include "ApplicationPreferences.h"
+#include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/Matrix3.h"
 #include "G3D/Matrix4.h"
@@ -137,6 +138,15 @@ std::string stageRecord(const Stage& stage) {
     return std::string(reinterpret_cast<const char*>(out.getCArray()), size_t(out.size()));
 }
 
+std::string readBackRecord(const std::string& record) {
+    G3D::BinaryInput in(reinterpret_cast<const G3D::uint8*>(record.data()), G3D::int64(record.size()),
+                        G3D::G3D_LITTLE_ENDIAN);
+    Stage stage;
+    std::string error;
+    if (!stage.streamIn(in, error)) throw std::runtime_error("stage record not read back: " + error);
+    return stageRecord(stage);
+}
+
 std::vector<std::string> childLabels(const StageEntry& parent) {
     std::vector<std::string> labels;
     for (const auto& c : parent.children()) labels.push_back(c->label());
@@ -188,7 +198,9 @@ RoundTrip exactStageUndoRedo(StageFixture& fixture, const std::function<std::sha
     const auto state = [&] {
         const std::string live = stageRecord(fixture.stage(panelName));
         if (++reads == 2 || reads == 3) {
-            EXPECT_TRUE(sameRecord(live, fixture.savedStageRecord(panelName)))
+            // A read puts the top entries in uuid order: the live stage is
+            // compared as a read gives it back.
+            EXPECT_TRUE(sameRecord(readBackRecord(live), fixture.savedStageRecord(panelName)))
                 << (reads == 2 ? "the saved panel after exec" : "the saved panel after undo");
         }
         return live;

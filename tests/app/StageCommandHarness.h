@@ -67,6 +67,8 @@ public:
 
 // The stage's record (Stage::streamOut), the bytes a panel file keeps.
 std::string stageRecord(const Stage& stage);
+// The record a stage read from `record` writes.
+std::string readBackRecord(const std::string& record);
 
 // exactUndoRedo on the panel's stage record, and after exec and after undo
 // the saved panel gives back the live record. The application's notices

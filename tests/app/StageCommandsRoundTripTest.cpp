@@ -358,8 +358,8 @@ TEST(StageCommandsRoundTrip, RandomCommandsUndoAndRedoToTheRecordedStates) {
                 if (!check("redo", command)) return;
             }
             if (command % 25 == 0) {
-                EXPECT_TRUE(sameRecord(stageRecord(f.stage("A")), f.savedStageRecord("A"))) << command;
-                EXPECT_TRUE(sameRecord(stageRecord(f.stage("B")), f.savedStageRecord("B"))) << command;
+                EXPECT_TRUE(sameRecord(readBackRecord(stageRecord(f.stage("A"))), f.savedStageRecord("A"))) << command;
+                EXPECT_TRUE(sameRecord(readBackRecord(stageRecord(f.stage("B"))), f.savedStageRecord("B"))) << command;
             }
         }
         // All the way back, and forward again.

@@ -116,7 +116,7 @@ TEST(PanelCameraTransformCommand, FindsItsCameraAgainAfterTheStageWasReloaded) {
     f.unload("A");
     f.panel("A")->closeStage();
     f.workspace.undoCommand();
-    EXPECT_TRUE(sameRecord(before, stageRecord(f.stage())));
+    EXPECT_TRUE(sameRecord(readBackRecord(before), stageRecord(f.stage())));
     f.workspace.redoCommand();
     EXPECT_EQ(f.stage().panelCamera()->translation(), G3D::Vector3(5, 5, 5));
 

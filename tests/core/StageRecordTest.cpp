@@ -16,6 +16,7 @@
 #include "StageEntryModel.h"
 #include "StageEntryNull.h"
 #include "StageMaterial.h"
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -247,8 +248,10 @@ TEST_F(StageRecordTest, RecordLayoutAndRoundTrip) {
         EXPECT_EQ(mine->streamParentUuid(), "");
     }
     EXPECT_EQ(loaded.stageEntries().at(sample.decal->uuid())->parent(), loaded.stageEntries().at(sample.model->uuid()));
-    // The root's children come back in the order the root's record lists.
-    EXPECT_EQ(uuidsOf(loaded.root()->children()), uuidsOf(original.root()->children()));
+    // The root's children come back in uuid order.
+    std::vector<std::string> top = uuidsOf(original.root()->children());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(uuidsOf(loaded.root()->children()), top);
     EXPECT_EQ(loaded.root()->children()[0]->parent(), loaded.root());
 
     // Written again it gives the same record.
@@ -259,7 +262,7 @@ TEST_F(StageRecordTest, RecordLayoutAndRoundTrip) {
     EXPECT_TRUE(logged("stageMaterials Count Out 3"));
 }
 
-TEST_F(StageRecordTest, TheRootKeepsTheOrderItsRecordLists) {
+TEST_F(StageRecordTest, TheRootsChildrenAreTheEntriesNamingItInUuidOrder) {
     // The root lists c, an entry that is gone, then a; b names the root as
     // its parent without being listed, and d hangs under a.
     RecordParts parts;
@@ -281,7 +284,7 @@ TEST_F(StageRecordTest, TheRootKeepsTheOrderItsRecordLists) {
     Stage loaded;
     std::string error;
     ASSERT_TRUE(readInto(loaded, parts.write(), error)) << error;
-    EXPECT_EQ(uuidsOf(loaded.root()->children()), (std::vector<std::string>{"{4}", "{3}", "{2}"}));
+    EXPECT_EQ(uuidsOf(loaded.root()->children()), (std::vector<std::string>{"{2}", "{3}", "{4}"}));
     EXPECT_EQ(uuidsOf(loaded.stageEntry("{3}", false)->children()), (std::vector<std::string>{"{1}"}));
     for (const auto& child : loaded.root()->children()) EXPECT_EQ(child->parent(), loaded.root());
 }
