@@ -34,16 +34,18 @@ QString helpBaseAddress() {
     return base;
 }
 
-QString moreInfoHtml(const QString& sentence, const QString& helpPage) {
-    return sentence + "<br><br><a href=\"" + helpBaseAddress() + helpPage + "\">More Info</a>";
+QString moreInfoLink(const QString& helpPage, const QString& lead) {
+    // Without a documentation address there is no page to point at.
+    const QString base = helpBaseAddress();
+    if (base.isEmpty()) return {};
+    return lead + "<a href=\"" + base + helpPage + "\">More Info</a>";
 }
+
+QString moreInfoHtml(const QString& sentence, const QString& helpPage) { return sentence + moreInfoLink(helpPage); }
 
 void toolTipHtml(QString& result, const QString& title, const QString& text, const QString& helpPage) {
     result.clear();
-    result = "<b>" + title + "</b><br><br>" + text;
-    // Without a documentation address there is no page to point at.
-    const QString base = helpBaseAddress();
-    if (!base.isEmpty()) result += "<br><br><a href=\"" + base + helpPage + "\">More Info</a>";
+    result = "<b>" + title + "</b><br><br>" + text + moreInfoLink(helpPage);
     result.replace("\n", "<br>");
 }
 

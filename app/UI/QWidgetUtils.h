@@ -16,6 +16,9 @@ class QWidget;
 
 // Address of the online help that "More Info" links open; page names follow.
 QString helpBaseAddress();
+// `lead` and a "More Info" link to the help page; empty while no
+// documentation address is set.
+QString moreInfoLink(const QString& helpPage, const QString& lead = QStringLiteral("<br><br>"));
 // A What's This sentence followed by a "More Info" link to the help page.
 QString moreInfoHtml(const QString& sentence, const QString& helpPage);
 

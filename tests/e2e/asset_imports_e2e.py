@@ -261,6 +261,8 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     if os.environ.get("QUILL_E2E_GDB"):
         argv = ["-batch", "-ex", "run", "-ex", "thread apply all bt 8", "--args", program, project]
         program = "gdb"
+    # The model import is a development feature of the File menu.
+    desktop.show_development_features()
     p = Program(desktop, program, argv, os.path.join(scratch, "probe"), os.path.join(artefacts, "program.log"))
     desktop.wait_window("Quillmere", timeout=90)
     # The missing music and chair files are told about while the project

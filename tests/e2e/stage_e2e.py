@@ -199,6 +199,8 @@ def run(desktop, program_path, tool, artefacts, scratch):
     parent = os.path.join(scratch, "projects")
     os.makedirs(parent)
     probe = os.path.join(scratch, "probe")
+    # The model import is a development feature of the File menu.
+    desktop.show_development_features()
     p = Program(desktop, program_path, [], probe, os.path.join(artefacts, "program.log"))
     desktop.wait_window("Quillmere", timeout=90)
     p.dismiss_notices()

@@ -85,6 +85,20 @@ class Desktop:
             "LIBGL_ALWAYS_SOFTWARE": "1",
         })
 
+    def show_development_features(self, product="Quillmere"):
+        """Turns the development features on in the settings, before the
+        program starts: the menus read the preference once, when made."""
+        path = os.path.join(self.scratch, "config", "Quillmere", product + ".conf")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        line = "Development\\showDevelopmentFeatures=true\n"
+        text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+        if "[Preferences]\n" in text:
+            text = text.replace("[Preferences]\n", "[Preferences]\n" + line, 1)
+        else:
+            text += ("\n" if text and not text.endswith("\n") else "") + "[Preferences]\n" + line
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
     def close(self):
         # A run that failed half-way leaves its program running: it goes
         # with the X server, never to outlive the test.

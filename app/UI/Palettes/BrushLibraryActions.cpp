@@ -3,13 +3,11 @@
 #include "BrushFolder.h"
 #include "BrushPreset.h"
 #include "BrushPresets.h"
-#include "BrushTextures.h"
 #include "CanvasToolsSettings.h"
 #include "ImportUtils.h"
 #include "QFileAccessUtils.h"
 #include "UI/Palettes/BrushLibraryEdits.h"
 #include "UI/Palettes/BrushPrompts.h"
-#include <QFile>
 #include <QFileInfo>
 #include <vector>
 
@@ -87,26 +85,6 @@ bool importBrushPresets() {
         return false;
     rememberFolder(importFolderKey, path);
     const QString title = productName() + QObject::tr(": Import Brush Presets");
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        BrushPrompts::current().showError(title, QObject::tr("Could not read \"%1\": %2\n\nThe brush library was not "
-                                                             "changed.")
-                                                     .arg(QString::fromStdString(path), file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    // Read into a library of its own first: only a file read whole may
-    // change the user's library, whichever way it is loaded.
-    std::string error;
-    BrushPresets staged(std::make_shared<BrushTextures>());
-    staged.clear();
-    if (!staged.loadData(data, size_t(bytes.size()), path, error, BrushPresetsLoadMode::Replace)) {
-        BrushPrompts::current().showError(
-            title, QObject::tr("\"%1\" could not be imported: %2\n\nThe brush library was not changed.")
-                       .arg(QFileInfo(file).fileName(), QString::fromStdString(error)));
-        return false;
-    }
     // Replacing is offered only where there is something to replace.
     std::vector<BrushPresetsLoadMode> modes;
     QStringList buttons;
@@ -125,8 +103,10 @@ bool importBrushPresets() {
         app->updateTools();
         return false;
     }
-    error.clear();
-    const bool loaded = library->loadData(data, size_t(bytes.size()), path, error, modes[size_t(choice)]);
+    // The library's load keeps what it holds when a replacing file cannot
+    // be read whole; its texts all go to the issues box.
+    std::string error;
+    const bool loaded = library->load(path, error, modes[size_t(choice)]);
     if (!loaded || !error.empty()) {
         const ImportIssues issues = importIssues(QString::fromStdString(error));
         BrushPrompts::current().showIssues(productName() + QObject::tr(": Import Brushes"),
@@ -151,21 +131,9 @@ bool exportBrushPresets() {
         return false;
     if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".qmb";
     library->cleanupUnusedTextures();
-    // The save clears the needs-save mark only when the file was written
-    // whole: mark first to learn how it went, then put the mark back.
-    const bool hadChanges = library->needSave();
-    library->setNeedSave();
-    library->save(path, true);
-    const bool written = !library->needSave();
-    if (hadChanges) library->setNeedSave();
-    if (!written) {
-        BrushPrompts::current().showError(QObject::tr("Export Brush Presets"),
-                                          QObject::tr("The brush library could not be written to \"%1\".\n\nCheck "
-                                                      "that the folder exists and can be written to.")
-                                              .arg(QString::fromStdString(path)));
-        return false;
-    }
-    app->updateTools();
+    // The library keeps its needs-save mark: the copy in the configuration
+    // folder is still written at the next state save.
+    library->save(path, false);
     return true;
 }
 

@@ -18,13 +18,12 @@ bool newBrushGroup();
 bool clearBrushPresets();
 // Asks for a ".qmb", ".abr" or ".qmh" file (starting in the folder of the
 // last import, which it remembers) and how to merge it: replace (only when
-// the library holds brushes), append or as a new group. A file that cannot
-// be read whole says why and leaves the library as it was; issues of a load
-// that went ahead show in the issues box.
+// the library holds brushes), append or as a new group, then loads it; the
+// load's texts show in the issues box, as an error when the load failed.
 bool importBrushPresets();
 // Asks for a ".qmb" file (starting in the remembered export folder, which
 // it does not change) and writes the library to it without clearing its
-// needs-save mark; a failed write says so.
+// needs-save mark.
 bool exportBrushPresets();
 
 // The issues box's texts for a load's error text: N is its line breaks less

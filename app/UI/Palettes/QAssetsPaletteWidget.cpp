@@ -19,6 +19,7 @@
 #include "UI/QApplicationUIServices.h"
 #include "UI/QAssetUtils.h"
 #include "UI/QUpdateAssetThumbnailsThread.h"
+#include "UI/QWidgetUtils.h"
 #include "UI/QWorkspacePaletteOperations.h"
 #include "UI/QtWaitingSpinner/QWaitingspinnerwidget.h"
 #include "UI/ResourceIcons.h"
@@ -777,10 +778,7 @@ void QAssetsPaletteWidget::saveUISettings(const std::string& workspace) {
 
 void QAssetsPaletteWidget::initTooltips() {
     *out << "QAssetsPaletteWidget::initTooltips" << std::endl;
-    const QString more =
-        "<br><br> <a href=\"" +
-        QSettings().value("UI/documentationBaseAddress", "https://quillmere.example.org/docs/").toString() +
-        "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>";
+    const QString more = moreInfoLink("Colour_Swatches#Quick_Colour_Swatches", "<br><br> ");
     const std::pair<const char*, const char*> texts[] = {
         {"refreshToolButton", "Refresh Asset List View."},
         {"manageToolButton", "Show Manage Asset Library Window: Manage external Asset Libraries."},

@@ -98,11 +98,9 @@ QWorkspaceFileMenu::QWorkspaceFileMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_importImagesAsLayers = addEntry(m_importMenu, "Image Files As Layers...", nullptr);
     connect(m_importImagesAsLayers, &QAction::triggered, this, &QWorkspaceFileMenu::setFileImportImageAsLayerAction);
     m_importMenu->addSeparator();
-    // Shown in the stage view until models can be dropped onto it.
-    m_importGeometry =
-        addEntry(m_importMenu, "Model Geometry File...", &QWorkspaceFileMenu::setFileImportGeometryAction);
-    m_importGeometry->setVisible(m_development);
     if (m_development) {
+        m_importGeometry =
+            addEntry(m_importMenu, "Model Geometry File...", &QWorkspaceFileMenu::setFileImportGeometryAction);
         m_importAudioClip =
             addEntry(m_importMenu, "Audio Clip File...", &QWorkspaceFileMenu::setFileImportAudioClipAction);
         m_importMenu->addSeparator();
@@ -158,7 +156,8 @@ std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
                            m_importAudioClip, m_export,
                            m_importXMLTrack,  m_importXMLAudio,
                            m_importXMLTiming, m_importProjectPanels,
-                           m_importPanels,    m_importImagesAsLayers})
+                           m_importPanels,    m_importImagesAsLayers,
+                           m_importGeometry})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -201,7 +200,6 @@ void QWorkspaceFileMenu::updateMenuShow() {
     set(m_importProjectPanels, project);
     set(m_importPanels, project);
     set(m_importImagesAsLayers, panel && mode == 1);
-    m_importGeometry->setVisible(m_development || mode == 2);
     set(m_importGeometry, panel && mode == 2);
 }
 

@@ -2997,16 +2997,26 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
     auto free = [&](const std::string& name) { return project->panelNameIdx(name) < 0 || oldNames.count(name) > 0; };
     std::set<std::string> given;
     std::vector<std::string> uuids, names;
+    // A name without numbering (a blank panel of an import) takes its place
+    // in the shot before it, or, ahead of every numbered panel, in the shot
+    // of the first one, rather than starting a shot of its own.
+    int leadEpisode = -1, leadScene = -1, leadShot = -1;
+    for (const auto& panel : run) {
+        int number = -1;
+        utils.getNameNumbering(panel->name(), leadEpisode, leadScene, leadShot, number);
+        if (number >= 0) break;
+        leadEpisode = leadScene = leadShot = -1;
+    }
     int counter = start, previousShot = -999999, previousScene = -999999, previousEpisode = -999999;
     for (const auto& panel : run) {
         int episode = -1, scene = -1, shot = -1, number = -1;
         utils.getNameNumbering(panel->name(), episode, scene, shot, number);
         *out << "Rename " << panel->uuid() << " " << panel->name() << " " << episode << " " << scene << " " << shot
              << " " << number << std::endl;
-        // A name without numbering (a blank panel of an import) takes its
-        // place in the shot before it rather than starting a new one.
         if (number < 0 && previousShot != -999999)
             episode = previousEpisode, scene = previousScene, shot = previousShot;
+        else if (number < 0 && leadShot >= 0)
+            episode = leadEpisode, scene = leadScene, shot = leadShot;
         if (restartPerShot && (shot != previousShot || scene != previousScene || episode != previousEpisode))
             counter = start;
         previousShot = shot, previousScene = scene, previousEpisode = episode;

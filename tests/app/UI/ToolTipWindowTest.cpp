@@ -2,6 +2,7 @@
 // and the control setters that keep their signals quiet.
 #include "ServiceNetwork.h"
 #include <QSettings>
+#include <functional>
 #include "UI/QToolTipWindow.h"
 #include "UI/QWidgetUtils.h"
 #include <QCursor>
@@ -48,6 +49,36 @@ TEST(ToolTipWindow, ThePointerMayMoveTwoPixelsOrOntoTheWindow) {
     for (const auto& c : cases)
         EXPECT_EQ(QToolTipWindow::pointerStays(c.pointer, shown, window, c.underMouse), c.stays)
             << c.pointer.x() << "," << c.pointer.y();
+}
+
+// Every "More Info" link follows one rule: none while no documentation
+// address is set, for a bare page name opens nothing.
+TEST(ToolTipWindow, MoreInfoLinksOnlyWithADocumentationAddress) {
+    const struct {
+        const char* what;
+        std::function<QString()> html;
+        QString plain;
+    } cases[] = {
+        {"tooltip",
+         [] {
+             QString html;
+             toolTipHtml(html, "Title", "Text", "Brush_Presets");
+             return html;
+         },
+         "<b>Title</b><br><br>Text"},
+        {"what's this", [] { return moreInfoHtml("Sentence.", "Brush_Presets"); }, "Sentence."},
+        {"link alone", [] { return moreInfoLink("Brush_Presets", "<br><br> "); }, ""},
+    };
+    for (const auto& c : cases) {
+        QSettings().remove(ServiceNetwork::documentationUrlKey);
+        EXPECT_EQ(c.html(), c.plain) << c.what;
+        QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
+        const QString linked = c.html();
+        QSettings().remove(ServiceNetwork::documentationUrlKey);
+        EXPECT_TRUE(linked.startsWith(c.plain + "<br><br>")) << c.what;
+        EXPECT_TRUE(linked.endsWith("<a href=\"https://docs.example.org/v9/Brush_Presets\">More Info</a>"))
+            << c.what << ": " << linked.toStdString();
+    }
 }
 
 TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {

@@ -287,8 +287,7 @@ void QStageMaterialAttributesPaletteWidget::initTooltips() {
          "Assign Material: Apply the current Stage Material to the currently selected Stage Object."},
     };
     for (const auto& tip : tips) {
-        const QString html = tr(tip.text) + "<br><br> <a href=\"" + helpBaseAddress() +
-                             "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>";
+        const QString html = tr(tip.text) + moreInfoLink("Colour_Swatches#Quick_Colour_Swatches", "<br><br> ");
         tip.field->setWhatsThis(html);
         if (tip.label)
             if (auto* l = findChild<QLabel*>(tip.label)) l->setWhatsThis(html);

@@ -172,16 +172,13 @@ QString QStageMaterialsPaletteWidget::description() const {
 
 void QStageMaterialsPaletteWidget::initTooltips() {
     if (out) *out << "QStageMaterialsPaletteWidget::initTooltips" << std::endl;
-    setStageToolButtonTips(
-        {
-            {getToolButton,
-             tr("Get Material: Select the Stage Material applied to the currently selected Stage Object.")},
-            {assignToolButton,
-             tr("Assign Material: Apply the current Stage Material to the currently selected Stage Object.")},
-            {deleteToolButton, tr("Delete: Remove the currently selected Stage Material.")},
-            {addToolButton, tr("Add: Create a new Stage Material.")},
-        },
-        helpBaseAddress());
+    setStageToolButtonTips({
+        {getToolButton, tr("Get Material: Select the Stage Material applied to the currently selected Stage Object.")},
+        {assignToolButton,
+         tr("Assign Material: Apply the current Stage Material to the currently selected Stage Object.")},
+        {deleteToolButton, tr("Delete: Remove the currently selected Stage Material.")},
+        {addToolButton, tr("Add: Create a new Stage Material.")},
+    });
 }
 
 QTreeWidgetItem* QStageMaterialsPaletteWidget::materialItem(const std::string& uuid) const {

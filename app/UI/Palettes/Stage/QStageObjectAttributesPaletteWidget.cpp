@@ -178,8 +178,7 @@ void QStageObjectAttributesPaletteWidget::initTooltips() {
         {"lockedLabel", lockedCheckBox, "Locked: Restrict editability of Object."},
     };
     for (const auto& tip : tips) {
-        const QString html =
-            tr(tip.text) + "<br><br><a href=\"" + helpBaseAddress() + "Stage_Tools#Object_Space\">More Info</a>";
+        const QString html = moreInfoHtml(tr(tip.text), "Stage_Tools#Object_Space");
         tip.field->setWhatsThis(html);
         if (auto* l = findChild<QLabel*>(tip.label)) l->setWhatsThis(html);
     }

@@ -173,16 +173,13 @@ QString QStageOutlinerPaletteWidget::description() const {
 
 void QStageOutlinerPaletteWidget::initTooltips() {
     if (out) *out << "QStageOutlinerPaletteWidget::initTooltips" << std::endl;
-    setStageToolButtonTips(
-        {
-            {addToGroupToolButton,
-             tr("Add To Group: Add new Group Object to Stage containing Selected Stage Objects.")},
-            {newGroupToolButton, tr("New Group: Add new empty Group Object to Stage.")},
-            {duplicateToolButton, tr("Duplicated: Duplicated selected Stage Objects in Stage.")},
-            {deleteToolButton, tr("Delete: Remove selected Stage Objects from Stage.")},
-            {addToolButton, tr("Add: Popup Menu. Items to add various new objects to Stage.")},
-        },
-        helpBaseAddress());
+    setStageToolButtonTips({
+        {addToGroupToolButton, tr("Add To Group: Add new Group Object to Stage containing Selected Stage Objects.")},
+        {newGroupToolButton, tr("New Group: Add new empty Group Object to Stage.")},
+        {duplicateToolButton, tr("Duplicated: Duplicated selected Stage Objects in Stage.")},
+        {deleteToolButton, tr("Delete: Remove selected Stage Objects from Stage.")},
+        {addToolButton, tr("Add: Popup Menu. Items to add various new objects to Stage.")},
+    });
 }
 
 QTreeWidgetItem* QStageOutlinerPaletteWidget::entryItem(const std::string& uuid) const {

@@ -1,4 +1,5 @@
 #include "UI/Palettes/Stage/StagePaletteFrames.h"
+#include "UI/QWidgetUtils.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSizePolicy>
@@ -55,8 +56,7 @@ StageListPaletteFrame buildStageListPaletteFrame(QWidget* palette) {
     return frame;
 }
 
-void setStageToolButtonTips(const std::vector<std::pair<QToolButton*, QString>>& tips, const QString& helpBase) {
-    for (const auto& [button, text] : tips)
-        button->setWhatsThis(text + "<br><br> <a href=\"" + helpBase +
-                             "Colour_Swatches#Quick_Colour_Swatches\">More Info</a>");
+void setStageToolButtonTips(const std::vector<std::pair<QToolButton*, QString>>& tips) {
+    const QString more = moreInfoLink("Colour_Swatches#Quick_Colour_Swatches", "<br><br> ");
+    for (const auto& [button, text] : tips) button->setWhatsThis(text + more);
 }

@@ -29,4 +29,4 @@ StageListPaletteFrame buildStageListPaletteFrame(QWidget* palette);
 
 // What's This texts of tool buttons (translated), each with the link to
 // the palette's page of the documentation.
-void setStageToolButtonTips(const std::vector<std::pair<QToolButton*, QString>>& tips, const QString& helpBase);
+void setStageToolButtonTips(const std::vector<std::pair<QToolButton*, QString>>& tips);

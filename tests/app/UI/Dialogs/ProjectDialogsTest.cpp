@@ -419,6 +419,36 @@ TEST_F(ProjectDialogsTest, SetPanelsNameSetsAndNumbersTheSelectionFromItsSpinBox
                                                  "EP030_SC010_SH020_PN120"}));
 }
 
+// A name without numbering stays in the shot around it instead of opening
+// a shot of its own, which would restart the count and split the shot.
+TEST_F(ProjectDialogsTest, SequentialNumberingKeepsAnUnnumberedPanelInTheShotAroundIt) {
+    const struct {
+        const char* what;
+        std::vector<std::string> story;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"after a numbered panel",
+         {"EP010_SC010_SH050_PN010", "Blank Panel 1", "EP010_SC010_SH050_PN020"},
+         {"EP010_SC010_SH050_PN010", "EP010_SC010_SH050_PN020", "EP010_SC010_SH050_PN030"}},
+        {"ahead of every numbered panel",
+         {"Blank Panel 1", "EP010_SC010_SH050_PN010", "EP010_SC010_SH050_PN020"},
+         {"EP010_SC010_SH050_PN010", "EP010_SC010_SH050_PN020", "EP010_SC010_SH050_PN030"}},
+        {"two ahead, then a new shot",
+         {"opening", "Blank Panel 1", "EP010_SC010_SH050_PN010", "EP010_SC010_SH060_PN050"},
+         {"EP010_SC010_SH050_PN010", "EP010_SC010_SH050_PN020", "EP010_SC010_SH050_PN030", "EP010_SC010_SH060_PN010"}},
+    };
+    for (const auto& c : cases) {
+        openStory(c.story);
+        makeCurrent(0);
+        auto& selection = project().currentSelectedPanelsUuids();
+        selection.clear();
+        for (const auto& panel : project().panels()) selection[panel->uuid()] = true;
+        w.workspace->setPanelsNameSequential(selection, 10, true);
+        EXPECT_EQ(names(), c.expected) << c.what;
+        w.workspace->closeProject(false, false);
+    }
+}
+
 TEST_F(ProjectDialogsTest, SteppingPanelNumbersMovesIntoFreedNamesAndSkipsNamesHeldOutside) {
     struct Case {
         const char* what;

@@ -29,6 +29,7 @@
 #include <QDoubleSpinBox>
 #include <QDrag>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSlider>
@@ -385,21 +386,26 @@ TEST_F(BrushPaletteTest, PresetMenuListsTheLibraryAndPicksForTheCurrentTool) {
     EXPECT_EQ(library().rootFolder()->sizeBrushPresetBase(), 0) << "clear asks nothing";
 }
 
-TEST_F(BrushPaletteTest, ImportThatFailsSaysWhyAndChangesNothing) {
+// The merge question comes first; what the load then says goes to the
+// issues box, as an error when it failed, and replacing with a file that
+// cannot be read whole keeps the library.
+TEST_F(BrushPaletteTest, ImportAsksFirstAndReportsTheLoadInTheIssuesBox) {
     quilltest::TempDir dir("quill-brush-import");
-    const std::string before = tree(*library().rootFolder());
-    const size_t brushes = library().brushes().size();
     struct Case {
         const char* name;
         QByteArray bytes;
+        bool appendFails;
     };
     const Case cases[] = {
-        {"broken.qmb", QByteArray("\xa5\x68"
-                                  "FileType",
-                                  10)},
-        {"broken.abr", QByteArray("\x00\x06\x00\x02", 4)},
-        {"empty.qmb", QByteArray()},
+        {"broken.qmb",
+         QByteArray("\xa5\x68"
+                    "FileType",
+                    10),
+         false},
+        {"broken.abr", QByteArray("\x00\x06\x00\x02", 4), true},
+        {"empty.qmb", QByteArray(), false},
     };
+    const char* merge = "How do you wish to merge the 'Imported Brushes' with existing 'Brush Presets'?";
     for (const Case& c : cases) {
         const std::string path = dir.file(c.name);
         QFile file(QString::fromStdString(path));
@@ -407,34 +413,51 @@ TEST_F(BrushPaletteTest, ImportThatFailsSaysWhyAndChangesNothing) {
         file.write(c.bytes);
         file.close();
         for (int mode = 0; mode < 3; ++mode) {
+            const std::string current = tree(*library().rootFolder());
             files->answers.push_back({path});
             prompts->choices = {mode};
-            prompts->errors.clear();
-            EXPECT_FALSE(BrushLibraryActions::importBrushPresets()) << c.name;
-            ASSERT_EQ(prompts->errors.size(), 1u) << c.name;
-            EXPECT_TRUE(prompts->errors[0].contains(c.name)) << prompts->errors[0].toStdString();
-            EXPECT_TRUE(prompts->errors[0].contains("was not changed")) << prompts->errors[0].toStdString();
-            EXPECT_EQ(tree(*library().rootFolder()), before) << c.name << " mode " << mode;
-            EXPECT_EQ(library().brushes().size(), brushes) << c.name;
+            prompts->asked.clear();
+            prompts->issues.clear();
+            const bool loaded = BrushLibraryActions::importBrushPresets();
+            ASSERT_EQ(prompts->asked, std::vector<QString>{merge}) << c.name << " mode " << mode;
+            EXPECT_TRUE(prompts->errors.empty()) << c.name;
+            ASSERT_EQ(prompts->issues.size(), 1u) << c.name << " mode " << mode;
+            EXPECT_EQ(prompts->issues[0].title, "Quillmere: Import Brushes");
+            EXPECT_EQ(prompts->issues[0].failed, !loaded) << c.name << " mode " << mode;
+            EXPECT_FALSE(prompts->issues[0].informative.isEmpty()) << c.name;
+            if (mode == 0) {
+                EXPECT_FALSE(loaded) << c.name;
+                EXPECT_EQ(tree(*library().rootFolder()), current) << c.name << ": replacing keeps the library";
+            } else {
+                EXPECT_EQ(loaded, !c.appendFails) << c.name << " mode " << mode;
+            }
         }
     }
+}
 
-    // A file written by export comes back as a new group.
+// Export writes the library without clearing its needs-save mark; a file
+// written by it comes back as a new group.
+TEST_F(BrushPaletteTest, ExportKeepsTheNeedsSaveMarkAndComesBackAsANewGroup) {
+    quilltest::TempDir dir("quill-brush-export");
+    const std::string before = tree(*library().rootFolder());
+    library().setNeedSave();
     const std::string exported = dir.file("mine.qmb");
     files->answers.push_back({exported});
     ASSERT_TRUE(BrushLibraryActions::exportBrushPresets());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(exported)));
+    EXPECT_TRUE(library().needSave()) << "the configuration folder's copy is still written at the next save";
     files->answers.push_back({exported});
     prompts->choices = {2};
-    ASSERT_TRUE(BrushLibraryActions::importBrushPresets())
-        << (prompts->errors.empty() ? "" : prompts->errors[0].toStdString());
+    ASSERT_TRUE(BrushLibraryActions::importBrushPresets());
+    EXPECT_TRUE(prompts->issues.empty());
     EXPECT_EQ(tree(*library().rootFolder()), "mine{" + before + "}," + before);
 
-    // Writing into a folder that does not exist says so.
+    // A write that fails is not reported by the export itself.
     files->answers.push_back({dir.file("missing") + "/nowhere/lib.qmb"});
-    std::filesystem::remove_all(dir.file("missing"));
     prompts->errors.clear();
-    EXPECT_FALSE(BrushLibraryActions::exportBrushPresets());
-    EXPECT_EQ(prompts->errors.size(), 1u);
+    BrushLibraryActions::exportBrushPresets();
+    EXPECT_TRUE(prompts->errors.empty());
+    EXPECT_TRUE(prompts->issues.empty());
 }
 
 // A strip nobody sees renders nothing: its restarts wait for it to show,

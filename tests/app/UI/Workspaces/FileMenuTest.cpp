@@ -195,11 +195,24 @@ TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
         QMetaObject::invokeMethod(menu, "updateMenuShow");
         EXPECT_EQ(menutest::entry(menu, {"Import", "Image Files As Panels..."})->isEnabled(), c.imagesAsPanels)
             << c.mode;
-        // Models go into the stage: the stage view offers their import.
-        QAction* geometry = menutest::entry(menu, {"Import", "Model Geometry File..."});
-        ASSERT_NE(geometry, nullptr);
-        EXPECT_EQ(geometry->isVisible(), c.mode == 2) << c.mode;
-        EXPECT_EQ(geometry->isEnabled(), c.mode == 2) << c.mode;
+        EXPECT_EQ(menutest::entry(menu, {"Import", "Model Geometry File..."}), nullptr)
+            << "a development feature, in every view";
+    }
+
+    // With development features on when the menu is made, the stage view
+    // alone enables the model import; a closed menu lets it through.
+    w.app.preferences()->setShowDevelopmentFeatures(true);
+    QWorkspaceFileMenu withModels(nullptr, w.workspace);
+    w.app.preferences()->setShowDevelopmentFeatures(false);
+    QAction* geometry = menutest::entry(&withModels, {"Import", "Model Geometry File..."});
+    ASSERT_NE(geometry, nullptr);
+    for (const int mode : {1, 2}) {
+        w.workspace->setViewportMode(mode, true);
+        QMetaObject::invokeMethod(&withModels, "updateMenuShow");
+        EXPECT_TRUE(geometry->isVisible()) << mode;
+        EXPECT_EQ(geometry->isEnabled(), mode == 2) << mode;
+        QMetaObject::invokeMethod(&withModels, "updateMenuHide");
+        EXPECT_TRUE(geometry->isEnabled()) << mode;
     }
 }
 
