@@ -60,7 +60,8 @@ const uint8* skipIndent(const uint8* begin, const uint8* end) {
 
 // Assimp's OBJ and material readers end a line at LF, CR (so CR LF too),
 // NUL and form feed.
-template <class Byte> Byte* lineEnd(Byte* line, Byte* end) {
+template <class Byte>
+Byte* lineEnd(Byte* line, Byte* end) {
     return std::find_if(line, end, [](uint8 c) { return c == '\n' || c == '\r' || c == '\0' || c == '\f'; });
 }
 
@@ -198,7 +199,7 @@ private:
     std::set<MemoryStream*> m_open;
     size_t m_materials = 0;
     size_t m_objects = 0;
-    std::vector<uint64> m_names; // sorted, each once
+    std::vector<uint64> m_names;     // sorted, each once
     std::set<std::string> m_counted; // files read more than once count once
 
     void add(Statements&& s) {
@@ -264,8 +265,8 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
         return false;
     }
     if (io->materialNames() > maxMaterials) {
-        reason = format("The model names %zu materials; models of at most %u materials are read.",
-                        io->materialNames(), maxMaterials);
+        reason = format("The model names %zu materials; models of at most %u materials are read.", io->materialNames(),
+                        maxMaterials);
         return false;
     }
     if (io->objects() > maxObjects) {

@@ -291,67 +291,41 @@ TEST(ModelFileLoad, FacesOfTooManyCornersAreRefused) {
     }
 }
 
-// Assimp keeps about 37 KB a material (20000 took 741 MB): material files
-// naming more than maxMaterials are refused before Assimp reads them.
-TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
-    const auto materials = [](unsigned count, const char* eol = "\n") {
-        std::string mtl;
-        for (unsigned i = 0; i < count; ++i) mtl += format("newmtl m%u%sKd 0.5 0.5 0.5%s", i, eol, eol);
-        return mtl;
-    };
-    const unsigned most = ArticulatedModel::maxMaterials;
-    struct Case {
-        const char* what;
-        std::string mtl, error;
-    } cases[] = {
-        {"20000", materials(20000),
-         "The model's material files hold 20000 materials; models of at most 5000 materials are read."},
-        {"one too many", materials(most + 1),
-         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1)},
-        {"as many as read", materials(most), ""},
-        // Assimp's material reader ends lines at CR too.
-        {"lines ended by CR", materials(20000, "\r"),
-         "The model's material files hold 20000 materials; models of at most 5000 materials are read."},
-    };
-    TempDir dir;
-    writeText(dir.file("many.obj"), "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m0\nf 1 2 3\n");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeText(dir.file("many.mtl"), c.mtl);
-        CerrCapture capture;
-        PeakMemory peak;
-        ArticulatedModel::Specification spec;
-        spec.filename = dir.file("many.obj");
-        auto model = ArticulatedModel::create(spec, "many");
-        EXPECT_EQ(model->loadError(), c.error);
-        EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
-        if (!c.error.empty() && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
-    }
-}
-
-// Assimp keeps a material for each name "usemtl" gives that no material
-// file holds (100000 such names took 3.56 GB): a model naming more than
-// maxMaterials, defined or not, is refused before Assimp reads it. A name
-// counts once however often it is used.
-TEST(ModelFileLoad, ModelsNamingTooManyMaterialsAreRefused) {
+// Assimp keeps about 37 KB a material (20000 took 741 MB), one for each
+// "newmtl" of the material files and each name "usemtl" gives that they do
+// not hold (100000 such names took 3.56 GB): a model of more than
+// maxMaterials is refused before Assimp keeps them. A name counts once
+// however often it is used.
+TEST(ModelFileLoad, ModelsOfTooManyMaterialsAreRefused) {
     const auto uses = [](unsigned lines, unsigned names) {
         std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
         for (unsigned i = 0; i < lines; ++i) obj += format("usemtl m%u\n", i % names);
         return obj + "f 1 2 3\n";
     };
-    const auto defines = [](unsigned from, unsigned count) {
+    const auto defines = [](unsigned from, unsigned count, const char* eol = "\n") {
         std::string mtl;
-        for (unsigned i = from; i < from + count; ++i) mtl += format("newmtl m%u\nKd 0.5 0.5 0.5\n", i);
+        for (unsigned i = from; i < from + count; ++i) mtl += format("newmtl m%u%sKd 0.5 0.5 0.5%s", i, eol, eol);
         return mtl;
     };
+    const std::string usesOne = "mtllib m.mtl\n" + uses(1, 1);
     const unsigned most = ArticulatedModel::maxMaterials;
     struct Case {
         const char* what;
         std::string obj, mtl, error;
-        // Only a model file naming too many on its own is refused unread;
-        // otherwise Assimp keeps what the bound allows.
-        bool unread;
+        // Refused before Assimp keeps any: not when the names of the model
+        // and of its material file together are too many, as Assimp has read
+        // the model's by the time the material file opens.
+        bool unkept;
     } cases[] = {
+        {"20000 defined", usesOne, defines(0, 20000),
+         "The model's material files hold 20000 materials; models of at most 5000 materials are read.", true},
+        {"one too many defined", usesOne, defines(0, most + 1),
+         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1),
+         true},
+        {"as many defined as read", usesOne, defines(0, most), "", false},
+        // Assimp's material reader ends lines at CR too.
+        {"defined on lines ended by CR", usesOne, defines(0, 20000, "\r"),
+         "The model's material files hold 20000 materials; models of at most 5000 materials are read.", true},
         {"100000 undefined names", uses(100000, 100000), "",
          "The model names 100000 materials; models of at most 5000 materials are read.", true},
         {"one too many undefined names", uses(most + 1, most + 1), "",
@@ -367,15 +341,15 @@ TEST(ModelFileLoad, ModelsNamingTooManyMaterialsAreRefused) {
         SCOPED_TRACE(c.what);
         writeText(dir.file("m.obj"), c.obj);
         writeText(dir.file("m.mtl"), c.mtl);
-        quilltest::HangGuard guard("refusing a model of many material names", std::chrono::seconds(30));
+        quilltest::HangGuard guard("refusing a model of many materials", std::chrono::seconds(30));
         CerrCapture capture;
         PeakMemory peak;
         ArticulatedModel::Specification spec;
         spec.filename = dir.file("m.obj");
-        auto model = ArticulatedModel::create(spec, "named");
+        auto model = ArticulatedModel::create(spec, "materials");
         EXPECT_EQ(model->loadError(), c.error);
         EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
-        if (c.unread && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
+        if (c.unkept && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
     }
 }
 
