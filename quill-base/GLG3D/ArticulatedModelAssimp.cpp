@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -57,6 +58,13 @@ const uint8* skipIndent(const uint8* begin, const uint8* end) {
     return begin;
 }
 
+// Assimp's OBJ and material readers end a line at LF, CR (so CR LF too),
+// NUL and form feed.
+template <class Byte>
+Byte* lineEnd(Byte* line, Byte* end) {
+    return std::find_if(line, end, [](uint8 c) { return c == '\n' || c == '\r' || c == '\0' || c == '\f'; });
+}
+
 bool isStatement(const uint8* begin, const uint8* end, const char* keyword) {
     begin = skipIndent(begin, end);
     const size_t n = std::strlen(keyword);
@@ -71,7 +79,7 @@ void dropStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     const uint8* data = bytes.data();
     const uint8* end = data + bytes.size();
     for (const uint8* line = data; line < end;) {
-        const uint8* next = std::find(line, end, uint8('\n'));
+        const uint8* next = lineEnd(line, end);
         if (isStatement(line, next, "newmtl")) {
             bytes.erase(bytes.begin(), bytes.begin() + (skipIndent(line, next) - data));
             return;
@@ -88,7 +96,7 @@ void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     static const char* const keywords[] = {"bump", "norm", "disp", "decal", "refl"};
     uint8* end = bytes.data() + bytes.size();
     for (uint8* line = bytes.data(); line < end;) {
-        uint8* next = std::find(line, end, uint8('\n'));
+        uint8* next = lineEnd(line, end);
         // Only an unindented "newmtl" surely starts a material for Assimp.
         if (isStatement(line, next, "newmtl") && skipIndent(line, next) == line) return;
         const uint8* word = line;
@@ -100,17 +108,51 @@ void blankTextureStatementsBeforeFirstMaterial(std::vector<uint8>& bytes) {
     }
 }
 
-// The statements of one keyword ("newmtl": materials, "o": objects) in a
-// model or material file.
-size_t statementCount(const std::vector<uint8>& bytes, const char* keyword) {
-    const uint8* end = bytes.data() + bytes.size();
-    size_t count = 0;
-    for (const uint8* line = bytes.data(); line < end;) {
-        const uint8* next = std::find(line, end, uint8('\n'));
-        if (isStatement(line, next, keyword)) ++count;
+// What a model or material file asks Assimp to keep, counted in one pass.
+struct Statements {
+    // Lines that Assimp's model reader may take for an object: any starting
+    // with "o" or "g" (a group is an object there too).
+    size_t objects = 0;
+    // "newmtl" statements.
+    size_t materials = 0;
+    // Hashes of the material names a file defines and, in the model, uses:
+    // Assimp keeps a material for each name "usemtl" gives that no material
+    // file holds.
+    std::vector<uint64> names;
+};
+
+// The name after a statement's keyword, without the spaces around it.
+std::string_view statementName(const uint8* begin, const uint8* end) {
+    begin = skipIndent(begin, end);
+    while (begin < end && *begin != ' ' && *begin != '\t') ++begin;
+    begin = skipIndent(begin, end);
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    return std::string_view(reinterpret_cast<const char*>(begin), size_t(end - begin));
+}
+
+Statements countStatements(const std::vector<uint8>& bytes, bool model) {
+    Statements out;
+    const uint8* data = bytes.data();
+    const uint8* end = data + bytes.size();
+    // A byte-order mark does not hide the first statement.
+    if (bytes.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data += 3;
+    const auto name = [&](const uint8* line, const uint8* next) {
+        const std::string_view n = statementName(line, next);
+        if (!n.empty()) out.names.push_back(std::hash<std::string_view>{}(n));
+    };
+    for (const uint8* line = data; line < end;) {
+        const uint8* next = lineEnd(line, end);
+        const uint8* word = skipIndent(line, next);
+        if (model && word < next && (*word == 'o' || *word == 'g')) ++out.objects;
+        if (isStatement(line, next, "newmtl")) {
+            ++out.materials;
+            name(line, next);
+        } else if (model && isStatement(line, next, "usemtl")) {
+            name(line, next);
+        }
         line = next < end ? next + 1 : end;
     }
-    return count;
+    return out;
 }
 
 // Streams are tracked, so those that Assimp's error paths never close are
@@ -129,14 +171,13 @@ public:
         std::vector<uint8> bytes;
         if (!FileSystem::readWholeFile(path, bytes)) return nullptr;
         if (m_obj) {
-            // Assimp keeps tens of kilobytes a material: a file of more than
+            // Assimp keeps tens of kilobytes a material and looks every
+            // object up among those before it: a file of more of either than
             // a model has is not given to it.
-            if (m_counted.insert(path).second) m_materials += statementCount(bytes, "newmtl");
-            if (m_materials > ArticulatedModel::maxMaterials) return nullptr;
-            // Assimp looks every object up among those before it: a model of
-            // more objects than any model has is not given to it.
-            if (path == m_modelPath) m_objects = std::max(m_objects, statementCount(bytes, "o"));
-            if (m_objects > ArticulatedModel::maxObjects) return nullptr;
+            if (m_counted.insert(path).second) add(countStatements(bytes, path == m_modelPath));
+            if (m_materials > ArticulatedModel::maxMaterials || m_names.size() > ArticulatedModel::maxMaterials ||
+                m_objects > ArticulatedModel::maxObjects)
+                return nullptr;
             if (path != m_modelPath)
                 dropStatementsBeforeFirstMaterial(bytes);
             else
@@ -145,8 +186,10 @@ public:
         return new MemoryStream(std::move(bytes), m_open);
     }
     void Close(Assimp::IOStream* s) override { delete s; }
-    // The materials of the material files opened so far.
+    // The material statements of the files opened so far.
     size_t materials() const { return m_materials; }
+    // The distinct material names those files define or the model uses.
+    size_t materialNames() const { return m_names.size(); }
     // The object statements of the model file.
     size_t objects() const { return m_objects; }
 
@@ -156,7 +199,16 @@ private:
     std::set<MemoryStream*> m_open;
     size_t m_materials = 0;
     size_t m_objects = 0;
+    std::vector<uint64> m_names;     // sorted, each once
     std::set<std::string> m_counted; // files read more than once count once
+
+    void add(Statements&& s) {
+        m_materials += s.materials;
+        m_objects += s.objects;
+        m_names.insert(m_names.end(), s.names.begin(), s.names.end());
+        std::sort(m_names.begin(), m_names.end());
+        m_names.erase(std::unique(m_names.begin(), m_names.end()), m_names.end());
+    }
 };
 
 Color3 color3(const aiColor3D& c) { return Color3(c.r, c.g, c.b); }
@@ -210,6 +262,11 @@ bool ArticulatedModel::loadAssimp(const std::string& path, std::string& reason) 
     if (io->materials() > maxMaterials) {
         reason = format("The model's material files hold %zu materials; models of at most %u materials are read.",
                         io->materials(), maxMaterials);
+        return false;
+    }
+    if (io->materialNames() > maxMaterials) {
+        reason = format("The model names %zu materials; models of at most %u materials are read.", io->materialNames(),
+                        maxMaterials);
         return false;
     }
     if (io->objects() > maxObjects) {

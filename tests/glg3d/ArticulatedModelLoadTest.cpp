@@ -212,18 +212,23 @@ TEST(ModelFileLoad, StatementsBeforeTheFirstMaterialAreDroppedNotFatal) {
     const char* statements[] = {"map_Pm x.png", "map_Kd x.png", "bump x.png", "map_Ns x.png", "Kd 1 0 0", "d 0.5"};
     TempDir dir;
     writeText(dir.file("m.obj"), std::string("mtllib m.mtl\nusemtl green\n") + kBoxObj);
-    for (const char* statement : statements) {
-        SCOPED_TRACE(statement);
-        // An indented "newmtl" is no statement to Assimp's reader.
-        writeText(dir.file("m.mtl"),
-                  std::string(statement) + "\n# a comment\n\t newmtl green\nKd 0 1 0\nmap_Kd g.png\n");
-        FileSystem::clearCache(dir.path());
-        ArticulatedModel::Specification spec;
-        spec.filename = dir.file("m.obj");
-        auto model = ArticulatedModel::create(spec, "m");
-        ASSERT_EQ(model->meshArray().size(), 1u) << model->loadError();
-        ASSERT_TRUE(model->meshArray()[0]->material);
-        EXPECT_EQ(model->meshArray()[0]->material->specification().lambertianConstant, Color4(0, 1, 0, 1));
+    // The reader ends lines at CR as well as LF: a file of either keeps its
+    // material.
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+        for (const char* statement : statements) {
+            SCOPED_TRACE(std::string(statement) + (eol[0] == '\n' ? " LF" : eol[1] ? " CR LF" : " CR"));
+            // An indented "newmtl" is no statement to Assimp's reader.
+            const std::string e = eol;
+            writeText(dir.file("m.mtl"), std::string(statement) + e + "# a comment" + e + "\t newmtl green" + e +
+                                             "Kd 0 1 0" + e + "map_Kd g.png" + e);
+            FileSystem::clearCache(dir.path());
+            ArticulatedModel::Specification spec;
+            spec.filename = dir.file("m.obj");
+            auto model = ArticulatedModel::create(spec, "m");
+            ASSERT_EQ(model->meshArray().size(), 1u) << model->loadError();
+            ASSERT_TRUE(model->meshArray()[0]->material);
+            EXPECT_EQ(model->meshArray()[0]->material->specification().lambertianConstant, Color4(0, 1, 0, 1));
+        }
     }
 }
 
@@ -286,61 +291,102 @@ TEST(ModelFileLoad, FacesOfTooManyCornersAreRefused) {
     }
 }
 
-// Assimp keeps about 37 KB a material (20000 took 741 MB): material files
-// naming more than maxMaterials are refused before Assimp reads them.
-TEST(ModelFileLoad, MaterialFilesOfTooManyMaterialsAreRefused) {
-    const auto materials = [](unsigned count) {
+// Assimp keeps about 37 KB a material (20000 took 741 MB), one for each
+// "newmtl" of the material files and each name "usemtl" gives that they do
+// not hold (100000 such names took 3.56 GB): a model of more than
+// maxMaterials is refused before Assimp keeps them. A name counts once
+// however often it is used.
+TEST(ModelFileLoad, ModelsOfTooManyMaterialsAreRefused) {
+    const auto uses = [](unsigned lines, unsigned names) {
+        std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+        for (unsigned i = 0; i < lines; ++i) obj += format("usemtl m%u\n", i % names);
+        return obj + "f 1 2 3\n";
+    };
+    const auto defines = [](unsigned from, unsigned count, const char* eol = "\n") {
         std::string mtl;
-        for (unsigned i = 0; i < count; ++i) mtl += format("newmtl m%u\nKd 0.5 0.5 0.5\n", i);
+        for (unsigned i = from; i < from + count; ++i) mtl += format("newmtl m%u%sKd 0.5 0.5 0.5%s", i, eol, eol);
         return mtl;
     };
+    const std::string usesOne = "mtllib m.mtl\n" + uses(1, 1);
     const unsigned most = ArticulatedModel::maxMaterials;
     struct Case {
-        unsigned materials;
-        std::string error;
+        const char* what;
+        std::string obj, mtl, error;
+        // Refused before Assimp keeps any: not when the names of the model
+        // and of its material file together are too many, as Assimp has read
+        // the model's by the time the material file opens.
+        bool unkept;
     } cases[] = {
-        {20000, "The model's material files hold 20000 materials; models of at most 5000 materials are read."},
-        {most + 1,
-         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1)},
-        {most, ""},
+        {"20000 defined", usesOne, defines(0, 20000),
+         "The model's material files hold 20000 materials; models of at most 5000 materials are read.", true},
+        {"one too many defined", usesOne, defines(0, most + 1),
+         format("The model's material files hold %u materials; models of at most 5000 materials are read.", most + 1),
+         true},
+        {"as many defined as read", usesOne, defines(0, most), "", false},
+        // Assimp's material reader ends lines at CR too.
+        {"defined on lines ended by CR", usesOne, defines(0, 20000, "\r"),
+         "The model's material files hold 20000 materials; models of at most 5000 materials are read.", true},
+        {"100000 undefined names", uses(100000, 100000), "",
+         "The model names 100000 materials; models of at most 5000 materials are read.", true},
+        {"one too many undefined names", uses(most + 1, most + 1), "",
+         format("The model names %u materials; models of at most 5000 materials are read.", most + 1), true},
+        {"names both defined and used", "mtllib m.mtl\n" + uses(most, most), defines(0, most), "", false},
+        {"defined and undefined names together", "mtllib m.mtl\n" + uses(3000, 3000), defines(3000, 3000),
+         "The model names 6000 materials; models of at most 5000 materials are read.", false},
+        {"3 names used 100000 times", uses(100000, 3), "", "", false},
+        {"a name written with spaces around it", uses(most, most) + "usemtl  m0 \t\n", "", "", false},
     };
     TempDir dir;
-    writeText(dir.file("many.obj"), "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl m0\nf 1 2 3\n");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.materials);
-        writeText(dir.file("many.mtl"), materials(c.materials));
+        SCOPED_TRACE(c.what);
+        writeText(dir.file("m.obj"), c.obj);
+        writeText(dir.file("m.mtl"), c.mtl);
+        quilltest::HangGuard guard("refusing a model of many materials", std::chrono::seconds(30));
         CerrCapture capture;
         PeakMemory peak;
         ArticulatedModel::Specification spec;
-        spec.filename = dir.file("many.obj");
-        auto model = ArticulatedModel::create(spec, "many");
+        spec.filename = dir.file("m.obj");
+        auto model = ArticulatedModel::create(spec, "materials");
         EXPECT_EQ(model->loadError(), c.error);
         EXPECT_EQ(triangleCount(*model), c.error.empty() ? 1 : 0);
-        if (!c.error.empty() && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
+        if (c.unkept && !sanitizedHeap()) EXPECT_LT(peak.grownBy(), uint64_t(64) << 20);
     }
 }
 
 // Assimp looks each object up among those before it (100000 objects took
 // 42 s): a model of more than maxObjects is refused before Assimp reads it.
+// Its reader ends lines at CR as well as LF, and a group starts an object
+// as "o" does.
 TEST(ModelFileLoad, ModelsOfTooManyObjectsAreRefused) {
-    const auto objects = [](unsigned count) {
+    const auto objects = [](unsigned count, const char* eol, bool groups) {
         std::string obj;
-        for (unsigned i = 0; i < count; ++i)
-            obj += format("o piece%u\nv %u 0 0\nv %u 1 0\nv %u 0 1\nf -3 -2 -1\n", i, i, i, i);
+        for (unsigned i = 0; i < count; ++i) {
+            const char* keyword = groups && i % 2 ? "g" : "o";
+            obj += format("%s piece%u%sv %u 0 0%sv %u 1 0%sv %u 0 1%sf -3 -2 -1%s", keyword, i, eol, i, eol, i, eol, i,
+                          eol, eol);
+        }
         return obj;
     };
     const unsigned most = ArticulatedModel::maxObjects;
     struct Case {
-        unsigned objects;
-        std::string error;
+        const char* what;
+        std::string obj, error;
     } cases[] = {
-        {100000, "The model holds 100000 objects; models of at most 50000 objects are read."},
-        {most + 1, format("The model holds %u objects; models of at most 50000 objects are read.", most + 1)},
+        {"100000 objects", objects(100000, "\n", false),
+         "The model holds 100000 objects; models of at most 50000 objects are read."},
+        {"one too many", objects(most + 1, "\n", false),
+         format("The model holds %u objects; models of at most 50000 objects are read.", most + 1)},
+        {"lines ended by CR", objects(100000, "\r", false),
+         "The model holds 100000 objects; models of at most 50000 objects are read."},
+        {"lines ended by CR LF", objects(100000, "\r\n", false),
+         "The model holds 100000 objects; models of at most 50000 objects are read."},
+        {"50000 groups and 50000 objects", objects(100000, "\n", true),
+         "The model holds 100000 objects; models of at most 50000 objects are read."},
     };
     TempDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.objects);
-        writeText(dir.file("objects.obj"), objects(c.objects));
+        SCOPED_TRACE(c.what);
+        writeText(dir.file("objects.obj"), c.obj);
         quilltest::HangGuard guard("refusing a model of many objects", std::chrono::seconds(30));
         CerrCapture capture;
         ArticulatedModel::Specification spec;
