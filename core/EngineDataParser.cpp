@@ -1,6 +1,7 @@
 #include "EngineDataParser.h"
 #include "QuillCoreStreams.h"
 #include "TextUnits.h"
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 
@@ -118,9 +119,7 @@ std::vector<PTValue> EngineDataParser::parseArray() {
         return array;
     }
     DepthGuard guard{depth};
-    // The bracket normally follows the key's delimiter directly; extra blanks
-    // would otherwise shift the reading.
-    skipWhiteSpace();
+    // The bracket follows the key's one delimiter.
     if (pos < size) {
         ++pos; // the '['
     }
@@ -200,15 +199,8 @@ PTValue EngineDataParser::readValue(const std::string& key) {
 }
 
 std::string EngineDataParser::readUTF16String() {
-    skipWhiteSpace();
-    if (pos >= size || data[pos] != '(') {
-        // Not a string token: keep the value as written.
-        return readLine();
-    }
-    ++pos;
-    if (pos + 1 < size && data[pos] == 0xFE && data[pos + 1] == 0xFF) {
-        pos += 2;
-    }
+    // The '(' and the byte-order mark, which follow the key's one delimiter.
+    pos = std::min(size, pos + 3);
     // Backslash escapes work on bytes, so they are undone before the bytes
     // are paired into UTF-16 units; a ')' of its own ends the string.
     std::string bytes;

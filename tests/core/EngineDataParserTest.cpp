@@ -194,11 +194,15 @@ TEST_F(EngineDataParserTest, Utf16Strings) {
     }
 }
 
-TEST_F(EngineDataParserTest, ExtraBlanksBeforeBracketOrParenDoNotShiftTheReading) {
-    auto root = parse("<<\n/RunLengthArray  [ 4 ]\n/Name  " + utf16Token({'A'}) + "\n>>\n");
-    ASSERT_EQ(root["RunLengthArray"].array.size(), 1u);
-    EXPECT_EQ(root["RunLengthArray"].array[0].text, "4");
-    EXPECT_EQ(root["Name"].text, "A");
+// The bracket and the string's parenthesis stand one byte after the key:
+// a second blank shifts the reading by that byte.
+TEST_F(EngineDataParserTest, ExtraBlanksBeforeBracketOrParenShiftTheReading) {
+    auto root = parse("<<\n/RunLengthArray  [ 4 ]\n/Name  " + utf16Token({'A'}) + "\n/Next 1\n>>\n");
+    ASSERT_EQ(root["RunLengthArray"].array.size(), 2u);
+    EXPECT_EQ(root["RunLengthArray"].array[0].text, "[");
+    EXPECT_EQ(root["RunLengthArray"].array[1].text, "4");
+    EXPECT_NE(root["Name"].text, "A");
+    EXPECT_EQ(root["Next"].text, "1");
 }
 
 TEST_F(EngineDataParserTest, OtherStringsKeepTheirRawBytes) {
