@@ -575,11 +575,14 @@ bool Canvas::streamIn(G3D::BinaryInput& in, std::string& error) {
 
 bool Canvas::streamInBody(G3D::BinaryInput& in, std::string& error) {
     const uint32_t version = uint32_t(in.readInt32());
-    d->width = in.readInt32();
-    d->height = in.readInt32();
+    const int32_t width = in.readInt32();
+    const int32_t height = in.readInt32();
     // A size beyond the largest canvas (or below 0) is damage, and
-    // flattening would try to fill it.
-    if (d->width < 0 || d->height < 0 || d->width > maxSide || d->height > maxSide) throw "Canvas size is out of range";
+    // flattening would try to fill it. It is checked before it is kept: a
+    // failed read leaves its canvas in the panel.
+    if (width < 0 || height < 0 || width > maxSide || height > maxSide) throw "Canvas size is out of range";
+    d->width = width;
+    d->height = height;
     d->currentLayerUuid = in.readString();
     d->selectedLayers.clear();
     if (version >= 3) {

@@ -38,10 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const bool canvas = panel.loadCanvas(error);
-    // A failed load never leaves a canvas behind, nor a pending load.
-    if (canvas != (panel.canvas() != nullptr) || panel.canvasLoading()) std::abort();
+    // A failed load is never taken for loaded nor left pending. It may keep
+    // its partly read canvas, but never a size the read refused.
+    if (canvas != panel.canvasLoaded() || canvas == panel.canvasLoadFailed() || panel.canvasLoading()) std::abort();
+    if (const Canvas* kept = panel.canvas()) {
+        if (kept->width() < 0 || kept->height() < 0 || kept->width() > Canvas::maxSide ||
+            kept->height() > Canvas::maxSide)
+            std::abort();
+    }
     const bool stage = panel.loadStage(error);
-    if (stage != (panel.stage() != nullptr) || panel.stageLoading()) std::abort();
+    // The same for the stage, which a file without a stage section loads as
+    // an empty one.
+    if (stage != panel.stageLoaded() || panel.stageLoading()) std::abort();
     if (!canvas || !stage) {
         if (error.empty()) std::abort();
         return 0;

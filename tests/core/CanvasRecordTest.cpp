@@ -239,13 +239,18 @@ TEST(CanvasRecord, TruncatedRecordsFailWithTheStreamsReason) {
         EXPECT_EQ(error.rfind("earlier\nCanvas could not load \"", 0), 0u) << cut;
         EXPECT_EQ(error.substr(error.size() - 3), "\".\n");
     }
-    // A size no tile key can reach is damage, not a picture to fill.
-    for (int32_t side : {-1, 32768 * 128 + 1}) {
+    // A size no tile key can reach is damage, not a picture to fill; the
+    // partly read canvas the panel keeps never takes it.
+    const int32_t sizes[][2] = {{-1, 8}, {32768 * 128 + 1, 8}, {8, -1}, {8, 32768 * 128 + 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
         Bytes bad;
-        bad.u32(4).i32(side).i32(8).str("").i32(0).i32(0).str("");
+        bad.u32(4).i32(size[0]).i32(size[1]).str("").i32(0).i32(0).str("");
         std::string sizeError;
-        readCanvas(bad.b, &sizeError, false);
+        const auto kept = readCanvas(bad.b, &sizeError, false);
         EXPECT_EQ(sizeError, "Canvas could not load \"Canvas size is out of range\".\n");
+        EXPECT_EQ(kept->width(), 0);
+        EXPECT_EQ(kept->height(), 0);
     }
 
     // Counts far above the data fail the same way instead of allocating.

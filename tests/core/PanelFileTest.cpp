@@ -617,6 +617,13 @@ TEST_F(PanelFileTest, SectionsWithWrongVersionOrEndMark) {
     badMark[badMark.size() - 2] = '?';
     std::vector<uint8_t> newerStage = stageContent;
     newerStage[0] = 201;
+    // Width and height far beyond the largest canvas, as a damaged file
+    // found by fuzzing holds them.
+    std::vector<uint8_t> hugeRecord = record;
+    putU32(hugeRecord, 4, 1701314560u);
+    putU32(hugeRecord, 8, 7302252u);
+    // A stage record that ends among its cameras.
+    const std::vector<uint8_t> cutStage(stageContent.begin(), stageContent.begin() + long(stageContent.size() / 2));
     const std::vector<Case> cases = {
         {"canvas version 201", canvasSection(201, record), compressedBlock(stageContent),
          "Panel File version not supported by this version of Quillmere.\n", true},
@@ -632,6 +639,10 @@ TEST_F(PanelFileTest, SectionsWithWrongVersionOrEndMark) {
          "Panel File Stage is corrupt, restore from your most recent backup.\n", false},
         {"stage version 201", canvasSection(200, record), compressedBlock(newerStage),
          "Panel File version not supported by this version of Quillmere.\n", false},
+        {"canvas size out of range", canvasSection(200, hugeRecord), compressedBlock(stageContent),
+         "Canvas could not load \"Canvas size is out of range\".\n", true},
+        {"stage cut among its cameras", canvasSection(200, record), compressedBlock(cutStage),
+         "Stage could not load \"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -659,6 +670,13 @@ TEST_F(PanelFileTest, SectionsWithWrongVersionOrEndMark) {
             EXPECT_FALSE(p.canvasLoading());
             EXPECT_FALSE(p.canvasLoaded());
             EXPECT_EQ(p.canvas() != nullptr, !newer);
+            // What is kept never holds a size the read refused.
+            if (const Canvas* kept = p.canvas()) {
+                EXPECT_GE(kept->width(), 0);
+                EXPECT_GE(kept->height(), 0);
+                EXPECT_LE(kept->width(), Canvas::maxSide);
+                EXPECT_LE(kept->height(), Canvas::maxSide);
+            }
             // Not handed out as loaded, and a later call tries again.
             EXPECT_EQ(p.canvas(true), nullptr);
             std::string again;

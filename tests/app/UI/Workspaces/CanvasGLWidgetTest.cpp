@@ -7,7 +7,10 @@
 #include "BrushPreset.h"
 #include "CanvasPreferences.h"
 #include "DrawGLCanvas.h"
+#include "G3D/BinaryOutput.h"
 #include "G3D/System.h"
+#include "PeakMemory.h"
+#include "ProjectPanelManager.h"
 #include "SimpleImage.h"
 #include "UI/LayoutAudit.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include "UI/QApplicationUIServices.h"
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include "QuillTestPaths.h"
@@ -1100,4 +1104,121 @@ TEST_F(DamagedCanvasViewTest, ACanvasThatCouldNotBeReadSaysOnTheViewThatItCannot
     shot = screenshot();
     EXPECT_TRUE(view->canvasNote().isEmpty());
     EXPECT_EQ(noteColoured(shot), 0) << "the note stays on a canvas that can be edited";
+}
+
+namespace {
+
+template <class T>
+T valueIn(const std::string& file, size_t at) {
+    T v = 0;
+    std::memcpy(&v, file.data() + at, sizeof v);
+    return v;
+}
+uint32_t u32In(const std::string& file, size_t at) { return valueIn<uint32_t>(file, at); }
+
+// A canvas section holding `canvas`'s record with its width and height
+// replaced, as a damaged file holds them: compressed, version and end mark.
+std::string canvasSectionOfSize(const Canvas& canvas, int32_t width, int32_t height, bool legacyTexts) {
+    G3D::BinaryOutput s;
+    s.writeUInt16(legacyTexts ? 1 : uint16_t(Panel::canvasVersion));
+    if (legacyTexts)
+        for (const char* t : {"Old", "action", "dialogue", "camera", "notes"}) s.writeString(t);
+    const G3D::int64 record = s.position();
+    std::string error;
+    EXPECT_TRUE(canvas.streamOut(s, error)) << error;
+    const G3D::int64 end = s.position();
+    s.setPosition(record + 4);
+    s.writeInt32(width);
+    s.writeInt32(height);
+    s.setPosition(end);
+    s.writeString(" OK!");
+    s.compress(6);
+    return std::string(reinterpret_cast<const char*>(s.getCArray()), size_t(s.size()));
+}
+
+} // namespace
+
+// A project whose panel file holds a canvas far beyond the largest one
+// opens: the view shows the panel's stored preview and says the canvas
+// cannot be edited, and nothing is made or fitted at the refused size.
+// Either the panel's canvas is read when it is shown, or at once, while the
+// project opens, as for a file of the first layout.
+TEST_F(DamagedCanvasViewTest, APanelWhoseCanvasSizeIsRefusedOpensAsACanvasThatCannotBeEdited) {
+    const QString note = QString::fromUtf8(QCanvasGLWidget::uneditableCanvasNote);
+    ASSERT_TRUE(workspace->saveAll(false, false));
+    const std::string projectPath = app.project()->currentFilePath();
+    const std::string panelPath = panel->currentFilePath();
+    std::string saved;
+    {
+        std::ifstream in(panelPath, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(saved.size(), 1024u);
+    const uint32_t previewSize = u32In(saved, 54), panelDataSize = u32In(saved, 58);
+    const size_t canvasAt = 1024 + previewSize + panelDataSize, canvasEnd = canvasAt + u32In(saved, 62);
+    constexpr int32_t hugeWidth = 1701314560, hugeHeight = 7302252;
+
+    // The same file with the refused canvas size.
+    std::string current = saved;
+    const std::string section = canvasSectionOfSize(*canvas, hugeWidth, hugeHeight, false);
+    current.replace(canvasAt, canvasEnd - canvasAt, section);
+    const uint32_t sectionSize = uint32_t(section.size());
+    current.replace(62, 4, reinterpret_cast<const char*>(&sectionSize), 4);
+    // The first layout: no panel data, texts in the canvas section, which
+    // opening the project reads at once.
+    std::string first;
+    {
+        G3D::BinaryOutput h;
+        h.writeString("QMN-001 ");
+        h.writeUInt16(1);
+        h.writeString(panel->uuid());
+        h.writeUInt16(valueIn<uint16_t>(saved, 50));
+        h.writeUInt16(valueIn<uint16_t>(saved, 52));
+        h.writeUInt32(previewSize);
+        const std::string legacy = canvasSectionOfSize(*canvas, hugeWidth, hugeHeight, true);
+        h.writeUInt32(uint32_t(legacy.size()));
+        h.setLength(1024);
+        h.setPosition(1024);
+        first.assign(reinterpret_cast<const char*>(h.getCArray()), size_t(h.size()));
+        first += saved.substr(1024, previewSize) + legacy;
+    }
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    panel.reset();
+    canvas = nullptr;
+
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        int splitMode; // 1 reads the shown canvas, 0 shows stored previews only
+    } cases[] = {{"current layout", current, 1}, {"first layout", first, 1}, {"first layout, previews", first, 0}};
+    for (const auto& [what, bytes, splitMode] : cases) {
+        SCOPED_TRACE(what);
+        view->setSplitMode(splitMode);
+        std::ofstream(panelPath, std::ios::binary | std::ios::trunc) << bytes;
+        settings()->setFitView(true);
+        PeakMemory memory;
+        ASSERT_TRUE(workspace->openProject(projectPath, true));
+        std::shared_ptr<Panel> opened = workspace->panel();
+        ASSERT_TRUE(opened);
+        app.projectPanelManager()->waitForLoads();
+        workspace->setCanvasLoadingTimer();
+        screenshot();
+        EXPECT_TRUE(opened->canvasLoadFailed());
+        EXPECT_EQ(view->canvasNote(), note);
+        if (const Canvas* kept = opened->canvas()) {
+            EXPECT_LE(kept->width(), Canvas::maxSide);
+            EXPECT_LE(kept->height(), Canvas::maxSide);
+        }
+        // Fitted to the panel's own picture, not to a canvas of the refused size.
+        EXPECT_FLOAT_EQ(settings()->zoom(),
+                        settings()->fitZoom(int(opened->canvasWidth()), int(opened->canvasHeight())));
+        EXPECT_GT(settings()->zoom(), 0.0f);
+        // Nothing is made at the refused size, not even in part.
+        if (!sanitizedHeap()) EXPECT_LT(memory.grownBy(), uint64_t(512) << 20);
+        // The upgrade of the first layout is not saved over the damaged file
+        // (its check reads the canvas again): closed without it.
+        opened->setChangedSinceSave(false);
+        app.project()->setChangedSinceSave(false);
+        ASSERT_TRUE(workspace->closeProject(false, false));
+    }
 }
