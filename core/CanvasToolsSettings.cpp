@@ -160,7 +160,7 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
     d->eraseBrush = erase;
 
     // Numbers the field's type cannot hold keep the default.
-    forEachStoredSetting(*d, [&](const char* key, auto& field, auto stored) {
+    forEachStoredSetting(*d, [&](const char* key, auto& field, [[maybe_unused]] auto stored) {
         using T = std::remove_reference_t<decltype(field)>;
         const std::string path = group + key;
         if constexpr (std::is_same_v<T, bool>) {
@@ -173,10 +173,9 @@ void CanvasToolsSettings::loadFrom(const ToolSettingsStore& store, const std::st
                 if (std::fabs(x) <= double(std::numeric_limits<float>::max())) field = float(x);
             }
         } else if constexpr (std::is_enum_v<T>) {
-            // A stored number outside the enumeration keeps the default: tools
-            // and option pages index by these.
-            const int n = store.intValue(path, int(field));
-            if (n >= 0 && n <= int(stored)) field = T(n);
+            // Kept as stored, inside the enumeration or not: what reads a
+            // mode treats one it does not know as none of its own.
+            field = T(store.intValue(path, int(field)));
         } else if (stored == Stored::IntReadAsDouble) {
             const double x = store.doubleValue(path, double(field));
             if (x > -2147483649.0 && x < 2147483648.0) field = int(x);

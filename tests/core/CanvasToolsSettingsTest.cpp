@@ -205,9 +205,9 @@ TEST(CanvasToolsSettings, PersistsPerWorkspaceWithTheStoredTypes) {
     EXPECT_EQ(paint->radius(), 42.0f);
 }
 
-// Stored numbers the fields cannot hold: modes outside their enumeration,
-// ranges beyond int, tolerances beyond float. Each keeps its default.
-TEST(CanvasToolsSettings, StoredNumbersOutsideTheirTypeKeepTheDefault) {
+// Modes outside their enumeration are kept as stored; numbers the fields
+// cannot hold (ranges beyond int, tolerances beyond float) keep the default.
+TEST(CanvasToolsSettings, StoredModesStayAsStoredAndNumbersOutsideTheirTypeKeepTheDefault) {
     LogCapture log;
     FakeStore store;
     const std::string g = "UI/W/ToolSettings/CanvasTools/";
@@ -222,9 +222,9 @@ TEST(CanvasToolsSettings, StoredNumbersOutsideTheirTypeKeepTheDefault) {
 
     StoredCanvasToolsSettings s(store);
     s.load("W");
-    EXPECT_EQ(s.currentTool(), CanvasToolMode::Paint);
-    EXPECT_EQ(s.handMode(), CanvasToolHandMode::Pan);
-    EXPECT_EQ(s.fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(int(s.currentTool()), 16);
+    EXPECT_EQ(int(s.handMode()), -1);
+    EXPECT_EQ(int(s.fillMode()), 3);
     EXPECT_EQ(s.paintBrushMode(), CanvasToolBrushMode::Circle);
     EXPECT_EQ(s.paintBucketFillRangeX(), 1000);
     EXPECT_EQ(s.magicWandFillRangeY(), 1000);
