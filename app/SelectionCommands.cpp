@@ -46,7 +46,6 @@ void InverseSelectionCommand::exec() {
         canvas->setQuickMaskLayer(inverted);
     } else if (canvas->selectionMode() == CanvasSelectionMode::None) {
         const int left = int(rect.x0()), top = int(rect.y0()), right = int(rect.x1()), bottom = int(rect.y1());
-        previousTiles.capture(*mask, rectTileKeys(left, top, right, bottom));
         mask->fillColorLayer(left, top, right, bottom, 255, 0, 0, 255);
         canvas->setSelectionMode(kActive);
     }
@@ -63,7 +62,8 @@ void InverseSelectionCommand::undo() {
         canvas->setQuickMaskLayer(previousMask);
         previousMask.reset();
     } else if (mask) {
-        previousTiles.giveBack(*mask);
+        // With no selection in force before, undo leaves none.
+        mask->clearLayer();
     }
     setChangedSinceSave();
     updateCanvas();
@@ -111,7 +111,12 @@ void DeselectSelectionCommand::undo() {
     std::shared_ptr<Layer> mask = canvas ? canvas->getQuickMaskLayer() : nullptr;
     if (!mask) return;
     canvas->setSelectionMode(CanvasSelectionMode(previousSelectionMode));
-    previousMask.giveBack(*mask);
+    if (previousSelectionMode == int(kActive)) {
+        previousMask.giveBack(*mask);
+    } else {
+        previousMask.clear();
+        mask->clearLayer();
+    }
     setChangedSinceSave();
     updateCanvas();
 }
@@ -131,6 +136,11 @@ ShapeSelectionCommand::~ShapeSelectionCommand() = default;
 
 void ShapeSelectionCommand::keep(Canvas& canvas) {
     std::shared_ptr<Layer> mask = canvas.getQuickMaskLayer();
+    // Over no selection in force undo only empties the mask.
+    if (previousSelectionMode != int(kActive)) {
+        previousTiles.clear();
+        return;
+    }
     if (degenerate || combineMode == int(SelectionCombineMode::Replace)) {
         // The mask is emptied first: its tiles are taken, not copied.
         previousTiles.takeAll(*mask);
@@ -150,7 +160,7 @@ void ShapeSelectionCommand::exec() {
     previousSelectionMode = int(canvas->selectionMode());
     keep(*canvas);
     fillSelection(*canvas);
-    previousTiles.coverNewKeys(*mask);
+    if (previousTiles.captured()) previousTiles.coverNewKeys(*mask);
     setChangedSinceSave();
     updateCanvas();
 }
@@ -167,7 +177,7 @@ void ShapeSelectionCommand::redo() {
     if (!mask) return;
     keep(*canvas);
     fillSelection(*canvas);
-    previousTiles.coverNewKeys(*mask);
+    if (previousTiles.captured()) previousTiles.coverNewKeys(*mask);
     setChangedSinceSave();
     updateCanvas();
 }
@@ -183,7 +193,10 @@ void ShapeSelectionCommand::undo() {
     std::shared_ptr<Layer> mask = canvas ? canvas->getQuickMaskLayer() : nullptr;
     if (!mask) return;
     canvas->setSelectionMode(CanvasSelectionMode(previousSelectionMode));
-    previousTiles.giveBack(*mask);
+    if (previousSelectionMode == int(kActive))
+        previousTiles.giveBack(*mask);
+    else
+        mask->clearLayer();
     setChangedSinceSave();
     updateCanvas();
 }

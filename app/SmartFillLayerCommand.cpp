@@ -22,25 +22,6 @@ std::shared_ptr<SimpleImage> blank(const SimpleImage& like) {
     return image;
 }
 
-// One step of softening at the matte's rim: half the pixel and an eighth of
-// each direct neighbour (a missing one counts as the pixel), summed before
-// the one rounding. Divided term by term, a solid 255 would come out as 251
-// and the matte would never be opaque.
-void softenRim(SimpleImage& grey) {
-    if (!grey.data || grey.width <= 0 || grey.height <= 0) return;
-    const int w = grey.width, h = grey.height;
-    const SimpleImage source(grey);
-    const unsigned char* d = source.data;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            const unsigned c = d[i];
-            const unsigned up = y > 0 ? d[i - w] : c, down = y < h - 1 ? d[i + w] : c;
-            const unsigned left = x > 0 ? d[i - 1] : c, right = x < w - 1 ? d[i + 1] : c;
-            grey.data[i] = (unsigned char)((4 * c + up + down + left + right + 4) / 8);
-        }
-}
-
 } // namespace
 
 SmartFillLayerCommand::SmartFillLayerCommand(const std::string& panelUuid, const std::string& layerUuid,
@@ -158,7 +139,7 @@ std::shared_ptr<Layer> SmartFillLayerCommand::matte(const Layer& source, int W, 
     region->fastBinaryDilateFilter(1);
     region->binaryToGrey();
     if (!hasPoint) region->fastGreyInvert(); // the outside was flooded: the matte is the rest
-    softenRim(*region);
+    region->fastGreyAntiAliasFilter();
     region->greyToRgba(colourByte(colour.r), colourByte(colour.g), colourByte(colour.b));
 
     auto layer = std::make_shared<Layer>(*region, label);

@@ -52,11 +52,9 @@ GLSamplerObject::GLSamplerObject(const Sampler& s) : m_sampler(s) {
     m_glSamplerID = names.pop();
 
     const GLuint id = m_glSamplerID;
-    // IGNORE and ERROR have no GL mode; GL would refuse the call with an
-    // error and keep the old mode, so the call is left out.
-    const auto wrap = [id](GLenum parameter, WrapMode m) {
-        if (const GLint v = glWrap(m)) glSamplerParameteri(id, parameter, v);
-    };
+    // IGNORE and ERROR have no GL mode: GL refuses their 0 with an error
+    // and keeps the mode the name had.
+    const auto wrap = [id](GLenum parameter, WrapMode m) { glSamplerParameteri(id, parameter, glWrap(m)); };
     wrap(GL_TEXTURE_WRAP_S, s.xWrapMode);
     wrap(GL_TEXTURE_WRAP_T, s.yWrapMode);
     wrap(GL_TEXTURE_WRAP_R, s.yWrapMode);

@@ -166,6 +166,28 @@ TEST(OpacityFillLayerCommandTest, RecoloursKeepingAlpha) {
     }
 }
 
+// An imported layer's fill opacity is no part of its pixels: recolouring the
+// area around a point keeps it, and keeps the layer's other properties.
+TEST(OpacityFillLayerCommandTest, RecolouringAroundAPointKeepsTheLayersFillOpacity) {
+    CommandFixture f;
+    std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
+    target->setFillOpacity(0.5f);
+    target->setOpacity(0.75f);
+    target->setBlendType(LayerBlendType(4));
+    f.workspace.runCommand(
+        std::make_shared<OpacityFillLayerCommand>(f.uuid("A"), target->uuid(), kBlue, 0, G3D::Vector2(5.5f, 5.5f)), "");
+    std::shared_ptr<Layer> after = f.canvas("A").getLayer(target->uuid());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(pixel(*after, 5, 5), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(after->fillOpacity(), 0.5f);
+    EXPECT_EQ(after->opacity(), 0.75f);
+    EXPECT_EQ(after->blendType(), LayerBlendType(4));
+    f.workspace.undoCommand();
+    after = f.canvas("A").getLayer(target->uuid());
+    EXPECT_EQ(pixel(*after, 5, 5), kPatch);
+    EXPECT_EQ(after->fillOpacity(), 0.5f);
+}
+
 TEST(OpacityFillLayerCommandTest, APointOffTheLayerChangesNoPixelsAndGivesAnEmptySelection) {
     CommandFixture f;
     Canvas& canvas = f.canvas("A");

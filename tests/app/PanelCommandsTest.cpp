@@ -12,6 +12,7 @@
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
 #include "Stage.h"
+#include "WriteFailures.h"
 #include "StageEntry.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
@@ -280,6 +281,29 @@ TEST(PanelCommands, RemovalIsUndoableOnlyWhileItsWasteFilesRemain) {
     f.workspace.redoCommand();
     f.project().panelWasteBin()->wastePanels().clear();
     EXPECT_FALSE(command->isUndoable());
+}
+
+// An undo that could not bring the panels back keeps their waste-bin
+// entries: a later undo brings them back instead of reporting success with
+// nothing restored.
+TEST(PanelCommands, AFailedUndoOfARemovalKeepsItsEntriesForTheNextUndo) {
+    PanelProject f(6);
+    const PanelListing before = f.shown();
+    auto command = std::make_shared<RemovePanelsCommand>(std::vector<std::string>{f.uuid(1), f.uuid(3)}, false);
+    f.workspace.runCommand(command, "");
+    ASSERT_EQ(command->wasteUuids().size(), 2u);
+    {
+        FullDisk full;
+        f.workspace.undoCommand();
+    }
+    ASSERT_FALSE(command->undoSucceeded());
+    EXPECT_EQ(f.project().panelCount(), 4u);
+    EXPECT_EQ(command->wasteUuids().size(), 2u) << "the entries are still the command's";
+    f.workspace.redoCommand();
+    f.workspace.undoCommand();
+    EXPECT_TRUE(command->undoSucceeded());
+    EXPECT_EQ(f.shown(), before);
+    EXPECT_TRUE(f.folderMatches());
 }
 
 TEST(PanelCommands, PanelsRemovedOneAfterAnotherComeBackInTheirOrder) {

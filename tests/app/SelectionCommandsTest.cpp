@@ -7,6 +7,7 @@
 #include "PixelTestSupport.h"
 #include "SelectionCommands.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace commandtest;
 using namespace pixeltest;
@@ -249,6 +250,51 @@ TEST(SelectionCommandsTest, DeselectKeepsTheMasksTilesWithoutCopyingThem) {
         none.f.workspace, [&] { return std::make_shared<DeselectSelectionCommand>(none.f.uuid("A")); },
         none.f.canvasState("A"), Expect::NoChange);
     EXPECT_EQ(none.canvas.selectionMode(), CanvasSelectionMode::None);
+}
+
+// With no selection in force before a command, its undo leaves no selection
+// and an empty mask, whatever pixels the mask held.
+TEST(SelectionCommandsTest, UndoOverNoSelectionInForceEmptiesTheMask) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Command>(Masked&)> make;
+    };
+    const Case cases[] = {
+        {"replace",
+         [](Masked& m) {
+             return m.rect({20, 10}, {40, 30}, kReplace);
+         }},
+        {"add",
+         [](Masked& m) {
+             return m.rect({20, 10}, {40, 30}, kAdd);
+         }},
+        {"subtract",
+         [](Masked& m) {
+             return m.rect({0, 0}, {8, 8}, kSubtract);
+         }},
+        {"lasso",
+         [](Masked& m) {
+             return m.lasso({{20, 10}, {40, 10}, {40, 30}, {20, 30}}, kAdd);
+         }},
+        {"inverse",
+         [](Masked& m) {
+             return std::make_shared<InverseSelectionCommand>(m.f.uuid("A"), G3D::Rect2D::xyxy(20, 10, 40, 30));
+         }},
+        {"deselect", [](Masked& m) { return std::make_shared<DeselectSelectionCommand>(m.f.uuid("A")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Masked m;
+        // Pixels in the mask with no selection in force.
+        paint(*m.mask, 2, 2, 6, 6, {255, 0, 0, 255});
+        m.mask->generateBoundingBox();
+        ASSERT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::None);
+        m.f.workspace.runCommand(c.make(m), "");
+        m.f.workspace.undoCommand();
+        m.mask = m.canvas.getQuickMaskLayer();
+        EXPECT_EQ(m.canvas.selectionMode(), CanvasSelectionMode::None);
+        EXPECT_EQ(countAlpha(*m.mask, 0, 0, 64, 48, true), 0);
+    }
 }
 
 TEST(SelectionCommandsTest, LassoUndoAndRedoLeaveAnUnloadedCanvasAlone) {

@@ -192,8 +192,11 @@ TEST_F(Samplers, SettingsBecomeSamplerParameters) {
     auto b = GLSamplerObject::create(biased);
     const GLuint name = b->glSamplerID();
     b.reset();
+    while (glGetError() != GL_NO_ERROR) {}
     auto plain = GLSamplerObject::create(Sampler(WrapMode::IGNORE, InterpolateMode::NEAREST_NO_MIPMAP));
     ASSERT_EQ(plain->glSamplerID(), name);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM)) << "GL is asked for the mode IGNORE stands for, and refuses it";
+    while (glGetError() != GL_NO_ERROR) {}
     GLfloat bias = -1, minLod = -1;
     glGetSamplerParameterfv(name, GL_TEXTURE_LOD_BIAS, &bias);
     glGetSamplerParameterfv(name, GL_TEXTURE_MIN_LOD, &minLod);

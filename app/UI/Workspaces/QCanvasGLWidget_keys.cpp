@@ -324,12 +324,17 @@ void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
     toolKey.standardKey = textToolKey(event);
     toolKey.text = event->text().toStdString();
     toolKey.viewActive = isActive();
-    CanvasToolBase* tool = currentToolObject();
-    const bool used = tool && tool->key(toolKey);
-    // Only text typed into a text layer keeps the key from the shortcuts.
+    // The text tool and the arrow nudges take their keys before the
+    // shortcuts; the tools' other keys (Escape, Return) come after them.
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (used && tools && tools->currentTool() == CanvasToolMode::Text) return;
-
+    const bool text = tools && tools->currentTool() == CanvasToolMode::Text;
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (text || arrow) {
+        CanvasToolBase* tool = currentToolObject();
+        const bool used = tool && tool->key(toolKey);
+        // Only text typed into a text layer keeps the key from the shortcuts.
+        if (used && text) return;
+    }
     if (menuBar)
         for (int index : shortcutDispatchOrder) menuBar->activateShortcut(keys, index);
     const bool deleteKey = key == Qt::Key_Delete || key == Qt::Key_Backspace;
@@ -341,6 +346,8 @@ void QCanvasGLWidget::keyPressEvent(QKeyEvent* event) {
             ws->runCommand(new ClearLayerMaskedAreaCommand(panelUuid, uuids, nullptr, false), std::string());
         }
     }
+    if (!text && !arrow)
+        if (CanvasToolBase* tool = currentToolObject()) tool->key(toolKey);
     QWindow::keyPressEvent(event);
 }
 

@@ -209,6 +209,30 @@ TEST_F(CanvasViewKeysTest, KeysTheViewDoesNotUseTriggerTheCanvasShortcutsOfTheMe
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Fill);
 }
 
+// A shortcut given to Escape or Return runs before the tool takes the key:
+// it still finds the pending edit that the key then drops or applies.
+TEST_F(CanvasViewKeysTest, AShortcutOnEscapeOrReturnRunsBeforeTheToolFinishesItsEdit) {
+    QWorkspaceMenuBar* bar = workspace->menuBar();
+    ASSERT_TRUE(bar);
+    QAction* colour = bar->shortcutAction(14);
+    ASSERT_TRUE(colour);
+    std::vector<int> statesSeen;
+    QObject::connect(colour, &QAction::triggered, [&] { statesSeen.push_back(view->transformToolState()); });
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    hover(onView(70, 50));
+    for (int k : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(k);
+        colour->setShortcut(QKeySequence(k));
+        statesSeen.clear();
+        key(Qt::Key_Right);
+        ASSERT_EQ(view->transformToolState(), 1);
+        key(k);
+        EXPECT_EQ(statesSeen, (std::vector<int>{1})) << "the shortcut saw the edit still pending";
+        EXPECT_EQ(view->transformToolState(), 0) << "and the tool finished it after";
+    }
+    colour->setShortcut(QKeySequence());
+}
+
 // "[" and "]" step the radius of the brush the paint or eraser tool paints
 // with along the radius list; another tool, or a held button, steps nothing.
 TEST_F(CanvasViewKeysTest, BracketsStepTheRadiusOfTheCurrentBrushToolOnly) {
