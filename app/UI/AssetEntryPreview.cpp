@@ -186,9 +186,8 @@ void AssetEntryPreview::generateAssetPreview(const std::shared_ptr<AssetEntry>& 
         ClipMediaSource* media = ClipMediaSource::current();
         if (std::shared_ptr<ClipDataBase> clip = media ? media->createClipData(entry->path) : nullptr) {
             clip->loadClipInfo();
-            notSound = clip->isFailed() || clip->duration() <= 0;
-            duration = notSound ? 0 : clip->duration();
-            format = notSound ? std::string() : clip->codecName();
+            duration = clip->duration();
+            format = clip->codecName();
         }
         *out << "  Info: " << format << "  " << duration << " " << entry->path << std::endl;
     }

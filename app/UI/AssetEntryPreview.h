@@ -23,9 +23,6 @@ public:
     // Sound: microseconds and codec name as the clip media reports them.
     int64_t duration = 0;
     std::string format;
-    // The clip media could not read the file as sound (a picture renamed
-    // .mp3): there is no codec to name.
-    bool notSound = false;
     // 8-bit RGBA, opaque, already sized for devicePixelRatio; empty when no
     // thumbnail could be made.
     std::shared_ptr<SimpleImage> image;

@@ -129,7 +129,7 @@ std::string libraryText(const std::string& id, const std::string& outsideLabel) 
     return outsideLabel;
 }
 
-std::string typeText(AssetEntryType type, const std::string& extension, const std::string& codec, bool notSound) {
+std::string typeText(AssetEntryType type, const std::string& extension, const std::string& codec) {
     const std::string e = upper(extension);
     switch (type) {
         case AssetEntryType::Library: return "Library";
@@ -139,9 +139,7 @@ std::string typeText(AssetEntryType type, const std::string& extension, const st
         case AssetEntryType::LayeredImage: return e + " Layered Image";
         case AssetEntryType::Geometry:
             return (e == "ABC" ? std::string("Alembic") : e == "QME" ? std::string("Quillmere") : e) + " Geometry";
-        case AssetEntryType::Audio:
-            if (notSound) return "Not a sound file";
-            return codec.empty() ? std::string("Audio") : upper(codec) + " Audio";
+        case AssetEntryType::Audio: return codec.empty() ? std::string("Audio") : upper(codec) + " Audio";
         default: return "Unknown";
     }
 }

@@ -43,10 +43,8 @@ std::string durationText(int64_t microseconds);
 // "Local", "Primitive", "DAZ", else the label given for an outside library.
 std::string libraryText(const std::string& libraryId, const std::string& outsideLabel);
 // The information panel's kind: "JPEG Image", "PSD Layered Image",
-// "Alembic Geometry", "MP3 Audio" (codec given) ...; sound that the clip
-// media could not read says so rather than naming an unknown codec.
-std::string typeText(AssetEntryType type, const std::string& extension, const std::string& audioCodec,
-                     bool notSound = false);
+// "Alembic Geometry", "MP3 Audio" (codec given) ...
+std::string typeText(AssetEntryType type, const std::string& extension, const std::string& audioCodec);
 
 // The thumbnail's pixel size for a source picture, fitted into 180 x 100
 // logical pixels (never enlarged), at the device pixel ratio.

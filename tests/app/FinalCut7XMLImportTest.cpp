@@ -662,7 +662,8 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
             return Media::SkipAll;
         };
         importFinalCut7XMLAudio(w.workspace, prompts);
-        EXPECT_TRUE(asked.startsWith("Source Sound file \"")) << asked.toStdString();
+        // The box's words are the sequence import's, sound or not.
+        EXPECT_TRUE(asked.startsWith("Source Image file \"")) << asked.toStdString();
         EXPECT_EQ(p.tracks().size(), before + c.tracks) << c.what;
         const std::shared_ptr<Track> track = p.tracks().back();
         ASSERT_EQ(track->clips().size(), 1u) << c.what;

@@ -231,7 +231,7 @@ std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::d
 }
 
 bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips,
-                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts, bool sounds) {
+                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts) {
     auto found = [&](const FinalCut7XMLClip& c) { return !findFinalCut7XMLClipMedia(c, folders).empty(); };
     for (const auto& clip : clips) {
         if (!clip || mediaName(*clip).empty() || found(*clip)) continue;
@@ -242,8 +242,7 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
                 if (c && !mediaName(*c).empty() && !found(*c)) ++missing;
             const FinalCut7XMLPrompts::Media answer =
                 prompts.missingMedia
-                    ? prompts.missingMedia((sounds ? tr("Source Sound file \"") : tr("Source Image file \"")) + f +
-                                               tr("\" could not be found."),
+                    ? prompts.missingMedia(tr("Source Image file \"") + f + tr("\" could not be found."),
                                            QString::number(missing) + tr(" Missing files remaining."))
                     : FinalCut7XMLPrompts::Media::SkipAll;
             if (answer == FinalCut7XMLPrompts::Media::Cancel) return false;
@@ -555,7 +554,7 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     int notFound = 0;
     if (locations->searchExternal) {
         std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
-        if (!locateFinalCut7XMLClipMedia(missing, folders, prompts, true)) return;
+        if (!locateFinalCut7XMLClipMedia(missing, folders, prompts)) return;
         for (const auto& clip : missing) {
             const std::string where = findFinalCut7XMLClipMedia(*clip, folders);
             if (where.empty())

@@ -51,11 +51,9 @@ int selectFinalCut7XMLTrack(const std::deque<std::shared_ptr<FinalCut7XMLTrack>>
                             const FinalCut7XMLPrompts& prompts);
 
 // Makes sure each clip's media file is in one of `folders`, asking for more
-// folders (appended) where it is not; `sounds` names them sound files, not
-// images. False when the user cancelled.
+// folders (appended) where it is not. False when the user cancelled.
 bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips,
-                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts,
-                                 bool sounds = false);
+                                 std::deque<std::string>& folders, const FinalCut7XMLPrompts& prompts);
 // The first folder + "/" + the media's file name that exists; empty if none.
 std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders);
 

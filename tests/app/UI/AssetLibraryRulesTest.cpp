@@ -61,7 +61,6 @@ TEST(AssetLibraryRules, InformationKindTexts) {
         const char* extension;
         const char* codec;
         const char* text;
-        bool notSound = false;
     } cases[] = {
         {AssetEntryType::Image, "jpg", "", "JPEG Image"},
         {AssetEntryType::Image, "png", "", "PNG Image"},
@@ -71,12 +70,12 @@ TEST(AssetLibraryRules, InformationKindTexts) {
         {AssetEntryType::Geometry, "obj", "", "OBJ Geometry"},
         {AssetEntryType::Audio, "mp3", "", "Audio"},
         {AssetEntryType::Audio, "mp3", "mp3float", "MP3FLOAT Audio"},
-        // A picture renamed .mp3: the media gives no codec, only its default.
-        {AssetEntryType::Audio, "mp3", "Unknown", "Not a sound file", true},
+        // A picture renamed .mp3: the media names no codec but its default.
+        {AssetEntryType::Audio, "mp3", "Unknown", "UNKNOWN Audio"},
         {AssetEntryType::Folder, "", "", "Folder"},
         {AssetEntryType::Panel, "qmn", "", "Panel"},
     };
-    for (const auto& c : cases) EXPECT_EQ(R::typeText(c.kind, c.extension, c.codec, c.notSound), c.text) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(R::typeText(c.kind, c.extension, c.codec), c.text) << c.text;
     EXPECT_EQ(R::libraryText("local", "x"), "Local");
     EXPECT_EQ(R::libraryText("primitive", "x"), "Primitive");
     EXPECT_EQ(R::libraryText("daz", "x"), "DAZ");
