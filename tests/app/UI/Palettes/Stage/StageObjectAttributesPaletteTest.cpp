@@ -1,6 +1,8 @@
 // The "Stage Object Attributes" palette on the fixture stage with real
 // widgets: its page and minimum height per entry type, and the transform
 // rows' typed values as undo steps that give the stage record back.
+#include <QSettings>
+#include "ServiceNetwork.h"
 #include "StageEntryCamera.h"
 #include "StagePaletteFixture.h"
 #include "StageEntryDecal.h"
@@ -36,10 +38,15 @@ namespace {
 class ObjectAttributesTest : public StagePaletteTest {
 protected:
     ObjectAttributesTest() {
+        // The tips link to the documentation only where it has an address.
+        QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/");
         palette = new QStageObjectAttributesPaletteWidget(nullptr, context);
         show(palette, QSize(300, 640));
     }
-    ~ObjectAttributesTest() override { delete palette; }
+    ~ObjectAttributesTest() override {
+        delete palette;
+        QSettings().remove(ServiceNetwork::documentationUrlKey);
+    }
     void select(const std::vector<std::string>& labels) {
         f.select(labels);
         app.updateStageSelection();
