@@ -916,6 +916,27 @@ TEST_F(WorkspaceTest, SaveAsMakesATypedNameLegalAndTheCopyOpensWhole) {
     EXPECT_EQ(back.panelCount(), 2u) << error;
 }
 
+// However the copy's name reaches the save, a project file that names
+// fewer panels than the project holds is a failed save, and says so.
+TEST_F(WorkspaceTest, ASaveAsWhoseFileLacksPanelsSaysItFailed) {
+    ASSERT_TRUE(workspace->newProject(request("Two Panels")));
+    Project& project = *app.project();
+    auto second = std::make_shared<Panel>("Shot B", 64, 48, project.defaults());
+    ASSERT_TRUE(workspace->addPanel(second, workspace->panel(), false, true, false, true));
+    const std::string elsewhere = dir.file("Elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->saveAllAs(QString::fromStdString(elsewhere), "Ep 1/2"));
+    ASSERT_FALSE(boxes->shown.empty()) << "no box";
+    const WorkspaceMessage& box = boxes->shown.back();
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+    const std::string said = (box.text + "\n" + box.informative + "\n" + box.detailed).toStdString();
+    EXPECT_NE(said.find("2 of 2 panels"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Shot B\""), std::string::npos) << said;
+    EXPECT_NE(said.find("Save As..."), std::string::npos) << "says what to do: " << said;
+    EXPECT_TRUE(project.changedSinceSave());
+}
+
 TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
     enum class Blocker { ReadOnlyFolder, FullDisk };
     struct Case {
