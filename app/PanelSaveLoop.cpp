@@ -86,4 +86,18 @@ std::set<std::string> withoutFileIn(const Project& project, const std::string& p
     return out;
 }
 
+std::string unlistedPanelsFailure(const std::string& projectFile, const std::string& panelFolder,
+                                  const std::vector<std::string>& names, size_t panelCount) {
+    if (names.empty()) return std::string();
+    const bool one = names.size() == 1;
+    std::string text = "The project file \"" + projectFile + "\" was written without " + std::to_string(names.size()) +
+                       " of " + std::to_string(panelCount) + " panels: " + (one ? "its file is" : "their files are") +
+                       " not in its panel folder \"" + folderOf(projectFile) + "/" + panelFolder +
+                       "\", so the project opens without " + (one ? "it" : "them") + ".\n" +
+                       (one ? "The panel is" : "The panels are") +
+                       " still open here: use Save As... to write the whole project into a new folder.\n";
+    for (const std::string& name : names) text += "\"" + name + "\"\n";
+    return text;
+}
+
 } // namespace PanelSaveLoop

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class Panel;
 class Project;
@@ -42,5 +43,10 @@ bool lostWithItsFile(const Panel& panel);
 // The panels that have no file in the panel folder of the project file
 // `projectFile` (uuids): the project file must not name them.
 std::set<std::string> withoutFileIn(const Project& project, const std::string& projectFile);
+
+// Why a save that wrote the project file `projectFile` without the panels
+// `names` (of `panelCount`) failed, and what to do; "" for no names.
+std::string unlistedPanelsFailure(const std::string& projectFile, const std::string& panelFolder,
+                                  const std::vector<std::string>& names, size_t panelCount);
 
 } // namespace PanelSaveLoop

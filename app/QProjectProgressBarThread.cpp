@@ -4,6 +4,7 @@
 #include "Panel.h"
 #include "PanelSaveLoop.h"
 #include "ProgressWorkspace.h"
+#include "Project.h"
 #include "ProjectPanelManager.h"
 #include "QFileAccessUtils.h"
 #include <mutex>
@@ -49,7 +50,20 @@ void QProjectProgressBarThread::savePanelsInParallel(const std::vector<std::shar
         const bool ok = manager->savePanel(panel, validate, holdLocks, error);
         std::lock_guard lock(loopMutex);
         m_succeeded = m_succeeded && ok;
+        if (!ok) m_reportedPanels.insert(panel->uuid());
         m_messages += QString::fromStdString(ok ? error : PanelSaveLoop::saveFailure(*panel, error));
         emitStep(++counter, step);
     });
+}
+
+void QProjectProgressBarThread::failOnUnlistedPanels(const Project& project, const std::string& projectFile,
+                                                     const std::set<std::string>& leftOut) {
+    std::vector<std::string> names;
+    for (const std::shared_ptr<Panel>& panel : project.panels())
+        if (panel && leftOut.count(panel->uuid()) && !m_reportedPanels.count(panel->uuid()))
+            names.push_back(panel->name());
+    if (names.empty()) return;
+    m_succeeded = false;
+    m_messages += QString::fromStdString(
+        PanelSaveLoop::unlistedPanelsFailure(projectFile, project.panelFilePath(), names, project.panelCount()));
 }

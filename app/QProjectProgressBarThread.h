@@ -2,6 +2,7 @@
 #include "QProgressBarThread.h"
 #include <QString>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,17 @@ protected:
     void savePanelsInParallel(const std::vector<std::shared_ptr<Panel>>& panels, const std::string& folder,
                               bool validate, bool holdLocks, float step, int& counter, const QMetaMethod& previewSignal,
                               const std::function<void(std::shared_ptr<Panel>*)>& emitPreview);
+    // Fails the run when the project file it wrote at `projectFile` left
+    // out (`leftOut`, uuids) a panel its messages do not already name.
+    void failOnUnlistedPanels(const Project& project, const std::string& projectFile,
+                              const std::set<std::string>& leftOut);
     // Progress after `done` of the items, each `step` percent.
     void emitStep(int done, float step) { emit updateProgress(int(float(done) * step)); }
 
     bool m_succeeded = true;
     QString m_messages;
     std::vector<std::string> m_lostPanels;
+    // Panels (uuids) whose loss or failed save the run already reports.
+    std::set<std::string> m_reportedPanels;
     ProgressWorkspace* m_workspace;
 };

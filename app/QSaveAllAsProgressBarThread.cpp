@@ -58,6 +58,7 @@ void QSaveAllAsProgressBarThread::exec() {
         if (panel && !lost) ok = panel->saveAs(error, panel->name(), paths[i], validate, false);
         std::lock_guard lock(loopMutex);
         lostAt[i] = lost;
+        if (panel && (lost || !ok)) m_reportedPanels.insert(panel->uuid());
         success = success && ok;
         errors += ok || !panel ? error : PanelSaveLoop::saveFailure(*panel, error);
         emitStep(++counter, step);
@@ -78,10 +79,11 @@ void QSaveAllAsProgressBarThread::exec() {
     PanelSaveLoop::copyFolder(oldFolder + assets, newFolder + assets);
 
     // Last, so it names only the panels written above.
-    success =
-        project->save(errors, validate, true, PanelSaveLoop::withoutFileIn(*project, newFile.toStdString())) && success;
+    const std::set<std::string> leftOut = PanelSaveLoop::withoutFileIn(*project, newFile.toStdString());
+    const bool saved = project->save(errors, validate, true, leftOut);
     emitStep(++counter, step);
 
-    m_succeeded = success;
+    m_succeeded = saved && success;
     m_messages = QString::fromStdString(errors);
+    if (saved) failOnUnlistedPanels(*project, newFile.toStdString(), leftOut);
 }

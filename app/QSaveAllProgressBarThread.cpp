@@ -6,6 +6,7 @@
 #include "QuillCoreStreams.h"
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <vector>
 
 QSaveAllProgressBarThread::QSaveAllProgressBarThread(ProgressWorkspace* workspace)
@@ -22,9 +23,10 @@ void QSaveAllProgressBarThread::exec() {
     std::vector<std::shared_ptr<Panel>> panels;
     for (const std::shared_ptr<Panel>& panel : project->panels()) {
         if (!panel) continue;
-        if (PanelSaveLoop::lostWithItsFile(*panel))
+        if (PanelSaveLoop::lostWithItsFile(*panel)) {
             m_lostPanels.push_back(panel->name());
-        else if (panel->changedSinceSave())
+            m_reportedPanels.insert(panel->uuid());
+        } else if (panel->changedSinceSave())
             panels.push_back(panel);
     }
     const float steps = float((projectChanged ? 1 : 0) + panels.size());
@@ -41,11 +43,12 @@ void QSaveAllProgressBarThread::exec() {
         if (!folderAllowed(folder)) return;
         std::string error;
         bool ok;
+        std::set<std::string> leftOut;
         {
             std::lock_guard lock(m_workspace->projectSaveMutex());
             // After the panels, so it names only panels that have a file.
-            ok = project->save(error, validate, true,
-                               PanelSaveLoop::withoutFileIn(*project, project->currentFilePath()));
+            leftOut = PanelSaveLoop::withoutFileIn(*project, project->currentFilePath());
+            ok = project->save(error, validate, true, leftOut);
         }
         m_succeeded = m_succeeded && ok;
         if (ok) {
@@ -53,6 +56,7 @@ void QSaveAllProgressBarThread::exec() {
             runOnMainThread(semaphore(), [&] { m_workspace->addRecentFile(path); });
         }
         m_messages += QString::fromStdString(error);
+        if (ok) failOnUnlistedPanels(*project, project->currentFilePath(), leftOut);
         emitStep(++counter, step);
     }
 }

@@ -213,6 +213,41 @@ TEST_F(ProjectThreadsTest, SaveAllAsCopiesTheWholeProject) {
     EXPECT_EQ(back.panelCount(), 4u);
 }
 
+// A project file written without panels that no other message names is a
+// failed save, whichever save wrote it: it says how many and which, and
+// what to do, and the project stays changed.
+namespace {
+void expectUnlistedPanelsFailure(const QProjectProgressBarThread& thread, const Project& project,
+                                 const std::string& count, const std::vector<std::string>& names) {
+    const std::string said = thread.messages().toStdString();
+    EXPECT_FALSE(thread.succeeded()) << said;
+    EXPECT_NE(said.find(count + " of " + std::to_string(project.panelCount()) + " panels"), std::string::npos) << said;
+    for (const std::string& name : names) EXPECT_NE(said.find("\"" + name + "\""), std::string::npos) << said;
+    EXPECT_NE(said.find("Save As..."), std::string::npos) << said;
+    EXPECT_TRUE(project.changedSinceSave());
+}
+} // namespace
+
+TEST_F(ProjectThreadsTest, SaveAllAsUnderANameWithASeparatorSaysItFailed) {
+    quilltest::TempDir target("saveas");
+    QSaveAllAsProgressBarThread thread(&workspace, QString::fromStdString(target.path()), "Ep 1/2");
+    runWithDialog(thread, "Save All As...");
+    expectUnlistedPanelsFailure(thread, project, "3", {"Shot 1", "Shot 2", "Shot 3"});
+}
+
+TEST_F(ProjectThreadsTest, SaveAllOfAPanelFiledInAnotherFolderSaysItFailed) {
+    quilltest::TempDir other("other");
+    std::shared_ptr<Panel> moved = project.panel(uint64_t(1));
+    const std::string outside = other.path() + "/Shot_2.qmn";
+    fs::copy_file(moved->currentFilePath(), outside);
+    moved->setCurrentFilePath(outside);
+    project.setChangedSinceSave(true);
+    QSaveAllProgressBarThread thread(&workspace);
+    runWithDialog(thread, "Save All...");
+    expectUnlistedPanelsFailure(thread, project, "1", {"Shot 2"});
+    EXPECT_EQ(thread.messages().count("Shot 1"), 0) << thread.messages().toStdString();
+}
+
 TEST_F(ProjectThreadsTest, MergedPanelsGetFreeNames) {
     disk.addPanel("P1", true, 5);
     disk.addPanel("P1_1", true, 6);

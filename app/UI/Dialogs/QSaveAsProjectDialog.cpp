@@ -1,5 +1,6 @@
 #include "UI/Dialogs/QSaveAsProjectDialog.h"
 #include "UI/Dialogs/ProjectFolderForm.h"
+#include "UI/Workspaces/WorkspaceRules.h"
 #include <QApplication>
 #include <QDir>
 #include <QFormLayout>
@@ -25,9 +26,13 @@ QString QSaveAsProjectDialog::parentFolder() const {
     return QDir::cleanPath(parentDirectoryLineEdit->text().trimmed());
 }
 
+QString QSaveAsProjectDialog::folderName() const {
+    return QString::fromStdString(legalProjectName(projectName().toStdString()));
+}
+
 QString QSaveAsProjectDialog::refusal() const {
-    const std::string name = projectName().toStdString();
-    return ProjectFolderForm::refusal(name, parentDirectoryLineEdit->text(), name);
+    return ProjectFolderForm::refusal(projectName().toStdString(), parentDirectoryLineEdit->text(),
+                                      folderName().toStdString());
 }
 
 void QSaveAsProjectDialog::accept() {
@@ -47,5 +52,5 @@ std::optional<std::pair<QString, QString>> QSaveAsProjectDialog::ask(const QStri
     dialog.projectNameLineEdit->setText(name);
     dialog.parentDirectoryLineEdit->setText(folder);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return std::make_pair(dialog.parentFolder(), dialog.projectName());
+    return std::make_pair(dialog.parentFolder(), dialog.folderName());
 }

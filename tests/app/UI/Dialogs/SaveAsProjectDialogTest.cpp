@@ -22,6 +22,7 @@ struct SaveAsProjectDialogTest : ::testing::Test {
 // parent that exists.
 TEST_F(SaveAsProjectDialogTest, RefusesWhatCannotBecomeTheCopysFolderAndSaysWhy) {
     QDir(folder()).mkdir("Taken");
+    QDir(folder()).mkdir("Ep_1_2");
     struct Case {
         QString name, parent;
         QString refusalStart;
@@ -29,6 +30,8 @@ TEST_F(SaveAsProjectDialogTest, RefusesWhatCannotBecomeTheCopysFolderAndSaysWhy)
         {"", folder(), "No Project Name Specified."},
         {"  ", folder(), "No Project Name Specified."},
         {"Taken", folder(), "'Project Folder' Name Exists"},
+        // The folder is named by the legal form of the name.
+        {"Ep 1/2", folder(), "'Project Folder' Name Exists"},
         {"Copy", folder() + "/missing", "The 'Project Folder Location' does not exist"},
         {"Copy", "", "The 'Project Folder Location' does not exist"},
         {"Copy", folder(), ""},
@@ -60,5 +63,6 @@ TEST_F(SaveAsProjectDialogTest, AcceptShowsTheRefusalAndGivesBothTextsOnceGood) 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(dialog.projectName(), "Second Cut");
+    EXPECT_EQ(dialog.folderName(), "Second_Cut");
     EXPECT_EQ(dialog.parentFolder(), QDir::cleanPath(folder()));
 }

@@ -50,6 +50,9 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include "ModalWatch.h"
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -881,6 +884,57 @@ TEST_F(WorkspaceTest, SaveAsAsksForTheNameAndTheParentFolderInItsOwnDialog) {
     EXPECT_EQ(parent, QDir::cleanPath(file.dir().absolutePath() + "/.."));
     EXPECT_EQ(project.currentFilePath(), elsewhere + "/Copy/Copy.qmz");
     EXPECT_TRUE(std::filesystem::exists(elsewhere + "/Copy/Copy.qmz"));
+}
+
+// A name typed with a separator names one folder, made legal as New
+// Project makes its name, and the copy opens with every panel.
+TEST_F(WorkspaceTest, SaveAsMakesATypedNameLegalAndTheCopyOpensWhole) {
+    ASSERT_TRUE(workspace->newProject(request("Two Panels")));
+    Project& project = *app.project();
+    auto second = std::make_shared<Panel>("Shot B", 64, 48, project.defaults());
+    ASSERT_TRUE(workspace->addPanel(second, workspace->panel(), false, true, false, true));
+    ASSERT_EQ(project.panelCount(), 2u);
+    const std::string elsewhere = dir.file("Elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    quilltest::whenModal<QSaveAsProjectDialog>([&](QSaveAsProjectDialog& dialog) {
+        dialog.projectNameLineEdit->selectAll();
+        QTest::keyClicks(dialog.projectNameLineEdit, "Ep 1/2");
+        dialog.parentDirectoryLineEdit->selectAll();
+        QTest::keyClicks(dialog.parentDirectoryLineEdit, QString::fromStdString(elsewhere));
+        dialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    boxes->shown.clear();
+    EXPECT_TRUE(workspace->saveAllAsAsked());
+    for (const auto& m : boxes->shown) ADD_FAILURE() << "box: " << m.text.toStdString();
+    const std::string copy = elsewhere + "/Ep_1_2/Ep_1_2.qmz";
+    EXPECT_EQ(project.currentFilePath(), copy);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + "/Ep 1")) << "the separator made a folder";
+    Project back;
+    back.setCurrentFilePath(copy);
+    std::string error;
+    ASSERT_TRUE(back.load(error, nullptr)) << error;
+    EXPECT_EQ(back.panelCount(), 2u) << error;
+}
+
+// However the copy's name reaches the save, a project file that names
+// fewer panels than the project holds is a failed save, and says so.
+TEST_F(WorkspaceTest, ASaveAsWhoseFileLacksPanelsSaysItFailed) {
+    ASSERT_TRUE(workspace->newProject(request("Two Panels")));
+    Project& project = *app.project();
+    auto second = std::make_shared<Panel>("Shot B", 64, 48, project.defaults());
+    ASSERT_TRUE(workspace->addPanel(second, workspace->panel(), false, true, false, true));
+    const std::string elsewhere = dir.file("Elsewhere");
+    std::filesystem::create_directories(elsewhere);
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->saveAllAs(QString::fromStdString(elsewhere), "Ep 1/2"));
+    ASSERT_FALSE(boxes->shown.empty()) << "no box";
+    const WorkspaceMessage& box = boxes->shown.back();
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
+    const std::string said = (box.text + "\n" + box.informative + "\n" + box.detailed).toStdString();
+    EXPECT_NE(said.find("2 of 2 panels"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"Shot B\""), std::string::npos) << said;
+    EXPECT_NE(said.find("Save As..."), std::string::npos) << "says what to do: " << said;
+    EXPECT_TRUE(project.changedSinceSave());
 }
 
 TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
