@@ -210,13 +210,13 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
     const bool showsField = m_project && m_project->settings() &&
                             m_project->settings()->showStageHighQualityPass() != StageHighQualityPass::Primary;
     // A stage layer's render names each pass in the log.
-    auto step = [this](const char* name) {
-        if (m_stageLayerRender) *out << name << ": ----- " << std::endl;
+    auto step = [this](const char* line) {
+        if (m_stageLayerRender) *out << line << std::endl;
     };
     auto stepDone = [this] {
         if (m_stageLayerRender) *out << "------------------------------ " << std::endl;
     };
-    step("prepare gbuffer");
+    step("prepare gbuffer: ----- ");
     m_gbuffer->prepare(rd, engineCamera, 0.0f, 0.0f, G3D::Vector2(0, 0), G3D::Vector2(0, 0), showsField);
     stepDone();
 
@@ -244,7 +244,7 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
     m_geometryClip = geometry.whole() ? Rect2D::inf() : geometry.rect(viewport.width(), viewport.height());
     if (GLEW_ARB_depth_clamp) glDisable(GL_DEPTH_CLAMP);
 
-    step("renderInto gbuffer");
+    step("renderInto gbuffer: ----- ");
     rd->pushState(m_gbuffer->framebuffer());
     rd->setViewport(Rect2D::xywh(0, 0, float(m_gbuffer->width()), float(m_gbuffer->height())));
     G3D::Surface::renderDepthOnly(rd, sorted, RenderDevice::CULL_BACK);
@@ -252,7 +252,7 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
     rd->popState();
     stepDone();
 
-    step("computeShadows");
+    step("computeShadows: ----- ");
     m_ambientOcclusion->setHalfResolution(m_halfResolutionOcclusion);
     m_ambientOcclusion->update(rd, environment.ambientOcclusionSettings, engineCamera, m_depthBuffer, nullptr,
                                m_gbuffer->texture(G3D::GBuffer::CS_FACE_NORMAL), G3D::Vector2(2.0f, -1.0f),
@@ -267,11 +267,11 @@ void StageLumenbaseApp::renderHighQuality(RenderDevice* rd, const G3D::Array<std
 
     // Decals change the G-buffer's colours only, which neither ambient
     // occlusion nor the shadow maps read.
-    step("decalShade");
+    step("decalShade: ----- ");
     decalShade(rd, environment, 3, 3);
     rd->popState();
 
-    step("deferredShade");
+    step("deferredShade: ----- ");
     rd->pushState(m_frameBuffer);
     deferredShade(rd, environment, engineCamera.frame().translation);
     rd->popState();
