@@ -24,6 +24,7 @@
 #include "CustomCursors.h"
 #include "CutLayersCommands.h"
 #include "FileReplacement.h"
+#include "FreedMemory.h"
 #include "G3D/FileSystem.h"
 #include "ImportImageCommands.h"
 #include "ImportUtils.h"
@@ -1529,6 +1530,7 @@ void QWorkspaceWidget::dropProject(bool hideMainWindow) {
     redoQueue().clear();
     refreshHistoryPalette();
     updateWindowTitle();
+    FreedMemory::giveBack();
 }
 
 bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
@@ -1551,7 +1553,11 @@ bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
         saveUISettings(workspace);
     }
     dropProject(hideMainWindow);
-    if (m_workspaceGL) m_workspaceGL->deleteGL();
+    if (m_workspaceGL) {
+        m_workspaceGL->deleteGL();
+        // The driver's copies of the canvas textures went with them.
+        FreedMemory::giveBack();
+    }
     if (app) app->saveWorkspaceSettings();
     return true;
 }

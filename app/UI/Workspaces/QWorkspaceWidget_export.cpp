@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ExportJob.h"
+#include "FreedMemory.h"
 #include "ModelExportBase.h"
 #include "MovieExportBase.h"
 #include "Panel.h"
@@ -84,5 +85,7 @@ bool QWorkspaceWidget::exportPanels() {
     }
     dialog.reset();
     setPanel(kept, true, false, false, false);
+    // The panels' pictures and canvases the export went through are freed.
+    FreedMemory::giveBack();
     return true;
 }
