@@ -102,6 +102,14 @@ TEST(CutStageEntryCommand, TheClipboardGetsTheEntriesWithTheirMaterialsBeforeThe
     ASSERT_EQ(payload.materials.size(), 1u);
     EXPECT_EQ(payload.materials[0]->uuid(), oak);
 
+    // Pasted back, the model keeps its material rather than the default.
+    auto paste = pasteOf(f, bytes);
+    f.workspace.runCommand(paste, "");
+    std::shared_ptr<StageEntry> back = f.stage().stageEntryFromlabel("Chair", false);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::static_pointer_cast<StageEntryModel>(back)->material(), oak);
+    f.workspace.undoCommand();
+
     f.workspace.undoCommand();
     EXPECT_EQ(childLabels(*f.stage().root()), (Labels{"Chair", "Stool", "Key Light", "Marker", "Poster", "Set"}));
     EXPECT_EQ(childLabels(*f.entry("Set")), (Labels{"Crate", "Shelf", "Hook"}));
