@@ -297,6 +297,17 @@ TEST_F(StageRendererFrame, ProjectSettingsReachTheEngine) {
             EXPECT_LT(curve.time[1], curve.time[2]);
         }
     }
+
+    // A panel whose stage is not in memory has it read.
+    quilltest::TempDir dir("stage-settings");
+    std::string error;
+    ASSERT_TRUE(f.panel->saveAs(error, "A", dir.path() + "/A.qmn", false, false)) << error;
+    auto unloaded = std::make_shared<Panel>();
+    unloaded->setCurrentFilePath(dir.path() + "/A.qmn");
+    ASSERT_TRUE(unloaded->loadHeader(error)) << error;
+    f.app->applyProjectSettings(rd, unloaded, f.camera());
+    EXPECT_TRUE(unloaded->stageLoaded());
+    EXPECT_TRUE(f.app->scene());
 }
 
 // A hidden entry has no gizmo even when selected; the camera the view
