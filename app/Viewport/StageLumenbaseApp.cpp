@@ -238,8 +238,7 @@ void StageLumenbaseApp::applyProjectSettings(RenderDevice* rd, std::shared_ptr<P
     if (!m_project || !rd) return;
     const std::shared_ptr<ProjectSettings> settings = m_project->settings();
     if (!settings) return;
-    // Only a stage already in memory: a paint never reads the panel file.
-    Stage* stage = panel && panel->stageLoaded() ? panel->stage(false) : nullptr;
+    Stage* stage = panel ? panel->stage(true) : nullptr;
     if (stage && stage->scene()) m_scene = stage->scene();
     if (!m_scene) m_scene = m_emptyScene;
     if (!m_scene || !m_cameraLight || !camera) return;

@@ -2,8 +2,10 @@
 #include "G3D/AABox.h"
 #include "G3D/Color4.h"
 #include "GLG3D/Camera.h"
+#include "GLG3D/Args.h"
 #include "GLG3D/Draw.h"
 #include "GLG3D/RenderDevice.h"
+#include "GLG3D/Shader.h"
 #include "QuillCoreStreams.h"
 #include "StageEntryCamera.h"
 #include "GLG3D/glheaders.h"
@@ -64,10 +66,12 @@ std::array<Color3, HandleCount> TransformManipulator::colors(const Manipulator& 
 void TransformManipulator::draw(RenderDevice* rd, const std::shared_ptr<StageEntryCamera>& camera, float gamma,
                                 float pixelScale, bool renderOn) {
     if (!m.isActive || !rd || !camera) return;
+    if (renderOn && !m_unlitShader) m_unlitShader = G3D::Shader::getShaderFromPattern("unlitFixed2.*");
     rd->pushState();
     m_view = manipulatorView(rd, *camera);
     m.updateScreenState(m_view, pixelScale);
     if (renderOn) render(rd, gamma, pixelScale);
+    if (renderOn) glUseProgram(0);
     rd->popState();
 }
 
@@ -102,8 +106,14 @@ void seenAndHidden(RenderDevice* rd, F body) {
 } // namespace
 
 void TransformManipulator::render(RenderDevice* rd, float gamma, float ps) {
-    // Fixed-function immediate mode: the colour with its alpha, unlit.
-    glUseProgram(0);
+    // Immediate mode in each primitive's own colour, alpha included, unlit;
+    // the fixed-function pipeline does the same where the program is missing.
+    const G3D::Shader::Program* program = m_unlitShader ? m_unlitShader->programFor(G3D::Args()) : nullptr;
+    glUseProgram(program ? program->glProgramID : 0);
+    if (program) {
+        const auto color = program->uniforms.find("color");
+        if (color != program->uniforms.end()) glUniform4f(color->second.first, 1.0f, 1.0f, 1.0f, 1.0f);
+    }
     const std::array<Color3, HandleCount> c = colors(m, gamma);
     rd->setBlendFunc(RenderDevice::BLEND_SRC_ALPHA, RenderDevice::BLEND_ONE_MINUS_SRC_ALPHA);
     rd->setObjectToWorldMatrix(G3D::CoordinateFrame());

@@ -7,7 +7,8 @@
 class StageEntryCamera;
 namespace G3D {
 class RenderDevice;
-}
+class Shader;
+} // namespace G3D
 
 // The on-screen gizmo with which the stage tools move, turn and scale the
 // selection. It keeps its own frame, which a drag changes; the stage views
@@ -59,6 +60,7 @@ private:
 
     TransformManipulatorRules::Manipulator m;
     TransformManipulatorRules::View m_view;
+    std::shared_ptr<G3D::Shader> m_unlitShader;
 };
 
 // The view of a render device with a stage camera applied.

@@ -9,6 +9,7 @@
 #include "StageCommandHarness.h"
 #include "StageDeleteCommands.h"
 #include "StageEntry.h"
+#include "StageEntryDecal.h"
 #include "StageEntryModel.h"
 #include "StageMaterial.h"
 #include "StageModelPayload.h"
@@ -42,6 +43,15 @@ std::shared_ptr<PasteStageEntryCommand> pasteOf(StageFixture& f, const std::stri
 
 size_t decalCollections(Stage& stage) {
     return stage.scene() ? stage.scene()->localLightingEnvironment().decalCollections.size() : 0;
+}
+
+// Decals in the collections the shading pass draws.
+int decalsShaded(Stage& stage) {
+    int n = 0;
+    if (stage.scene())
+        for (const auto& [material, collection] : stage.scene()->localLightingEnvironment().decalCollections)
+            if (collection) n += collection->numDecals();
+    return n;
 }
 
 } // namespace
@@ -102,6 +112,14 @@ TEST(CutStageEntryCommand, TheClipboardGetsTheEntriesWithTheirMaterialsBeforeThe
     ASSERT_EQ(payload.materials.size(), 1u);
     EXPECT_EQ(payload.materials[0]->uuid(), oak);
 
+    // Pasted back, the model keeps its material rather than the default.
+    auto paste = pasteOf(f, bytes);
+    f.workspace.runCommand(paste, "");
+    std::shared_ptr<StageEntry> back = f.stage().stageEntryFromlabel("Chair", false);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::static_pointer_cast<StageEntryModel>(back)->material(), oak);
+    f.workspace.undoCommand();
+
     f.workspace.undoCommand();
     EXPECT_EQ(childLabels(*f.stage().root()), (Labels{"Chair", "Stool", "Key Light", "Marker", "Poster", "Set"}));
     EXPECT_EQ(childLabels(*f.entry("Set")), (Labels{"Crate", "Shelf", "Hook"}));
@@ -127,6 +145,32 @@ TEST(DeleteGeometryCommand, DecalCollectionsFollowTheDecalsAndADroppedCommandFre
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(std::static_pointer_cast<StageEntryModel>(f.entry("Stool"))->referenceCount(&f.project.project()),
               uses - 1);
+}
+
+// A decal that leaves or comes back below another entry, by delete or by
+// cut, leaves or rejoins the decals the shading pass draws.
+TEST(DeleteGeometryCommand, DecalsBelowTheRemovedEntriesLeaveTheShadingToo) {
+    const std::vector<StageRow> rows = {
+        {"delete the group",
+         [](StageFixture& f) { return std::make_shared<DeleteGeometryCommand>(f.uuid("A"), f.entryUuid("Set")); }},
+        {"cut the group",
+         [](StageFixture& f) { return std::make_shared<CutStageEntryCommand>(f.uuid("A"), f.entryUuid("Set")); }},
+        {"cut the decal",
+         [](StageFixture& f) { return std::make_shared<CutStageEntryCommand>(f.uuid("A"), f.entryUuid("Sign")); }},
+    };
+    for (const StageRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        StageFixture f;
+        f.stage().addEntryToParent(f.entry("Set"), std::make_shared<StageEntryDecal>("Sign"));
+        f.stage().addStagetoLumenbaseScene();
+        ASSERT_EQ(decalsShaded(f.stage()), 2);
+        f.workspace.runCommand(row.make(f), "");
+        EXPECT_EQ(decalsShaded(f.stage()), 1);
+        f.workspace.undoCommand();
+        EXPECT_EQ(decalsShaded(f.stage()), 2);
+        f.workspace.redoCommand();
+        EXPECT_EQ(decalsShaded(f.stage()), 1);
+    }
 }
 
 TEST(PasteStageEntryCommand, CopiesGetNewUuidsKeptAcrossRedoUniqueLabelsAndTheirWorldPlace) {

@@ -812,6 +812,7 @@ void QWorkspaceWidget::warning(const std::string& title, const std::string& text
 
 bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool) {
     if (!panel) return false;
+    *out << "QWorkspaceWidget::generatePanelPreview " << panel->name() << std::endl;
     Project* project = currentProject();
     CanvasBaseSettings settings;
     const int width = std::max<int>(1, int(panel->canvasWidth() ? panel->canvasWidth() : 1920));

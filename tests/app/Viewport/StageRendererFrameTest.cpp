@@ -33,6 +33,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error(); }
 };
 
+// The fixture's panel saved into the folder and read back with its header
+// only, so its stage is not in memory; null when either step fails.
+std::shared_ptr<Panel> savedWithoutStage(StageRenderFixture& f, const std::string& folder) {
+    std::string error;
+    if (!f.panel->saveAs(error, "A", folder + "/A.qmn", false, false)) return nullptr;
+    auto unloaded = std::make_shared<Panel>();
+    unloaded->setCurrentFilePath(folder + "/A.qmn");
+    return unloaded->loadHeader(error) ? unloaded : nullptr;
+}
+
 } // namespace
 
 // Without a project, a panel or a stage in memory the frame clears to the
@@ -44,13 +54,9 @@ TEST_F(StageRendererFrame, NothingToDrawClearsAndSaysWhy) {
     f.look(Vector3(0, 0, 6), Vector3(0, 0, 0));
     f.camera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
     f.addRectangle("Card", -1, -1, 1, 1, 0, Color3(1, 1, 1));
-    // A panel saved to disk whose stage is not in memory.
     quilltest::TempDir dir("stage-frame");
-    std::string error;
-    ASSERT_TRUE(f.panel->saveAs(error, "A", dir.path() + "/A.qmn", false, false)) << error;
-    auto unloaded = std::make_shared<Panel>();
-    unloaded->setCurrentFilePath(dir.path() + "/A.qmn");
-    ASSERT_TRUE(unloaded->loadHeader(error)) << error;
+    const std::shared_ptr<Panel> unloaded = savedWithoutStage(f, dir.path());
+    ASSERT_TRUE(unloaded);
 
     struct Case {
         const char* name;
@@ -297,6 +303,14 @@ TEST_F(StageRendererFrame, ProjectSettingsReachTheEngine) {
             EXPECT_LT(curve.time[1], curve.time[2]);
         }
     }
+
+    // A panel whose stage is not in memory has it read.
+    quilltest::TempDir dir("stage-settings");
+    const std::shared_ptr<Panel> unloaded = savedWithoutStage(f, dir.path());
+    ASSERT_TRUE(unloaded);
+    f.app->applyProjectSettings(rd, unloaded, f.camera());
+    EXPECT_TRUE(unloaded->stageLoaded());
+    EXPECT_TRUE(f.app->scene());
 }
 
 // A hidden entry has no gizmo even when selected; the camera the view

@@ -3,6 +3,7 @@
 // as it found them.
 #include "G3D/CoordinateFrame.h"
 #include "GLG3D/RenderDevice.h"
+#include "GLG3D/Shader.h"
 #include "GLG3D/glheaders.h"
 #include "StageEntryCamera.h"
 #include "StageRenderHarness.h"
@@ -104,4 +105,28 @@ TEST_F(TransformManipulatorDraw, TheRingsKeepTheCallersColourAndDepthWrites) {
         EXPECT_EQ(coloured > 0, c.colour) << coloured;
         EXPECT_EQ(nearer > 0, c.depth) << nearer;
     }
+}
+
+// Everything is drawn through the unlit program of the data folder, in each
+// part's own colour, and no program is left bound.
+TEST_F(TransformManipulatorDraw, PartsAreDrawnThroughTheUnlitProgramInTheirColours) {
+    TransformManipulator t;
+    t.setTranslateMode(true);
+    t.setRotateMode(true);
+    drawManipulator(t, 1.0f, true, true);
+    const std::shared_ptr<G3D::Shader> unlit = G3D::Shader::getShaderFromPattern("unlitFixed2.*");
+    ASSERT_TRUE(unlit->loaded());
+    EXPECT_GE(unlit->cachedProgramCount(), 1) << unlit->lastError();
+    GLint bound = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound);
+    EXPECT_EQ(bound, 0);
+    const Picture p = readTarget();
+    int red = 0, cyan = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            red += isRed(p, x, y);
+            cyan += p.byte(x, y, 0) < 60 && p.byte(x, y, 1) > 180 && p.byte(x, y, 2) > 180;
+        }
+    EXPECT_GT(red, 10) << "the X arrow";
+    EXPECT_GT(cyan, 40) << "the centre square and the view ring";
 }

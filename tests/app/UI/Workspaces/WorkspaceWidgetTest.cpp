@@ -595,9 +595,11 @@ TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWrites
     EXPECT_TRUE(red->changedSinceSave());
     EXPECT_FALSE(red->canvasLoaded()) << "the preview must come from a canvas not yet read";
 
+    LogCapture log;
     ASSERT_TRUE(workspace->saveAll(false, false));
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_FALSE(red->changedSinceSave());
+    EXPECT_TRUE(log.has("QWorkspaceWidget::generatePanelPreview Red\n")) << log.text();
     for (const char* name : {"Shown", "Red"}) {
         SCOPED_TRACE(name);
         Panel saved;
