@@ -327,9 +327,10 @@ bool PSD::readLayers(G3D::BinaryInput& in, std::deque<std::shared_ptr<PSDLayer>>
     }
     bytes += planes;
     if (bytes > memoryLimit()) {
-        error += G3D::format("The file's %d layers would take %.1f GB of memory once loaded, more than the %.1f GB "
+        error += G3D::format("The file's %d %s would take %.1f GB of memory once loaded, more than the %.1f GB "
                              "one file may take on this computer.",
-                             int(records.size()), double(bytes) / 1e9, double(memoryLimit()) / 1e9);
+                             int(records.size()), records.size() == 1 ? "layer" : "layers", double(bytes) / 1e9,
+                             double(memoryLimit()) / 1e9);
         return false;
     }
     for (size_t i = 0; i < records.size(); ++i) {

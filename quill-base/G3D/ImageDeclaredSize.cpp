@@ -560,6 +560,59 @@ bool cutRunsStayInside(const Reader& r, uint64 w, uint64 h) {
     return true;
 }
 
+// An X pixmap's strings as FreeImage reads them: after the first brace,
+// each string runs from a quote to the next one, and counts up to its first
+// zero byte. The first holds width, height, colours and characters per
+// pixel; then come a string per colour and one per row. FreeImage keeps a
+// colour string shorter than a pixel's characters when it refuses it,
+// quotes a colour name it does not know into a message of 256 bytes, and
+// reads a row's pixels past the end of a short row, so each of those is
+// refused here, as is a file that ends before its last row.
+bool xpmSize(const Reader& r, Size& s) {
+    // The start and length of the string after `at`; false at the end of the file.
+    const auto next = [&r](uint64& at, uint64& start, uint64& length) {
+        const uint64 open = r.find("\"", 1, at);
+        if (open >= r.n) return false;
+        const uint64 close = r.find("\"", 1, open + 1);
+        if (close >= r.n) return false;
+        start = open + 1;
+        length = 0;
+        while (start + length < close && r.p[start + length] != 0) ++length;
+        at = close + 1;
+        return true;
+    };
+    uint64 at = r.find("{", 1);
+    if (at >= r.n) return false;
+    ++at;
+    uint64 start = 0, length = 0;
+    if (!next(at, start, length)) return false;
+    uint64 v[4] = {0, 0, 0, 0};
+    uint64 i = start;
+    for (int k = 0; k < 4; ++k) {
+        while (i < start + length && (r.p[i] == ' ' || r.p[i] == '\t')) ++i;
+        int digits = 0;
+        for (; i < start + length && r.p[i] >= '0' && r.p[i] <= '9'; ++i, ++digits) {
+            if (digits == 9) return false;
+            v[k] = v[k] * 10 + uint64(r.p[i] - '0');
+        }
+        if (digits == 0) return false;
+    }
+    const uint64 w = v[0], h = v[1], colours = v[2], perPixel = v[3];
+    if (colours == 0 || perPixel == 0 || perPixel > 8) return false;
+    // "Unknown color name '%s'" and its end in 256 bytes.
+    constexpr uint64 longestColour = 256 - 22;
+    for (uint64 c = 0; c < colours; ++c) {
+        if (!next(at, start, length)) return markDamaged(s);
+        if (length < perPixel || length > longestColour) return false;
+    }
+    for (uint64 y = 0; y < h; ++y) {
+        if (!next(at, start, length)) return markDamaged(s);
+        if (length < w * perPixel) return false;
+    }
+    s.atLeast(w, h);
+    return true;
+}
+
 // Every header is read here, never by a decoder: FreeImage's own header
 // reads act on fields they did not check (icons' bit counts, Radiance
 // heights of twenty digits, OpenEXR headers of a few bytes). False when the
@@ -595,25 +648,7 @@ bool parsedSize(const Reader& r, FREE_IMAGE_FORMAT fif, Size& s) {
             if (!r.has(0, 8)) return false;
             s.atLeast(r.le16(0), r.le16(2));
             return cutRunsStayInside(r, r.le16(0), r.le16(2)) || markDamaged(s);
-        case FIF_XPM: {
-            // The first string holds width, height, colours and characters per pixel.
-            uint64 at = r.find("\"", 1);
-            if (at >= r.n) return false;
-            ++at;
-            uint64 v[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                while (r.has(at, 1) && (r.p[at] == ' ' || r.p[at] == '\t')) ++at;
-                int digits = 0;
-                for (; r.has(at, 1) && r.p[at] >= '0' && r.p[at] <= '9'; ++at, ++digits) {
-                    if (digits == 9) return false;
-                    v[k] = v[k] * 10 + uint64(r.p[at] - '0');
-                }
-                if (digits == 0) return false;
-            }
-            if (v[2] == 0 || v[3] == 0 || v[3] > 8) return false;
-            s.atLeast(v[0], v[1]);
-            return true;
-        }
+        case FIF_XPM: return xpmSize(r, s);
         // Photo CD files hold their base image at one size.
         case FIF_PCD: s.atLeast(768, 512); return true;
         case FIF_PBM:

@@ -284,6 +284,21 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
          {4, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x82, 7},
          FIF_CUT,
          DeclaredImageSize::Damaged},
+        // FreeImage kept the colour string it refused.
+        {"an X pixmap whose colour string is shorter than its characters a pixel", text("{\"4 6 6\t3\"\"\""), FIF_XPM,
+         DeclaredImageSize::Unreadable},
+        {"an X pixmap whose colour string ends at a zero byte",
+         text(std::string("/* XPM */{\"1 1 1 2\" \"a") + '\0' + " c red\" \"aa\"}"), FIF_XPM,
+         DeclaredImageSize::Unreadable},
+        // FreeImage quoted the name into a message of 256 bytes.
+        {"an X pixmap naming an unknown colour of 300 letters",
+         text("/* XPM */{\"1 1 1 1\" \"a c " + std::string(300, 'q') + "\" \"a\"}"), FIF_XPM,
+         DeclaredImageSize::Unreadable},
+        // FreeImage read the pixels of a row past the row's end.
+        {"an X pixmap whose row is shorter than its width", text("/* XPM */{\"40 1 1 1\" \"a c #ff0000\" \"a\"}"),
+         FIF_XPM, DeclaredImageSize::Unreadable},
+        {"an X pixmap that ends before its last row", text("/* XPM */{\"1 2 1 1\" \"a c #ff0000\" \"a\""), FIF_XPM,
+         DeclaredImageSize::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,6 +307,7 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
         const std::string name = c.fif == FIF_PICT   ? "picture.pict"
                                  : c.fif == FIF_CUT  ? "picture.cut"
                                  : c.fif == FIF_WBMP ? "picture.wbmp"
+                                 : c.fif == FIF_XPM  ? "picture.xpm"
                                                      : "picture";
         EXPECT_NE(textureRefusal(c.bytes, name), "");
     }
@@ -313,6 +329,17 @@ TEST(ImageDeclaredSize, HeadersThatBrokeTheDecodersAreRefusedBeforeDecoding) {
     mapped16.insert(mapped16.end(), 6, 0x44);
     mapped16.insert(mapped16.end(), {0x82, 0x1F, 0x7C, 0x02, 1, 2, 3, 4, 5, 6});
     EXPECT_EQ(textureRefusal(mapped16, "picture.tga"), "");
+    // An X pixmap as people write them: comments, two characters a pixel,
+    // a named colour and a transparent one.
+    const Bytes pixmap =
+        text("/* XPM */\nstatic char *icon[] = {\n/* columns rows colors chars-per-pixel */\n"
+             "\"3 2 2 2 \",\n\".. c None\",\n\"## c red\",\n/* pixels */\n\"..##..\",\n\"##..##\"\n};\n");
+    const DeclaredImageSize pixmapSize =
+        G3D::readDeclaredImageSize(pixmap.data(), pixmap.size(), FIF_XPM, 16384, 1u << 28);
+    EXPECT_EQ(pixmapSize.verdict, DeclaredImageSize::Fits);
+    EXPECT_EQ(pixmapSize.width, 3u);
+    EXPECT_EQ(pixmapSize.height, 2u);
+    EXPECT_EQ(textureRefusal(pixmap, "picture.xpm"), "");
     // A run-length Targa of 2 x 1: one run packet, then one raw pixel.
     EXPECT_EQ(textureRefusal({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0, 0x80, 1, 2, 3, 0, 4, 5, 6},
                              "picture.tga"),

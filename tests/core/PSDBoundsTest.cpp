@@ -282,18 +282,30 @@ void writeFile(const std::string& path, const std::string& bytes) {
 // Past the limit a file is refused, naming the cost, before any pixels are
 // read; within it the same kind of file loads, every layer with its pixel.
 TEST(PSDBounds, LayersPastTheMemoryLimitAreRefusedBeforeTheirPixels) {
-    const std::string many = layeredPsd(4000, 4000, 32767, 0);
+    struct Case {
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {layeredPsd(4000, 4000, 32767, 0),
+         "The file's 32767 layers would take 0.3 GB of memory once loaded, more than the 0.1 GB"},
+        // 6000 x 6000: 144 MB of tiles and 144 MB of planes while it decodes.
+        {zipLayerPsd(6000, 6000, 9),
+         "The file's 1 layer would take 0.3 GB of memory once loaded, more than the 0.1 GB"},
+    };
     constexpr uint64_t limit = uint64_t(64) << 20;
     LimitScope scope(limit);
-    PeakMemory peak;
     PSD psd;
     std::string error;
-    std::unique_ptr<Canvas> canvas(load(psd, many, error));
-    EXPECT_FALSE(canvas);
-    EXPECT_EQ(error.rfind("The file's 32767 layers would take 0.3 GB of memory once loaded, more than the 0.1 GB", 0),
-              0u)
-        << error;
-    if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), limit);
+    std::unique_ptr<Canvas> canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        PeakMemory peak;
+        error.clear();
+        canvas.reset(load(psd, c.bytes, error));
+        EXPECT_FALSE(canvas);
+        EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
+        if (!sanitizedHeap()) EXPECT_LT(peak.grownBy(), limit);
+    }
     const std::string few = layeredPsd(64, 64, 300);
     error.clear();
     canvas.reset(load(psd, few, error));
@@ -662,7 +674,7 @@ TEST(PSDBounds, RunningOutOfMemoryIsARefusal) {
                 "PSDBounds.RunningOutOfMemoryIsARefusal", {std::string("QUILL_PSD_SPACE_HELPER=") + kind});
             EXPECT_TRUE(run.exitedWith(0)) << run.output;
             const std::string want = std::string(kind) == "estimate"
-                                         ? "refused: The file's 1 layers would take 0.3 GB of memory once loaded"
+                                         ? "refused: The file's 1 layer would take 0.3 GB of memory once loaded"
                                          : "refused: There is not enough memory to read the file";
             EXPECT_NE(run.output.find(want), std::string::npos) << run.output;
         }
