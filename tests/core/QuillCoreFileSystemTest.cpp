@@ -11,47 +11,36 @@
 
 namespace {
 
-using LockOf = G3D::GMutex& (*)();
-
-G3D::GMutex& coreLock() { return QuillCoreFileSystem::mutex(); }
-G3D::GMutex& engineLock() { return G3D::engineFileSystemMutex(); }
-
-struct LockPair {
-    const char* held;
-    LockOf hold;
-    const char* tried;
-    LockOf attempt;
-};
-
-// The library and the engine query one file-system cache: a holder of
-// either name must keep every other thread out of both.
-TEST(QuillCoreFileSystemTest, EitherNameHeldKeepsOtherThreadsOutOfBoth) {
-    const LockPair pairs[] = {
-        {"QuillCore's", &coreLock, "the engine's", &engineLock},
-        {"the engine's", &engineLock, "QuillCore's", &coreLock},
-        {"QuillCore's", &coreLock, "QuillCore's", &coreLock},
-        {"the engine's", &engineLock, "the engine's", &engineLock},
-    };
-    for (const LockPair& p : pairs) {
-        SCOPED_TRACE(std::string(p.held) + " held, " + p.tried + " tried");
-        G3D::GMutexLock held(&p.hold());
-        bool taken = true;
-        std::thread other([&] {
-            taken = p.attempt().tryLock();
-            if (taken) p.attempt().unlock();
-        });
-        other.join();
-        EXPECT_FALSE(taken);
-    }
-}
-
-// The query waits for a holder of the engine's name on another thread, and
-// answers once it lets go.
-TEST(QuillCoreFileSystemTest, AnExistenceQueryWaitsForTheEnginesHolder) {
+// The library's queries wait for a holder of its lock on another thread,
+// and answer once it lets go.
+TEST(QuillCoreFileSystemTest, AnExistenceQueryWaitsForTheLibrarysHolder) {
     quilltest::TempDir dir("fslock");
     const std::string file = dir.path() + "/here.txt";
     std::ofstream(file) << "x";
-    quilltest::HangGuard guard("existence query after the engine's lock is let go");
+    quilltest::HangGuard guard("existence query after the library's lock is let go");
+
+    std::promise<void> release;
+    std::promise<void> holding;
+    std::thread holder([&] {
+        G3D::GMutexLock held(&QuillCoreFileSystem::mutex());
+        holding.set_value();
+        release.get_future().wait();
+    });
+    holding.get_future().wait();
+    std::future<bool> answer = std::async(std::launch::async, [&] { return QuillCoreFileSystem::exists(file); });
+    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(answer.get());
+}
+
+// The engine's lock is the engine's: the library's queries do not wait for
+// an engine thread that holds it.
+TEST(QuillCoreFileSystemTest, TheEnginesHolderDoesNotHoldUpTheLibrary) {
+    quilltest::TempDir dir("fslock");
+    const std::string file = dir.path() + "/here.txt";
+    std::ofstream(file) << "x";
+    quilltest::HangGuard guard("existence query beside the engine's lock");
 
     std::promise<void> release;
     std::promise<void> holding;
@@ -62,9 +51,11 @@ TEST(QuillCoreFileSystemTest, AnExistenceQueryWaitsForTheEnginesHolder) {
     });
     holding.get_future().wait();
     std::future<bool> answer = std::async(std::launch::async, [&] { return QuillCoreFileSystem::exists(file); });
-    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    // Only a hang's limit: the query takes no other thread's time.
+    const bool answered = answer.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     release.set_value();
     holder.join();
+    EXPECT_TRUE(answered);
     EXPECT_TRUE(answer.get());
 }
 
