@@ -128,8 +128,12 @@ bool BrushPresets::load(const std::string& path, std::string& error, BrushPreset
     std::vector<G3D::uint8> bytes;
     if (!G3D::FileSystem::readWholeFile(path, bytes)) {
         appendLoadFailed(error, "File could not be opened", path);
-        // Nothing was read: Replace keeps the library as it was.
-        return mode != BrushPresetsLoadMode::Replace;
+        // Nothing was read: Replace keeps the library as it was rather than
+        // leave it empty, and says it failed.
+        if (mode == BrushPresetsLoadMode::Replace) return false;
+        if (mode == BrushPresetsLoadMode::NewFolder)
+            m_root->insert(std::make_shared<BrushFolder>(G3D::FilePath::base(path)), 0);
+        return true;
     }
     return loadFrom(bytes.data(), bytes.size(), path, error, mode, origin);
 }

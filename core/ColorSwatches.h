@@ -32,10 +32,8 @@ public:
     // that cannot be read leaves the list as it was. When the program's own
     // swatch file is damaged, a copy is kept aside (it is written over at
     // the end of the run) and the error text says where; a file the person
-    // imports is left as it is. RGB, HSB, CMYK, Lab and grey swatches are
-    // read; those of spaces without an RGB conversion (swatch books) are
-    // left out and named in `error`, and a file holding only those is not
-    // read (false).
+    // imports is left as it is. RGB, CMYK and grey swatches are read;
+    // entries in any other colour space are passed over without a word.
     bool load(const std::string& path, std::string& error, bool append, FileOrigin origin = FileOrigin::Outside);
     // Parses swatch file bytes; `source` names them in messages.
     bool decode(const unsigned char* data, size_t size, const std::string& source, std::string& error, bool append);

@@ -1,8 +1,10 @@
 #include "QuillCoreFileSystem.h"
 #include "G3D/FileSystem.h"
-#include "GLG3D/FileSystemLock.h"
 
-G3D::GMutex& QuillCoreFileSystem::mutex() { return G3D::engineFileSystemMutex(); }
+G3D::GMutex& QuillCoreFileSystem::mutex() {
+    static G3D::GMutex m;
+    return m;
+}
 
 bool QuillCoreFileSystem::exists(const std::string& path) {
     G3D::GMutexLock held(&mutex());

@@ -3,12 +3,12 @@
 #include "G3D/GMutex.h"
 #include <string>
 
-// The process's one lock around file-system queries, removals and moves
-// (never around reading or writing contents), and the queries made under it.
-// It is the engine's lock (G3D::engineFileSystemMutex): the library, the
-// program and the engine ask the one file-system cache, so two locks would
-// let their queries interleave. Recursive, so a holder may call code that
-// takes it again.
+// The library's one lock around file-system queries, removals and moves
+// (never around reading or writing contents), and the queries made under it;
+// the program's own code takes it too. The engine keeps a lock of its own
+// (G3D::engineFileSystemMutex) for its queries: the file system's cache
+// guards itself, so the two need not exclude each other. Recursive, so a
+// holder may call code that takes it again.
 class QUILLCORE_API QuillCoreFileSystem {
 public:
     static G3D::GMutex& mutex();

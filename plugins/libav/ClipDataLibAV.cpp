@@ -10,6 +10,7 @@
 #include <new>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -45,22 +46,77 @@ int64_t streamDuration(const AVFormatContext* format, const AVStream* stream) {
     return 0;
 }
 
-// Microseconds from the stream's start to the end of its last packet, read
-// through once without decoding; the file is back at its start after.
-// 0 when the file cannot be read through and back.
+// Samples the last of `tail` decodes to, the packets before it given first
+// so that a decoder carrying data from frame to frame (MP3's reservoir)
+// has it; 0 when it does not decode (the frame a cut damaged), -1 when no
+// decoder opens.
+int64_t lastPacketSamples(const AVCodecParameters* parameters, const std::vector<AVPacket*>& tail) {
+    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
+    AVCodecContext* context = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    AVFrame* frame = av_frame_alloc();
+    int64_t samples = -1;
+    if (context && frame && avcodec_parameters_to_context(context, parameters) >= 0 &&
+        avcodec_open2(context, decoder, nullptr) >= 0) {
+        const auto receive = [&](int64_t& got) {
+            int result;
+            while ((result = avcodec_receive_frame(context, frame)) == 0) {
+                got += frame->nb_samples;
+                av_frame_unref(frame);
+            }
+            return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
+        };
+        for (size_t i = 0; i + 1 < tail.size(); ++i) {
+            int64_t ignored = 0;
+            if (avcodec_send_packet(context, tail[i]) == 0) receive(ignored);
+        }
+        samples = 0;
+        const bool decoded = avcodec_send_packet(context, tail.back()) == 0 && receive(samples) &&
+                             avcodec_send_packet(context, nullptr) == 0 && receive(samples);
+        if (!decoded) samples = 0;
+    }
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    return samples;
+}
+
+// Microseconds from the stream's start to the end of what its last packet
+// decodes to, read through once without decoding but for that packet; the
+// file is back at its start after. -2 when the file cannot be read through,
+// -1 when it could not go back.
 int64_t packetsLength(AVFormatContext* format, int index) {
-    if (!format->pb || !(format->pb->seekable & AVIO_SEEKABLE_NORMAL)) return 0;
+    if (!format->pb || !(format->pb->seekable & AVIO_SEEKABLE_NORMAL)) return -2;
     const AVStream* stream = format->streams[index];
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    // The last few packets of the stream, the newest last.
+    constexpr size_t kept = 4;
+    std::vector<AVPacket*> tail;
     AVPacket* packet = av_packet_alloc();
-    if (!packet) return 0;
+    if (!packet) return -2;
     int64_t end = start;
     while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE)
+        if (packet->stream_index == index && packet->pts != AV_NOPTS_VALUE) {
             end = std::max(end, packet->pts + std::max<int64_t>(0, packet->duration));
+            if (tail.size() == kept) {
+                av_packet_free(&tail.front());
+                tail.erase(tail.begin());
+            }
+            tail.push_back(av_packet_clone(packet));
+            if (!tail.back()) tail.pop_back();
+        }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    // A file cut inside a frame still has a packet for that frame, which
+    // counts a whole frame; it decodes to nothing, or to less.
+    if (!tail.empty() && tail.back()->pts + std::max<int64_t>(0, tail.back()->duration) == end &&
+        stream->codecpar->sample_rate > 0) {
+        const int64_t samples = lastPacketSamples(stream->codecpar, tail);
+        if (samples >= 0)
+            end = tail.back()->pts +
+                  std::min(std::max<int64_t>(0, tail.back()->duration),
+                           av_rescale_q(samples, AVRational{1, stream->codecpar->sample_rate}, stream->time_base));
+    }
+    for (AVPacket*& held : tail) av_packet_free(&held);
     if (avformat_seek_file(format, index, INT64_MIN, start, start, AVSEEK_FLAG_BACKWARD) < 0) return -1;
     avformat_flush(format);
     return av_rescale_q(end - start, stream->time_base, AVRational{1, 1000000});
@@ -184,7 +240,7 @@ void ClipDataLibAV::loadClipInfo() {
     if (codec == AV_CODEC_ID_FLAC || codec == AV_CODEC_ID_MP3) {
         const int64_t held = packetsLength(formatContext, audioStreamIndex);
         if (held < 0) logLine("LIBAV: Could not go back to the start after reading the length of " + filePath());
-        if (held > 0 && (m_duration <= 0 || held < m_duration)) m_duration = held;
+        if (held >= 0 && (m_duration <= 0 || held < m_duration)) m_duration = held;
     }
     m_codecName = decoder->name;
     clipInfoLoaded.exchange(true);

@@ -4,9 +4,8 @@
 
 namespace G3D {
 
-// The process's one file-system lock: the engine, QuillCore
-// (QuillCoreFileSystem::mutex) and the program hold it around each query of
-// the shared file-system cache.
+// The engine's global file-system lock: one per process, shared by every
+// engine class that asks the file system something on a worker thread.
 GLG3D_API GMutex& engineFileSystemMutex();
 
 } // namespace G3D

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include "QuillTestPaths.h"
 
@@ -146,6 +147,41 @@ TEST(BrushPresets, PathsThatLoadNothing) {
             EXPECT_EQ(error, c.error);
             EXPECT_EQ(lib.brushes().size(), 2u);
             EXPECT_EQ(lib.rootFolder()->sizeBrushPresetBase(), 2);
+        }
+    }
+}
+
+// A file that is there but cannot be opened: Replace leaves the library as
+// it was and fails; the other modes read nothing into their target.
+TEST(BrushPresets, AFileThatCannotBeOpenedReplacesNothing) {
+    LogCapture log;
+    quilltest::TempDir dir("brushpresets-unopenable");
+    const std::string path = dir.file("Locked.qmb");
+    std::filesystem::create_directories(path);
+    const std::string failed = "BrushPresets File load failed \"File could not be opened\" \"" + path + "\".";
+    const struct {
+        BrushPresetsLoadMode mode;
+        bool result;
+        int rootChildren;
+    } cases[] = {
+        {BrushPresetsLoadMode::Replace, false, 2},
+        {BrushPresetsLoadMode::Append, true, 2},
+        {BrushPresetsLoadMode::NewFolder, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        BrushPresets lib(nullptr);
+        fill(lib);
+        std::string error;
+        EXPECT_EQ(lib.load(path, error, c.mode), c.result);
+        EXPECT_EQ(error, failed);
+        EXPECT_EQ(lib.brushes().size(), 2u);
+        ASSERT_EQ(lib.rootFolder()->sizeBrushPresetBase(), c.rootChildren);
+        if (c.mode == BrushPresetsLoadMode::NewFolder) {
+            auto first = std::dynamic_pointer_cast<BrushFolder>(lib.rootFolder()->getBrushPresetBase(0));
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->label(), "Locked");
+            EXPECT_EQ(first->sizeBrushPresetBase(), 0);
         }
     }
 }

@@ -179,9 +179,8 @@ TEST(ColorSwatches, ReadsHandBuiltFiles) {
          {G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1), G3D::Color3(1, 1, 1)}},
         {"colour spaces",
          spaces,
-         {"hsb", "Cyan", "lab", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
-         {G3D::Color3(0, 32767 / 65535.f, 0), G3D::Color3(0, 1, 1), G3D::Color3(0.46633f, 0.46633f, 0.46633f),
-          G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
+         {"Cyan", "Red: 0.75, Green: 0.75, Blue: 0.75", "Green"},
+         {G3D::Color3(0, 1, 1), G3D::Color3(0.75f, 0.75f, 0.75f), G3D::Color3(0, 1, 0)}},
         {"blocks after the sections are not read", groups, {"Red"}, {G3D::Color3(1, 0, 0)}},
         {"a name without its terminator keeps its last character", unterminated, {"Void"}, {G3D::Color3(0, 0, 0)}},
         {"names are UTF-16",
@@ -275,64 +274,57 @@ TEST(ColorSwatches, FilesWithoutSwatchesAndMissingFiles) {
     EXPECT_EQ(s.colors().size(), 1u);
 }
 
-// Photoshop's colour pickers store HSB and Lab (against D50); swatch books
-// hold catalogue numbers, which have no colour of their own.
-TEST(ColorSwatches, HsbAndLabAreConvertedAndOtherSpacesAreNamed) {
-    auto lab = [](double L, double a, double b) {
-        return std::array<unsigned, 3>{unsigned(L * 100), unsigned(uint16_t(int16_t(a * 100))),
-                                       unsigned(uint16_t(int16_t(b * 100)))};
-    };
-    struct Case {
+// Entries in colour spaces other than RGB, CMYK and grey (HSB, Lab, the
+// swatch books) are passed over in silence; the entries after them are read.
+TEST(ColorSwatches, OtherColourSpacesArePassedOverInSilence) {
+    const struct {
         const char* what;
-        unsigned space;
-        std::array<unsigned, 3> value;
-        G3D::Color3 rgb;
+        std::vector<unsigned> spaces;
+        size_t kept;
     } cases[] = {
-        {"HSB red", 1, {0, 65535, 65535}, G3D::Color3(1, 0, 0)},
-        {"HSB blue", 1, {43690, 65535, 65535}, G3D::Color3(0, 0, 1)},
-        {"HSB white", 1, {12345, 0, 65535}, G3D::Color3(1, 1, 1)},
-        {"HSB magenta at hue 5/6", 1, {54613, 65535, 65535}, G3D::Color3(1, 0, 1)},
-        {"Lab white", 7, lab(100, 0, 0), G3D::Color3(1, 1, 1)},
-        {"Lab black", 7, lab(0, 0, 0), G3D::Color3(0, 0, 0)},
-        // sRGB's primaries in D50 Lab.
-        {"Lab red", 7, lab(54.29, 80.80, 69.89), G3D::Color3(1, 0, 0)},
-        {"Lab green", 7, lab(87.82, -79.29, 80.99), G3D::Color3(0, 1, 0)},
-        {"Lab blue", 7, lab(29.57, 68.30, -112.03), G3D::Color3(0, 0, 1)},
+        {"HSB and Lab before RGB", {1, 7, 0}, 1},
+        {"swatch books and an unknown space around RGB", {3, 0, 10, 42}, 1},
+        {"only HSB and Lab", {1, 7}, 0},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Bytes file = {0, 1, 0, 1};
-        entry(file, c.space, c.value[0], c.value[1], c.value[2], 0);
-        bool ok = false;
-        std::string error;
-        ColorSwatches s = decoded(file, &ok, &error);
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(error, "");
-        ASSERT_EQ(s.colors().size(), 1u);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(s.colors()[0]->color()[k], c.rgb[k], 0.01);
+        for (const unsigned version : {1u, 2u}) {
+            Bytes file = {0, (unsigned char)version, 0, (unsigned char)c.spaces.size()};
+            for (const unsigned space : c.spaces) {
+                if (space == 0)
+                    entry(file, 0, 65535, 0, 0, 0);
+                else
+                    entry(file, space, 21845, 65535, 32767, 0);
+                if (version == 2) name(file, space == 0 ? "Red" : "other");
+            }
+            ColorSwatches s;
+            s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+            std::string error;
+            EXPECT_TRUE(s.decode(file.data(), file.size(), "spaces.aco", error, false));
+            EXPECT_EQ(error, "");
+            ASSERT_EQ(s.colors().size(), 1u);
+            if (c.kept) {
+                EXPECT_EQ(s.colors()[0]->color(), G3D::Color3(1, 0, 0));
+                EXPECT_EQ(s.colors()[0]->label(), version == 2 ? "Red" : "Red: 1.00, Green: 0.00, Blue: 0.00");
+            } else {
+                EXPECT_EQ(s.colors()[0]->label(), "Mine") << "a file that gives no swatch leaves the list";
+            }
+        }
     }
 
-    Bytes books = {0, 1, 0, 4};
-    entry(books, 3, 1, 2, 3, 0);
-    entry(books, 3, 1, 2, 3, 0);
-    entry(books, 10, 1, 2, 3, 0);
-    entry(books, 42, 1, 2, 3, 0);
+    // A named section with entries replaces the first section's swatches,
+    // even when none of its own is kept.
+    Bytes both = {0, 1, 0, 1};
+    entry(both, 0, 65535, 0, 0, 0);
+    both.insert(both.end(), {0, 2, 0, 1});
+    entry(both, 1, 0, 65535, 65535, 0);
+    name(both, "hsb");
     ColorSwatches s;
     s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
     std::string error;
-    EXPECT_FALSE(s.decode(books.data(), books.size(), "books.aco", error, false));
-    EXPECT_EQ(error, "4 swatches of \"books.aco\" were left out: colour spaces with no RGB conversion (1 in HKS, 2 in "
-                     "Pantone, 1 in unknown (42)).");
-    EXPECT_EQ(s.colors().size(), 1u) << "the list is kept";
-
-    Bytes mixed = {0, 1, 0, 2};
-    entry(mixed, 5, 1, 2, 3, 0);
-    entry(mixed, 0, 65535, 0, 0, 0);
-    error.clear();
-    EXPECT_TRUE(s.decode(mixed.data(), mixed.size(), "mixed.aco", error, false));
-    EXPECT_EQ(error, "1 swatch of \"mixed.aco\" was left out: colour space with no RGB conversion (1 in Trumatch).");
+    EXPECT_TRUE(s.decode(both.data(), both.size(), "both.aco", error, false));
     ASSERT_EQ(s.colors().size(), 1u);
-    EXPECT_EQ(s.colors()[0]->color(), G3D::Color3(1, 0, 0));
+    EXPECT_EQ(s.colors()[0]->label(), "Mine");
 }
 
 // A file that does not start with a swatch section is refused with the

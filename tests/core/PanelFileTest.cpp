@@ -863,6 +863,20 @@ TEST_F(PanelFileTest, FailedSavesKeepTheLastGoodFile) {
         LoadResult r = loadAll(path);
         EXPECT_TRUE(r.header && r.canvas && r.stage) << r.error;
     }
+    {
+        SCOPED_TRACE("save-as of a panel whose picture is still in its file");
+        Panel shell;
+        shell.setCurrentFilePath(path);
+        std::string error;
+        ASSERT_TRUE(shell.loadHeader(error)) << error;
+        shell.setNotesText("unsaved");
+        EXPECT_FALSE(shell.saveAs(error, "Elsewhere", folder.file("blocker/file/q.qmn"), false, false));
+        // Its canvas and stage can only come from the file it was read from.
+        error.clear();
+        EXPECT_EQ(shell.currentFilePath(), path);
+        EXPECT_TRUE(shell.loadCanvas(error)) << error;
+        EXPECT_TRUE(shell.loadStage(error)) << error;
+    }
 }
 
 TEST_F(PanelFileTest, RenameNeverReplacesAnotherPanelsFile) {

@@ -11,61 +11,55 @@
 
 namespace {
 
-using LockOf = G3D::GMutex& (*)();
+// Holds `lock` on a thread of its own until let go.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(G3D::GMutex& lock)
+        : m_holder([this, &lock] {
+              G3D::GMutexLock held(&lock);
+              m_holding.set_value();
+              m_release.get_future().wait();
+          }) {
+        m_holding.get_future().wait();
+    }
+    ~HeldElsewhere() { letGo(); }
+    void letGo() {
+        if (!m_holder.joinable()) return;
+        m_release.set_value();
+        m_holder.join();
+    }
 
-G3D::GMutex& coreLock() { return QuillCoreFileSystem::mutex(); }
-G3D::GMutex& engineLock() { return G3D::engineFileSystemMutex(); }
-
-struct LockPair {
-    const char* held;
-    LockOf hold;
-    const char* tried;
-    LockOf attempt;
+private:
+    std::promise<void> m_holding, m_release;
+    std::thread m_holder;
 };
 
-// The library and the engine query one file-system cache: a holder of
-// either name must keep every other thread out of both.
-TEST(QuillCoreFileSystemTest, EitherNameHeldKeepsOtherThreadsOutOfBoth) {
-    const LockPair pairs[] = {
-        {"QuillCore's", &coreLock, "the engine's", &engineLock},
-        {"the engine's", &engineLock, "QuillCore's", &coreLock},
-        {"QuillCore's", &coreLock, "QuillCore's", &coreLock},
-        {"the engine's", &engineLock, "the engine's", &engineLock},
-    };
-    for (const LockPair& p : pairs) {
-        SCOPED_TRACE(std::string(p.held) + " held, " + p.tried + " tried");
-        G3D::GMutexLock held(&p.hold());
-        bool taken = true;
-        std::thread other([&] {
-            taken = p.attempt().tryLock();
-            if (taken) p.attempt().unlock();
-        });
-        other.join();
-        EXPECT_FALSE(taken);
-    }
-}
-
-// The query waits for a holder of the engine's name on another thread, and
-// answers once it lets go.
-TEST(QuillCoreFileSystemTest, AnExistenceQueryWaitsForTheEnginesHolder) {
+// The library's queries wait for a holder of its lock on another thread,
+// and answer once it lets go; a holder of the engine's lock (its own, for
+// the engine's queries) holds up nothing of the library's.
+TEST(QuillCoreFileSystemTest, QueriesWaitForTheLibrarysHolderOnly) {
     quilltest::TempDir dir("fslock");
     const std::string file = dir.path() + "/here.txt";
     std::ofstream(file) << "x";
-    quilltest::HangGuard guard("existence query after the engine's lock is let go");
-
-    std::promise<void> release;
-    std::promise<void> holding;
-    std::thread holder([&] {
-        G3D::GMutexLock held(&G3D::engineFileSystemMutex());
-        holding.set_value();
-        release.get_future().wait();
-    });
-    holding.get_future().wait();
-    std::future<bool> answer = std::async(std::launch::async, [&] { return QuillCoreFileSystem::exists(file); });
-    EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    release.set_value();
-    holder.join();
-    EXPECT_TRUE(answer.get());
+    quilltest::HangGuard guard("existence query beside a holder of a file-system lock");
+    const auto query = [&] {
+        return std::async(std::launch::async, [&] { return QuillCoreFileSystem::exists(file); });
+    };
+    {
+        HeldElsewhere held(QuillCoreFileSystem::mutex());
+        std::future<bool> answer = query();
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+        held.letGo();
+        EXPECT_TRUE(answer.get());
+    }
+    {
+        HeldElsewhere held(G3D::engineFileSystemMutex());
+        std::future<bool> answer = query();
+        // Only a hang's limit: the query waits for no other thread.
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        held.letGo();
+        EXPECT_TRUE(answer.get());
+    }
 }
 
 // A holder of one name that calls code taking the other, as the panel

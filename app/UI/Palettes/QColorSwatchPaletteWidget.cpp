@@ -285,12 +285,7 @@ void QColorSwatchPaletteWidget::setImportPreset() {
                 case ColorSwatchDialogs::ImportMode::Cancel: break;
             }
         }
-        if (!error.empty() && loaded) {
-            // Read, but swatches of colour spaces without RGB were left out.
-            *out << "Colour swatches imported in part: " << error << std::endl;
-            ColorSwatchDialogs::current().showImportError(
-                tr("The colour swatches were imported in part: %1").arg(QString::fromStdString(error)));
-        } else if (!error.empty()) {
+        if (!loaded && !error.empty()) {
             *out << "Colour swatches not imported: " << error << std::endl;
             ColorSwatchDialogs::current().showImportError(
                 tr("The colour swatches could not be imported: %1\nThe swatch library is unchanged; choose an "

@@ -324,6 +324,28 @@ TEST_F(Fixtures, FilesCutShortHaveTheLengthTheyHold) {
     EXPECT_NEAR(double(whole->bufferSize(false, 0)), 2 * 88200.0, 2 * 4608.0);
 }
 
+// Wherever a FLAC file is cut, the frame the cut damaged is not counted:
+// the length known before decoding is the sound that decodes.
+TEST_F(Fixtures, ACutFlacIsAsLongAsItDecodes) {
+    ASSERT_TRUE(plugin().allocate);
+    LogCapture log;
+    const std::string flac = run("cat '" + (dir / "tone.flac").string() + "'");
+    // The first fifth is the header and its padding.
+    for (const double fraction : {0.3, 0.37, 0.5, 0.61, 0.78, 0.93}) {
+        SCOPED_TRACE(fraction);
+        const fs::path path = dir / ("cut-" + std::to_string(int(fraction * 100)) + ".flac");
+        std::ofstream(path, std::ios::binary).write(flac.data(), std::streamsize(double(flac.size()) * fraction));
+        auto clip = plugin().make(path.string());
+        clip->loadClipInfo();
+        const int64_t announced = clip->duration();
+        clip->loadClip();
+        ASSERT_TRUE(clip->bufferClipMaxBytes(0)) << log.text();
+        const int64_t frames = clip->bufferSize(false, 0) / 2;
+        // Within a sample frame of what decodes, not a 4608-sample block.
+        EXPECT_NEAR(double(announced), double(frames) * 1000000.0 / 44100.0, 1000000.0 / 44100.0 + 1.0);
+    }
+}
+
 TEST_F(Fixtures, ALimitKeepsTheStartAndAnotherBufferingIsRefused) {
     ASSERT_TRUE(plugin().allocate);
     LogCapture log;
