@@ -79,6 +79,33 @@ int titleBarScreen(const QPoint& position, int width, const QList<QRect>& availa
     return found;
 }
 
+QRect fitInside(const QRect& rect, const QSize& minimum, const QRect& area) {
+    const int width = std::max(std::min(rect.width(), area.width()), minimum.width());
+    const int height = std::max(std::min(rect.height(), area.height()), minimum.height());
+    const int x = std::max(area.left(), std::min(rect.left(), area.left() + area.width() - width));
+    const int y = std::max(area.top(), std::min(rect.top(), area.top() + area.height() - height));
+    return QRect(x, y, width, height);
+}
+
+QRect openingGeometry(const std::optional<QPoint>& stored, const QSize& size, const QPoint& defaultPosition,
+                      const QSize& minimum, const QRect& area, const QList<QPoint>& openWindows) {
+    if (stored) return fitInside(QRect(*stored, size), minimum, area);
+    auto taken = [&](const QPoint& corner) {
+        for (const QPoint& open : openWindows)
+            if ((open - corner).manhattanLength() < cascadeStep / 2) return true;
+        return false;
+    };
+    // Down the cascade from the default position; once the screen's edge
+    // stops it, down a second cascade from the screen's top-left corner.
+    const QPoint origins[] = {defaultPosition, area.topLeft() + QPoint(cascadeStep, cascadeStep)};
+    for (const QPoint& origin : origins)
+        for (int i = 0; i < 64; ++i) {
+            const QRect candidate = fitInside(QRect(origin + QPoint(i, i) * cascadeStep, size), minimum, area);
+            if (!taken(candidate.topLeft())) return candidate;
+        }
+    return fitInside(QRect(defaultPosition, size), minimum, area);
+}
+
 void reset(const std::string& workspace, bool imageProduct) {
     log("QCustomApplication::resetUISettings ", commonGroup);
     clearGroup(commonGroup);

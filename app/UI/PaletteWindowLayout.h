@@ -30,6 +30,18 @@ std::vector<DefaultWindow> defaultWindows(const std::string& workspace, bool ima
 // each); -1 when none does.
 int titleBarScreen(const QPoint& position, int width, const QList<QRect>& availableAreas);
 
+// The rectangle moved, and shrunk no further than `minimum`, so that it lies
+// whole inside the area; one larger than the area keeps its top-left corner
+// on the area's.
+QRect fitInside(const QRect& rect, const QSize& minimum, const QRect& area);
+// Where a palette window opens from the Window menu: at the position its
+// palette last had in this layout, or else at the palette's default position
+// and a cascade step (30, 30) further for each open window already there;
+// whole inside the area either way.
+QRect openingGeometry(const std::optional<QPoint>& stored, const QSize& size, const QPoint& defaultPosition,
+                      const QSize& minimum, const QRect& area, const QList<QPoint>& openWindows);
+constexpr int cascadeStep = 30;
+
 // Replaces the stored windows of `workspace` by its defaults (and clears
 // the shared group); no window on screen changes.
 void reset(const std::string& workspace, bool imageProduct);

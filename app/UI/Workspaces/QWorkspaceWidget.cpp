@@ -624,7 +624,7 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     tabs->prependPage(palette);
     QPaletteWindow* window = services->createPaletteWindow(tabs);
     if (!window) return;
-    QPoint position = palette->defaultPalettePosition();
+    std::optional<QPoint> position;
     QSize size = palette->defaultPaletteSize();
     const QString group = QString::fromStdString("UI/" + services->currentWorkspace() + "/") + palette->title() + "/";
     *out << "QWorkspaceWindowMenu::setPaletteMenuAction " << group.toStdString() << std::endl;
@@ -633,8 +633,17 @@ void QWorkspaceWidget::showPaletteWindow(QPaletteWidget* palette) {
     if (settings.contains("position")) position = settings.value("position").toPoint();
     if (settings.contains("size")) size = settings.value("size").toSize();
     settings.endGroup();
-    window->setOpeningGeometry(QRect(position, QPaletteWindow::windowSizeFor(size, false)));
-    window->ensureOnScreen();
+    // Clear of the floating windows already open, on the main window's screen.
+    QList<QPoint> open;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* other = qobject_cast<QPaletteWindow*>(top); other && other != window && other->isVisible())
+            open << other->pos();
+    QScreen* screen =
+        m_mainWindow && m_mainWindow->screen() ? m_mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    window->setOpeningGeometry(PaletteWindowLayout::openingGeometry(
+        position, QPaletteWindow::windowSizeFor(size, false), palette->defaultPalettePosition(),
+        QPaletteWindow::minimumWindowSize(palette->minimumPaletteSize(), false), area, open));
     window->show();
 }
 

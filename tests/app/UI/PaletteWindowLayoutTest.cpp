@@ -87,6 +87,58 @@ TEST(PaletteWindowLayoutRules, TitleBarScreen) {
     EXPECT_EQ(L::titleBarScreen({100, 100}, 300, {}), -1);
 }
 
+TEST(PaletteWindowLayoutRules, FitInsideTheScreen) {
+    const QRect area(0, 0, 1366, 768);
+    const QSize least(206, 245);
+    const struct {
+        QRect rect;
+        QRect fitted;
+    } cases[] = {
+        {{200, 300, 400, 300}, {200, 300, 400, 300}},
+        // The organiser at its default place runs off the bottom: moved up.
+        {{200, 300, 1002, 645}, {200, 123, 1002, 645}},
+        {{1200, 700, 400, 300}, {966, 468, 400, 300}},
+        {{-50, -20, 400, 300}, {0, 0, 400, 300}},
+        // Larger than the screen: shrunk to it, never below the least size.
+        {{100, 100, 2000, 900}, {0, 0, 1366, 768}},
+        {{100, 100, 100, 100}, {100, 100, 206, 245}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(L::fitInside(c.rect, least, area), c.fitted) << c.rect.x() << "," << c.rect.y();
+    // Offset areas (a second screen) count from their own corner.
+    EXPECT_EQ(L::fitInside({1300, 0, 400, 300}, least, QRect(1366, 0, 1600, 900)), QRect(1366, 0, 400, 300));
+}
+
+TEST(PaletteWindowLayoutRules, WindowsOpenWhereStoredElseCascadedInsideTheScreen) {
+    const QRect area(0, 0, 1366, 768);
+    const QSize size(272, 615);
+    const QSize least(100, 100);
+    const QPoint home(200, 300);
+    const struct {
+        const char* what;
+        std::optional<QPoint> stored;
+        QList<QPoint> open;
+        QPoint at;
+    } cases[] = {
+        {"first of its kind", {}, {}, {200, 153}},
+        {"the place is taken", {}, {{200, 153}}, {230, 153}},
+        {"two taken", {}, {{200, 153}, {230, 153}}, {260, 153}},
+        {"taken elsewhere only", {}, {{600, 100}}, {200, 153}},
+        {"stored", QPoint(500, 50), {{500, 50}}, {500, 50}},
+        {"stored off the screen", QPoint(-3000, 2000), {}, {0, 153}},
+    };
+    for (const auto& c : cases) {
+        const QRect r = L::openingGeometry(c.stored, size, home, least, area, c.open);
+        EXPECT_EQ(r.topLeft(), c.at) << c.what;
+        EXPECT_TRUE(area.contains(r)) << c.what;
+    }
+    // A screen full of windows still opens one, inside the screen.
+    QList<QPoint> crowd;
+    for (int x = 0; x < 1366; x += 10)
+        for (int y = 0; y < 768; y += 10) crowd << QPoint(x, y);
+    EXPECT_TRUE(area.contains(L::openingGeometry({}, size, home, least, area, crowd)));
+}
+
 TEST_F(PaletteWindowLayoutTest, ADefaultCanvasLayoutRestoresFourDockedWindows) {
     L::reset("Canvas", false);
     L::load("Canvas", registry, &tabParent, nullptr);

@@ -644,11 +644,10 @@ TEST_F(WorkspaceDropTest, ShowingAndClosingAPaletteWindow) {
         << placed.x() << "," << placed.y();
 }
 
-// A palette opens at its stored place, kept as it is while the window's
-// title bar lies on a screen, even where the window runs past the screen's
-// edge; without one at its default place, whatever else is open there.
-// Showing a palette a window holds brings its tab forward and unfolds it.
-TEST_F(WorkspaceDropTest, PalettesOpenWhereStoredOrAtHomeAndShowingOneBringsItsTabForward) {
+// Palettes opened one after another with the same home place open cascaded,
+// not on top of each other; showing a palette a window holds brings its tab
+// forward and unfolds it.
+TEST_F(WorkspaceDropTest, PalettesOpenCascadedAndShowingOneBringsItsTabForward) {
     TestPalette* opened[2];
     for (int i = 0; i < 2; ++i) {
         TestPalette::Spec spec;
@@ -660,18 +659,7 @@ TEST_F(WorkspaceDropTest, PalettesOpenWhereStoredOrAtHomeAndShowingOneBringsItsT
     QWidget* first = opened[0]->tabWidget()->window();
     QWidget* second = opened[1]->tabWidget()->window();
     EXPECT_EQ(first->pos(), QPoint(120, 140));
-    EXPECT_EQ(second->pos(), QPoint(120, 140));
-
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint nearTheCorner = area.bottomRight() - QPoint(60, 40);
-    QSettings().setValue("UI/Canvas/Delta/position", nearTheCorner);
-    TestPalette::Spec deltaSpec;
-    deltaSpec.title = "Delta";
-    TestPalette* delta = makePalette(deltaSpec);
-    workspace->showPaletteWindow(delta);
-    ASSERT_NE(delta->tabWidget(), nullptr);
-    EXPECT_EQ(delta->tabWidget()->window()->pos(), nearTheCorner);
-    QSettings().remove("UI/Canvas/Delta");
+    EXPECT_EQ(second->pos(), QPoint(150, 170));
 
     QPaletteTabWidget* tabs = opened[0]->tabWidget();
     TestPalette::Spec spec;
@@ -683,7 +671,7 @@ TEST_F(WorkspaceDropTest, PalettesOpenWhereStoredOrAtHomeAndShowingOneBringsItsT
     workspace->showPalette(opened[0]);
     EXPECT_EQ(tabs->currentPage(), opened[0]);
     EXPECT_FALSE(tabs->isCollapsed());
-    EXPECT_EQ(app.windows.size(), 3u) << "no new window for a palette already shown";
+    EXPECT_EQ(app.windows.size(), 2u) << "no new window for a palette already shown";
 }
 
 // The mode and layout switches as history entries.
