@@ -34,19 +34,6 @@ void log(const char* what, const QString& text) {
     if (out) *out << what << text.toStdString() << std::endl;
 }
 
-// Whether any page a stored window names is a palette this program has.
-// A window with none would be an empty frame that takes its dock's place.
-bool anyPageAvailable(QSettings& settings, const PaletteRegistry& registry) {
-    bool found = false;
-    const int pages = beginReadPresentArray(settings, "Pages");
-    for (int i = 0; i < pages && !found; ++i) {
-        settings.setArrayIndex(i);
-        found = registry.paletteWidget(settings.value("page").toString()) != nullptr;
-    }
-    settings.endArray();
-    return found;
-}
-
 } // namespace
 
 std::vector<DefaultWindow> defaultWindows(const std::string& workspace, bool imageProduct) {
@@ -75,12 +62,10 @@ std::vector<DefaultWindow> defaultWindows(const std::string& workspace, bool ima
                  {237, 152}},
                 {"{7b50d79c-2f4e-4448-a27a-acb768aa99b0}", {"Stage Tools"}, {0, 0}, {237, 242}}};
     if (workspace == "Edit")
-        // The clip's and the panel's information share one window: stacked,
-        // the panel's would fall below the screen beside a 450-pixel timeline.
-        return {
-            {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {440, 625}},
-            {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", {"Clip Information", "Panel Information"}, {0, 0}, {239, 362}},
-            {"{da970ecb-64b7-4750-baca-83d968f03df7}", {"Panel Timeline"}, {0, 0}, {1918, 500}}};
+        return {{"{57ed0d33-0f6a-49b8-a2e0-597034a8b342}", {"Panel Information"}, {0, 263}, {239, 362}},
+                {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {590, 625}},
+                {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", {"Clip Information"}, {0, 0}, {239, 263}},
+                {"{da970ecb-64b7-4750-baca-83d968f03df7}", {"Panel Timeline"}, {0, 0}, {1918, 500}}};
     return {};
 }
 
@@ -170,13 +155,6 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
     for (QScreen* screen : screens) areas << screen->availableGeometry();
     for (const QString& id : settings.childGroups()) {
         QPaletteWindow* window = registry.paletteWindow(id);
-        settings.beginGroup(id);
-        if (!window && !anyPageAvailable(settings, registry)) {
-            log("No palette of this window is available: ", id);
-            settings.endGroup();
-            continue;
-        }
-        settings.endGroup();
         if (!window) window = registry.createPaletteWindow(new QPaletteTabWidget(tabParent), windowParent, id, true);
         QPaletteTabWidget* tabs = window ? window->tabWidget() : nullptr;
         if (!tabs) continue;
@@ -215,20 +193,8 @@ void load(const std::string& workspace, PaletteRegistry& registry, QWidget* tabP
 void save(const std::string& workspace, const PaletteRegistry& registry) {
     const QString g = group(workspace);
     log("QCustomApplication::saveUISettings ", g);
-    // Windows left out at load because none of their palettes is available
-    // keep their stored place, for a program that has them.
-    QSettings settings;
-    std::vector<std::pair<QString, QVariant>> kept;
-    settings.beginGroup(g);
-    for (const QString& id : settings.childGroups()) {
-        settings.beginGroup(id);
-        if (!registry.paletteWindow(id) && !anyPageAvailable(settings, registry))
-            for (const QString& key : settings.allKeys()) kept.emplace_back(id + "/" + key, settings.value(key));
-        settings.endGroup();
-    }
-    settings.endGroup();
     clearGroup(g);
-    for (const auto& [key, value] : kept) settings.setValue(g + key, value);
+    QSettings settings;
     for (const auto& [id, window] : registry.paletteWindows()) {
         QPaletteTabWidget* tabs = window ? window->tabWidget() : nullptr;
         if (!tabs) continue;

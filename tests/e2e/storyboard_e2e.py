@@ -932,18 +932,15 @@ def save_into_read_only_folder(p, desktop, folder, panel_file, shot):
     try:
         desktop.xdo("search", "--onlyvisible", "--name", "Story.qmz", "windowfocus", "--sync")
         desktop.xdo("key", "ctrl+s")
-        save_as = p.find(cls="QPushButton", text="Save As...", timeout=30)
+        ok = p.find(cls="QPushButton", prefix="OK", timeout=30)
         texts = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
         shot(p, "save-read-only-folder")
-        check("could not be saved" in texts, "the failed save's box does not say so: %r" % texts)
         check(panel_file.split("/")[-1] in texts or os.path.basename(folder) in texts,
               "the failed save's box does not name the file: %r" % texts)
-        check("cannot be written" in texts, "the failed save's box gives no reason: %r" % texts)
-        cancel = [w for w in p.widgets() if w["cls"] == "QPushButton" and w["text"] in ("Cancel", "&Cancel")]
-        check(cancel, "the failed save's box has no Cancel button")
-        check(save_as["w"] > 0, "the failed save's box has no Save As... button")
-        p.click(cancel[0])
-        p.gone("the failed save's box", cls="QPushButton", text="Save As...")
+        check(any(r in texts for r in ("Permission denied", "Operation not permitted", "Read-only file system")),
+              "the failed save's box gives no reason: %r" % texts)
+        p.click(ok)
+        p.gone("the failed save's box", cls="QPushButton", prefix="OK")
     finally:
         set_read_only(folder, False)
     with open(panel_file, "rb") as f:

@@ -124,10 +124,11 @@ bool QPanelInformationPaletteWidget::eventFilter(QObject* watched, QEvent* event
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Renamed here too: in an inactive window the focus does not
-            // move, and the same name again renames nothing.
-            commitName();
+            // The focus leaving renames; in an inactive window it does not
+            // move, and the rename runs here instead.
+            const int commits = m_nameCommits;
             setFocus(Qt::OtherFocusReason);
+            if (m_nameCommits == commits) commitName();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -140,6 +141,7 @@ bool QPanelInformationPaletteWidget::eventFilter(QObject* watched, QEvent* event
 
 void QPanelInformationPaletteWidget::commitName() {
     if (m_committingName) return;
+    ++m_nameCommits;
     *out << "'nameLineEdit' text changed." << std::endl;
     m_committingName = true;
     PanelActions::renameCurrent(m_name->text().toStdString());

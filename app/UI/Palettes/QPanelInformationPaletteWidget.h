@@ -52,6 +52,9 @@ private:
     // A rename's question takes the focus from the field: that is no second
     // commit of the same name.
     bool m_committingName = false;
+    // Renames begun from the field, so Return knows whether its focus move
+    // ran one.
+    int m_nameCommits = 0;
     QComboBox* m_type = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QPanelsTagColorsPaletteToolbarWidget* m_tags = nullptr;

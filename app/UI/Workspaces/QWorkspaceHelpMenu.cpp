@@ -133,11 +133,6 @@ void QWorkspaceHelpMenu::setTutorialsAction() {
 
 void QWorkspaceHelpMenu::setExampleAction() {
     recordEvent(eventKey, "WebLink", "Example");
-    // The example that comes with this installation, else the examples' page.
-    if (m_workspace && !QWorkspaceWidget::exampleProjectFile().empty()) {
-        m_workspace->openExampleProject();
-        return;
-    }
     WebLinks::open(WebLinks::Site::Documentation, "Example_Projects_Downloads",
                    [this](const QString& t, const QString& x) { tell(t, x); });
 }

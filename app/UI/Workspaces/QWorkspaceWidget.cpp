@@ -1363,8 +1363,7 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
         // stay the last good save, as saves write beside them.
         if (!thread.lostPanels().empty()) reportLostPanels(thread.lostPanels());
         if (!result) {
-            // Saved elsewhere instead: that copy is the project now.
-            result = reportSaveFailure(error);
+            critical("Error", error);
         } else if (!error.empty()) {
             warning("Warning", error);
         }
@@ -1409,26 +1408,6 @@ void QWorkspaceWidget::reportLostPanels(const std::vector<std::string>& lost) {
                                          qs(t.informative), qs(t.detailed));
     m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
     present(m);
-}
-
-bool QWorkspaceWidget::reportSaveFailure(const std::string& error) {
-    const SavePromptTexts t = saveFailureTexts(error);
-    WorkspaceMessage m = workspaceNotice(WorkspaceMessage::Icon::Critical, qs(productName() + ": Save"), qs(t.text),
-                                         qs(t.informative), qs(t.detailed));
-    m.buttons = {
-        WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Save As..."), WorkspaceMessage::Role::Accept,
-                                 2},
-        WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
-    m.defaultButton = 0;
-    m.minimumWidth = workspaceMessageWidth(m.text, m.informative, m.detailed);
-    if (present(m) != 2) return false;
-    if (m_autoSaving) {
-        // The auto-save holds the command mutex, which Save As must not run
-        // under: it runs once the auto-save has let go.
-        QTimer::singleShot(0, this, [this] { saveAllAsAsked(); });
-        return false;
-    }
-    return saveAllAsAsked();
 }
 
 void QWorkspaceWidget::noteSoundOff(const std::string& why) {
@@ -1509,7 +1488,10 @@ bool QWorkspaceWidget::saveProject(bool ask) {
         if (answer == -1) return true;
     }
     std::string error;
-    if (!saveProjectFile(error)) return reportSaveFailure(error);
+    if (!saveProjectFile(error)) {
+        critical("Error", error);
+        return false;
+    }
     if (!error.empty()) warning("Warning", error);
     notify([](Application& app) { app.updateProject(); });
     return true;

@@ -536,9 +536,6 @@ private:
     void refreshHistoryPalette();
     int present(const WorkspaceMessage& message, bool* checked = nullptr);
     void critical(const std::string& title, const std::string& text);
-    // A failed save's box: files, reasons and Save As... as the way out;
-    // true when the project was then saved elsewhere.
-    bool reportSaveFailure(const std::string& error);
     // Names the panels a save could not write because their files went.
     void reportLostPanels(const std::vector<std::string>& lost);
     // The project's folder went while it was open: says so and offers Save

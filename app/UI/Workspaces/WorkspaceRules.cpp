@@ -157,27 +157,6 @@ WriteFailureKind writeFailureKind(const std::string& errors) {
     return kind;
 }
 
-SavePromptTexts saveFailureTexts(const std::string& errors) {
-    SavePromptTexts out = loadReportTexts(errors, " problems were reported; the details list them.");
-    out.text = "The project could not be saved. The files on disk keep what was last saved.";
-    std::string advice;
-    switch (writeFailureKind(errors)) {
-        case WriteFailureKind::NoSpace:
-            advice = "The disk is full. Make room on it and save again, or choose Save As... to save the project in "
-                     "another folder.";
-            break;
-        case WriteFailureKind::NotWritable:
-            advice = "The project's folder cannot be written. Choose Save As... to save the project in another folder.";
-            break;
-        case WriteFailureKind::Other:
-            advice = "Choose Save As... to save the project in another folder, or save again later.";
-            break;
-    }
-    if (!out.informative.empty() && out.informative.back() != '\n') out.informative += "\n";
-    out.informative += "\n" + advice;
-    return out;
-}
-
 SavePromptTexts exportWriteFailureTexts(const std::string& errors) {
     bool full = false, locked = false;
     size_t start = 0;

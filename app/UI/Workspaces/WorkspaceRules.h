@@ -97,10 +97,6 @@ ProjectLoadFailure projectLoadFailure(const std::string& errors);
 // loader's text, and the rebuild when `offerRebuild`.
 SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::string& errors, bool offerRebuild);
 
-// The box of a failed save: what failed, the savers' texts (files and the
-// system's reasons; from 20 lines on in the details) and what to do.
-SavePromptTexts saveFailureTexts(const std::string& errors);
-
 // The box of an export that could not write its files for want of room or
 // of permission: one line per cause, the files and the system's words in
 // the details, so the box keeps its size whatever the panel count.

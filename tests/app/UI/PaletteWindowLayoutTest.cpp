@@ -49,9 +49,25 @@ TEST(PaletteWindowLayoutRules, DefaultsPerLayoutAndProduct) {
     EXPECT_EQ(L::defaultWindows("Thumbnailing", false).at(2).identifier, "{thdcd16856-09b8-4d0e-a7f3-1dffa64b4a51}");
     for (const char* layout : {"Thumbnailing", "Canvas", "Stage"})
         EXPECT_EQ(L::defaultWindows(layout, false).size(), 4u) << layout;
-    // The clip's and the panel's information share a window there.
-    EXPECT_EQ(L::defaultWindows("Edit", false).size(), 3u);
-    EXPECT_EQ(L::defaultWindows("Edit", false).at(1).pages, (QStringList{"Clip Information", "Panel Information"}));
+    const auto edit = L::defaultWindows("Edit", false);
+    ASSERT_EQ(edit.size(), 4u);
+    const struct {
+        const char* id;
+        QStringList pages;
+        QPoint position;
+        QSize size;
+    } editWindows[] = {
+        {"{57ed0d33-0f6a-49b8-a2e0-597034a8b342}", {"Panel Information"}, {0, 263}, {239, 362}},
+        {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}", {"Asset Libraries"}, {0, 0}, {590, 625}},
+        {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", {"Clip Information"}, {0, 0}, {239, 263}},
+        {"{da970ecb-64b7-4750-baca-83d968f03df7}", {"Panel Timeline"}, {0, 0}, {1918, 500}},
+    };
+    for (size_t i = 0; i < edit.size(); ++i) {
+        EXPECT_EQ(edit[i].identifier, editWindows[i].id);
+        EXPECT_EQ(edit[i].pages, editWindows[i].pages);
+        EXPECT_EQ(edit[i].position, editWindows[i].position);
+        EXPECT_EQ(edit[i].size, editWindows[i].size);
+    }
     EXPECT_TRUE(L::defaultWindows("My Layout", false).empty());
 }
 
@@ -199,32 +215,19 @@ TEST_F(PaletteWindowLayoutTest, PagesCurrentPageAndPlaceComeBackAsStored) {
     EXPECT_FALSE(back.value("docked").toBool());
 }
 
-TEST_F(PaletteWindowLayoutTest, AWindowOfPalettesThisProgramLacksIsNotMadeButKeepsItsPlace) {
-    // The stage palettes are not registered here: their window would be an
-    // empty frame holding a dock.
+TEST_F(PaletteWindowLayoutTest, AWindowOfPalettesThisProgramLacksIsMadeAndPlacedWithNoPages) {
+    // The stage palettes are not registered here.
     L::reset("Stage", false);
     L::load("Stage", registry, &tabParent, nullptr);
     const QString timeline = "{0189cd6f-c7d9-4997-86ed-aebb3393f6aa}";
     const QString objects = "{1872ff12-e9e7-48d4-b932-5cf944d2223d}";
-    EXPECT_EQ(registry.paletteWindows().size(), 1u);
+    EXPECT_EQ(registry.paletteWindows().size(), 4u);
     EXPECT_EQ(pages(timeline), QStringList({"Panel Timeline"}));
-    EXPECT_FALSE(registry.paletteWindow(objects));
-
-    L::save("Stage", registry);
-    QSettings back;
-    back.beginGroup("UI/Stage/PaletteWindows/");
-    EXPECT_EQ(back.childGroups().size(), 4);
-    EXPECT_EQ(back.value(objects + "/size").toSize(), QSize(237, 329));
-    EXPECT_EQ(back.value(objects + "/Pages/1/page").toString(), "Stage Objects");
-    back.endGroup();
-
-    // A program that has the palettes makes the window again.
-    TestPalette::Spec spec;
-    spec.title = "Stage Materials";
-    registry.registerPaletteWidget(new TestPalette(spec));
-    registry.closePaletteWindows();
-    L::load("Stage", registry, &tabParent, nullptr);
-    EXPECT_EQ(pages(objects), QStringList({"Stage Materials"}));
+    QPaletteWindow* empty = registry.paletteWindow(objects);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(pages(objects).isEmpty());
+    EXPECT_EQ(empty->pos(), QPoint(0, 244));
+    EXPECT_EQ(empty->size(), QSize(237, 329));
 }
 
 // A layout from an imported file may declare any number of pages: the

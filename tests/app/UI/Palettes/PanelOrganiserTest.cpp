@@ -1094,10 +1094,23 @@ TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     EXPECT_EQ(p.at(7)->actionText(), "Run");
     EXPECT_EQ(p.workspace.undoQueue().size(), steps + 2);
 
-    // Return in the name field renames the panel and its file.
+    // Return in the name field renames the panel and its file, once: one
+    // log line of the field's change, the focus on the palette.
+    info.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&info, 60000));
     info.nameLineEdit()->setFocus();
     info.nameLineEdit()->setText("Seven");
-    QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
+    {
+        LogCapture log;
+        QTest::keyClick(info.nameLineEdit(), Qt::Key_Return);
+        const std::string said = log.text();
+        size_t lines = 0;
+        for (size_t at = said.find("'nameLineEdit' text changed."); at != std::string::npos;
+             at = said.find("'nameLineEdit' text changed.", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << said;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), &info);
     EXPECT_EQ(p.at(7)->name(), "Seven");
     EXPECT_TRUE(p.folderMatches());
 

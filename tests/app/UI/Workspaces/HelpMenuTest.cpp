@@ -253,43 +253,27 @@ TEST_F(HelpMenuTest, ConnectMenuExplainsAndRefusesToTransmit) {
 
 #include "HelpMenuTest.moc"
 
-// With an example project installed the entry opens it: a copy among the
-// person's files, made once and kept with their changes afterwards, while
-// the installed one stays as it came. No web page opens.
-TEST_F(HelpMenuTest, TheExampleEntryOpensACopyOfTheInstalledExampleProject) {
+// An example project installed with the program changes nothing here: the
+// entry opens the examples' page and no project.
+TEST_F(HelpMenuTest, TheExampleEntryOpensTheExamplesPageWithAnExampleInstalled) {
     quilltest::TempDir scratch("quill-example");
     const std::string installed = scratch.path() + "/examples";
     ASSERT_TRUE(w.workspace->newProject(w.request("Example Project")));
     const std::string made = w.app.project()->currentFilePath();
     ASSERT_TRUE(w.workspace->closeProject(false, false));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed)));
-    // Installed under the names the program looks for.
     std::filesystem::rename(std::filesystem::path(made).parent_path(), installed + "/Example Project");
     std::filesystem::rename(installed + "/Example Project/" + std::filesystem::path(made).filename().string(),
                             installed + "/Example Project/Example Project.qmz");
-    const std::string shipped = installed + "/Example Project/Example Project.qmz";
-    ASSERT_TRUE(std::filesystem::exists(shipped));
+    ASSERT_TRUE(std::filesystem::exists(installed + "/Example Project/Example Project.qmz"));
     qputenv("QUILL_EXAMPLES", QByteArray::fromStdString(installed));
     w.workspace->examplesCopyFolder = scratch.path() + "/documents";
-    const std::string copy = scratch.path() + "/documents/Quillmere Examples/Example Project/Example Project.qmz";
     setAddresses();
 
     ASSERT_TRUE(MenuWorkspace::click(&help(), {"Quillmere Example Project..."}));
-    ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
-    EXPECT_EQ(w.app.project()->panelCount(), 1u);
-    EXPECT_TRUE(urls.urls.isEmpty()) << urls.urls.join(' ').toStdString();
+    EXPECT_EQ(w.app.project(), nullptr);
+    EXPECT_EQ(urls.urls, QStringList{"https://docs.example.org/v9/Example_Projects_Downloads"});
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/documents"));
     EXPECT_TRUE(boxTitles().isEmpty());
-
-    // The person's copy is theirs: opened again, it is not copied over.
-    const std::string mine = scratch.path() + "/documents/Quillmere Examples/Example Project/mine.txt";
-    std::ofstream(mine) << "kept";
-    ASSERT_TRUE(MenuWorkspace::click(&help(), {"Quillmere Example Project..."}));
-    ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
-    EXPECT_TRUE(std::filesystem::exists(mine));
-    EXPECT_FALSE(std::filesystem::exists(installed + "/Example Project/mine.txt"));
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/documents/Quillmere Examples/Example Project.part"));
-    ASSERT_TRUE(w.workspace->closeProject(false, false));
     qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
 }

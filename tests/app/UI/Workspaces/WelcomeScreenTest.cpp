@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include "QuillTestPaths.h"
 
 class WelcomeUrlRecorder : public QObject {
@@ -282,8 +283,21 @@ TEST_F(WelcomeScreenTest, TheExamplesItemOpensTheInstalledExampleProject) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh, 60000));
     QTest::mouseClick(examples, Qt::LeftButton);
     ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(w.app.project()->currentFilePath(),
-              w.dir.path() + "/documents/Quillmere Examples/Example Project/Example Project.qmz");
+    const std::string copy = w.dir.path() + "/documents/Quillmere Examples/Example Project/Example Project.qmz";
+    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
+    EXPECT_EQ(w.app.project()->panelCount(), 1u);
     EXPECT_TRUE(urls.urls.isEmpty()) << urls.urls.join(' ').toStdString();
+
+    // The person's copy is theirs: opened again, it is not copied over, and
+    // the installed one stays as it came.
+    const std::string mine = w.dir.path() + "/documents/Quillmere Examples/Example Project/mine.txt";
+    std::ofstream(mine) << "kept";
+    ASSERT_TRUE(w.workspace->openExampleProject());
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
+    EXPECT_TRUE(std::filesystem::exists(mine));
+    EXPECT_FALSE(std::filesystem::exists(installed + "/Example Project/mine.txt"));
+    EXPECT_FALSE(std::filesystem::exists(w.dir.path() + "/documents/Quillmere Examples/Example Project.part"));
+    ASSERT_TRUE(w.workspace->closeProject(false, false));
     qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
 }

@@ -249,39 +249,25 @@ TEST(WorkspaceRules, AnExportThatCannotWriteSaysWhyOnceAndKeepsThePathsInTheDeta
     EXPECT_EQ(t.detailed, files(2, ENOSPC) + "Panel File Canvas could not load.\n");
 }
 
-TEST(WorkspaceRules, SaveFailuresSayWhatToDoAboutTheSystemsReason) {
+// The system's reason in a saver's text, as the export's box names it.
+TEST(WorkspaceRules, WriteFailureKindFromTheSystemsReason) {
     struct Case {
         std::string errors;
         WriteFailureKind kind;
-        const char* advice;
     };
     const std::string file =
         "Error occurred saving Panel file to disk.\n\"/p/Panels/A.qmn.temp\" could not be written: ";
     const Case cases[] = {
-        {file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NoSpace, "The disk is full."},
-        {file + std::strerror(EFBIG) + ".\n", WriteFailureKind::NoSpace, "The disk is full."},
-        {file + std::strerror(EACCES) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
-        {file + std::strerror(EROFS) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
-        {file + std::strerror(EPERM) + ".\n", WriteFailureKind::NotWritable, "cannot be written"},
+        {file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NoSpace},
+        {file + std::strerror(EFBIG) + ".\n", WriteFailureKind::NoSpace},
+        {file + std::strerror(EACCES) + ".\n", WriteFailureKind::NotWritable},
+        {file + std::strerror(EROFS) + ".\n", WriteFailureKind::NotWritable},
+        {file + std::strerror(EPERM) + ".\n", WriteFailureKind::NotWritable},
         // The first reason decides.
-        {file + std::strerror(EACCES) + ".\n" + file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NotWritable,
-         "cannot be written"},
-        {"Error occurred saving Panel file to disk.\n", WriteFailureKind::Other, "save again later"},
+        {file + std::strerror(EACCES) + ".\n" + file + std::strerror(ENOSPC) + ".\n", WriteFailureKind::NotWritable},
+        {"Error occurred saving Panel file to disk.\n", WriteFailureKind::Other},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.errors);
-        EXPECT_EQ(writeFailureKind(c.errors), c.kind);
-        const SavePromptTexts t = saveFailureTexts(c.errors);
-        EXPECT_EQ(t.informative.rfind(c.errors, 0), 0u) << "the savers' texts come first";
-        EXPECT_NE(t.informative.find(c.advice), std::string::npos) << t.informative;
-        EXPECT_NE(t.informative.find("Save As..."), std::string::npos);
-        EXPECT_TRUE(t.detailed.empty());
-    }
-    std::string many;
-    for (int i = 0; i < 25; ++i) many += file + std::strerror(ENOSPC) + ".\n";
-    const SavePromptTexts t = saveFailureTexts(many);
-    EXPECT_EQ(t.detailed, many);
-    EXPECT_NE(t.informative.find("The disk is full."), std::string::npos);
+    for (const Case& c : cases) EXPECT_EQ(writeFailureKind(c.errors), c.kind) << c.errors;
 }
 
 // The panels a save could not write after their files went: how many, in

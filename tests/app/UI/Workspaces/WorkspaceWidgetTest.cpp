@@ -939,37 +939,32 @@ TEST_F(WorkspaceTest, ASaveAsWhoseFileLacksPanelsSaysItFailed) {
     EXPECT_TRUE(project.changedSinceSave());
 }
 
-TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
+// A save that fails shows the savers' texts (the file and the system's
+// reason) in a critical "Error" box with OK, and changes nothing on disk.
+TEST_F(WorkspaceTest, AFailedSaveShowsTheSaversTextsInAnErrorBox) {
     enum class Blocker { ReadOnlyFolder, FullDisk };
     struct Case {
         const char* what;
         Blocker blocker;
-        // Answers the failure box: 2 is Save As..., 1 Cancel.
-        int answer;
+        bool projectFileOnly;
         WriteFailureKind kind;
     };
     const Case cases[] = {
-        {"read-only panel folder, cancelled", Blocker::ReadOnlyFolder, 1, WriteFailureKind::NotWritable},
-        {"read-only panel folder, saved elsewhere", Blocker::ReadOnlyFolder, 2, WriteFailureKind::NotWritable},
-        {"full disk", Blocker::FullDisk, 1, WriteFailureKind::NoSpace},
+        {"read-only panel folder", Blocker::ReadOnlyFolder, false, WriteFailureKind::NotWritable},
+        {"full disk", Blocker::FullDisk, false, WriteFailureKind::NoSpace},
+        {"project file alone, full disk", Blocker::FullDisk, true, WriteFailureKind::NoSpace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(workspace->newProject(request(std::string("Blocked") + char('A' + (&c - cases)))));
         Project& project = *app.project();
         const std::string projectFolder = G3D::FilePath::parent(project.currentFilePath());
-        const std::string copyFolder = dir.file(std::string("Elsewhere") + char('A' + (&c - cases)));
-        std::filesystem::create_directories(copyFolder);
-        workspace->askSaveAllAs = [&] {
-            return std::optional<std::pair<QString, QString>>({QString::fromStdString(copyFolder), "Copy"});
-        };
         std::shared_ptr<Panel> panel = project.panel(uint64_t(0));
         ASSERT_TRUE(panel);
-        panel->setChangedSinceSave(true);
+        if (!c.projectFileOnly) panel->setChangedSinceSave(true);
         project.setChangedSinceSave(true);
         const auto before = filesUnder(projectFolder);
         boxes->shown.clear();
-        boxes->answers = {c.answer};
         bool saved;
         {
             std::optional<ReadOnlyPanelFolder> readOnly;
@@ -980,33 +975,23 @@ TEST_F(WorkspaceTest, AFailedSaveSaysWhichFileAndWhyAndOffersAnotherFolder) {
             } else {
                 full.emplace();
             }
-            // Save As... runs inside the box, still blocked where it was
-            // asked for: only the read-only folder case may succeed.
-            saved = workspace->saveAll(false, true);
+            saved = c.projectFileOnly ? workspace->saveProject(false) : workspace->saveAll(false, true);
         }
-        ASSERT_FALSE(boxes->shown.empty());
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(boxes->shown.size(), 1u);
         const WorkspaceMessage& box = boxes->shown.front();
         EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
-        const std::string said = (box.text + "\n" + box.informative + "\n" + box.detailed).toStdString();
-        EXPECT_NE(said.find(panel->name()), std::string::npos) << said;
+        EXPECT_EQ(box.title, "Error");
+        const std::string said = box.text.toStdString();
+        if (!c.projectFileOnly) EXPECT_NE(said.find(panel->name()), std::string::npos) << said;
         EXPECT_NE(said.find(projectFolder), std::string::npos) << "names the file: " << said;
         EXPECT_EQ(writeFailureKind(said), c.kind) << said;
-        EXPECT_EQ(said.find("validating"), std::string::npos) << said;
-        ASSERT_EQ(box.buttons.size(), 2u);
-        EXPECT_EQ(box.buttons[0].label, "Save As...");
-        // The last good files stay as they were.
+        ASSERT_EQ(box.buttons.size(), 1u);
+        EXPECT_EQ(box.buttons[0].standard, WorkspaceMessage::Standard::Ok);
+        // The last good files stay as they were, and the work stays marked.
         EXPECT_EQ(filesUnder(projectFolder), before);
-        if (c.answer == 2) {
-            EXPECT_TRUE(saved);
-            const std::string copy = copyFolder + "/Copy/Copy.qmz";
-            EXPECT_EQ(project.currentFilePath(), copy);
-            EXPECT_TRUE(std::filesystem::exists(copy));
-            EXPECT_FALSE(project.changedSinceSave());
-            EXPECT_FALSE(panel->changedSinceSave());
-        } else {
-            EXPECT_FALSE(saved);
-            EXPECT_TRUE(panel->changedSinceSave());
-        }
+        EXPECT_TRUE(project.changedSinceSave());
+        if (!c.projectFileOnly) EXPECT_TRUE(panel->changedSinceSave());
         ASSERT_TRUE(workspace->closeProject(false, false));
     }
 }
