@@ -456,6 +456,36 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
     EXPECT_EQ(back, t);
 }
 
+// Characters typed at the very start of an imported text take the style of
+// its first run, and the style shown there is that run's: the file's runs
+// are the text's only runs.
+TEST(LayerTextUnicode, TypingAtTheStartOfAnImportedTextKeepsItsStyle) {
+    const std::string text("(\xFE\xFF\0H\0i\0\r)", 10);
+    const std::string data = "<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + text +
+                             "\n>>\n"
+                             "/ParagraphRun\n<<\n/RunArray [\n<<\n/ParagraphSheet\n<<\n/Properties\n<<\n"
+                             "/Justification 2\n>>\n>>\n>>\n]\n/RunLengthArray [ 2 ]\n>>\n/StyleRun\n<<\n"
+                             "/RunArray [\n<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/FontSize 30\n>>\n>>\n>>\n]\n"
+                             "/RunLengthArray [ 2 ]\n>>\n>>\n>>\n";
+    std::ostringstream sink;
+    std::ostream* saved = out;
+    out = &sink;
+    EngineDataParser parser(data.data(), data.size());
+    auto root = parser.parseDictionary();
+    out = saved;
+    LayerText t;
+    t.setEngineData(root["EngineDict"]);
+    ASSERT_EQ(t.text(), "Hi");
+    const float fileSize = t.characterStyleSheets()[t.characterStyleAtLocation(2)]->fontSize();
+    ASSERT_EQ(fileSize, 30.0f);
+    EXPECT_EQ(t.characterStyleSheets()[t.characterStyleAtLocation(0)]->fontSize(), fileSize);
+    t.insertText("A", 0, 1, 0);
+    EXPECT_EQ(t.text(), "AHi");
+    EXPECT_EQ(lengths(t.characterStyleRunLengths()), std::vector<int>{3});
+    EXPECT_EQ(t.characterStyleSheets()[t.characterStyleAtLocation(1)]->fontSize(), fileSize);
+    EXPECT_EQ(lengths(t.paragraphStyleRunLengths()), std::vector<int>{3});
+}
+
 TEST(LayerText, ARecordWithoutRunsGetsOneOverItsText) {
     struct Case {
         const char* what;
