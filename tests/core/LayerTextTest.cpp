@@ -60,6 +60,19 @@ std::string names(const LayerText& t, bool paragraphs) {
 
 std::vector<int> lengths(const std::deque<int>& d) { return {d.begin(), d.end()}; }
 
+// A text layer built from the "EngineDict" of engine-data text.
+LayerText imported(const std::string& data) {
+    std::ostringstream sink;
+    std::ostream* saved = out;
+    out = &sink;
+    EngineDataParser parser(data.data(), data.size());
+    auto root = parser.parseDictionary();
+    out = saved;
+    LayerText t;
+    t.setEngineData(root["EngineDict"]);
+    return t;
+}
+
 TEST(LayerText, NewTextAndItsJson) {
     LayerText t;
     EXPECT_EQ(t.text(), "");
@@ -435,14 +448,7 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
                              "/RunLengthArray [ 5 2 ]\n>>\n/StyleRun\n<<\n/RunArray [\n<<\n/StyleSheet\n<<\n"
                              "/StyleSheetData\n<<\n/FontSize 10\n>>\n>>\n>>\n<<\n/StyleSheet\n<<\n/StyleSheetData\n"
                              "<<\n/FontSize 20\n>>\n>>\n>>\n]\n/RunLengthArray [ 2 5 ]\n>>\n>>\n>>\n";
-    std::ostringstream sink;
-    std::ostream* saved = out;
-    out = &sink;
-    EngineDataParser parser(data.data(), data.size());
-    auto root = parser.parseDictionary();
-    out = saved;
-    LayerText t;
-    t.setEngineData(root["EngineDict"]);
+    LayerText t = imported(data);
     EXPECT_EQ(t.text(), "\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80\rx"); // the closing CR is not text
     t.mergeDuplicateParagraphs();
     // Equal sheets, but the second run starts after a break: they stay apart.
@@ -467,14 +473,7 @@ TEST(LayerTextUnicode, TypingAtTheStartOfAnImportedTextKeepsItsStyle) {
                              "/Justification 2\n>>\n>>\n>>\n]\n/RunLengthArray [ 2 ]\n>>\n/StyleRun\n<<\n"
                              "/RunArray [\n<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/FontSize 30\n>>\n>>\n>>\n]\n"
                              "/RunLengthArray [ 2 ]\n>>\n>>\n>>\n";
-    std::ostringstream sink;
-    std::ostream* saved = out;
-    out = &sink;
-    EngineDataParser parser(data.data(), data.size());
-    auto root = parser.parseDictionary();
-    out = saved;
-    LayerText t;
-    t.setEngineData(root["EngineDict"]);
+    LayerText t = imported(data);
     ASSERT_EQ(t.text(), "Hi");
     const float fileSize = t.characterStyleSheets()[t.characterStyleAtLocation(2)]->fontSize();
     ASSERT_EQ(fileSize, 30.0f);
