@@ -141,9 +141,7 @@ bool BrushAbrParser::loadData(const unsigned char* data, size_t size, std::strin
 bool BrushAbrParser::abrLoad(G3D::BinaryInput& in, std::string& error) {
     version = in.readUInt16();
     if (version <= 5) {
-        error += "The brush file is of version " + std::to_string(version) +
-                 ", which is too old to read: only brush files of version 6 and later (Photoshop 7 onwards) are "
-                 "read. Save the brushes again from a newer program.";
+        error += "File format version to old: " + std::to_string(version);
         return false;
     }
     subVersion = in.readUInt16();
@@ -499,8 +497,6 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
                 code = 3;
             else if (unit == "#Pxl")
                 code = 4;
-            else if (unit == "#Mlm")
-                code = 6;
             description.numbers[key] = {code, in.readFloat64()};
         } else if (tag == "TEXT") {
             std::string text;
@@ -509,119 +505,17 @@ bool BrushAbrParser::abrReadDescription(G3D::BinaryInput& in, abrDescription& de
         } else if (tag == "enum") {
             std::string type;
             abrReadString(in, type);
-            std::string value;
-            abrReadString(in, value);
-            // Only blend modes are used: other settings are passed over.
-            if (contains(type, "BlnM"))
-                description.strings[key] = value;
-            else
-                noteSkipped(key, "a setting of kind " + type, error);
-        } else if (tag == "VlLs") {
-            if (!skipList(in, error, depth + 1)) return false;
-            noteSkipped(key, "a list", error);
-        } else if (tag == "GlbO") {
-            // A descriptor like "Objc", by another name.
-            auto child = std::make_unique<abrDescription>();
-            if (!abrReadDescription(in, *child, error, depth + 1)) return false;
-            description.objects[key] = std::move(child);
-        } else {
-            // Kinds no brush setting uses (a 64-bit integer, an alias, a class
-            // reference...) are passed over as the lists' items are.
-            if (!skipValue(in, tag, error, depth + 1)) return false;
-            noteSkipped(key, "a value of kind " + tag, error);
-        }
-    }
-    return true;
-}
-
-void BrushAbrParser::noteSkipped(const std::string& key, const std::string& what, std::string& notices) {
-    const std::string line = "The brush setting '" + key + "' (" + what + ") is not used and was passed over.\n";
-    if (notices.find(line) == std::string::npos) notices += line;
-}
-
-bool BrushAbrParser::skipValue(G3D::BinaryInput& in, const std::string& tag, std::string& error, int depth) {
-    if (depth > maxDescriptionDepth) {
-        error += "Descriptor nested too deep";
-        return false;
-    }
-    std::string s;
-    if (tag == "bool") {
-        in.skip(1);
-    } else if (tag == "doub") {
-        in.skip(8);
-    } else if (tag == "long") {
-        in.skip(4);
-    } else if (tag == "comp") {
-        in.skip(8);
-    } else if (tag == "UntF") {
-        in.skip(12);
-    } else if (tag == "TEXT") {
-        abrReadString16(in, s);
-    } else if (tag == "enum") {
-        abrReadString(in, s);
-        abrReadString(in, s);
-    } else if (tag == "type" || tag == "GlbC" || tag == "Clss") {
-        abrReadString16(in, s);
-        abrReadString(in, s);
-    } else if (tag == "UnFl") {
-        // A unit, then a count of doubles.
-        in.skip(4);
-        const uint32_t count = in.readUInt32();
-        if (uint64_t(count) * 8 > uint64_t(in.remaining())) damaged("number list runs past the end of the file");
-        in.skip(int64_t(count) * 8);
-    } else if (tag == "obj ") {
-        // A reference: its items, each a form and what that form holds.
-        const uint32_t items = in.readUInt32();
-        if (uint64_t(items) * 4 > uint64_t(in.remaining())) damaged("reference runs past the end of the file");
-        for (uint32_t i = 0; i < items; ++i) {
-            std::string form;
-            abrStringFromTypeCode(in.readUInt32(), form);
-            if (form == "Idnt" || form == "indx") {
-                in.skip(4);
-                continue;
-            }
-            abrReadString16(in, s); // the class's name and id
-            abrReadString(in, s);
-            if (form == "prop") {
-                abrReadString(in, s);
-            } else if (form == "Enmr") {
-                abrReadString(in, s);
-                abrReadString(in, s);
-            } else if (form == "rele") {
-                in.skip(4);
-            } else if (form == "name") {
-                abrReadString16(in, s);
-            } else if (form != "Clss") {
-                error += "Unknown reference form: " + form;
+            if (!contains(type, "BlnM")) {
+                error += "Unknown enum attKey: " + type;
                 return false;
             }
-        }
-    } else if (tag == "tdta" || tag == "alis") {
-        in.skip(in.readUInt32());
-    } else if (tag == "Objc" || tag == "GlbO") {
-        abrDescription unused;
-        std::string notices;
-        if (!abrReadDescription(in, unused, notices, depth)) {
-            error += notices;
+            std::string value;
+            abrReadString(in, value);
+            description.strings[key] = value;
+        } else {
+            error += "Unknown tag: " + tag;
             return false;
         }
-    } else if (tag == "VlLs") {
-        return skipList(in, error, depth);
-    } else {
-        error += "Unknown tag: " + tag;
-        return false;
-    }
-    return true;
-}
-
-bool BrushAbrParser::skipList(G3D::BinaryInput& in, std::string& error, int depth) {
-    const uint32_t items = in.readUInt32();
-    // Each item takes at least its four-byte type.
-    if (uint64_t(items) * 4 > uint64_t(in.remaining())) damaged("list runs past the end of the file");
-    for (uint32_t i = 0; i < items; ++i) {
-        std::string tag;
-        abrStringFromTypeCode(in.readUInt32(), tag);
-        if (!skipValue(in, tag, error, depth + 1)) return false;
     }
     return true;
 }
@@ -693,28 +587,19 @@ std::shared_ptr<SimpleImage> storedImage(BrushTextures& textures, const Images& 
 }
 
 // The tip: its image, size, hardness, angle, roundness, spacing and flips.
-void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples,
-              std::string& notices) {
+void applyTip(BrushPreset& preset, const Description& tip, BrushTextures& textures, const Images& samples) {
     auto sampled = tip.strings.find("sampledData");
     if (sampled != tip.strings.end()) {
         std::string uuid;
         if (auto image = storedImage(textures, samples, sampled->second, uuid)) {
             preset.setSampleTexture(uuid, image);
             traceTexture(sampled->second, *image);
-        } else {
-            notices += "The brush '" + preset.label() +
-                       "' names a sampled tip the file does not hold; it was loaded as a computed brush.\n";
         }
     }
     double v = 0;
     bool bv = false;
-    // A diameter in millimetres is taken at 72 pixels an inch, the
-    // resolution brushes are made at.
-    const auto diameter = tip.numbers.find("Dmtr");
-    const double scale = diameter != tip.numbers.end() && diameter->second.first == 6 ? 72.0 / 25.4 : 1.0;
     // Diameters of 1 to 5000 pixels, as the brush editor takes them.
-    if (number(&tip, "Dmtr", v) && std::isfinite(v)) {
-        v = std::clamp(v * scale, 1.0, 5000.0);
+    if (numberIn(&tip, "Dmtr", 1, 5000, v)) {
         preset.setRadius(float(v) * 0.5f);
         *out << "  Radius:   " << preset.radius() << std::endl;
     }
@@ -863,7 +748,7 @@ void applyTexture(BrushPreset& preset, const Description& d, BrushTextures& text
 
 } // namespace
 
-bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string& notices) {
+bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::string& /*error*/) {
     BrushTextures& textures = *presets.textures();
     for (const auto& description : descriptions) {
         const Description& d = *description;
@@ -878,7 +763,7 @@ bool BrushAbrParser::apply(BrushPresets& presets, BrushFolder& folder, std::stri
              << " usePaintDynamics: " << flag(d, "usePaintDynamics", false)
              << " useColorDynamics: " << flag(d, "useColorDynamics", false) << std::endl;
 
-        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples, notices);
+        if (const Description* tip = d.object("Brsh")) applyTip(*preset, *tip, textures, samples);
         if (tipDynamics) applyTipDynamics(*preset, d);
         applyScatter(*preset, d);
         applyTexture(*preset, d, textures, patterns);

@@ -50,9 +50,8 @@ public:
     bool loadData(const unsigned char* data, size_t size, std::string& error);
 
     // One preset per descriptor, registered with `presets` and appended to
-    // `folder`; what could not be taken as the file says is noted in
-    // `notices`. Always true.
-    bool apply(BrushPresets& presets, BrushFolder& folder, std::string& notices);
+    // `folder`. Always true; `error` is left as it is.
+    bool apply(BrushPresets& presets, BrushFolder& folder, std::string& error);
 
     uint16_t version = 0;
     uint16_t subVersion = 0;
@@ -73,12 +72,6 @@ private:
     bool abrLoadBrushInStream(G3D::BinaryInput& in, int64_t sectionEnd, std::string& error);
     bool abrLoadPatternInStream(G3D::BinaryInput& in, int64_t sectionEnd, std::string& error);
     bool abrReadDescription(G3D::BinaryInput& in, abrDescription& description, std::string& error, int depth);
-    // Passes over a value of the type `tag`, or a list of values, that no
-    // brush setting uses; false, with the reason, for types not known.
-    bool skipValue(G3D::BinaryInput& in, const std::string& tag, std::string& error, int depth);
-    bool skipList(G3D::BinaryInput& in, std::string& error, int depth);
-    // One notice line per setting passed over, in `notices`.
-    static void noteSkipped(const std::string& key, const std::string& what, std::string& notices);
     static void abrReadString(G3D::BinaryInput& in, std::string& text);
     static void abrReadString16(G3D::BinaryInput& in, std::string& text);
     void clear();

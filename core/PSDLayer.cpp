@@ -135,6 +135,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
     const int64_t end = in.getPosition() + extra;
     if (extra > 0) {
         const uint32_t maskLen = in.readUInt32();
+        *out << G3D::format("  lenOfMask:              %u", maskLen) << std::endl;
         if (int64_t(maskLen) > end - in.getPosition()) {
             error += "Layer mask data reaches past its record.";
             return false;
@@ -155,6 +156,8 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             _maskHeight = int32_t(int64_t(_maskBottom) - _maskTop);
         }
         in.setPosition(maskEnd);
+        *out << G3D::format(" _maskWidth  %d", _maskWidth) << std::endl;
+        *out << G3D::format(" _maskHeight %d", _maskHeight) << std::endl;
         *out << G3D::format("location before blend read: %lld", (long long)in.getPosition()) << std::endl;
         const uint32_t blendLen = in.readUInt32();
         if (blendLen == 65535 || int64_t(blendLen) > end - in.getPosition()) {
@@ -378,8 +381,14 @@ std::vector<unsigned char> PSDLayer::readChannel(G3D::BinaryInput& in, int j, st
         *out << G3D::format("_channelLens: %d", int(c)) << std::endl;
         *out << G3D::format("planeNum: %d", j) << std::endl;
     }
+    const bool mask = _channelIds[j] == -2;
+    const int w = mask ? _maskWidth : _width, h = mask ? _maskHeight : _height;
+    if (mask && (w < 1 || h < 1 || w > maxSize || h > maxSize)) {
+        if (compression == 0 && (w < 1 || h < 1)) error += G3D::format("Invalid mask size %d %d", w, h);
+        return {};
+    }
     const std::string what = G3D::format("channel %d of layer '%s'", _channelIds[j], _layerName.c_str());
-    std::vector<unsigned char> plane = decodePlane(in, compression, c - 2, _width, _height, what, error);
+    std::vector<unsigned char> plane = decodePlane(in, compression, c - 2, w, h, what, error);
     if (!plane.empty())
         *out << G3D::format("End of reading channel %d (length %u). Expected end location: %ld actual %lld (actual "
                             "length: %lld)",
@@ -459,9 +468,17 @@ bool PSDLayer::readChannelData(G3D::BinaryInput& in, std::string& error) {
         int slot = -1;
         if (id >= 0 && id <= 2) slot = id;
         if (id == -1) slot = 3;
+        if (c == 2) *out << "it's empty\xE2\x80\xA6" << std::endl;
+        if (c > 2 && id == -2) {
+            // The user mask is read and dropped: the canvas has no layer masks.
+            *out << "reading mask" << std::endl;
+            G3D::BinaryInput channel(in.getCArray() + start, c, G3D::G3D_BIG_ENDIAN, false, G3D::BinaryInput::NO_COPY);
+            if (readChannel(channel, j, error).empty()) *out << "whoa- m is empty!" << std::endl;
+            in.setPosition(start + c);
+            continue;
+        }
         if (c <= 2 || slot < 0) {
-            // An empty channel, a mask or a channel the canvas has no use for.
-            if (c == 2) *out << "it's empty\xE2\x80\xA6" << std::endl;
+            // An empty channel or one the canvas has no use for.
             in.skip(c);
             continue;
         }

@@ -28,8 +28,9 @@ public:
 
     bool readRecord(G3D::BinaryInput& in, std::string& error);
     bool readChannelData(G3D::BinaryInput& in, std::string& error);
-    // A plane of _width x _height bytes for channel slot j, or empty with a
-    // line in `error`. The stream stands at the channel's compression word.
+    // A plane of _width x _height bytes for channel slot j (the user mask:
+    // _maskWidth x _maskHeight), or empty with a line in `error`. The stream
+    // stands at the channel's compression word.
     std::vector<unsigned char> readChannel(G3D::BinaryInput& in, int j, std::string& error);
     bool readTypeTool(G3D::BinaryInput& in, std::string& error);
 

@@ -29,11 +29,7 @@ class Track;
 struct ProjectData;
 
 enum class ProjectPreviewUnit : int32_t { Pixels = 0, Percent = 1 };
-enum class ProjectNotesType : int32_t {
-    ShowOnOpenFirstOnly = 0, // "Show on Project open - First Only"
-    ShowOnOpenAlways = 1,    // "Show on Project open - Always"
-    DontShowOnOpen = 2
-};
+enum class ProjectNotesType : int32_t { ShowOnOpenFirstOnly = 0, ShowOnOpenAlways = 1, DontShowOnOpen = 2 };
 
 // The open document: panels in story order, tracks, clips and their media,
 // settings, defaults, the waste bin and the project file (".qmz") that

@@ -8,6 +8,7 @@
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <cmath>
@@ -277,9 +278,7 @@ TEST(BrushAbrParser, RefusedFiles) {
         std::string error;
     };
     const Case cases[] = {
-        {"old version", withVersion(),
-         "The brush file is of version 2, which is too old to read: only brush files of version 6 and later "
-         "(Photoshop 7 onwards) are read. Save the brushes again from a newer program."},
+        {"old version", withVersion(), "File format version to old: 2"},
         {"no pattern section", withoutPatterns(), "'8BIM''patt' not found"},
         {"unknown tag", unknownTag(), "Unknown tag: Zzzz"},
         {"sample depth", badDepth(), "Texture Sample Depth incorrect: 4Problem loading brush 0"},
@@ -425,31 +424,70 @@ TEST(BrushAbrMapping, TipSettingsAndFlowFromSpacing) {
     }
 }
 
-// Lists and settings other than blend modes are passed over with a notice;
-// the brushes around them load.
-TEST(BrushAbrParser, ListsAndOtherSettingsArePassedOverWithANotice) {
+// Descriptor kinds the reader does not take fail the file with their
+// name: a list, an enumeration other than a blend mode, a 64-bit integer,
+// an alias, a class, a reference, a number list, a "GlbO" object.
+TEST(BrushAbrParser, KindsTheReaderDoesNotTakeFailTheFile) {
     LogCapture log;
-    File f;
-    Desc first;
-    Bytes list;
-    // Three items: a number, a text and an object holding a nested list.
-    list.u32(3).tag("doub").f64(2.5).tag("TEXT").ustr("x").tag("Objc");
-    Desc inner;
-    inner.rawItem("deep", "VlLs", {0, 0, 0, 1, 'l', 'o', 'n', 'g', 0, 0, 0, 7});
-    inner.write(list);
-    first.rawItem("brushGroup", "VlLs", list.b).enm("Styl", "Styl", "Nrml").text("Nm  ", "First");
-    Desc second;
-    second.text("Nm  ", "Second").enm("BlnM", "BlnM", "Mltp");
-    f.brushes = {first, second};
-    BrushAbrParser p;
-    std::string notices;
-    ASSERT_TRUE(load(p, f.bytes(), notices)) << notices;
-    ASSERT_EQ(p.descriptions.size(), 2u);
-    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "First");
-    EXPECT_EQ(p.descriptions[1]->strings.at("Nm  "), "Second");
-    EXPECT_EQ(p.descriptions[1]->strings.at("BlnM"), "Mltp");
-    EXPECT_EQ(notices, "The brush setting 'brushGroup' (a list) is not used and was passed over.\n"
-                       "The brush setting 'Styl' (a setting of kind Styl) is not used and was passed over.\n");
+    struct Case {
+        const char* what;
+        std::function<void(Desc&)> item;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"list",
+         [](Desc& d) {
+             d.rawItem("brushGroup", "VlLs", {0, 0, 0, 1, 'l', 'o', 'n', 'g', 0, 0, 0, 7});
+         },
+         "Unknown tag: VlLs"},
+        {"other enumeration", [](Desc& d) { d.enm("Styl", "Styl", "Nrml"); }, "Unknown enum attKey: Styl"},
+        {"64-bit integer",
+         [](Desc& d) {
+             d.rawItem("count", "comp", {0, 0, 0, 0, 0, 0, 0, 9});
+         },
+         "Unknown tag: comp"},
+        {"alias",
+         [](Desc& d) {
+             d.rawItem("where", "alis", {0, 0, 0, 3, 'a', 'b', 'c'});
+         },
+         "Unknown tag: alis"},
+        {"class",
+         [](Desc& d) {
+             d.rawItem("kind", "type", {0, 0, 0, 1, 0, 'x', 0, 0, 0, 4, 'C', 'l', 's', 's'});
+         },
+         "Unknown tag: type"},
+        {"reference",
+         [](Desc& d) {
+             d.rawItem("link", "obj ", {0, 0, 0, 1, 'i', 'n', 'd', 'x', 0, 0, 0, 3});
+         },
+         "Unknown tag: obj "},
+        {"number list",
+         [](Desc& d) {
+             d.rawItem("sizes", "UnFl", {'#', 'P', 'x', 'l', 0, 0, 0, 1, 0x40, 0x24, 0, 0, 0, 0, 0, 0});
+         },
+         "Unknown tag: UnFl"},
+        {"GlbO object",
+         [](Desc& d) {
+             Bytes child;
+             Desc().unit("Dmtr", "#Pxl", 40).write(child);
+             d.rawItem("Brsh", "GlbO", child.b);
+         },
+         "Unknown tag: GlbO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desc first;
+        first.text("Nm  ", "First");
+        c.item(first);
+        Desc second;
+        second.text("Nm  ", "Second").enm("BlnM", "BlnM", "Mltp");
+        File f;
+        f.brushes = {first, second};
+        BrushAbrParser p;
+        std::string error;
+        EXPECT_FALSE(load(p, f.bytes(), error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 // Numbers outside a setting's range are brought into it; NaN and infinite
@@ -561,9 +599,7 @@ TEST(BrushAbrMapping, TexturesAreStoredOnceAndPatternSettingsApply) {
     Imported r;
     auto existing = std::make_shared<BrushPreset>("Existing");
     r.presets.rootFolder()->add(existing);
-    importInto(r, f,
-               "The brush 'Unnamed Brush' names a sampled tip the file does not hold; it was loaded as a computed "
-               "brush.\n");
+    importInto(r, f);
     ASSERT_EQ(r.brushes.size(), 4u);
     EXPECT_EQ(r.presets.rootFolder()->children().front(), existing);
     EXPECT_EQ(r.presets.rootFolder()->children().size(), 5u);
@@ -622,10 +658,7 @@ TEST(BrushAbrMapping, TheLibraryImportsPhotoshopFiles) {
     BrushPresets other(std::make_shared<BrushTextures>());
     error.clear();
     EXPECT_FALSE(other.loadData(old.data(), old.size(), "old.abr", error, BrushPresetsLoadMode::Append));
-    EXPECT_EQ(error,
-              "ARB Brush file Loading Error: The brush file is of version 3, which is too old to read: only brush "
-              "files of version 6 and later (Photoshop 7 onwards) are read. Save the brushes again from a newer "
-              "program.");
+    EXPECT_EQ(error, "ARB Brush file Loading Error: File format version to old: 3");
 
     // A file read with remarks loads, and says so.
     File withBadPattern = f;
@@ -685,49 +718,10 @@ TEST(BrushAbrMapping, NamesAreUtf16AndTheSavedLibraryIsValidCbor) {
 
 } // namespace
 
-// Descriptor items of kinds no brush setting uses (a 64-bit integer, an
-// alias, a class reference) are passed over with a notice, as in lists;
-// a "GlbO" descriptor is read as an "Objc" one.
-TEST(BrushAbrParser, ItemsOfOtherKindsArePassedOverWithANotice) {
-    LogCapture log;
-    Desc tip;
-    tip.unit("Dmtr", "#Pxl", 40);
-    Desc brush;
-    brush.rawItem("count", "comp", {0, 0, 0, 0, 0, 0, 0, 9})
-        .rawItem("where", "alis", {0, 0, 0, 3, 'a', 'b', 'c'})
-        .rawItem("kind", "type", {0, 0, 0, 1, 0, 'x', 0, 0, 0, 4, 'C', 'l', 's', 's'})
-        // A reference of two items: a property of a class, and an index.
-        .rawItem("link", "obj ", {0,   0,   0,   2, 'p', 'r', 'o', 'p', 0,   0,   0,   1,   0,   0,   0,   0, 0, 0, 'L',
-                                  'y', 'r', ' ', 0, 0,   0,   0,   'K', 'e', 'y', ' ', 'i', 'n', 'd', 'x', 0, 0, 0, 3})
-        .rawItem("sizes", "UnFl", {'#', 'P', 'x', 'l', 0, 0, 0, 1, 0x40, 0x24, 0, 0, 0, 0, 0, 0})
-        .text("Nm  ", "Kinds");
-    brush.count++;
-    brush.items.key("Brsh").tag("GlbO");
-    tip.write(brush.items);
-    File f;
-    f.brushes = {brush};
-    BrushAbrParser p;
-    std::string notices;
-    ASSERT_TRUE(load(p, f.bytes(), notices)) << notices;
-    EXPECT_EQ(notices, "The brush setting 'count' (a value of kind comp) is not used and was passed over.\n"
-                       "The brush setting 'where' (a value of kind alis) is not used and was passed over.\n"
-                       "The brush setting 'kind' (a value of kind type) is not used and was passed over.\n"
-                       "The brush setting 'link' (a value of kind obj ) is not used and was passed over.\n"
-                       "The brush setting 'sizes' (a value of kind UnFl) is not used and was passed over.\n");
-    ASSERT_EQ(p.descriptions.size(), 1u);
-    EXPECT_EQ(p.descriptions[0]->strings.at("Nm  "), "Kinds");
-    Imported r;
-    notices.clear();
-    EXPECT_TRUE(p.apply(r.presets, *r.presets.rootFolder(), notices));
-    EXPECT_EQ(notices, "");
-    ASSERT_EQ(r.presets.brushes().size(), 1u);
-    EXPECT_FLOAT_EQ(r.presets.brushes().begin()->second->radius(), 20.0f);
-}
-
-// A diameter in millimetres is converted at 72 pixels an inch, not read
-// as pixels; a sampled brush whose sample the file does not hold loads as
-// a computed brush and says so.
-TEST(BrushAbrMapping, MillimetreDiametersAndMissingSamples) {
+// Numbers are taken whatever their unit: a diameter in millimetres is read
+// as it stands. A sampled tip the file does not hold leaves the preset
+// without a tip image, and the mapping adds nothing to the messages.
+TEST(BrushAbrMapping, NumbersInAnyUnitAndMissingSamples) {
     LogCapture log;
     Desc millimetres;
     millimetres.unit("Dmtr", "#Mlm", 25.4);
@@ -735,10 +729,15 @@ TEST(BrushAbrMapping, MillimetreDiametersAndMissingSamples) {
     named.obj("Brsh", millimetres).text("Nm  ", "Inch");
     File f;
     f.brushes = {named};
+    BrushAbrParser inch;
+    std::string error;
+    ASSERT_TRUE(load(inch, f.bytes(), error)) << error;
+    const auto& tip = inch.descriptions.at(0)->objects.at("Brsh")->numbers.at("Dmtr");
+    EXPECT_EQ(tip.first, 5) << "a unit without a code of its own";
     Imported r;
     importInto(r, f);
     ASSERT_EQ(r.brushes.size(), 1u);
-    EXPECT_FLOAT_EQ(r.brushes[0]->radius(), 36.0f);
+    EXPECT_FLOAT_EQ(r.brushes[0]->radius(), 12.7f);
 
     Desc sampled;
     sampled.text("sampledData", "no-such-sample").unit("Dmtr", "#Pxl", 12);
@@ -751,6 +750,8 @@ TEST(BrushAbrMapping, MillimetreDiametersAndMissingSamples) {
     ASSERT_TRUE(load(p, g.bytes(), notices)) << notices;
     Imported s;
     EXPECT_TRUE(p.apply(s.presets, *s.presets.rootFolder(), notices));
-    EXPECT_EQ(notices, "The brush 'Lost' names a sampled tip the file does not hold; it was loaded as a computed "
-                       "brush.\n");
+    EXPECT_EQ(notices, "");
+    ASSERT_EQ(s.presets.brushes().size(), 1u);
+    EXPECT_FALSE(s.presets.brushes().begin()->second->sampleTexture());
+    EXPECT_FLOAT_EQ(s.presets.brushes().begin()->second->radius(), 6.0f);
 }

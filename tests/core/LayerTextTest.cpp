@@ -60,6 +60,19 @@ std::string names(const LayerText& t, bool paragraphs) {
 
 std::vector<int> lengths(const std::deque<int>& d) { return {d.begin(), d.end()}; }
 
+// A text layer built from the "EngineDict" of engine-data text.
+LayerText imported(const std::string& data) {
+    std::ostringstream sink;
+    std::ostream* saved = out;
+    out = &sink;
+    EngineDataParser parser(data.data(), data.size());
+    auto root = parser.parseDictionary();
+    out = saved;
+    LayerText t;
+    t.setEngineData(root["EngineDict"]);
+    return t;
+}
+
 TEST(LayerText, NewTextAndItsJson) {
     LayerText t;
     EXPECT_EQ(t.text(), "");
@@ -435,14 +448,7 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
                              "/RunLengthArray [ 5 2 ]\n>>\n/StyleRun\n<<\n/RunArray [\n<<\n/StyleSheet\n<<\n"
                              "/StyleSheetData\n<<\n/FontSize 10\n>>\n>>\n>>\n<<\n/StyleSheet\n<<\n/StyleSheetData\n"
                              "<<\n/FontSize 20\n>>\n>>\n>>\n]\n/RunLengthArray [ 2 5 ]\n>>\n>>\n>>\n";
-    std::ostringstream sink;
-    std::ostream* saved = out;
-    out = &sink;
-    EngineDataParser parser(data.data(), data.size());
-    auto root = parser.parseDictionary();
-    out = saved;
-    LayerText t;
-    t.setEngineData(root["EngineDict"]);
+    LayerText t = imported(data);
     EXPECT_EQ(t.text(), "\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80\rx"); // the closing CR is not text
     t.mergeDuplicateParagraphs();
     // Equal sheets, but the second run starts after a break: they stay apart.
@@ -454,6 +460,29 @@ TEST(LayerTextUnicode, ImportedEngineDataMatchesItsRuns) {
     LayerText back;
     back.streamIn(json);
     EXPECT_EQ(back, t);
+}
+
+// Characters typed at the very start of an imported text take the style of
+// its first run, and the style shown there is that run's: the file's runs
+// are the text's only runs.
+TEST(LayerTextUnicode, TypingAtTheStartOfAnImportedTextKeepsItsStyle) {
+    const std::string text("(\xFE\xFF\0H\0i\0\r)", 10);
+    const std::string data = "<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + text +
+                             "\n>>\n"
+                             "/ParagraphRun\n<<\n/RunArray [\n<<\n/ParagraphSheet\n<<\n/Properties\n<<\n"
+                             "/Justification 2\n>>\n>>\n>>\n]\n/RunLengthArray [ 2 ]\n>>\n/StyleRun\n<<\n"
+                             "/RunArray [\n<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/FontSize 30\n>>\n>>\n>>\n]\n"
+                             "/RunLengthArray [ 2 ]\n>>\n>>\n>>\n";
+    LayerText t = imported(data);
+    ASSERT_EQ(t.text(), "Hi");
+    const float fileSize = t.characterStyleSheets()[t.characterStyleAtLocation(2)]->fontSize();
+    ASSERT_EQ(fileSize, 30.0f);
+    EXPECT_EQ(t.characterStyleSheets()[t.characterStyleAtLocation(0)]->fontSize(), fileSize);
+    t.insertText("A", 0, 1, 0);
+    EXPECT_EQ(t.text(), "AHi");
+    EXPECT_EQ(lengths(t.characterStyleRunLengths()), std::vector<int>{3});
+    EXPECT_EQ(t.characterStyleSheets()[t.characterStyleAtLocation(1)]->fontSize(), fileSize);
+    EXPECT_EQ(lengths(t.paragraphStyleRunLengths()), std::vector<int>{3});
 }
 
 TEST(LayerText, ARecordWithoutRunsGetsOneOverItsText) {

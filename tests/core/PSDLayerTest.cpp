@@ -312,3 +312,68 @@ TEST_F(PSDLayerTest, TypeToolBlockVersionsAndEngineData) {
 }
 
 } // namespace
+
+// A user mask is read and dropped: the layer loads whatever the mask holds,
+// and the log and the messages say what the mask was.
+TEST_F(PSDLayerTest, UserMasksAreReadAndDropped) {
+    struct Case {
+        const char* what;
+        int32_t maskBottom, maskRight;
+        std::string maskData; // the -2 channel: compression word and data
+        std::string error;
+        bool empty; // "whoa- m is empty!"
+    } cases[] = {
+        {"raw mask", 1, 3, std::string("\0\0\x10\x20\x30", 5), "", false},
+        {"empty raw mask", 0, 0, std::string("\0\0\x10\x20\x30", 5), "Invalid mask size 0 0", true},
+        {"row too long", 1, 3, std::string("\0\1\0\7", 4) + std::string(7, '\0'), "Layer data size buffer overflow 7 6",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.str("");
+        G3D::BinaryOutput o;
+        o.setEndian(G3D::G3D_BIG_ENDIAN);
+        for (int32_t v : {0, 0, 1, 2}) o.writeInt32(v);
+        o.writeUInt16(5);
+        for (int id : {-1, 0, 1, 2}) {
+            o.writeInt16(int16_t(id));
+            o.writeUInt32(4); // compression word and two raw bytes
+        }
+        o.writeInt16(-2);
+        o.writeUInt32(uint32_t(c.maskData.size()));
+        o.writeBytes("8BIMnorm", 8);
+        o.writeUInt32(0xFF000800);
+        G3D::BinaryOutput extra;
+        extra.setEndian(G3D::G3D_BIG_ENDIAN);
+        extra.writeUInt32(20);
+        for (int32_t v : {0, 0, c.maskBottom, c.maskRight}) extra.writeInt32(v);
+        extra.writeUInt32(0); // default colour, flags, padding
+        extra.writeUInt32(0);
+        extra.writeBytes("\1M\0\0", 4);
+        o.writeUInt32(uint32_t(extra.size()));
+        o.writeBytes(extra.getCArray(), extra.size());
+        const int64_t recordEnd = o.size();
+        for (const char* plane : {"\0\0\xFF\xFF", "\0\0\x0A\x0B", "\0\0\x14\x15", "\0\0\x1E\x1F"})
+            o.writeBytes(plane, 4);
+        o.writeBytes(c.maskData.data(), int64_t(c.maskData.size()));
+
+        G3D::BinaryInput in(o.getCArray(), o.size(), G3D::G3D_BIG_ENDIAN);
+        PSDLayer r;
+        std::string error;
+        ASSERT_TRUE(r.readRecord(in, error)) << error;
+        ASSERT_EQ(in.getPosition(), recordEnd);
+        EXPECT_TRUE(r.readChannelData(in, error));
+        EXPECT_EQ(in.getPosition(), in.getLength());
+        EXPECT_EQ(error, c.error);
+        const std::string text = log.str();
+        EXPECT_NE(text.find("  lenOfMask:              20\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(" _maskWidth  " + std::to_string(c.maskRight) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(" _maskHeight " + std::to_string(c.maskBottom) + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("reading mask\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("whoa- m is empty!\n") != std::string::npos, c.empty) << text;
+        ASSERT_TRUE(r._layer);
+        const unsigned char* p = r._layer->getPixel(1, 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0x0B, 0x15, 0x1F, 0xFF}));
+    }
+}

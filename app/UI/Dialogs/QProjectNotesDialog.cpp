@@ -14,7 +14,9 @@ QProjectNotesDialog::QProjectNotesDialog(QWidget* parent, Project* project) : QD
     layout->addWidget(m_notes, 1);
     m_show = new QComboBox(this);
     m_show->setObjectName("showNotesComboBox");
-    m_show->addItems({tr("Show On First Open Only"), tr("Show On Every Open"), tr("Don't Show On Open")});
+    // In the order of ProjectNotesType: the index is the stored value.
+    m_show->addItems({tr("Show on Project open - First Only"), tr("Show on Project open - Always"),
+                      tr("Don't show on Project open")});
     layout->addWidget(m_show);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName("buttonBox");

@@ -302,6 +302,10 @@ TEST_F(ProjectDialogsTest, NotesDefaultsAndRenameWriteOnlyWhatTheyShow) {
     project().setChangedSinceSave(false);
     {
         QProjectNotesDialog notes(nullptr, &project());
+        QStringList shown;
+        for (int i = 0; i < notes.showComboBox()->count(); ++i) shown << notes.showComboBox()->itemText(i);
+        EXPECT_EQ(shown, (QStringList{"Show on Project open - First Only", "Show on Project open - Always",
+                                      "Don't show on Project open"}));
         notes.apply();
         EXPECT_FALSE(project().changedSinceSave());
         notes.notesEdit()->setPlainText("Rain all day.");
