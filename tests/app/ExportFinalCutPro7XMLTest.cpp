@@ -224,6 +224,10 @@ TEST_F(ExportFinalCutPro7XML, ReadsBackThroughTheImportReader) {
     for (size_t i = 0; i < 12; ++i) {
         EXPECT_EQ(stills[i]->name.toStdString(), p.panels()[i]->name());
         EXPECT_EQ(stills[i]->timeEnd.toInt() - stills[i]->timeStart.toInt(), 10 + int(i));
+        // A reader that times a clip by its source range finds the same
+        // length, and the source holds that range.
+        EXPECT_EQ(stills[i]->clipOut.toInt() - stills[i]->clipIn.toInt(), 10 + int(i));
+        EXPECT_GT(stills[i]->duration.toInt(), stills[i]->clipOut.toInt());
         EXPECT_EQ(stills[i]->stillframe, "TRUE");
         EXPECT_TRUE(QFile::exists(stills[i]->pathurl.mid(int(strlen("file://localhost")))));
     }

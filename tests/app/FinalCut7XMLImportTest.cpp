@@ -240,6 +240,23 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
     }
 }
 
+// Cancelled at the new project's settings or at the media search: the old
+// project is closed and no project is left, not one without a folder that
+// a later save would write into the file system's root.
+TEST_F(FinalCut7XMLImportTest, CancellingTheNewProjectOrTheMediaSearchLeavesNoProject) {
+    for (const bool atSettings : {true, false}) {
+        ASSERT_TRUE(w.newProject(atSettings ? "Before settings" : "Before media"));
+        FinalCut7XMLPrompts p = prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+        if (atSettings)
+            p.newProject = [](const NewProjectRequest&) { return std::optional<NewProjectRequest>(); };
+        else
+            p.missingMedia = [](const QString&, const QString&) { return Media::Cancel; };
+        importFinalCut7XMLSequence(w.workspace, p);
+        EXPECT_EQ(w.app.project(), nullptr) << atSettings;
+        EXPECT_FALSE(fs::exists(target.path() + "/Reel 1 cut")) << atSettings;
+    }
+}
+
 // A file that breaks off after its sequence: the sequence and the audio
 // imports take the clips read before the break; the reader's error shows
 // only in the box for a track without stills.

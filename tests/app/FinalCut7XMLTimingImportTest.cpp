@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -435,6 +436,46 @@ TEST_F(FinalCut7XMLTimingImportTest, SixtyClipsOfOneNameGetNumberedPanels) {
     EXPECT_EQ(list[59], "shot_copy_59");
     EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 60u);
     for (const auto& panel : w.app.project()->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath()));
+}
+
+// The import writes nothing before its panels: a run that fails at its
+// first panel file leaves the project's unsaved change unsaved, its file
+// on disk as it was.
+TEST_F(FinalCut7XMLTimingImportTest, AFailedRunSavesNothingOfTheProjectBeforeIt) {
+    makeBoard();
+    const auto before = snapshot(projectFolder());
+    Project& p = *w.app.project();
+    p.settings()->setFramesPerSecond(30);
+    p.setChangedSinceSave(true);
+    FailingFiles failing;
+    importFinalCut7XMLTiming(w.workspace, prompts(cut()), &failing);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].contains("The project is as it was")) << messages[0].toStdString();
+    EXPECT_EQ(snapshot(projectFolder()), before);
+    EXPECT_TRUE(p.changedSinceSave());
+    EXPECT_EQ(p.settings()->framesPerSecond(), 30);
+}
+
+// What goes wrong once the cut is in place is one warning: the heading as
+// its text, the lines as its informative text.
+TEST_F(FinalCut7XMLTimingImportTest, IssuesAfterTheCutAreListedUnderTheirHeading) {
+    makeBoard();
+    ReadOnlyFile locked(w.app.project()->currentFilePath());
+    if (!locked.active()) GTEST_SKIP() << "no immutable attribute here";
+    FinalCut7XMLTimingPrompts p = prompts(cut());
+    QString text, informative, detailed;
+    int shown = 0;
+    p.issues = [&](const QString& t, const QString& i, const QString& d) {
+        text = t, informative = i, detailed = d;
+        ++shown;
+    };
+    importFinalCut7XMLTiming(w.workspace, p);
+    ASSERT_EQ(shown, 1);
+    EXPECT_EQ(text, "The Following issues occurred during import:");
+    EXPECT_TRUE(informative.contains("could not be saved")) << informative.toStdString();
+    EXPECT_FALSE(informative.contains(text));
+    EXPECT_TRUE(detailed.isEmpty());
+    EXPECT_TRUE(std::find(messages.begin(), messages.end(), QString("Timing updated successfully.")) == messages.end());
 }
 
 // A name the file system refuses is reported as that, not as a full disk;

@@ -451,7 +451,10 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     Project* project = app->project();
     ProjectPanelManager* manager = app->projectPanelManager();
     if (!project || !manager || project->panels().empty()) return fail(tr("The new project could not be made."));
-    const std::string placeholder = project->panels().front()->uuid();
+    const std::shared_ptr<Panel> importing = project->panels().front();
+    importing->setName("Importing..");
+    importing->setChangedSinceSave(true);
+    const std::string placeholder = importing->uuid();
     project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
 
     ProgressWorkspace* progress = ProgressWorkspace::current();
@@ -475,7 +478,7 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     }
     project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
-    workspace->saveAll(false, false);
+    workspace->saveAll(false, true);
     const QString rate = finalCut7XMLRateNote(data, true);
     if (!rate.isEmpty() && prompts.message) prompts.message(tr("Message"), rate.mid(1), false);
 }

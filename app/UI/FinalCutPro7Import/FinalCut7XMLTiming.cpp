@@ -328,6 +328,13 @@ FinalCut7XMLTimingPrompts FinalCut7XMLTimingPrompts::standard(QWidget* parent) {
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
+    p.issues = [](const QString& text, const QString& informative, const QString& detailed) {
+        QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok);
+        box.setInformativeText(informative);
+        if (!detailed.isEmpty()) box.setDetailedText(detailed);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+    };
     return p;
 }
 
@@ -400,12 +407,6 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         if (!images.empty() && !locateFinalCut7XMLClipMedia(images, mediaLocations, ask)) return;
     }
 
-    // Nothing on disk may be lost: the project as it stands is saved first.
-    if (!workspace->saveAll(false, true))
-        return tell(tr("Error"),
-                    tr("The project could not be saved, so its timing was not changed.\n"
-                       "Make room or choose a folder you may write to, save, and import again."),
-                    true);
     const std::string panelFolder =
         FinalCut7XMLRules::parentFolderOf(project->currentFilePath()) + project->panelFilePath() + "/";
     if (auto access = programFileAccess())
@@ -586,7 +587,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         QString informative, detailed;
         splitLines(qs(issues), int(qs(issues).count('\n')), tr(" issues occurred during import."), informative,
                    detailed);
-        tell(QString(), tr("The Following issues occurred during import:") + "\n" + informative + detailed, true);
+        if (prompts.issues) prompts.issues(tr("The Following issues occurred during import:"), informative, detailed);
     } else {
         tell(tr("Message"), tr("Timing updated successfully.") + finalCut7XMLRateNote(data, true), false);
     }

@@ -118,6 +118,9 @@ struct FinalCut7XMLTimingPrompts {
         review;
     // Keep the unused panels (true) or put them in the waste bin.
     std::function<bool(const QString& text, const QString& informative, const QString& detailed)> keepUnused;
+    // What went wrong after the cut was in place: the heading, the lines
+    // (or their count) and, for a long list, the lines in full.
+    std::function<void(const QString& text, const QString& informative, const QString& detailed)> issues;
 
     static FinalCut7XMLTimingPrompts standard(QWidget* parent);
 };

@@ -730,13 +730,8 @@ void QPanelTimelineAreaMouse::panelRetimeTool(bool ripple) {
     a.m_retimeLeftPanelUuid.clear();
     a.m_retimeRightPanelUuid.clear();
     if (!commands.empty()) {
-        const std::deque<int> before = settings.timingPanelDurationsList();
         a.workspace().runCommand(std::make_shared<CompoundCommand>(commands, "Panel Timeline Retiming", false));
         settings.updateTimingPanelDurationsList();
-        // The play head stays on the frame of its panel that it showed.
-        const int frame = settings.currentFrame();
-        const int moved = TimelineEditRules::followedFrame(before, settings.timingPanelDurationsList(), frame);
-        if (moved != frame) settings.setCurrentFrame(moved);
     }
     a.update();
 }

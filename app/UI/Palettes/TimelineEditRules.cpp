@@ -8,19 +8,6 @@ namespace TimelineEditRules {
 
 int dragFrames(int dx, float zoom) { return int(std::floor(double(dx) / double(zoom))); }
 
-int followedFrame(const std::deque<int>& before, const std::deque<int>& after, int frame) {
-    const size_t n = std::min(before.size(), after.size());
-    if (n == 0 || frame < 0) return frame;
-    for (size_t i = 0; i < n; ++i) {
-        if (frame >= before[i]) continue;
-        const int start = i ? before[i - 1] : 0;
-        const int newStart = i ? after[i - 1] : 0;
-        const int length = after[i] - newStart;
-        return newStart + std::clamp(frame - start, 0, std::max(0, length - 1));
-    }
-    return std::max(0, frame - before[n - 1] + after[n - 1]);
-}
-
 PanelRetime panelRetime(bool ripple, bool hasRight, int L0, int R0, int dx, int edgeX, float zoom) {
     const int v = dragFrames(dx, zoom);
     const int n = L0 + v;

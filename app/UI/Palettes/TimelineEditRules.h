@@ -34,11 +34,6 @@ struct PanelRetime {
 // right panel) changes only the left duration, never below 0, and moves what
 // follows; roll moves the boundary and keeps the sum.
 PanelRetime panelRetime(bool ripple, bool hasRight, int L0, int R0, int dx, int edgeX, float zoom);
-// Where the play head goes when the panel ends (running sums, one a panel)
-// change from `before` to `after`: it stays on the panel it was on, as far
-// into it as before, and on its last frame when the panel got shorter.
-// Past the end it keeps its distance from the end.
-int followedFrame(const std::deque<int>& before, const std::deque<int>& after, int frame);
 
 // ---- Clip edges (microseconds) ----
 

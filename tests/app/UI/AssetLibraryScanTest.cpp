@@ -126,6 +126,22 @@ TEST_F(AssetLibraryScanTest, EveryFileGetsAnEntryTypedByItsExtension) {
     EXPECT_EQ(library("local")->size, 7);
 }
 
+// A project never saved has no folder: no local library, not even when the
+// program's working folder holds a folder of the assets folder's name.
+TEST_F(AssetLibraryScanTest, ANeverSavedProjectHasNoLocalLibrary) {
+    quilltest::TempDir elsewhere("quill-asset-cwd");
+    const std::string name = project.project().localAssetsFilePath();
+    ASSERT_FALSE(name.empty());
+    touch(elsewhere.path() + "/" + name + "/stray.png");
+    const fs::path was = fs::current_path();
+    fs::current_path(elsewhere.path());
+    project.project().setCurrentFilePath(std::string());
+    scan();
+    fs::current_path(was);
+    EXPECT_EQ(library("local"), nullptr);
+    for (const auto& [path, entry] : app.assets()) EXPECT_EQ(path.find("stray.png"), std::string::npos) << path;
+}
+
 TEST_F(AssetLibraryScanTest, PreviewPicturesAndAlembicReplacements) {
     const struct {
         bool previews, alembic;

@@ -178,6 +178,8 @@ TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableSt
     useTool(1);
     quilltest::mouseMove(&area(), QPoint(158, 70));
     EXPECT_EQ(app.cursors().currentCursor(), 28);
+    // The play head in the second panel: the retime leaves it on its frame.
+    settings().setCurrentFrame(30);
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(158, 70));
     quilltest::mouseMove(&area(), QPoint(178, 70));
     EXPECT_EQ(duration(0), 34) << "live while dragging";
@@ -189,6 +191,7 @@ TEST_F(PanelTimelineEditingTest, RippleAndRollMovePanelBoundariesAsOneUndoableSt
     EXPECT_EQ(duration(0), 34);
     EXPECT_EQ(duration(1), 24);
     EXPECT_EQ(settings().timingPanelDurationsList(), (std::deque<int>{34, 58, 82, 106}));
+    EXPECT_EQ(settings().currentFrame(), 30);
     workspace.undoCommand();
     EXPECT_EQ(duration(0), 24);
 

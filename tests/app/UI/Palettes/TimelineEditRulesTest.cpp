@@ -370,26 +370,3 @@ TEST(TimelineEditRules, ClockTimesSplitAndJoinWithoutOverflow) {
     EXPECT_EQ(splitTime(6000000000LL), (ClockTime{100, 0, 0}));
     EXPECT_EQ(joinTime(splitTime(6012345678LL)), 6012345000LL);
 }
-
-TEST(TimelineEditRules, ThePlayHeadStaysOnItsPanelWhenARetimeMovesIt) {
-    // Panels of 10, 20 and 30 frames; a ripple makes the first 15, a roll
-    // moves the boundary between the last two 15 frames to the left.
-    const std::deque<int> before{10, 30, 60};
-    const std::deque<int> ripple{15, 35, 65};
-    const std::deque<int> roll{10, 15, 60};
-    const struct {
-        const std::deque<int>* after;
-        int frame, expected;
-    } cases[] = {
-        {&ripple, 4, 4},   // before the change: stays
-        {&ripple, 12, 17}, // on the panel that moved: moves with it
-        {&ripple, 59, 64}, // on the last panel
-        {&ripple, 70, 75}, // past the end: keeps its distance
-        {&roll, 12, 12},   // in the shortened panel, still inside it
-        {&roll, 28, 14},   // past the shortened panel's end: its last frame
-        {&roll, 40, 25},   // the panel after: as far into it as before
-        {&roll, 59, 44},
-    };
-    for (const auto& c : cases) EXPECT_EQ(followedFrame(before, *c.after, c.frame), c.expected) << c.frame;
-    EXPECT_EQ(followedFrame({}, {}, 7), 7);
-}
