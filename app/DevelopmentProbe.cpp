@@ -302,7 +302,7 @@ void stageRecorded(const Stage* stage) {
     if (!active() || !stage) return;
     QSaveFile file(probeFile() + ".stage");
     if (!file.open(QIODevice::WriteOnly)) return;
-    const std::string text = StageRecord::text(*stage);
+    const std::string text = StageRecord::textAsRead(*stage);
     file.write(text.data(), qint64(text.size()));
     file.commit();
 }

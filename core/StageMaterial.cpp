@@ -2,6 +2,8 @@
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/FileSystem.h"
+#include "G3D/Image.h"
+#include "G3D/ImageFormat.h"
 #include "GLG3D/FileSystemLock.h"
 #include "GLG3D/Texture.h"
 #include "GLG3D/UniversalMaterial.h"
@@ -38,8 +40,20 @@ const uint32_t StageMaterial::fileVersion = 4;
 namespace {
 
 std::mutex loaderMutex;
+
+std::shared_ptr<G3D::Texture> engineTexture(const std::string& path) {
+    try {
+        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
+    } catch (const G3D::Image::Error& e) {
+        *out << "! StageMaterial: " << e.reason << ": " << path << std::endl;
+    } catch (const std::exception& e) {
+        *out << "! StageMaterial: " << e.what() << ": " << path << std::endl;
+    }
+    return nullptr;
+}
+
 StageMaterial::TextureLoader& textureLoader() {
-    static StageMaterial::TextureLoader loader;
+    static StageMaterial::TextureLoader loader = engineTexture;
     return loader;
 }
 
@@ -124,7 +138,7 @@ bool loaded(const StageMaterialData& d, const Component& c, const std::string& p
 
 void StageMaterial::setTextureLoader(TextureLoader loader) {
     std::lock_guard<std::mutex> lock(loaderMutex);
-    textureLoader() = std::move(loader);
+    textureLoader() = loader ? std::move(loader) : StageMaterial::TextureLoader(engineTexture);
 }
 
 StageMaterial::StageMaterial() : StageMaterial("Unnamed Material") {}

@@ -24,7 +24,8 @@ public:
     static const uint32_t fileVersion;
 
     // Turns a texture file into an engine texture (decoded, GL upload left
-    // to the renderer). Process-wide; without one, loads give no texture.
+    // to the renderer). Process-wide; null gives back the engine's own
+    // load, which makes no texture of a file it cannot read.
     using TextureLoader = std::function<std::shared_ptr<G3D::Texture>(const std::string& path)>;
     static void setTextureLoader(TextureLoader loader);
 

@@ -1,4 +1,5 @@
 #include "StageRecord.h"
+#include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "Stage.h"
 #include "StageEntry.h"
@@ -136,6 +137,16 @@ std::string text(const Stage& stage) {
     std::string line = "sha256=" + sha256Hex(bytes(stage));
     line += '\n';
     return line + dump(stage);
+}
+
+std::string textAsRead(const Stage& stage) {
+    const std::string record = bytes(stage);
+    G3D::BinaryInput in(reinterpret_cast<const G3D::uint8*>(record.data()), G3D::int64(record.size()),
+                        G3D::G3D_LITTLE_ENDIAN);
+    Stage back;
+    std::string error;
+    if (record.empty() || !back.streamIn(in, error)) return text(stage);
+    return text(back);
 }
 
 } // namespace StageRecord

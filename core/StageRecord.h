@@ -25,5 +25,8 @@ QUILLCORE_API std::string sha256Hex(const std::string& bytes);
 // the dump: what the program writes for the stage in memory and what the
 // check of a saved panel prints, so the two never differ in form.
 QUILLCORE_API std::string text(const Stage& stage);
+// The text of the stage a read of this one's record gives back, which
+// lists the top entries in uuid order: what a saved panel's check prints.
+QUILLCORE_API std::string textAsRead(const Stage& stage);
 
 } // namespace StageRecord

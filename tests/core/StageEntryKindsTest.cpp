@@ -13,6 +13,7 @@
 #include "StageEntryModel.h"
 #include "StageEntryNull.h"
 #include "StageMaterial.h"
+#include <FreeImagePlus.h>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -457,4 +458,25 @@ TEST_F(StageMaterialFiles, LoadingAndClearingTextures) {
     EXPECT_TRUE(spec.normalsTexture);
     m.loadNormal(path("missing.png"));
     EXPECT_FALSE(spec.normalsTexture);
+}
+
+// Without a loader of its own a material's texture is the engine's, made
+// from the file; a file the engine cannot read gives none.
+TEST(StageMaterial, TexturesComeFromTheEngineByDefault) {
+    quilltest::TempDir folder("quill-stagematerial-engine");
+    const std::string png = folder.file("wood.png");
+    fipImage image(FIT_BITMAP, 6, 4, 32);
+    ASSERT_TRUE(image.save(FIF_PNG, png.c_str()));
+    const std::string junk = folder.file("junk.png");
+    std::ofstream(junk) << "not a picture";
+    StageMaterial m("m");
+    const auto& spec = m.universalMaterial()->specification();
+    m.loadDiffuse(png);
+    ASSERT_TRUE(spec.lambertianTexture) << "no texture from the file";
+    EXPECT_EQ(spec.lambertianTexture->width(), 6);
+    EXPECT_EQ(spec.lambertianTexture->height(), 4);
+    EXPECT_TRUE(m.loadedDiffuse(png));
+    m.loadNormal(junk);
+    EXPECT_FALSE(spec.normalsTexture);
+    EXPECT_TRUE(spec.lambertianTexture);
 }
