@@ -89,15 +89,18 @@ void FillToolCommand::undo() {
     Canvas* canvas = stepCanvas(undoOk, undoMessages);
     if (!canvas) return;
     std::shared_ptr<Layer> target = layerOrMask(*canvas, targetLayerUuid);
-    if (!target || !previousTiles.captured()) return;
+    if (!target) return;
     // Announced after the restore too: the first announcement repaints at
     // once, before the old pixels are back.
     updateCanvasLayer(canvas, target);
-    const std::vector<int> keys = previousTiles.keys();
-    previousTiles.restore(*target);
-    if (Workspace* w = workspace()) w->updateCanvasTiles(canvas, std::unordered_set<int>(keys.begin(), keys.end()));
+    if (previousTiles.captured()) {
+        const std::vector<int> keys = previousTiles.keys();
+        previousTiles.restore(*target);
+        if (Workspace* w = workspace()) w->updateCanvasTiles(canvas, std::unordered_set<int>(keys.begin(), keys.end()));
+    }
     // Not the mode the fill found: the wand turns the selection on before it
-    // runs, and an emptied mask left in force would refuse every later fill.
+    // runs, also for a fill that selected nothing, and an empty mask left in
+    // force would refuse every later fill.
     if (wand())
         canvas->setSelectionMode(target->boundingBox().isEmpty() ? CanvasSelectionMode::None
                                                                  : CanvasSelectionMode::QuickMask);

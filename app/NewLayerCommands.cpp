@@ -241,9 +241,14 @@ void NewLayerViaCopyCommand::run(bool cut) {
 
     canvas->addLayer(layer, source->uuid(), false, true);
     canvas->setCurrentLayer(layer, true);
+    setChangedSinceSave();
+    setCanvasPreviewChanged();
+    generateLayerPreview(layer);
     generateLayerPreview(source);
+    updateCanvasLayer(canvas, layer);
     updateCanvasLayer(canvas, source);
-    pictureChanged(canvas, layer);
+    generatePanelPreview();
+    updateCanvas();
 }
 
 void NewLayerViaCopyCommand::exec() { run(false); }

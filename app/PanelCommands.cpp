@@ -452,10 +452,10 @@ void ReorderPanelsCommand::undo() {
     std::deque<std::shared_ptr<Panel>>& panels = project->panels();
     for (const auto& [uuid, before] : m_undoNeighbours) {
         const int i = project->panelIdx(uuid);
-        // A neighbour that is gone leaves the panel where it is.
-        if (i < 0 || (!before.empty() && project->panelIdx(before) < 0)) continue;
+        if (i < 0) continue;
         std::shared_ptr<Panel> p = panels[size_t(i)];
         panels.erase(panels.begin() + i);
+        // A neighbour that is gone counts as position -1: the panel goes first.
         const int at = before.empty() ? 0 : project->panelIdx(before) + 1;
         panels.insert(panels.begin() + at, p);
     }

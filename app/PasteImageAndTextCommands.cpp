@@ -78,9 +78,14 @@ void PasteImageAsLayerCommand::exec() {
     layer->setUuid(newLayerUuid);
     pastePixels(*image, positionX, positionY, *layer);
     layer->generateBoundingBox();
+    setChangedSinceSave();
+    setCanvasPreviewChanged();
     canvas->addLayer(layer, canvas->getCurrentLayerUuid(), false, true);
     canvas->setCurrentLayer(layer, true);
-    pictureChanged(canvas, layer);
+    updateCanvasLayer(canvas, layer);
+    generatePanelPreview();
+    generateLayerPreview(layer);
+    updateCanvas();
 }
 
 void PasteImageAsLayerCommand::undo() {

@@ -42,8 +42,7 @@ void takeStageCameraFocalLength(QWorkspaceWidget& widget, const std::shared_ptr<
     *out << (by == ViewportSwitchBy::Canvas ? "D" : "C") << " cameraFocalLength " << camera->cameraFocalLength()
          << std::endl;
     panel->setStageCameraFocalLength(camera->cameraFocalLength());
-    QCanvasViewWidget* view = widget.shownCanvasView();
-    if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+    widget.setDrawOverlaysDirty();
 }
 
 } // namespace

@@ -153,6 +153,7 @@ public:
     OpenGLOffscreenTextureBuffer* offscreenBuffer() const { return m_offscreenBuffer.get(); }
     // The settings the guides and overlays were drawn with last.
     CanvasGLSettings& stageCanvasSettings();
+    const std::shared_ptr<DrawGL2StageGuidesOverlays>& guidesOverlays() const { return m_guides; }
     bool initialized() const { return m_initialized; }
     // On (the default), the occlusion, lighting and exposure run only over
     // the part of the view the frame drew, the rest taking the exposed

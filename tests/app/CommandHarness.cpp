@@ -332,4 +332,13 @@ std::string nameOf(Command& command) {
     return text;
 }
 
+std::vector<std::string> pictureNotices(const FakeWorkspace& workspace) {
+    std::vector<std::string> kept;
+    for (const std::string& notice : workspace.notices())
+        if (notice.rfind("generateLayerPreview", 0) == 0 || notice.rfind("updateCanvasLayer", 0) == 0 ||
+            notice == "generatePanelPreview")
+            kept.push_back(notice);
+    return kept;
+}
+
 } // namespace commandtest

@@ -133,6 +133,9 @@ struct RoundTrip {
 
 enum class Expect { Changes, NoChange };
 
+// The thumbnail, layer and panel picture notices the workspace was given, in order.
+std::vector<std::string> pictureNotices(const FakeWorkspace& workspace);
+
 // Builds the command (with whatever the test sets up for it), reads the
 // state, runs the command through the workspace, then undo, redo and undo
 // again: undo gives back `before` exactly and redo `executed` exactly.

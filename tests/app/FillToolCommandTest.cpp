@@ -173,6 +173,21 @@ TEST(FillToolCommandTest, AnUndoneWandLeavesASelectionInForceOnlyOverSelectedPix
     }
 }
 
+// The tool turns the selection on before an add or a subtract that then
+// selects nothing: its undo turns it off again over the empty mask.
+TEST(FillToolCommandTest, UndoOfAWandThatSelectedNothingLeavesNoEmptySelectionInForce) {
+    for (int kind : {3, 4}) {
+        SCOPED_TRACE(kind);
+        Scene s;
+        s.canvas.setSelectionMode(CanvasSelectionMode::QuickMask);
+        // x = 64 passes the bounds test but lies outside them: a region of nothing.
+        s.f.workspace.runCommand(s.wand(64, 10, kind), std::string());
+        ASSERT_TRUE(s.canvas.getQuickMaskLayer()->boundingBox().isEmpty());
+        s.f.workspace.undoCommand();
+        EXPECT_EQ(s.canvas.selectionMode(), CanvasSelectionMode::None);
+    }
+}
+
 TEST(FillToolCommandTest, ASeedOutsideTheBoundsOrOnTheirFarEdgeFillsNothing) {
     for (auto seed : {std::pair{70, 10}, std::pair{64, 10}, std::pair{10, 48}, std::pair{-1, 0}}) {
         Scene s;

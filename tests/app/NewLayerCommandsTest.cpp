@@ -232,10 +232,20 @@ TEST(NewLayerVia, CopyAndCutScaleAlphaByTheMask) {
         std::shared_ptr<NewLayerViaCopyCommand> command =
             c.cut ? std::make_shared<NewLayerViaCutCommand>(f.uuid("A"), sky->uuid(), nullptr)
                   : std::make_shared<NewLayerViaCopyCommand>(f.uuid("A"), sky->uuid(), nullptr);
+        f.workspace.clearNotices();
         f.workspace.runCommand(command, "");
         Canvas& canvas = f.canvas("A");
         std::shared_ptr<Layer> layer = canvas.getLayer(command->layerUuid());
         ASSERT_TRUE(layer);
+        // The new layer is announced before the source, thumbnails first.
+        const std::vector<std::string> expected = {
+            "generateLayerPreview " + layer->uuid(),
+            "generateLayerPreview " + sky->uuid(),
+            "updateCanvasLayer " + layer->uuid(),
+            "updateCanvasLayer " + sky->uuid(),
+            "generatePanelPreview",
+        };
+        EXPECT_EQ(pictureNotices(f.workspace), expected);
         EXPECT_EQ(layer->label(), "Layer 2");
         EXPECT_EQ(canvas.getLayerIdx(layer->uuid()) + 1, canvas.getLayerIdx(sky->uuid())); // directly above
         EXPECT_EQ(layer->getPixel(5, 5)[3], c.copied);

@@ -376,6 +376,25 @@ TEST(PanelCommands, ReorderPlacesTheListedPanelsAndUndoPutsThemBack) {
     }
 }
 
+TEST(PanelCommands, ReorderUndoPutsAPanelWhoseFormerNeighbourIsGoneFirst) {
+    PanelProject f(0);
+    for (const char* name : {"A", "B", "C", "D", "E"}) f.files.addPanel(name);
+    f.files.save();
+    Project& project = f.project();
+    const std::string d = project.panelName("D")->uuid();
+    f.workspace.runCommand(
+        std::make_shared<ReorderPanelsCommand>(project.panelName("E")->uuid(), std::vector<std::string>{d}, 0), "");
+    std::string order;
+    for (const auto& n : names(project)) order += n;
+    ASSERT_EQ(order, "ABCED");
+    // C, which stood before D, leaves the list by some other way.
+    project.panels().erase(project.panels().begin() + project.panelIdx(project.panelName("C")->uuid()));
+    f.workspace.undoCommand();
+    order.clear();
+    for (const auto& n : names(project)) order += n;
+    EXPECT_EQ(order, "DABE");
+}
+
 TEST(PanelCommands, ReorderWritesOneLinePerPanelPlacedAfterTheTarget) {
     PanelProject f(4);
     f.workspace.runCommand(std::make_shared<ReorderPanelsCommand>(f.uuid(3), std::vector<std::string>{f.uuid(0)}, 0),

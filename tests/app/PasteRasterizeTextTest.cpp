@@ -65,8 +65,12 @@ protected:
 
 TEST(PasteImage, TransparentPixelsMakeNoTiles) {
     CommandFixture f;
+    f.workspace.clearNotices();
     std::shared_ptr<Layer> layer = paste(f, image(256, 256, 128), 0, 0);
     ASSERT_TRUE(layer);
+    const std::vector<std::string> announced = {"updateCanvasLayer " + layer->uuid(), "generatePanelPreview",
+                                                "generateLayerPreview " + layer->uuid()};
+    EXPECT_EQ(pictureNotices(f.workspace), announced);
     EXPECT_EQ(tilePositions(*layer), (std::set<std::pair<int, int>>{{1, 0}, {1, 1}}));
     EXPECT_EQ(layer->getPixel(200, 100)[0], 200);
     EXPECT_EQ(layer->getPixel(200, 100)[1], 100);

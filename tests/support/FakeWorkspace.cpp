@@ -14,7 +14,7 @@ QWidget* FakeWorkspace::qWidget() {
 }
 
 bool FakeWorkspace::generateLayerPreview(std::shared_ptr<Layer>& layer) {
-    note("generateLayerPreview");
+    note("generateLayerPreview", layer ? layer->uuid() : std::string());
     return Workspace::generateLayerPreview(layer, 50, 30, 1.0f);
 }
 
@@ -54,7 +54,9 @@ void FakeWorkspace::updateCanvasTiles(Canvas*, const std::unordered_set<int>& ke
     m_tiles.insert(keys.begin(), keys.end());
 }
 
-void FakeWorkspace::updateCanvasLayer(Canvas*, std::shared_ptr<Layer>) { note("updateCanvasLayer"); }
+void FakeWorkspace::updateCanvasLayer(Canvas*, std::shared_ptr<Layer> layer) {
+    note("updateCanvasLayer", layer ? layer->uuid() : std::string());
+}
 
 void FakeWorkspace::updateCanvasAll(Canvas*) { note("updateCanvasAll"); }
 
@@ -108,7 +110,18 @@ std::vector<std::string> FakeWorkspace::mergeKeys() const {
     return m_mergeKeys;
 }
 
-void FakeWorkspace::note(const std::string& notice) {
+void FakeWorkspace::note(const std::string& notice, const std::string& detail) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_counts[notice];
+    m_notices.push_back(detail.empty() ? notice : notice + " " + detail);
+}
+
+std::vector<std::string> FakeWorkspace::notices() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_notices;
+}
+
+void FakeWorkspace::clearNotices() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_notices.clear();
 }

@@ -59,13 +59,18 @@ public:
     int count(const std::string& notice) const;
     std::unordered_set<int> updatedTiles() const;
     std::vector<std::string> mergeKeys() const;
+    // Every notice in the order given; a layer's notices name its uuid
+    // ("updateCanvasLayer <uuid>").
+    std::vector<std::string> notices() const;
+    void clearNotices();
 
 private:
-    void note(const std::string& notice);
+    void note(const std::string& notice, const std::string& detail = std::string());
 
     mutable std::mutex m_mutex;
     std::vector<Message> m_messages;
     std::map<std::string, int> m_counts;
+    std::vector<std::string> m_notices;
     std::unordered_set<int> m_tiles;
     std::vector<std::string> m_mergeKeys;
     std::unique_ptr<QWidget> m_widget;

@@ -191,7 +191,6 @@ bool CanvasMoveTool::doubleClick(const CanvasToolEvent&) {
     Canvas* canvas = panel && m_host.toolProject() ? panel->canvas(true) : nullptr;
     std::shared_ptr<Layer> layer = canvas ? canvas->getCurrentLayer() : nullptr;
     if (!tools || !layer || layer->type() != LayerType::Text || !layer->layerText()) return true;
-    *out << "QCanvasGLWidget::mouseDoubleClickEvent text layer: text tool" << std::endl;
     m_host.editTextLayer(panel, layer);
     return true;
 }

@@ -691,6 +691,11 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
                                                  hiDpi);
         }
     }
+    settings.setViewOffsetX(paneOffsetX);
+    settings.setViewOffsetY(paneOffsetY);
+    drawSelectionAnts(settings);
+    settings.setViewOffsetX(0);
+    settings.setViewOffsetY(0);
     if (!settings.showQuickMask()) {
         if (!inSplitPane) {
             m_drawMask->rebuild(device, settings, canvas, canvas->getQuickMaskLayer(), false);
@@ -706,11 +711,6 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         }
     }
     if (toolPane) drawToolBounds(settings, panel, canvas->getCurrentLayer(), m_pending.offset, matrix);
-    settings.setViewOffsetX(paneOffsetX);
-    settings.setViewOffsetY(paneOffsetY);
-    drawSelectionAnts(settings);
-    settings.setViewOffsetX(0);
-    settings.setViewOffsetY(0);
     if (prefs && prefs->canvas() && prefs->canvas()->showLayerBoundaries()) {
         const auto& layers = canvas->getLayers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {

@@ -147,23 +147,30 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
             project->clearAllTempReplaceLayers();
         }
     }
-    if (m_pending.state == 0 || !ws || !command) {
+    if (m_pending.state == 0 || !ws) {
         discardTransformTool();
         return;
     }
     const int state = m_pending.state;
     const G3D::Vector2 offset = m_pending.offset;
-    const std::vector<std::string> panels = m_pending.commandPanels;
+    std::vector<std::string> panels = m_pending.commandPanels;
+    std::vector<std::vector<std::string>> layers;
+    // The entry opened at the press may be gone (the history was cleared
+    // meanwhile): the edit then gets an entry of its own.
+    const bool open = command && !command->executed() &&
+                      std::find(ws->undoQueue().begin(), ws->undoQueue().end(), command) != ws->undoQueue().end();
+    if (!open) {
+        command.reset();
+        panels.clear();
+        collectTargetLayers(panels, layers);
+    }
     std::vector<G3D::Matrix2D> matrices;
     matrices.reserve(panels.size());
     for (const std::string& uuid : panels) matrices.push_back(pendingTransform(uuid));
     // Nothing to apply is not asked about: a click without a drag, or a
     // tool switch after one.
-    bool noOp = true;
-    if (dynamic_cast<TranslateLayersCommand*>(command.get()))
-        noOp = state != 1 || (std::abs(offset.x) < 1 && std::abs(offset.y) < 1);
-    else if (dynamic_cast<TransformLayersCommand*>(command.get()))
-        noOp = std::all_of(matrices.begin(), matrices.end(), CanvasTransformRules::isIdentity);
+    const bool noOp = state == 1 ? std::abs(offset.x) < 1 && std::abs(offset.y) < 1
+                                 : std::all_of(matrices.begin(), matrices.end(), CanvasTransformRules::isIdentity);
     if (noOp || (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n")))) {
         discardTransformTool();
         return;
@@ -172,19 +179,23 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     clearTransformPreviews();
     m_pending.resetTransform();
     if (!ws->undoQueue().empty()) *out << "XYundoCommand" << std::endl;
-    if (!dropUnrun(ws->undoQueue(), command)) {
-        ws->updateViewport(false);
-        return;
+    if (open) {
+        dropUnrun(ws->undoQueue(), command);
+        if (auto* translate = dynamic_cast<TranslateLayersCommand*>(command.get()))
+            translate->setOffset(offset);
+        else if (auto* transform = dynamic_cast<TransformLayersCommand*>(command.get()))
+            transform->setTransforms(matrices);
+    } else if (!panels.empty()) {
+        if (state == 1)
+            command = std::make_shared<TranslateLayersCommand>(panels, layers, offset, false);
+        else
+            command = std::make_shared<TransformLayersCommand>(panels, layers, matrices);
     }
-    if (auto* translate = dynamic_cast<TranslateLayersCommand*>(command.get()))
-        translate->setOffset(offset);
-    else if (auto* transform = dynamic_cast<TransformLayersCommand*>(command.get()))
-        transform->setTransforms(matrices);
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    {
-        std::shared_ptr<Panel> panel = currentPanel();
-        Canvas* canvas = panel ? panel->canvas(false) : nullptr;
-        if (tools && canvas && tools->transformOnCompleteClearSelectionMask() && hasSelection(*canvas)) {
+    std::shared_ptr<Panel> panel = currentPanel();
+    Canvas* canvas = panel ? panel->canvas(false) : nullptr;
+    if (command && canvas) {
+        if (tools && tools->transformOnCompleteClearSelectionMask() && hasSelection(*canvas)) {
             std::string name;
             command->name(name);
             command = std::make_shared<CompoundCommand>(

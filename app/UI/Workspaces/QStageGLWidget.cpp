@@ -36,6 +36,7 @@
 #include "StageViewRules.h"
 #include "QWorkspaceMenuBar.h"
 #include "Viewport/StageLumenbaseApp.h"
+#include "DrawGL2StageGuidesOverlays.h"
 #include "Viewport/StageRenderRules.h"
 #include "Workspace.h"
 #include <QGuiApplication>
@@ -115,6 +116,11 @@ std::shared_ptr<StageEntryCamera> QStageGLWidget::viewCamera() const {
         case StageCameraFront: return stage->frontCamera();
         default: return nullptr;
     }
+}
+
+void QStageGLWidget::setDrawOverlaysDirty(bool dirty) {
+    if (const std::shared_ptr<DrawGL2StageGuidesOverlays> guides = m_stageApp ? m_stageApp->guidesOverlays() : nullptr)
+        guides->setDrawOverlaysDirty(dirty);
 }
 
 void QStageGLWidget::setViewCamera(int type) {

@@ -57,6 +57,8 @@ public:
     void setViewCamera(int type);
 
     const std::shared_ptr<StageLumenbaseApp>& stageApp() const { return m_stageApp; }
+    // The captions over the stage are painted again at the next frame.
+    void setDrawOverlaysDirty(bool dirty);
     const std::shared_ptr<StageManipulators>& manipulators() const { return m_manipulators; }
     bool isPointerInside() const { return m_pointerInside; }
 

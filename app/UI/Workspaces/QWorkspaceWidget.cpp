@@ -6,6 +6,7 @@
 #include "QStageViewWidget.h"
 #include "CanvasGLSettings.h"
 #include "QCanvasGLWidget.h"
+#include "QStageGLWidget.h"
 #include "QCanvasViewWidget.h"
 #include "QGLContextPlus.h"
 #include "QWorkspaceMenuBar.h"
@@ -437,7 +438,7 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
                 const float focalLength = current->panelCamera()->cameraFocalLength();
                 *out << "X cameraFocalLength " << focalLength << std::endl;
                 m_panel->setStageCameraFocalLength(focalLength);
-                setCanvasOverlaysDirty();
+                setDrawOverlaysDirty();
             }
         setViewportMode(*mode, false);
     }
@@ -973,9 +974,12 @@ void QWorkspaceWidget::releaseGLWidgets() {
 
 QCanvasViewWidget* QWorkspaceWidget::canvasViewWidget() const { return m_canvasViewWidget; }
 
-void QWorkspaceWidget::setCanvasOverlaysDirty() {
+void QWorkspaceWidget::setDrawOverlaysDirty() {
     QCanvasViewWidget* view = shownCanvasView();
     if (QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr) gl->setDrawOverlaysDirty(true);
+    QStageViewWidget* stageView = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
+    if (QStageGLWidget* stageGL = stageView ? stageView->primaryGLWidget() : nullptr)
+        stageGL->setDrawOverlaysDirty(true);
 }
 
 QCanvasViewWidget* QWorkspaceWidget::shownCanvasView() const {
@@ -1341,7 +1345,7 @@ bool QWorkspaceWidget::saveAll(bool ask, bool offerDiscard) {
             if (m_panel->stageLoaded())
                 if (Stage* current = m_panel->stage(true); current && current->panelCamera()) {
                     m_panel->setStageCameraFocalLength(current->panelCamera()->cameraFocalLength());
-                    setCanvasOverlaysDirty();
+                    setDrawOverlaysDirty();
                 }
             notify([](Application& app) {
                 app.updateProject();

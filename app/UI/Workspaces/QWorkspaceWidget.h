@@ -391,6 +391,9 @@ public:
     bool buildGLWidgets();
     // The canvas view built by buildGLWidgets, or null.
     QCanvasViewWidget* canvasViewWidget() const;
+    // The captions of the canvas view and of the stage view follow a
+    // changed panel camera.
+    void setDrawOverlaysDirty();
     // The canvas view the GL object hands out (the built one, or one a test
     // gave the GL object), or null.
     QCanvasViewWidget* shownCanvasView() const;
@@ -513,8 +516,6 @@ private:
     // The end of every panel naming: changed panels saved after asking, then
     // one "Rename Panels" command.
     void finishPanelsRename(const std::vector<std::string>& uuids, const std::vector<std::string>& names);
-    // The canvas view's overlays follow a changed panel camera.
-    void setCanvasOverlaysDirty();
     void makeSplitters();
     // The drop strip of a collapsed side, in this widget's coordinates.
     QRect collapsedStrip(QWorkspacePaletteDockBaseWidget* dock, const std::string& side) const;

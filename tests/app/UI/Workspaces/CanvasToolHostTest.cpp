@@ -432,6 +432,7 @@ TEST_F(CanvasToolHostTest, MoveArrowsAndBoundaries) {
     makeCurrent("Title");
     EXPECT_TRUE(tool.doubleClick(host.event()));
     EXPECT_EQ(host.take().back(), "editTextLayer Title");
+    EXPECT_FALSE(f.log.contains("mouseDoubleClickEvent")) << "the switch to the text tool is not logged";
 }
 
 TEST_F(CanvasToolHostTest, TransformAndDistortPressesPickTheirPendingEdit) {

@@ -106,6 +106,27 @@ TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform
     EXPECT_FALSE(inkAt(45, 60));
 }
 
+// The history cleared while a move is pending (the timing import clears
+// it) takes the open entry: the completion makes one of its own.
+TEST_F(TransformToolTest, AMovePendingWhileTheHistoryIsClearedIsStillAppliedAndThePreviousToolReturns) {
+    tools().setCurrentTool(CanvasToolMode::Paint);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    tools().setTransformOnCompleteSwitchToPreviousTool(true);
+    drag(onView(80, 60), onView(90, 60));
+    ASSERT_EQ(view->transformToolState(), 1);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    workspace->undoQueue().clear();
+    ASSERT_FALSE(inkAt(125, 60));
+
+    view->completeTransformTool(false);
+    EXPECT_TRUE(inkAt(125, 60));
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_TRUE(newest()->executed());
+    EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
+    workspace->undoCommand();
+    EXPECT_FALSE(inkAt(125, 60));
+}
+
 TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
     struct Case {
         const char* what;
