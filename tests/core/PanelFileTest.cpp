@@ -426,6 +426,30 @@ TEST_F(PanelFileTest, OlderLayoutsLoad) {
         LoadResult r = loadAll(path);
         EXPECT_TRUE(r.header && r.canvas && r.stage) << r.error;
     }
+    {
+        SCOPED_TRACE("header version 1 whose canvas after the texts is damaged: the texts stay");
+        G3D::BinaryOutput s;
+        s.writeUInt16(1);
+        for (const char* t : {"Old name", "old action", "old dialogue", "old camera", "old notes"}) s.writeString(t);
+        s.writeBytes(record.data(), G3D::int64(record.size()));
+        s.writeString(" NO!");
+        HandMadeFile f;
+        f.version = 1;
+        f.canvas = compressedBlock(bytesOf(s));
+        const std::string path = folder.file("v1-bad-end.qmn");
+        writeFile(path, f.bytes());
+        Panel p;
+        p.setCurrentFilePath(path);
+        std::string error;
+        ASSERT_TRUE(p.loadHeader(error)) << error;
+        EXPECT_FALSE(p.canvasLoaded());
+        EXPECT_TRUE(p.canvasLoadFailed());
+        EXPECT_EQ(p.name(), "Old name");
+        EXPECT_EQ(p.actionText(), "old action");
+        EXPECT_EQ(p.notesText(), "old notes");
+        EXPECT_NE(error.find("The Panel \"Old name\" is in a legacy file format, it has been updated.\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(PanelFileTest, PanelDataBlockVersions) {
