@@ -83,13 +83,14 @@ std::vector<uint8_t> legacyPanelData(const std::string& name, uint32_t w, uint32
     return bytesOf(s);
 }
 
-std::vector<uint8_t> canvasSection(uint16_t version, const std::vector<uint8_t>& record, bool legacyTexts = false) {
+std::vector<uint8_t> canvasSection(uint16_t version, const std::vector<uint8_t>& record, bool legacyTexts = false,
+                                   const char* endMark = " OK!") {
     G3D::BinaryOutput s;
     s.writeUInt16(version);
     if (legacyTexts)
         for (const char* t : {"Old name", "old action", "old dialogue", "old camera", "old notes"}) s.writeString(t);
     s.writeBytes(record.data(), G3D::int64(record.size()));
-    s.writeString(" OK!");
+    s.writeString(endMark);
     return compressedBlock(bytesOf(s));
 }
 
@@ -428,14 +429,9 @@ TEST_F(PanelFileTest, OlderLayoutsLoad) {
     }
     {
         SCOPED_TRACE("header version 1 whose canvas after the texts is damaged: the texts stay");
-        G3D::BinaryOutput s;
-        s.writeUInt16(1);
-        for (const char* t : {"Old name", "old action", "old dialogue", "old camera", "old notes"}) s.writeString(t);
-        s.writeBytes(record.data(), G3D::int64(record.size()));
-        s.writeString(" NO!");
         HandMadeFile f;
         f.version = 1;
-        f.canvas = compressedBlock(bytesOf(s));
+        f.canvas = canvasSection(1, record, true, " NO!");
         const std::string path = folder.file("v1-bad-end.qmn");
         writeFile(path, f.bytes());
         Panel p;
