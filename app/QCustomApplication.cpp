@@ -116,13 +116,8 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     m_state = std::make_unique<ApplicationState>(*this, configFolder());
     if (LoggedNoticeAnswers::chosen())
         m_noticePresenter = std::make_unique<LoggedNoticeAnswers>();
-    else {
-        auto dialogs = std::make_unique<QStartupNoticeDialogs>();
-        dialogs->openExample = [this] {
-            if (m_workspaceWidget) m_workspaceWidget->openExampleProject();
-        };
-        m_noticePresenter = std::move(dialogs);
-    }
+    else
+        m_noticePresenter = std::make_unique<QStartupNoticeDialogs>();
 
     installEventFilter(m_keyPressFilter);
     // Pen input over sliders reaches them as mouse input; Qt's own tablet

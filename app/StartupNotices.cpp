@@ -143,7 +143,6 @@ NoticeAnswer QStartupNoticeDialogs::runWelcomeWizard(const QString& title) {
     QWelcomeWizardDialog dialog(nullptr);
     noticeLook(dialog, title);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (accepted && dialog.exampleChosen() && openExample) QTimer::singleShot(0, qApp, openExample);
     return {accepted, accepted && dialog.dontShowAgain()};
 }
 

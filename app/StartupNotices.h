@@ -80,9 +80,6 @@ public:
 // want; the hints are one reused window.
 class QStartupNoticeDialogs : public StartupNoticePresenter {
 public:
-    // Opens the installed example project, once the wizard that asked for
-    // it has closed.
-    std::function<void()> openExample;
     NoticeAnswer runWelcomeWizard(const QString& title) override;
     NoticeAnswer runTextInfo(const QString& title, const QString& heading, const QString& fileName) override;
     void showQuickStartHints(const QString& title, const QString& key, QWidget* parent) override;

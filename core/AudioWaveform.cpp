@@ -11,12 +11,11 @@ void AudioWaveform::generateFromClip(std::shared_ptr<SimpleImage> image, const s
                                      double timeStep, int height, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t r2,
                                      uint8_t g2, uint8_t b2) {
     if (!image || !clip) return;
-    // Columns finer than one stereo frame would stay empty, and a zero or
-    // tiny step would ask for an unbounded picture: such steps are refused,
-    // as are pictures beyond what one image buffer may hold.
-    const double frameTime = 1000000.0 / sampleRate;
+    // A zero or tiny step would ask for an unbounded picture, and one below
+    // zero would put samples before the first column: such steps are
+    // refused, as are pictures beyond what one image buffer may hold.
     const double columns = std::ceil(double(clip->duration()) / timeStep);
-    if (!(timeStep >= frameTime) || !std::isfinite(timeStep) || height <= 0 || !(columns >= 1.0) ||
+    if (!(timeStep > 0.0) || !std::isfinite(timeStep) || height <= 0 || !(columns >= 1.0) ||
         columns > double(INT_MAX) || uint64_t(columns) * uint64_t(height) * 4 > SimpleImage::maxBufferBytes) {
         *out << "AudioWaveform::generateFromClip '" << clip->filePath() << "' refused: time step " << timeStep
              << " height " << height << " duration " << clip->duration() << std::endl;

@@ -189,8 +189,8 @@ struct SectionTraits<Canvas> {
     static bool read(Canvas& canvas, G3D::BinaryInput& in, unsigned int version, const PanelData& d,
                      std::vector<std::string>& legacyTexts, std::string& error) {
         if (version < 2) {
-            legacyTexts.resize(5);
-            for (std::string& t : legacyTexts) t = in.readString();
+            // Kept one by one: the texts read before a failure still count.
+            for (int i = 0; i < 5; ++i) legacyTexts.push_back(in.readString());
             *out << d.uuid << " " << legacyTexts[0] << std::endl;
         }
         return canvas.streamIn(in, error);
@@ -278,16 +278,13 @@ bool loadSection(PanelData& d, PanelSection<T>& section, std::string& error) {
                                   : "Panel File " + kind + " failed to decompress, file is corrupt.\n";
         return finish(false);
     }
+    // A legacy section's texts are the panel's once read, whatever becomes
+    // of the canvas record after them.
+    std::string* texts[] = {&d.name, &d.actionText, &d.dialogueText, &d.cameraText, &d.notesText};
+    for (size_t i = 0; i < legacyTexts.size(); ++i) *texts[i] = std::move(legacyTexts[i]);
     if (!read) {
         if (!newer && object) section.reset(std::move(object));
         return finish(false);
-    }
-    if (!legacyTexts.empty()) {
-        d.name = std::move(legacyTexts[0]);
-        d.actionText = std::move(legacyTexts[1]);
-        d.dialogueText = std::move(legacyTexts[2]);
-        d.cameraText = std::move(legacyTexts[3]);
-        d.notesText = std::move(legacyTexts[4]);
     }
     section.reset(std::move(object));
     section.loaded = true;

@@ -344,7 +344,6 @@ public:
     std::shared_ptr<ProjectOverlaysGuidesSettings> overlaysGuidesSettings() const { return m_overlaysGuidesSettings; }
     void setOverlaysGuidesSettings(const std::shared_ptr<ProjectOverlaysGuidesSettings>& s) {
         m_overlaysGuidesSettings = s;
-        markChanged();
     }
 
     // Tag colours by panel uuid; None is never stored.

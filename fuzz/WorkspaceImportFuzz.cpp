@@ -3,8 +3,8 @@
 // into the settings as Import makes it, and the layout values a workspace
 // reads back from there (window place and size, splitter sizes, viewport
 // mode, toolbar labels) through the layout rules. A file that is taken
-// names a group holding keys, whose named keys the copy holds; a refused one says
-// why. A restored window is on a screen or the default one, never larger
+// names its first group, whose named keys the copy holds, or none when it
+// holds no workspace; a refused one says why. A restored window is on a screen or the default one, never larger
 // than a stored side may be.
 #include "FuzzSupport.h"
 #include "UI/Dialogs/QWorkspaceManagerDialog.h"
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } remove{path, store};
     QString group, problem;
     QWorkspaceManagerDialog::readImportFile(path, group, problem);
-    check(problem.isEmpty() != group.isEmpty() || !problem.isEmpty());
-    if (!problem.isEmpty()) return 0;
+    check(problem.isEmpty() || group.isEmpty());
+    if (!problem.isEmpty() || group.isEmpty()) return 0;
     QSettings file(path, QSettings::IniFormat);
     QSettings copy(store, QSettings::IniFormat);
     file.beginGroup(group);
@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& key : file.allKeys())
         named += !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') && !key.contains("//");
     check(copy.allKeys().size() == named);
-    check(named > 0);
 
     // The layout values, read back as the workspace reads them.
     const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1366, 768)};

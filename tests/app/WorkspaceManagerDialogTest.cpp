@@ -293,7 +293,7 @@ TEST(WorkspaceSettingsCopy, HugeNumbersCostWhatTheImportedFileHolds) {
                       f.close();
                       QString group, problem;
                       QWorkspaceManagerDialog::readImportFile(path, group, problem);
-                      if (!problem.isEmpty()) {
+                      if (!problem.isEmpty() || group.isEmpty()) {
                           EXPECT_TRUE(group.isEmpty());
                           return;
                       }
@@ -334,12 +334,7 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"empty.qmw", "", "holds no workspace"},
-        {"keys-only.qmw", "a=1\nb=2\n", "holds no workspace"},
-        {"group-without-keys.qmw", "[Canvas]\n", "holds no workspace"},
         {"binary.qmw", QByteArray("\x00\xff\xfe[\x01\x02", 7), "no"},
-        // A line "=value" is a key without a name, which settings cannot hold.
-        {"nameless-key.qmw", "[Canvas]\n=1\n", "its workspace \"Canvas\" holds no settings"},
         // A section name that reads back empty.
         {"nameless-section.qmw", "[\\ayout%201]\nsize=@Size(1400 90)\n", "holds no workspace"},
         // A list of two billion values in a few bytes, which Qt's reader
@@ -381,7 +376,7 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromLatin1(c.name))) << boxes.shown[0].text.toStdString();
         EXPECT_TRUE(boxes.shown[0].text.contains(QString::fromLatin1(c.why))) << boxes.shown[0].text.toStdString();
-        EXPECT_FALSE(asked);
+        EXPECT_TRUE(asked) << "the name comes first";
         EXPECT_EQ(ids(spaces), namesBefore);
         EXPECT_EQ(dialog->listWidget()->count(), 4);
         store.beginGroup("UI");
@@ -396,6 +391,7 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
         f.close();
         f.setPermissions({});
         boxes.shown.clear();
+        dialog->askImportName = [] { return std::optional<QString>("Locked"); };
         w.files->answers.push_back({path});
         click("importToolButton");
         ASSERT_EQ(boxes.shown.size(), 1u);
@@ -404,7 +400,10 @@ TEST_F(WorkspaceManagerDialogTest, DamagedFilesAreRefusedWithAMessageAndNothingC
     }
 }
 
-TEST_F(WorkspaceManagerDialogTest, RestoreDefaultsAsksFirstThenShowsTheBuiltInWorkspaces) {
+// Restore Defaults acts at the click, with no question, and keeps the
+// remembered export folder.
+TEST_F(WorkspaceManagerDialogTest, RestoreDefaultsActsAtOnceAndShowsTheBuiltInWorkspaces) {
+    QSettings().setValue(QWorkspaceManagerDialog::folderKey, QString::fromStdString(dir.path()) + "/");
     open();
     int restores = 0;
     dialog->restoreDefaultWorkspaces = [&] {
@@ -417,13 +416,61 @@ TEST_F(WorkspaceManagerDialogTest, RestoreDefaultsAsksFirstThenShowsTheBuiltInWo
     click("duplicateToolButton");
     boxes.answer.accepted = false;
     click("restoreDefaultsToolButton");
-    EXPECT_EQ(restores, 0);
-    EXPECT_EQ(dialog->listWidget()->count(), 5);
-    boxes.answer.accepted = true;
-    click("restoreDefaultsToolButton");
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(listed(dialog->listWidget()),
               QStringList({"Canvas Thumbnailing", "Canvas Drawing", "Stage 3D Layout", "Editing Timeline"}));
+    EXPECT_EQ(QSettings().value(QWorkspaceManagerDialog::folderKey).toString(),
+              QString::fromStdString(dir.path()) + "/");
+}
+
+// A file without a workspace ends the import after the name, silently and
+// with nothing applied; a first group without settings is imported as an
+// empty workspace; the name is taken as entered, and only an empty one ends.
+TEST_F(WorkspaceManagerDialogTest, ImportAsksTheNameFirstAndAFileWithoutAWorkspaceImportsNothing) {
+    open();
+    select(1);
+    rename(1, "Renamed");
+    const auto import = [&](const char* name, const QByteArray& bytes, const QString& title) {
+        const std::string path = dir.file(name);
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        boxes.shown.clear();
+        bool asked = false;
+        dialog->askImportName = [&] {
+            asked = true;
+            return std::optional<QString>(title);
+        };
+        w.files->answers.push_back({path});
+        click("importToolButton");
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
+    };
+    const auto namesBefore = ids(spaces);
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, QByteArray>>{
+             {"empty.qmw", ""}, {"keys-only.qmw", "a=1\nb=2\n"}, {"group-without-keys.qmw", "[Canvas]\n"}}) {
+        SCOPED_TRACE(name);
+        import(name, bytes, "Nothing");
+        EXPECT_EQ(ids(spaces), namesBefore);
+        EXPECT_EQ(dialog->listWidget()->count(), 4);
+        EXPECT_EQ(dialog->listWidget()->item(1)->text(), "Renamed") << "nothing applied";
+        EXPECT_EQ(spaces.workspaceTitles().at("Canvas"), "Canvas Drawing");
+    }
+    import("empty-name.qmw", "[Canvas]\na=1\n", "");
+    EXPECT_EQ(ids(spaces), namesBefore);
+
+    // A key without a name is no setting: the workspace comes in empty.
+    import("nameless-key.qmw", "[Canvas]\n=1\n", "  Spaced  ");
+    ASSERT_EQ(spaces.workspaces().size(), namesBefore.size() + 1);
+    const std::string id = spaces.workspaces().back();
+    EXPECT_EQ(spaces.workspaceTitles().at(id), "  Spaced  ");
+    QSettings settings;
+    EXPECT_TRUE(keysBelow(settings, "UI/" + QString::fromStdString(id)).empty());
+    import("blank-name.qmw", "[Canvas]\na=1\n", "   ");
+    ASSERT_EQ(spaces.workspaces().size(), namesBefore.size() + 2);
+    EXPECT_EQ(spaces.workspaceTitles().at(spaces.workspaces().back()), "   ");
 }
 
 TEST_F(WorkspaceManagerDialogTest, EveryButtonHasItsIconAndTheDialogFitsTheSmallestScreen) {

@@ -163,8 +163,7 @@ TEST(AudioWaveformTest, StepsAndSizesBeyondReasonAreRefused) {
         {1000000, 0.0, 10},
         {1000000, -100.0, 10},
         {1000000, 1e-300, 10},
-        {1000000, 1.0, 10},  // finer than one sample frame
-        {1000000, 22.6, 10}, // just below one frame
+        {-5, -100.0, 10}, // a positive width, but samples before column 0
         {1000000, nan, 10},
         {1000000, inf, 10},
         {0, 100000.0, 10},
@@ -182,12 +181,15 @@ TEST(AudioWaveformTest, StepsAndSizesBeyondReasonAreRefused) {
                                         2, 3, 4, 5, 6);
         expectUntouched(*image);
     }
-    // One sample frame per column is the finest step taken.
-    auto image = marker();
-    AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(100000, samples),
-                                    1000000.0 / AudioWaveform::sampleRate, 4, 1, 2, 3, 4, 5, 6);
-    EXPECT_NEAR(image->width, 4410, 1);
-    EXPECT_EQ(image->height, 4);
+    // Steps finer than a sample frame still draw, within the size bound.
+    for (const double step : {1000000.0 / AudioWaveform::sampleRate, 22.6, 1.0}) {
+        SCOPED_TRACE(step);
+        auto image = marker();
+        AudioWaveform::generateFromClip(image, std::make_shared<FakeClipData>(100000, samples), step, 4, 1, 2, 3, 4, 5,
+                                        6);
+        EXPECT_EQ(image->width, int(std::ceil(100000.0 / step)));
+        EXPECT_EQ(image->height, 4);
+    }
 }
 
 TEST(ClipDataBaseTest, BaseMediaBuffersNothing) {

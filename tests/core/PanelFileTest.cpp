@@ -83,13 +83,14 @@ std::vector<uint8_t> legacyPanelData(const std::string& name, uint32_t w, uint32
     return bytesOf(s);
 }
 
-std::vector<uint8_t> canvasSection(uint16_t version, const std::vector<uint8_t>& record, bool legacyTexts = false) {
+std::vector<uint8_t> canvasSection(uint16_t version, const std::vector<uint8_t>& record, bool legacyTexts = false,
+                                   const char* endMark = " OK!") {
     G3D::BinaryOutput s;
     s.writeUInt16(version);
     if (legacyTexts)
         for (const char* t : {"Old name", "old action", "old dialogue", "old camera", "old notes"}) s.writeString(t);
     s.writeBytes(record.data(), G3D::int64(record.size()));
-    s.writeString(" OK!");
+    s.writeString(endMark);
     return compressedBlock(bytesOf(s));
 }
 
@@ -425,6 +426,25 @@ TEST_F(PanelFileTest, OlderLayoutsLoad) {
         EXPECT_EQ(b[9], 4);
         LoadResult r = loadAll(path);
         EXPECT_TRUE(r.header && r.canvas && r.stage) << r.error;
+    }
+    {
+        SCOPED_TRACE("header version 1 whose canvas after the texts is damaged: the texts stay");
+        HandMadeFile f;
+        f.version = 1;
+        f.canvas = canvasSection(1, record, true, " NO!");
+        const std::string path = folder.file("v1-bad-end.qmn");
+        writeFile(path, f.bytes());
+        Panel p;
+        p.setCurrentFilePath(path);
+        std::string error;
+        ASSERT_TRUE(p.loadHeader(error)) << error;
+        EXPECT_FALSE(p.canvasLoaded());
+        EXPECT_TRUE(p.canvasLoadFailed());
+        EXPECT_EQ(p.name(), "Old name");
+        EXPECT_EQ(p.actionText(), "old action");
+        EXPECT_EQ(p.notesText(), "old notes");
+        EXPECT_NE(error.find("The Panel \"Old name\" is in a legacy file format, it has been updated.\n"),
+                  std::string::npos);
     }
 }
 

@@ -91,6 +91,29 @@ TEST(ProjectSettings, TagColoursMarkOnlyRealChanges) {
     EXPECT_EQ(c, PanelTagColor::None);
 }
 
+// The settings the project file alone keeps mark the project, so that Save
+// All writes them; handing over the overlays object only stores it.
+TEST(ProjectSettings, SettersThatMarkTheProjectAndOneThatOnlyStores) {
+    Project p;
+    ProjectSettings& s = *p.settings();
+    const auto overlays = std::make_shared<ProjectOverlaysGuidesSettings>();
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool marks;
+    } cases[] = {
+        {"canvas background", [&] { s.setCanvasBackgroundColor(G3D::Color3(0.25f, 0.5f, 0.75f)); }, true},
+        {"panel duration", [&] { s.setCustomTimingPanelDuration("{p}", 48); }, true},
+        {"overlays object", [&] { s.setOverlaysGuidesSettings(overlays); }, false},
+    };
+    for (const Case& c : cases) {
+        p.setChangedSinceSave(false);
+        c.set();
+        EXPECT_EQ(p.changedSinceSave(), c.marks) << c.what;
+    }
+    EXPECT_EQ(s.overlaysGuidesSettings(), overlays);
+}
+
 TEST(ProjectSettings, TimingList) {
     Project p;
     ProjectSettings& s = *p.settings();

@@ -49,6 +49,8 @@ QQuickStartWizardVarnelDialog::QQuickStartWizardVarnelDialog(QWidget* parent, co
     look.disabledRule = true;
     look.sideMargin = 20;
     look.buttonWidth = 110;
+    look.previousIcon = ":/WorkspaceIcons/workspaceBack";
+    look.nextIcon = ":/WorkspaceIcons/workspaceForward";
     look.iconSize = QSize(18, 18);
     look.dontShow = tr("Don't Show Again");
     look.previous = tr("  Previous");

@@ -1,5 +1,4 @@
 #include "QWelcomeWizardDialog.h"
-#include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/ResourceIcons.h"
 #include "UI/WebLinks.h"
 #include "UI/WelcomePictures.h"
@@ -28,8 +27,13 @@ QString wizardButtonBarStyleSheet(bool withDisabledRule) {
              "QCheckBox::indicator { color: #b9b9b9; selection-background-color: #ffaa00; background-color: "
              "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f3f3f, stop:1 #363636); border: 1px solid #474747; "
              "border-radius: 3px; width: 14px; height: 14px; }\n"
-             // The tick: a filled indicator, so the state reads without a picture.
-             "QCheckBox::indicator:checked { background-color: #ffaa00; border: 1px solid #c98600; }\n";
+             "QCheckBox::indicator:checked, QCheckBox::indicator:checked:hover, "
+             "QCheckBox::indicator:checked:pressed, QCheckBox::indicator:unchecked:pressed, "
+             "QCheckBox::indicator:indeterminate:hover, QCheckBox::indicator:indeterminate:pressed { image: "
+             "url(:/Ul_Elements/checkboxTick); }\n"
+             "QCheckBox::indicator:disabled:checked { image: url(:/Ul_Elements/checkboxTickDisabled); }\n"
+             "QCheckBox::indicator:disabled:unchecked, QCheckBox::indicator:unchecked, QCheckBox::indicator:hover { "
+             "}\n";
     return sheet;
 }
 
@@ -54,14 +58,16 @@ void buildWizardButtonBar(QWidget* dialog, const WizardButtonBarLook& look, Wiza
         auto* b = new QPushButton(text, bar);
         b->setObjectName(name);
         b->setMinimumSize(look.buttonWidth, 30);
-        b->setIcon(resourceIcon(icon));
-        if (!look.iconSize.isEmpty()) b->setIconSize(look.iconSize);
+        if (icon) {
+            b->setIcon(resourceIcon(icon));
+            if (!look.iconSize.isEmpty()) b->setIconSize(look.iconSize);
+        }
         barLayout->addWidget(b);
         return b;
     };
-    made.previousPushButton = button("previousPushButton", look.previous, ":/WorkspaceIcons/workspaceBack");
-    made.nextPushButton = button("nextPushButton", look.next, ":/WorkspaceIcons/workspaceForward");
-    made.donePushButton = button("donePushButton", look.done, ":/DialogIcons/ok");
+    made.previousPushButton = button("previousPushButton", look.previous, look.previousIcon);
+    made.nextPushButton = button("nextPushButton", look.next, look.nextIcon);
+    made.donePushButton = button("donePushButton", look.done, nullptr);
 }
 
 namespace {
@@ -108,7 +114,7 @@ const Tile tiles[] = {
      "a professionally created complete Quillmere animatic."},
     {"label_42",
      {50, 350, 411, 51},
-     "3) In depth \u2018Online Documentation\u2019",
+     "3) In depth \u2018Online Documentaion\u2019",
      "/v4",
      "overlayLink03widget",
      {50, 397, 380, 105},
@@ -148,11 +154,6 @@ const char* siteProperty = "quillWebSite";
 const char* pageProperty = "quillWebPage";
 
 qreal ratioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
-
-// The example tile opens the installed example project when there is one.
-bool isExampleTile(const QWidget*, const char* page) {
-    return page && std::string(page) == "Example_Projects_Downloads" && !QWorkspaceWidget::exampleProjectFile().empty();
-}
 
 } // namespace
 
@@ -231,10 +232,7 @@ QWelcomeWizardDialog::QWelcomeWizardDialog(QWidget* parent) : QDialog(parent) {
         overlay->installEventFilter(this);
         overlay->setCursor(Qt::PointingHandCursor);
         const QString address = WebLinks::address(tile.overlaySite, tile.overlayPage);
-        if (isExampleTile(overlay, tile.overlayPage))
-            overlay->setToolTip(tr("Open the example project that comes with this installation."));
-        else
-            overlay->setToolTip(address.isEmpty() ? WebLinks::missingText(tile.overlaySite) : address);
+        overlay->setToolTip(address.isEmpty() ? WebLinks::missingText(tile.overlaySite) : address);
         overlay->setProperty(siteProperty, int(tile.overlaySite));
         overlay->setProperty(pageProperty, QString::fromUtf8(tile.overlayPage));
         overlays.push_back(overlay);
@@ -297,11 +295,6 @@ bool QWelcomeWizardDialog::eventFilter(QObject* watched, QEvent* event) {
                 overlay->setStyleSheet("QWidget { background-color: rgba(255, 255, 255, 0); }");
                 return true;
             case QEvent::MouseButtonPress: {
-                if (isExampleTile(overlay, overlay->property(pageProperty).toString().toUtf8().constData())) {
-                    m_exampleChosen = true;
-                    accept();
-                    return true;
-                }
                 const auto site = WebLinks::Site(overlay->property(siteProperty).toInt());
                 WebLinks::open(site, overlay->property(pageProperty).toString(), WebLinks::applicationTeller());
                 return true;

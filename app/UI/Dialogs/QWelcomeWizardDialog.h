@@ -20,7 +20,10 @@ struct WizardButtonBarLook {
     bool disabledRule = false;
     int sideMargin = 0;
     int buttonWidth = 0;
-    // An empty size keeps the style's icon size.
+    // Icons of Previous and Continue (none when null); an empty size keeps
+    // the style's icon size. Done has none.
+    const char* previousIcon = nullptr;
+    const char* nextIcon = nullptr;
     QSize iconSize;
     QString dontShow, previous, next, done;
 };
@@ -46,9 +49,6 @@ public:
 
     bool dontShowAgain() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Whether the example tile was chosen with an example project installed:
-    // the dialog then closes, accepted, for the project to open.
-    bool exampleChosen() const { return m_exampleChosen; }
 
     // The widgets, for the program's tests.
     QStackedWidget* stackedWidget = nullptr;
@@ -63,7 +63,4 @@ public slots:
     void previousTab();
     void nextTab();
     void tabChanged(int index);
-
-private:
-    bool m_exampleChosen = false;
 };

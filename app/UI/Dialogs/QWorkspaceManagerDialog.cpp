@@ -274,14 +274,6 @@ void QWorkspaceManagerDialog::setDuplicateToolButton() {
 void QWorkspaceManagerDialog::setRestoreDefaultsToolButton() {
     ApplicationWorkspaces* spaces = workspaces();
     if (!workspaceWidget() || !spaces) return;
-    MessageNotice notice;
-    notice.icon = MessageNotice::Icon::Question;
-    notice.title = tr("Restore Default Workspaces:");
-    notice.text = tr("Every workspace returns to the built-in ones with their default layouts; workspaces you "
-                     "made are removed.\n\nDo you wish to continue?");
-    notice.acceptText = tr("Restore Defaults");
-    notice.rejectText = tr("Cancel");
-    if (!presenter().show(notice).accepted) return;
     spaces->setCurrentWorkspace(spaces->primaryWorkspace());
     if (restoreDefaultWorkspaces) restoreDefaultWorkspaces();
     fillWorkspaceList();
@@ -363,6 +355,8 @@ void QWorkspaceManagerDialog::setImportToolButton() {
         return;
     const QString path = QString::fromStdString(chosen);
     rememberFolder(path);
+    const std::optional<QString> name = askImportName ? askImportName() : std::nullopt;
+    if (!name || name->isEmpty()) return;
     // The file comes from anywhere: read it whole before anything changes.
     QString problem;
     QString group;
@@ -373,8 +367,8 @@ void QWorkspaceManagerDialog::setImportToolButton() {
                                     .arg(QDir::toNativeSeparators(path), problem));
         return;
     }
-    const std::optional<QString> name = askImportName ? askImportName() : std::nullopt;
-    if (!name || name->trimmed().isEmpty()) return;
+    // A file without a workspace imports nothing.
+    if (group.isEmpty()) return;
     const std::string id = Guid::create(false);
     {
         QSettings file(path, QSettings::IniFormat);
@@ -386,7 +380,7 @@ void QWorkspaceManagerDialog::setImportToolButton() {
         file.endGroup();
         store.sync();
     }
-    auto* item = new QListWidgetItem(name->trimmed());
+    auto* item = new QListWidgetItem(*name);
     item->setData(identifierRole, QString::fromStdString(id));
     m_list->addItem(item);
     applyChanges();
@@ -437,7 +431,7 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
     QStringList groups = file.childGroups();
     // A section whose name reads back empty ("[\\a]") would stand for the
     // whole file.
-    groups.removeAll(QString());
+    const bool nameless = groups.removeAll(QString()) > 0;
     // A workspace's settings nest a few groups deep; the copy walks them
     // by recursion, so a file nesting thousands would run out of stack.
     qsizetype deepest = 0;
@@ -447,13 +441,10 @@ void QWorkspaceManagerDialog::readImportFile(const QString& path, QString& group
         problem = tr("it is not a settings file");
     } else if (deepest > mostNestedGroups) {
         problem = tr("its groups nest deeper than %1").arg(mostNestedGroups);
-    } else if (groups.isEmpty()) {
+    } else if (groups.isEmpty() && nameless) {
         problem = tr("it holds no workspace");
-    } else {
+    } else if (!groups.isEmpty()) {
         group = groups.front();
-        file.beginGroup(group);
-        if (!holdsKeys(file)) problem = tr("its workspace \"%1\" holds no settings").arg(group);
-        file.endGroup();
     }
 }
 

@@ -48,7 +48,8 @@ public:
     static constexpr int mostNestedGroups = 64;
     static void copySettingsTree(QSettings& from, QSettings& to, int depth = 0);
     // What Import reads of a settings file from anywhere: its first group,
-    // which must hold keys. `problem` is empty when the file can be taken.
+    // empty when it holds none. `problem` is empty when the file can be
+    // taken.
     static void readImportFile(const QString& path, QString& group, QString& problem);
     // Every key below `source` to the same relative key below `destination`.
     static void copySettingsGroup(QSettings& settings, const QString& source, const QString& destination);

@@ -1,6 +1,5 @@
 #include "QWelcomeWidget.h"
 #include "Application.h"
-#include "UI/ResourceIcons.h"
 #include "UI/WelcomePictures.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr const char* siteProperty = "quillWebSite";
 constexpr const char* pageProperty = "quillWebPage";
-constexpr const char* exampleProjectsPage = "Example_Projects_Downloads";
 
 QString labelStyle() { return "QLabel { color: #eee; font-size: 15px; font-family: \"Arial\"; font-weight: bold; }"; }
 
@@ -129,8 +127,6 @@ void QWelcomeScreen::buildFileColumn(QWidget* column, bool laidOut) {
     files->setSpacing(4);
     newPushButton = new QPushButton(fileList);
     openPushButton = new QPushButton(fileList);
-    newPushButton->setIcon(resourceIcon(":/DialogIcons/newProject"));
-    openPushButton->setIcon(resourceIcon(":/DialogIcons/openProject"));
     for (QPushButton* b : {newPushButton, openPushButton}) {
         b->setMinimumSize(25, 25);
         b->setStyleSheet(buttonStyle());
@@ -152,7 +148,6 @@ void QWelcomeScreen::buildFileColumn(QWidget* column, bool laidOut) {
         b->setObjectName(QString("project%1PushButton").arg(i + 1));
         b->setMinimumHeight(25);
         b->setStyleSheet(buttonStyle());
-        b->setIcon(resourceIcon(":/DialogIcons/recentProject"));
         recent->addWidget(b);
         recentPushButtons[size_t(i)] = b;
     }
@@ -178,11 +173,7 @@ QWidget* QWelcomeScreen::createInfoItem(bool pictureItem, int lines, const QStri
     item->setFixedHeight(base + (m_paint ? 17 : 20) * lines);
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString address = WebLinks::address(site, page);
-    // The shipped example project stands in for the examples' page.
-    const bool example = page == exampleProjectsPage && !QWorkspaceWidget::exampleProjectFile().empty();
-    const QString tip = example             ? tr("Open the example project that comes with this installation.")
-                        : address.isEmpty() ? WebLinks::missingText(site)
-                                            : address;
+    const QString tip = address.isEmpty() ? WebLinks::missingText(site) : address;
     const auto link = [&](QWidget* element) {
         element->setToolTip(tip);
         element->setCursor(Qt::PointingHandCursor);
@@ -240,10 +231,6 @@ void QWelcomeScreen::setLinkPushButton() {
     if (!element) return;
     const auto site = WebLinks::Site(element->property(siteProperty).toInt());
     const QString page = element->property(pageProperty).toString();
-    if (page == exampleProjectsPage && m_workspace && !QWorkspaceWidget::exampleProjectFile().empty()) {
-        m_workspace->openExampleProject();
-        return;
-    }
     WebLinks::open(site, page, [this](const QString& t, const QString& x) {
         if (m_workspace)
             m_workspace->messagePresenter().show(workspaceNotice(WorkspaceMessage::Icon::Information, t, x));
@@ -267,8 +254,7 @@ void QWelcomeScreen::refresh() {
     versionNumberLabel->setStyleSheet("QLabel { color: #666; font-size: 12px; font-family: \"Trebuchet MS\"; }");
     versionNumberLabel->setText(versionText());
     if (m_banner) {
-        m_banner->setPixmap(WelcomePictures::picture(m_pictures, "workspaces/WelcomeLogoOrvane@2x.png",
-                                                     std::max<qreal>(2.0, devicePixelRatioF())));
+        m_banner->setPixmap(WelcomePictures::picture(m_pictures, "workspaces/WelcomeLogoOrvane@2x.png", 2.0));
         m_banner->show();
     }
     newPushButton->setCursor(Qt::PointingHandCursor);
@@ -350,7 +336,7 @@ QWelcomeWidget::QWelcomeWidget(QWidget* parent, QWorkspaceWidget* workspace)
                                    "/", "/workspaces/WelcomeForumIcon@2x.png", {}));
     right->addWidget(createInfoItem(false, 2, tr("Bug Tracker"), tr("Submit Bugs to Quillmere \nDevelopers to Fix."),
                                     Site::BugTracker, "/", "/workspaces/WelcomeBugsIcon@2x.png", {}));
-    right->addWidget(createInfoItem(false, 2, tr("What's New in '") + version + "'",
+    right->addWidget(createInfoItem(false, 2, tr("Whats New in '") + version + "'",
                                     tr("List of the exciting new features \nin this version of Quillmere."),
                                     Site::Documentation, "Version_History",
                                     "/workspaces/WelcomeWhatsNewPageIcon@2x.png", {}));
@@ -428,7 +414,7 @@ QWelcomePaintWidget::QWelcomePaintWidget(QWidget* parent, QWorkspaceWidget* work
                                    "/workspaces/WelcomeForumIcon@2x.png", {}));
     info->addWidget(createInfoItem(false, 2, tr("Bug Tracker"), tr("Submit Bugs to Daubmere \nDevelopers to Fix."),
                                    Site::BugTracker, "/", "/workspaces/WelcomeBugsIcon@2x.png", {}));
-    info->addWidget(createInfoItem(false, 2, tr("What's New in '") + version + "'",
+    info->addWidget(createInfoItem(false, 2, tr("Whats New in '") + version + "'",
                                    tr("List of the exciting new features \nin this version of Daubmere."),
                                    Site::Documentation, "Daubmere_Version_History",
                                    "/workspaces/WelcomeWhatsNewPageIcon@2x.png", {}));

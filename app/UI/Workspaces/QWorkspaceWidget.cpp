@@ -1803,44 +1803,6 @@ bool QWorkspaceWidget::openProject(bool ask) {
     return openProject(path, true);
 }
 
-std::string QWorkspaceWidget::exampleProjectFile() {
-    const std::string folder = Shellkit::getExamplesPath();
-    if (folder.empty()) return std::string();
-    const std::string file = folder + "/Example Project/Example Project.qmz";
-    return fileExists(file) ? file : std::string();
-}
-
-bool QWorkspaceWidget::openExampleProject() {
-    const std::string shipped = exampleProjectFile();
-    if (shipped.empty()) return false;
-    if (currentProject() && !closeProject(true, false)) return false;
-    const QString source = QFileInfo(qs(shipped)).absolutePath();
-    const QString parent = qs(examplesCopyFolder.empty() ? documentsPath() : examplesCopyFolder);
-    const QString target = parent + "/" + qs(productName()) + " Examples/Example Project";
-    const QString file = target + "/Example Project.qmz";
-    if (!QFileInfo::exists(file)) {
-        // Copied whole into a scratch folder first: a copy cut short never
-        // passes for the example.
-        const QString part = target + ".part";
-        std::error_code ec;
-        std::filesystem::remove_all(part.toStdString(), ec);
-        std::filesystem::create_directories(part.toStdString(), ec);
-        if (!ec)
-            std::filesystem::copy(source.toStdString(), part.toStdString(), std::filesystem::copy_options::recursive,
-                                  ec);
-        if (!ec) std::filesystem::rename(part.toStdString(), target.toStdString(), ec);
-        if (ec) {
-            std::filesystem::remove_all(part.toStdString(), ec);
-            critical("Example Project", trs("The example project could not be copied into \"") + target.toStdString() +
-                                            "\".\n\n" +
-                                            trs("Check that the folder can be written and the disk has room, then "
-                                                "choose the example project again."));
-            return false;
-        }
-    }
-    return openProject(file.toStdString(), true);
-}
-
 bool QWorkspaceWidget::openProjectFolder(bool ask) {
     *out << "QWorkspaceWidget::openProjectFolder" << std::endl;
     if (!closeProject(ask, false)) return false;

@@ -256,13 +256,6 @@ public:
     bool openProject(bool ask);
     bool openProjectFolder(bool ask);
     bool openProject(const std::string& path, bool threaded);
-    // The shipped example project's file, empty when this installation has
-    // none; and opening it: a copy in the person's documents, made once and
-    // then kept with their changes, so the shipped one stays as it came.
-    static std::string exampleProjectFile();
-    bool openExampleProject();
-    // Where the person's copies of the examples go; their documents unless set.
-    std::string examplesCopyFolder;
     bool newProject();
     // The open project and its panel manager, as the workspace's actions
     // and the dialogs they open work on them; null while none is open.

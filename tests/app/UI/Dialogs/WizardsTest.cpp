@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QUrl>
+#include <cstdlib>
 #include <set>
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
@@ -150,9 +151,9 @@ TEST(WelcomeWizard, LinkTilesOpenTheirPagesAndHighlightWhileHovered) {
     EXPECT_TRUE(wizard.headlines[3]->text().contains("href=\"https://forum.example.org/\""));
 }
 
-// With an example project installed, the example tile says so and closes
-// the wizard, accepted, for the project to open; without one it stays a link.
-TEST(WelcomeWizard, TheExampleTileOpensAnInstalledExampleProject) {
+// An example project installed with the program changes nothing here: the
+// example tile shows and opens the examples' page, and the wizard stays.
+TEST(WelcomeWizard, TheExampleTileOpensTheExamplesPageWithAnExampleInstalled) {
     AddressesScope addresses;
     const QString installed =
         QDir::tempPath() + "/quill-wizard-example-" + QString::number(QCoreApplication::applicationPid());
@@ -167,14 +168,67 @@ TEST(WelcomeWizard, TheExampleTileOpensAnInstalledExampleProject) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, 60000));
     wizard.stackedWidget->setCurrentIndex(2);
     QWidget* example = wizard.overlays.at(1);
-    EXPECT_EQ(example->toolTip(), "Open the example project that comes with this installation.");
-    EXPECT_EQ(wizard.overlays.at(0)->toolTip(), "https://docs.example.org/v9/Getting_Started_Tutorial");
+    EXPECT_EQ(example->toolTip(), "https://docs.example.org/v9/Example_Projects_Downloads");
     QTest::mousePress(example, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(wizard.exampleChosen());
-    EXPECT_EQ(wizard.result(), QDialog::Accepted);
-    EXPECT_TRUE(addresses.urls.urls.isEmpty());
+    EXPECT_EQ(addresses.urls.urls, QStringList{"https://docs.example.org/v9/Example_Projects_Downloads"});
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_NE(wizard.result(), QDialog::Accepted);
     qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
     QDir(installed).removeRecursively();
+}
+
+namespace {
+
+// Pixels of a grabbed widget within `tolerance` of `colour` on each channel.
+int pixelsNear(const QImage& picture, QColor colour, int tolerance) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// The two wizards' bars: the welcome wizard's buttons are text alone, the
+// hints' Previous and Continue carry their arrows and Done none; a ticked
+// box shows the tick picture (its dark ground and orange or grey tick), not
+// a filled box.
+TEST(WelcomeWizard, BarButtonsAndTheTickedBoxLookAsTheSystemDrawsThem) {
+    QWelcomeWizardDialog wizard(nullptr);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard, 60000));
+    for (QPushButton* b : {wizard.previousPushButton, wizard.nextPushButton, wizard.donePushButton})
+        EXPECT_TRUE(b->icon().isNull()) << b->objectName().toStdString();
+    EXPECT_TRUE(
+        wizard.headlines.at(2)->text().contains(QString::fromUtf8("3) In depth \u2018Online Documentaion\u2019")))
+        << wizard.headlines.at(2)->text().toStdString();
+
+    QQuickStartWizardVarnelDialog hints(nullptr, "UI/quickStartHintsViewed-test");
+    EXPECT_FALSE(hints.previousPushButton->icon().isNull());
+    EXPECT_FALSE(hints.nextPushButton->icon().isNull());
+    EXPECT_TRUE(hints.donePushButton->icon().isNull());
+
+    QCheckBox* box = wizard.dontShowCheckBox;
+    const QColor ground(0x25, 0x25, 0x25), disabledGround(0x2b, 0x2b, 0x2b), orange(0xff, 0xaa, 0x00);
+    ASSERT_TRUE(box->isChecked());
+    const QImage ticked = box->grab().toImage();
+    box->setChecked(false);
+    const QImage clear = box->grab().toImage();
+    box->setChecked(true);
+    box->setEnabled(false);
+    const QImage tickedDisabled = box->grab().toImage();
+    EXPECT_GT(pixelsNear(ticked, ground, 6) - pixelsNear(clear, ground, 6), 20) << "the tick's dark ground";
+    const int tick = pixelsNear(ticked, orange, 40) - pixelsNear(clear, orange, 40);
+    EXPECT_GT(tick, 4) << "an orange tick";
+    EXPECT_LT(tick, 80) << "a tick, not a filled box";
+    EXPECT_GT(pixelsNear(tickedDisabled, disabledGround, 3) - pixelsNear(clear, disabledGround, 3), 20);
+    EXPECT_EQ(pixelsNear(tickedDisabled, orange, 40), 0) << "the disabled tick is grey";
 }
 
 TEST(QuickStartHints, PagesEnableTheirButtonsAndDoneStoresTheBox) {

@@ -267,13 +267,11 @@ TEST_F(HelpMenuTest, TheExampleEntryOpensTheExamplesPageWithAnExampleInstalled) 
                             installed + "/Example Project/Example Project.qmz");
     ASSERT_TRUE(std::filesystem::exists(installed + "/Example Project/Example Project.qmz"));
     qputenv("QUILL_EXAMPLES", QByteArray::fromStdString(installed));
-    w.workspace->examplesCopyFolder = scratch.path() + "/documents";
     setAddresses();
 
     ASSERT_TRUE(MenuWorkspace::click(&help(), {"Quillmere Example Project..."}));
     EXPECT_EQ(w.app.project(), nullptr);
     EXPECT_EQ(urls.urls, QStringList{"https://docs.example.org/v9/Example_Projects_Downloads"});
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/documents"));
     EXPECT_TRUE(boxTitles().isEmpty());
     qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
 }

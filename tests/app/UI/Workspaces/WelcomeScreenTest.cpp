@@ -214,7 +214,7 @@ TEST_F(WelcomeScreenTest, LinkItemsOpenTheirPageOnlyOnceTheAddressIsSet) {
     }
     EXPECT_EQ(opened, expected);
     EXPECT_EQ(fresh.findChildren<QPushButton*>("titleButton").last()->text(),
-              "What's New in '" + fresh.versionNumberLabel->text() + "'");
+              "Whats New in '" + fresh.versionNumberLabel->text() + "'");
 }
 
 // The screen as a person sees it: the banner, the background and each
@@ -257,47 +257,41 @@ TEST_F(PaintWelcomeScreenTest, TheImageScreenOpensImagesAndDrawsItsPictures) {
 
 #include "WelcomeScreenTest.moc"
 
-// With an example project installed, the examples item opens the person's
-// copy of it and says so on hover; the other items keep their pages.
-TEST_F(WelcomeScreenTest, TheExamplesItemOpensTheInstalledExampleProject) {
+// An example project installed with the program changes nothing here: the
+// examples item shows and opens the examples' page and opens no project.
+TEST_F(WelcomeScreenTest, TheExamplesItemOpensTheExamplesPageWithAnExampleInstalled) {
     const std::string installed = w.dir.path() + "/examples";
-    ASSERT_TRUE(w.workspace->newProject(w.request("Example Project")));
-    const std::string made = w.app.project()->currentFilePath();
-    ASSERT_TRUE(w.workspace->closeProject(false, false));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed)));
-    // Installed under the names the program looks for.
-    std::filesystem::rename(std::filesystem::path(made).parent_path(), installed + "/Example Project");
-    std::filesystem::rename(installed + "/Example Project/" + std::filesystem::path(made).filename().string(),
-                            installed + "/Example Project/Example Project.qmz");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(installed + "/Example Project")));
+    std::ofstream(installed + "/Example Project/Example Project.qmz") << "shipped";
     qputenv("QUILL_EXAMPLES", QByteArray::fromStdString(installed));
-    w.workspace->examplesCopyFolder = w.dir.path() + "/documents";
     QSettings().setValue(ServiceNetwork::documentationUrlKey, "https://docs.example.org/v9/");
     QWelcomeWidget fresh(nullptr, w.workspace);
     QPushButton* examples = nullptr;
     for (QPushButton* title : fresh.infoFrame->findChildren<QPushButton*>("titleButton"))
         if (title->text() == "Download Example Projects") examples = title;
     ASSERT_NE(examples, nullptr);
-    EXPECT_EQ(examples->toolTip(), "Open the example project that comes with this installation.");
+    EXPECT_EQ(examples->toolTip(), "https://docs.example.org/v9/Example_Projects_Downloads");
     fresh.resize(1000, 600);
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh, 60000));
     QTest::mouseClick(examples, Qt::LeftButton);
-    ASSERT_NE(w.app.project(), nullptr);
-    const std::string copy = w.dir.path() + "/documents/Quillmere Examples/Example Project/Example Project.qmz";
-    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
-    EXPECT_EQ(w.app.project()->panelCount(), 1u);
-    EXPECT_TRUE(urls.urls.isEmpty()) << urls.urls.join(' ').toStdString();
-
-    // The person's copy is theirs: opened again, it is not copied over, and
-    // the installed one stays as it came.
-    const std::string mine = w.dir.path() + "/documents/Quillmere Examples/Example Project/mine.txt";
-    std::ofstream(mine) << "kept";
-    ASSERT_TRUE(w.workspace->openExampleProject());
-    ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(w.app.project()->currentFilePath(), copy);
-    EXPECT_TRUE(std::filesystem::exists(mine));
-    EXPECT_FALSE(std::filesystem::exists(installed + "/Example Project/mine.txt"));
-    EXPECT_FALSE(std::filesystem::exists(w.dir.path() + "/documents/Quillmere Examples/Example Project.part"));
-    ASSERT_TRUE(w.workspace->closeProject(false, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.app.project(), nullptr);
+    EXPECT_EQ(urls.urls, QStringList{"https://docs.example.org/v9/Example_Projects_Downloads"});
     qputenv("QUILL_EXAMPLES", "/nonexistent/quill-examples");
+}
+
+// The file and recent buttons are text alone, on both screens, and the
+// version title reads as the system writes it.
+TEST_F(WelcomeScreenTest, FileAndRecentButtonsAreTextOnly) {
+    setRecent(8);
+    for (QPushButton* b : {screen().newPushButton, screen().openPushButton})
+        EXPECT_TRUE(b->icon().isNull()) << b->objectName().toStdString();
+    for (QPushButton* b : screen().recentPushButtons) EXPECT_TRUE(b->icon().isNull()) << b->objectName().toStdString();
+    QWelcomePaintWidget paint(nullptr, w.workspace);
+    for (QPushButton* b : {paint.newPushButton, paint.openPushButton})
+        EXPECT_TRUE(b->icon().isNull()) << b->objectName().toStdString();
+    for (QPushButton* b : paint.recentPushButtons) EXPECT_TRUE(b->icon().isNull()) << b->objectName().toStdString();
+    EXPECT_EQ(paint.findChildren<QPushButton*>("titleButton").last()->text(),
+              "Whats New in '" + screen().versionNumberLabel->text() + "'");
 }
