@@ -197,8 +197,9 @@ std::optional<Placement> resetView(StageEntryCamera& camera, int which, float o)
                 camera.setRotation(G3D::Vector3(-half, 0, 0), false);
                 break;
             case 4:
+                // A quarter turn about the view axis, not the new stage's pose.
                 camera.setTranslation(G3D::Vector3(0, 0, 1), false);
-                camera.setRotation(G3D::Vector3(0, 0, 0), false);
+                camera.setRotation(G3D::Vector3(0, 0, -half), false);
                 break;
             default: break;
         }

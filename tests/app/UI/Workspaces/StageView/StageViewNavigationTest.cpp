@@ -302,19 +302,23 @@ TEST(StageViewNavigation, FramingAndResetView) {
     pane->cameraFitSelectedView(StageCameraNavigation::Fit);
     EXPECT_NEAR(f.camera(3)->cameraOrthographicWidth(), (chair.high() - chair.low()).length(), 1e-4);
 
-    // Reset View puts each side camera where a new stage has it.
+    // Reset View puts each side camera at its place: left and top where a
+    // new stage has them, the front one turned a quarter about its view axis.
     const float o = f.project.project().defaults()->cameraPositionOffset();
-    Stage fresh;
-    for (int type : {2, 3, 4}) {
-        pane->setViewCamera(type);
+    const float half = float(M_PI / 2.0);
+    const struct {
+        int type;
+        G3D::Vector3 translation, rotation;
+    } resets[] = {{2, G3D::Vector3(-1, 0, 0), G3D::Vector3(0, -half, 0)},
+                  {3, G3D::Vector3(0, 1, 0), G3D::Vector3(-half, 0, 0)},
+                  {4, G3D::Vector3(0, 0, 1), G3D::Vector3(0, 0, -half)}};
+    for (const auto& r : resets) {
+        pane->setViewCamera(r.type);
         pane->cameraResetView();
-        const std::shared_ptr<StageEntryCamera> reset = f.camera(type);
-        const std::shared_ptr<StageEntryCamera> made = type == 2   ? fresh.leftCamera()
-                                                       : type == 3 ? fresh.topCamera()
-                                                                   : fresh.frontCamera();
-        EXPECT_TRUE(near(reset->translation(), made->translation())) << type;
-        EXPECT_TRUE(near(reset->rotation(), made->rotation())) << type;
-        EXPECT_FLOAT_EQ(reset->cameraOrthographicWidth(), 2.0f * o) << type;
+        const std::shared_ptr<StageEntryCamera> reset = f.camera(r.type);
+        EXPECT_TRUE(near(reset->translation(), r.translation)) << r.type;
+        EXPECT_TRUE(near(reset->rotation(), r.rotation)) << r.type;
+        EXPECT_FLOAT_EQ(reset->cameraOrthographicWidth(), 2.0f * o) << r.type;
     }
     // An empty box moves nothing.
     pane->setViewCamera(1);
