@@ -25,6 +25,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
 #include "Shellkit.h"
 #include "Stage.h"
 #include "StageEntry.h"
