@@ -165,11 +165,6 @@ bool PSD::readFileHeader(G3D::BinaryInput& in, std::string& error) {
     }
     _version = in.readUInt16();
     *out << "File format Version: " << _version << std::endl;
-    if (_version == 2) {
-        error += "The file is a large document (PSB), which is not supported: save it as a PSD of at most 30000 "
-                 "pixels a side.";
-        return false;
-    }
     if (_version != 1) {
         error += "File format version incorrect: " + std::to_string(_version);
         return false;
@@ -227,7 +222,8 @@ bool PSD::readImageResources(G3D::BinaryInput& in, std::string& error) {
         uint32_t size = in.readUInt32();
         *out << G3D::format(" + %d '%s' len: %u", id, name.c_str(), size) << std::endl;
         size += size & 1;
-        if (int64_t(size) > resEnd - in.getPosition()) {
+        // Past its section is caught after the loop; past the file cannot be skipped.
+        if (int64_t(size) > in.remaining()) {
             error += "Image resource reaches past its section.";
             return false;
         }
@@ -258,7 +254,8 @@ bool PSD::readImageResources(G3D::BinaryInput& in, std::string& error) {
         }
     }
     if (in.getPosition() != resEnd) {
-        *out << "Edit data length incorrect" << std::endl;
+        *out << G3D::format("Edit data length incorrect: %ld %lld", long(resEnd), (long long)in.getPosition())
+             << std::endl;
         error += "Image resources do not end with their section.";
         return false;
     }

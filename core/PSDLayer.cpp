@@ -190,7 +190,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                 break;
             }
             const uint32_t sig = in.readUInt32();
-            if (sig != fourCC("8BIM") && sig != fourCC("8B64")) {
+            if (sig != fourCC("8BIM")) {
                 error += "Invalid layer part start signature '8BIM' not found.";
                 return false;
             }
@@ -219,7 +219,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     // Photoshop writes the divider of groups nested deeper
                     // than six as "lsdk", with the same content.
                     const uint32_t type = block.readUInt32();
-                    if (length >= 12) {
+                    if (length == 12) {
                         if (block.readUInt32() != fourCC("8BIM")) {
                             error += "Invalid layer lsct start signature '8BIM' not found.";
                             return false;
@@ -228,7 +228,6 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
                     }
                     if (type > 3) {
                         *out << "Unkown layer type " << type << "." << std::endl;
-                        error += G3D::format("Unknown section divider type %u.", type);
                         return false;
                     }
                     *out << G3D::format("type: %d", int(type)) << std::endl;
@@ -261,8 +260,7 @@ bool PSDLayer::readRecord(G3D::BinaryInput& in, std::string& error) {
             int64_t next = start + length;
             if ((length & 1) && next < end && in.getCArray()[next] == 0) {
                 const uint8_t* p = in.getCArray() + next + 1;
-                if (next + 1 == end ||
-                    (end - next - 1 >= 4 && (std::memcmp(p, "8BIM", 4) == 0 || std::memcmp(p, "8B64", 4) == 0))) {
+                if (next + 1 == end || (end - next - 1 >= 4 && std::memcmp(p, "8BIM", 4) == 0)) {
                     ++next;
                 }
             }
@@ -365,7 +363,7 @@ std::vector<unsigned char> PSDLayer::decodePlane(G3D::BinaryInput& in, int compr
             return plane;
         }
         default:
-            error += G3D::format("Channel compression %d of %s is not supported.", compression, what.c_str());
+            // readChannel has logged the channel; the caller names the layer.
             return {};
     }
 }

@@ -173,8 +173,8 @@ QPixmap drawn(const Picture& p, bool doubleSize) {
     return pixmap;
 }
 
-void logShape(const char* what, const QCursor* cursor) {
-    if (out) *out << what << (cursor ? int(cursor->shape()) : -1) << " ------------- " << std::endl;
+void logShape(const char* what, const QCursor& cursor) {
+    if (out) *out << what << int(cursor.shape()) << " ------------- " << std::endl;
 }
 
 } // namespace
@@ -200,11 +200,11 @@ QCursor* QCustomCursors::overrideCursor() { return QGuiApplication::overrideCurs
 void QCustomCursors::setCursor(const QCursor* cursor) {
     if (!cursor) return;
     while (QCursor* current = QGuiApplication::overrideCursor()) {
-        logShape(" popCursor ", current);
+        logShape(" popCursor ", *current);
         QGuiApplication::restoreOverrideCursor();
     }
     QGuiApplication::setOverrideCursor(*cursor);
-    logShape("QCustomCursors::setCursor ", QGuiApplication::overrideCursor());
+    logShape("QCustomCursors::setCursor ", *QGuiApplication::overrideCursor());
 }
 
 void QCustomCursors::set(const char* name, int number) {
@@ -225,9 +225,10 @@ int QCustomCursors::currentCursor() {
 }
 
 void QCustomCursors::popCursor() {
-    if (!QGuiApplication::overrideCursor()) logShape("QCustomCursors::popCursor NONE ", nullptr);
+    if (!QGuiApplication::overrideCursor() && out)
+        *out << "QCustomCursors::popCursor NONE  ------------- " << std::endl;
     while (QCursor* current = QGuiApplication::overrideCursor()) {
-        logShape("QCustomCursors::popCursor ", current);
+        logShape("QCustomCursors::popCursor ", *current);
         if (out)
             *out << "  cursor " << static_cast<const void*>(current) << " of application "
                  << static_cast<const void*>(qGuiApp) << std::endl;

@@ -360,9 +360,8 @@ void StageLumenbaseApp::decalShade(RenderDevice* rd, G3D::LocalLightingEnvironme
 
         for (int t = 0; t < tiles; ++t) {
             collection->setVisibleIndices(lists[size_t(t)]);
-            if (m_services.developmentLogging)
-                *Shellkit::err << "DecalCollectionNew::cull " << collection->numVisible() << " / "
-                               << collection->numDecals() << std::endl;
+            *Shellkit::err << "DecalCollectionNew::cull " << collection->numVisible() << " / "
+                           << collection->numDecals() << std::endl;
             if (collection->numVisible() <= 0) continue;
             if (!targetReady) {
                 if (!prepareDecalTarget(rd)) return;

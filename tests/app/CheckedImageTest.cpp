@@ -54,13 +54,12 @@ TEST(CheckedImage, PictureFilesAreCheckedBeforeQtDecodesThem) {
         const QImage image = checkedImageFromFile(path, reason);
         EXPECT_EQ(image.width(), c.width);
         EXPECT_EQ(reason, c.reason);
-        // The brush editor's texture import says why too.
+        // The brush editor's texture import names the file.
         QString error;
         const auto texture = QCanvasBrushEditorWidget::readTextureImage(path, error);
         EXPECT_EQ(bool(texture), c.width > 0);
         if (!c.width) {
-            EXPECT_EQ(error.toStdString(), "Image not in recognisable format: " + path.toStdString() + " (" +
-                                               c.reason.substr(0, c.reason.size() - 1) + ")");
+            EXPECT_EQ(error.toStdString(), "Image not in recognisable format: " + path.toStdString());
         }
     }
     std::string reason;

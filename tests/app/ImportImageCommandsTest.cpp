@@ -7,6 +7,7 @@
 #include "Layer.h"
 #include "Panel.h"
 #include "PictureReaderProcess.h"
+#include "QuillCoreStreams.h"
 #include "UI/Palettes/QCanvasBrushEditorWidget.h"
 #include <QImage>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include "QuillTestPaths.h"
 
@@ -236,11 +238,15 @@ TEST_F(Imports, AReaderThatHangsCrashesOrCannotStartRefusesTheImport) {
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back().informative,
                   "The image file 'fine.png' could not be read; nothing was imported. " + c.reason + "\n");
-        // A brush texture's file is read there too.
+        // A brush texture's file is read there too: the box names the file, the log the reason.
         QString error;
+        std::ostringstream log;
+        std::ostream* const saved = out;
+        out = &log;
         EXPECT_FALSE(QCanvasBrushEditorWidget::readTextureImage(QString::fromStdString(picture), error));
-        EXPECT_NE(error.toStdString().find(c.reason.substr(0, c.reason.size() - 1)), std::string::npos)
-            << error.toStdString();
+        out = saved;
+        EXPECT_EQ(error.toStdString(), "Image not in recognisable format: " + picture);
+        EXPECT_NE(log.str().find(c.reason), std::string::npos) << log.str();
         // So are the PDF logo's file and pasted bytes.
         std::string why;
         EXPECT_TRUE(checkedImageFromFile(QString::fromStdString(picture), why).isNull());

@@ -147,6 +147,7 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
         const char* what;
         std::string bytes;
         const char* message;
+        const char* logLine = nullptr;
     };
     std::vector<Case> cases;
     {
@@ -168,7 +169,13 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
     }
     {
         auto o = base(0, 0, 1, 1, 4);
-        cases.push_back({"divider", tail(o, "8BIM", extraWith(lsct9)), "Unknown section divider type 9."});
+        // Only logged: the file's load names the record.
+        cases.push_back({"divider", tail(o, "8BIM", extraWith(lsct9)), "", "Unkown layer type 9.\n"});
+    }
+    {
+        auto o = base(0, 0, 1, 1, 4);
+        cases.push_back({"8B64 block", tail(o, "8BIM", extraWith(std::string("8B64lyid\0\0\0\4\0\0\0\1", 16))),
+                         "Invalid layer part start signature '8BIM' not found."});
     }
     {
         auto o = base(0, 0, 1, 1, 4);
@@ -183,9 +190,51 @@ TEST_F(PSDLayerTest, DamagedRecordsAreRefused) {
     for (const Case& c : cases) {
         std::string error;
         bool ok = true;
+        log.str("");
         readBack(c.bytes, error, ok);
         EXPECT_FALSE(ok) << c.what;
         EXPECT_EQ(error, c.message) << c.what;
+        if (c.logLine) EXPECT_NE(log.str().find(c.logLine), std::string::npos) << c.what << "\n" << log.str();
+    }
+}
+
+// A divider's blend key is read only from a block of exactly 12 bytes.
+TEST_F(PSDLayerTest, DividerBlendKeyIsReadOnlyFromATwelveByteBlock) {
+    auto record = [](const std::string& lsct) {
+        G3D::BinaryOutput o;
+        o.setEndian(G3D::G3D_BIG_ENDIAN);
+        for (int i = 0; i < 4; ++i) o.writeInt32(0);
+        o.writeUInt16(0);
+        o.writeBytes("8BIMnorm", 8);
+        o.writeUInt32(0xFF000800);
+        const std::string extra = std::string(12, '\0') + lsct;
+        o.writeUInt32(uint32_t(extra.size()));
+        o.writeBytes(extra.data(), int64_t(extra.size()));
+        return std::string(reinterpret_cast<const char*>(o.getCArray()), size_t(o.size()));
+    };
+    const struct {
+        std::string lsct;
+        const char* key;
+    } cases[] = {
+        {std::string("8BIMlsct\0\0\0\x0c\0\0\0\1"
+                     "8BIMover",
+                     24),
+         "over"},
+        {std::string("8BIMlsct\0\0\0\x10\0\0\0\1"
+                     "8BIMover\0\0\0\0",
+                     28),
+         "norm"},
+        {std::string("8BIMlsct\0\0\0\4\0\0\0\1", 16), "norm"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        bool ok = false;
+        auto back = readBack(record(c.lsct), error, ok);
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(back->_dividerType, 1);
+        const uint32_t k = back->_blendMode;
+        const std::string key{char(k >> 24), char(k >> 16), char(k >> 8), char(k)};
+        EXPECT_EQ(key, c.key) << c.lsct.size();
     }
 }
 

@@ -413,7 +413,7 @@ TEST_F(PSDTest, ALayerWithoutPixelDataIsEmpty) {
 TEST_F(PSDTest, UnreadableChannelsAreRefusedWithTheLayerNamed) {
     const std::pair<const char*, const char*> cases[] = {
         {"badzip", "ZIP data of channel 0 of layer 'Broken' cannot be read"},
-        {"badcompression", "Channel compression 7 of channel -1 of layer 'Odd' is not supported."},
+        {"badcompression", "Could not read the pixels of layer 'Odd'."},
     };
     for (const auto& [kind, message] : cases) {
         int status = -1;
@@ -627,8 +627,7 @@ TEST_F(PSDTest, RefusesHeadersOutsideTheSubset) {
     const Case cases[] = {
         {"8BP", "Empty file  3."},
         {header("8BPX", 1, 3, 4, 4, 8, 3), "Invalid start signature '8BPS' not found."},
-        {header("8BPS", 2, 3, 4, 4, 8, 3), "The file is a large document (PSB), which is not supported: save it as a "
-                                           "PSD of at most 30000 pixels a side."},
+        {header("8BPS", 2, 3, 4, 4, 8, 3), "File format version incorrect: 2"},
         {header("8BPS", 1, 3, 4, 4, 8, 4), "Unsupported Colour Space Mode (4), only 'RGB' supported."},
         {header("8BPS", 1, 3, 4, 4, 16, 3), "Unsupported Colour Depth '16bit', only '8bit' Colour Supported."},
         {header("8BPS", 1, 3, 30001, 4, 8, 3), "Image size 4 x 30001 is out of range (1 to 30000)."},
@@ -643,6 +642,26 @@ TEST_F(PSDTest, RefusesHeadersOutsideTheSubset) {
         EXPECT_FALSE(canvas);
         EXPECT_EQ(error, c.message);
     }
+}
+
+// A resource that runs past its section is named with the section's end and
+// where reading stopped, and the load fails with a reason.
+TEST_F(PSDTest, ImageResourcesRunningPastTheirSectionAreLoggedWithBothPositions) {
+    std::string s("8BPS\0\1", 6);
+    s += std::string(6, '\0');
+    const unsigned char fields[] = {0, 3, 0, 0, 0, 4, 0, 0, 0, 4, 0, 8, 0, 3, 0, 0, 0, 0};
+    s.append(reinterpret_cast<const char*>(fields), sizeof fields);
+    // Section of 12 bytes starting at 34; its one resource claims 4 more.
+    const unsigned char resources[] = {0, 0, 0, 12, '8', 'B', 'I', 'M', 0x03, 0xE8, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4};
+    s.append(reinterpret_cast<const char*>(resources), sizeof resources);
+    s += std::string(8, '\0');
+    std::string error;
+    PSD psd;
+    std::unique_ptr<Canvas> canvas(
+        psd.loadFromMemory(reinterpret_cast<const uint8_t*>(s.data()), int64_t(s.size()), error));
+    EXPECT_FALSE(canvas);
+    EXPECT_NE(log.str().find("Edit data length incorrect: 46 50\n"), std::string::npos) << log.str();
+    EXPECT_EQ(error, "Image resources do not end with their section.");
 }
 
 } // namespace

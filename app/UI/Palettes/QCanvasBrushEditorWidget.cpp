@@ -703,8 +703,8 @@ std::shared_ptr<SimpleImage> QCanvasBrushEditorWidget::readTextureImage(const QS
                                       G3D::uint64(bytes.size()), why);
     }
     if (texture) return texture;
-    if (!why.empty() && why.back() == '.') why.pop_back();
-    error = tr("Image not in recognisable format: ") + path + " (" + QString::fromStdString(why) + ")";
+    *out << "Brush texture '" << path.toStdString() << "' not read: " << why << std::endl;
+    error = tr("Image not in recognisable format: ") + path;
     return nullptr;
 }
 

@@ -2976,13 +2976,15 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
             counter = start;
         previousShot = shot, previousScene = scene, previousEpisode = episode;
         std::string name;
+        int used = counter;
         if (counter < 9999)
-            for (int n = counter; n <= 9998; ++n) {
-                utils.generateName(episode, scene, shot, n, name);
+            for (used = counter; used <= 9998; ++used) {
+                utils.generateName(episode, scene, shot, used, name);
                 if (free(name)) break;
             }
         else
             utils.generateName(episode, scene, shot, counter, name);
+        used = std::min(used, std::max(counter, 9998));
         if (given.count(name)) {
             const std::string base = name;
             for (int k = 1; k <= 9998 && given.count(name); ++k) name = base + "_" + std::to_string(k);
@@ -2990,7 +2992,7 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
         if (name != panel->name()) {
             uuids.push_back(panel->uuid());
             names.push_back(name);
-            *out << "    " << name << std::endl;
+            *out << "    " << name << " " << episode << " " << scene << " " << shot << " " << used << std::endl;
         }
         given.insert(name);
         counter += step;

@@ -1,12 +1,14 @@
 // The program's cursors: one override cursor at a time, the number of the
 // last one set, and pictures that are really there.
 #include "UI/QCustomCursors.h"
+#include "QuillCoreStreams.h"
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -59,6 +61,17 @@ TEST_F(CustomCursorsTest, EachSetLeavesOneOverrideCursorAndItsNumber) {
     }
     cursors.popCursor();
     EXPECT_EQ(overrideDepth(), 0);
+    EXPECT_EQ(cursors.currentCursor(), 0);
+}
+
+TEST_F(CustomCursorsTest, PoppingWithNoCursorInForceLogsNoneWithoutAShape) {
+    cursors.popCursor();
+    std::ostringstream log;
+    std::ostream* const saved = out;
+    out = &log;
+    cursors.popCursor();
+    out = saved;
+    EXPECT_EQ(log.str(), "QCustomCursors::popCursor NONE  ------------- \n");
     EXPECT_EQ(cursors.currentCursor(), 0);
 }
 

@@ -250,7 +250,8 @@ TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
         f.app->setServices(services);
         LogCapture log;
         const Picture picture = f.frame();
-        EXPECT_EQ(LogCapture::count(log.err(), "DecalCollectionNew::cull 1 / 1"), logging ? 9 : 0);
+        // One line per tile, whether or not development logging is on.
+        EXPECT_EQ(LogCapture::count(log.err(), "DecalCollectionNew::cull 1 / 1"), 9) << logging;
 
         const PinholeCamera pinhole = PinholeCamera::of(*f.camera(), 160, 120, 160, 120);
         double ix, iy, ox, oy;

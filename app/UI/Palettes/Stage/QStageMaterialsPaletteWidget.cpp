@@ -22,14 +22,13 @@
 
 namespace {
 
-// Qt's style sheets know no "size" property: it was only ever warned about.
 constexpr const char* kTreeSheet =
-    "QHeaderView::section { color: rgb(200, 200, 200); height: 8px; padding: 3px; padding-left: 8px; }\n"
+    "QHeaderView::section { color: rgb(200, 200, 200); size: 6px; height: 8px; padding: 3px; padding-left: 8px; }\n"
     "QHeaderView::section::disabled { color: rgb(100, 100, 100); }\n"
     "QTreeWidget::disabled { background-color: rgb(70, 70, 70); }\n"
-    "QTreeWidget::item { border-bottom: 1px solid #303030; height: 20px; padding: 4px; padding-top: 2px; "
+    "QTreeWidget::item { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: 2px; "
     "padding-bottom: 2px; }\n"
-    "QTreeWidget::branch { border-bottom: 1px solid #303030; height: 20px; padding: 4px; padding-top: "
+    "QTreeWidget::branch { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: "
     "2px; padding-bottom: 2px; }\n"
     "QTreeWidget::item::selected, QTreeWidget::branch::selected { background-color: rgb(150, 150, 150); }\n"
     "QTreeView::branch:has-children:!has-siblings:closed, QTreeView::branch:closed:has-children:has-siblings { "
@@ -145,7 +144,6 @@ QStageMaterialsPaletteWidget::QStageMaterialsPaletteWidget(QWidget* parent, cons
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setItemDelegateForColumn(0, new QStageMaterialsTreeItemDelegate(m_tree));
     m_tree->setLineWidth(0);
-    m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setStyleSheet(kTreeSheet);
     const bool dense = QApplicationUIServices::devicePixelRatio(this) > 1.0f;
     m_materialIcon =

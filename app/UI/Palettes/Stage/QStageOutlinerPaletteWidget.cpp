@@ -26,14 +26,13 @@
 
 namespace {
 
-// Qt's style sheets know no "size" property: it was only ever warned about.
 constexpr const char* kTreeSheet =
-    "QHeaderView::section { color: rgb(200, 200, 200); height: 8px; padding: 3px; padding-left: 8px; }\n"
+    "QHeaderView::section { color: rgb(200, 200, 200); size: 6px; height: 8px; padding: 3px; padding-left: 8px; }\n"
     "QHeaderView::section::disabled { color: rgb(100, 100, 100); }\n"
     "QTreeWidget::disabled { background-color: rgb(70, 70, 70); }\n"
-    "QTreeWidget::item { border-bottom: 1px solid #303030; border-right: 1px solid #303030; height: "
-    "20px; padding: 1px; padding-top: 2px; padding-bottom: 2px; }\n"
-    "QTreeWidget::branch { border-bottom: 1px solid #303030; height: 20px; padding: 4px; padding-top: "
+    "QTreeWidget::item { border-bottom: 1px solid #303030; border-right: 1px solid #303030; size: 7px; "
+    "height: 20px; padding: 1px; padding-top: 2px; padding-bottom: 2px; }\n"
+    "QTreeWidget::branch { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: "
     "2px; padding-bottom: 2px; }\n"
     "QTreeWidget::item::selected, QTreeWidget::branch::selected { background-color: rgb(150, 150, 150); }\n"
     "QTreeView::branch:has-children:!has-siblings:closed, QTreeView::branch:closed:has-children:has-siblings { "
@@ -73,7 +72,6 @@ QStageOutlinerPaletteWidget::QStageOutlinerPaletteWidget(QWidget* parent, const 
     m_tree->header()->setMinimumSectionSize(1);
     m_tree->setStyleSheet(kTreeSheet);
     m_tree->setLineWidth(0);
-    m_tree->setFrameShape(QFrame::NoFrame);
 
     const bool dense = QApplicationUIServices::devicePixelRatio(this) > 1.0f;
     auto picture = [&](const QString& name) { return resourcePixmap(dense ? name + "@2x" : name, this); };

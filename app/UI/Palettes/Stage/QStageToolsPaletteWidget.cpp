@@ -74,7 +74,7 @@ QStageToolsPaletteWidget::QStageToolsPaletteWidget(QWidget* parent, const StageP
     }
     if (QApplicationUIServices::devicePixelRatio(this) > 1.0f)
         for (const StageToolEntry& entry : stageToolTable())
-            m_buttons[slot(entry.tool)]->setIcon(resourceIcon(QString(entry.icon) + "@2x"));
+            m_buttons[slot(entry.tool)]->setIcon(resourceIcon(QString::fromStdString(stageToolDoubleSizeIcon(entry))));
 
     initTooltips();
     for (QStageToolsOptionStrip* strip : m_strips) strip->initTooltips();

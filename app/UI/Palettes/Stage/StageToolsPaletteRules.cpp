@@ -5,7 +5,7 @@ namespace {
 const StageToolEntry kTools[7] = {
     {StageToolMode::Select, "selectToolButton", "M", ":/ToolIcons/ToolMarqueeSelect", "Select",
      "Select Tool Settings:", 100},
-    {StageToolMode::Translate, "translateToolButton", "T", ":/ToolIcons/ToolTranslate", "Translate",
+    {StageToolMode::Translate, "translateToolButton", "T", ":/ToolIcons/ToolTranslate@2x", "Translate",
      "Move Tool Settings:", 255},
     {StageToolMode::Rotate, "rotationToolButton", "R", ":/ToolIcons/ToolRotate", "Rotate",
      "Rotate Tool Settings:", 190},
@@ -21,6 +21,13 @@ const StageToolEntry kTools[7] = {
 } // namespace
 
 const StageToolEntry (&stageToolTable())[7] { return kTools; }
+
+std::string stageToolDoubleSizeIcon(const StageToolEntry& entry) {
+    std::string name = entry.icon;
+    // The form gives one button its double-size picture already.
+    if (name.size() >= 3 && name.compare(name.size() - 3, 3, "@2x") == 0) name.resize(name.size() - 3);
+    return name + "@2x";
+}
 
 const StageToolEntry* stageToolEntry(StageToolMode tool) {
     const int n = int(tool);

@@ -8,6 +8,7 @@
 #include "ProjectDefaults.h"
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectSettings.h"
+#include "QuillCoreStreams.h"
 #include "PanelManagerBox.h"
 #include "QProjectPanelManager.h"
 #include "TestProject.h"
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <sstream>
 #include <algorithm>
 #include <filesystem>
 
@@ -418,9 +420,18 @@ TEST_F(ProjectDialogsTest, SetPanelsNameSetsAndNumbersTheSelectionFromItsSpinBox
                                                  "EP030_SC010_SH020_PN010"}));
     dialog.numberSpinBox(4)->setValue(100);
     dialog.findChild<QCheckBox*>("restartPerShotCheckBox")->setChecked(false);
+    std::ostringstream log;
+    std::ostream* const saved = out;
+    out = &log;
     QTest::mouseClick(dialog.findChild<QPushButton*>("sequencePushButton"), Qt::LeftButton);
+    out = saved;
     EXPECT_EQ(names(), (std::vector<std::string>{"EP030_SC010_SH010_PN100", "EP030_SC010_SH010_PN110",
                                                  "EP030_SC010_SH020_PN120"}));
+    // Each new name is logged with the numbers it was made from.
+    for (const char* line :
+         {"\n    EP030_SC010_SH010_PN100 30 10 10 100\n", "\n    EP030_SC010_SH010_PN110 30 10 10 110\n",
+          "\n    EP030_SC010_SH020_PN120 30 10 20 120\n"})
+        EXPECT_NE(log.str().find(line), std::string::npos) << line << log.str();
 }
 
 // A name without numbering stays in the shot around it instead of opening

@@ -435,5 +435,5 @@ TEST(BrushEditorRulesTest, TextureFilesBecomeGreyWithTransparentPixelsBlack) {
     file.write("not a picture");
     file.close();
     EXPECT_FALSE(QCanvasBrushEditorWidget::readTextureImage(junk, error));
-    EXPECT_TRUE(error.startsWith("Image not in recognisable format: ")) << error.toStdString();
+    EXPECT_EQ(error, "Image not in recognisable format: " + junk);
 }

@@ -804,8 +804,7 @@ TEST_F(BrushEditorTest, TextureButtonsShowTheirPicturesAndFailedImportsAndExport
     QTest::mouseClick(control<QToolButton>("patternTextureImportToolButton"), Qt::LeftButton);
     EXPECT_EQ(brush()->patternTextureUuid(), uuid);
     ASSERT_EQ(prompts->errors.size(), 1u);
-    EXPECT_TRUE(prompts->errors[0].startsWith("Error: Image not in recognisable format: "))
-        << prompts->errors[0].toStdString();
+    EXPECT_EQ(prompts->errors[0].toStdString(), "Error: Image not in recognisable format: " + text);
 
     const std::string written = dir.file("out.png");
     files->answers = {{written}};

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace commandtest;
 
@@ -66,6 +67,22 @@ protected:
 };
 
 } // namespace
+
+// The tree's own rules as the form gives them; its frame is the tree's default with no line.
+TEST_F(MaterialsTest, TheTreeKeepsItsStyleRulesAndDefaultFrame) {
+    showList();
+    const QString sheet = list->tree()->styleSheet();
+    for (const char* rule :
+         {"QHeaderView::section { color: rgb(200, 200, 200); size: 6px; height: 8px; padding: 3px; padding-left: 8px; "
+          "}",
+          "QTreeWidget::item { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: "
+          "2px; padding-bottom: 2px; }",
+          "QTreeWidget::branch { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: "
+          "2px; padding-bottom: 2px; }"})
+        EXPECT_TRUE(sheet.contains(QString::fromLatin1(rule))) << rule;
+    EXPECT_EQ(list->tree()->lineWidth(), 0);
+    EXPECT_EQ(list->tree()->frameShape(), QTreeWidget().frameShape());
+}
 
 TEST_F(MaterialsTest, TheDefaultMaterialIsListedButNeverRenamedOrDeleted) {
     showList();

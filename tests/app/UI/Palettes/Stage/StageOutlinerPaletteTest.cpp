@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace commandtest;
 
@@ -143,6 +144,22 @@ TEST(StageEntriesDragPayload, ReadsOnlyWholePayloads) {
         EXPECT_EQ(uuids, c.uuids);
         EXPECT_EQ(error.empty(), c.reads);
     }
+}
+
+// The tree's own rules as the form gives them; its frame is the tree's default with no line.
+TEST_F(OutlinerTest, TheTreeKeepsItsStyleRulesAndDefaultFrame) {
+    showOutliner();
+    const QString sheet = tree->styleSheet();
+    for (const char* rule :
+         {"QHeaderView::section { color: rgb(200, 200, 200); size: 6px; height: 8px; padding: 3px; padding-left: 8px; "
+          "}",
+          "QTreeWidget::item { border-bottom: 1px solid #303030; border-right: 1px solid #303030; size: 7px; height: "
+          "20px; padding: 1px; padding-top: 2px; padding-bottom: 2px; }",
+          "QTreeWidget::branch { border-bottom: 1px solid #303030; size: 7px; height: 20px; padding: 4px; padding-top: "
+          "2px; padding-bottom: 2px; }"})
+        EXPECT_TRUE(sheet.contains(QString::fromLatin1(rule))) << rule;
+    EXPECT_EQ(tree->lineWidth(), 0);
+    EXPECT_EQ(tree->frameShape(), QTreeWidget().frameShape());
 }
 
 TEST_F(OutlinerTest, RowsAreTheFiveCamerasThenTheTreeInByteOrderOfLabels) {

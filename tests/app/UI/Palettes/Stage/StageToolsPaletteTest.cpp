@@ -164,6 +164,28 @@ TEST_F(StageToolsPaletteTest, OneToolButtonIsCheckedAfterAnySequenceOfClicksAndS
     }
 }
 
+TEST(StageToolsRules, ButtonPicturesOfTheFormAndOfDoubleDensityScreens) {
+    const struct {
+        StageToolMode tool;
+        const char* form;
+        const char* doubled;
+    } rows[] = {
+        {StageToolMode::Select, ":/ToolIcons/ToolMarqueeSelect", ":/ToolIcons/ToolMarqueeSelect@2x"},
+        {StageToolMode::Translate, ":/ToolIcons/ToolTranslate@2x", ":/ToolIcons/ToolTranslate@2x"},
+        {StageToolMode::Rotate, ":/ToolIcons/ToolRotate", ":/ToolIcons/ToolRotate@2x"},
+        {StageToolMode::Scale, ":/ToolIcons/ToolScale", ":/ToolIcons/ToolScale@2x"},
+        {StageToolMode::MovePivot, ":/ToolIcons/ToolMovePivot", ":/ToolIcons/ToolMovePivot@2x"},
+        {StageToolMode::MoveLookAt, ":/ToolIcons/ToolLookAt", ":/ToolIcons/ToolLookAt@2x"},
+        {StageToolMode::MagicTransform, ":/ToolIcons/ToolMagicTransform", ":/ToolIcons/ToolMagicTransform@2x"},
+    };
+    for (const auto& row : rows) {
+        const StageToolEntry* entry = stageToolEntry(row.tool);
+        ASSERT_TRUE(entry) << row.form;
+        EXPECT_STREQ(entry->icon, row.form);
+        EXPECT_EQ(stageToolDoubleSizeIcon(*entry), row.doubled);
+    }
+}
+
 TEST_F(StageToolsPaletteTest, HeightsFollowTheToolAndTheFoldedSettings) {
     showPalette();
     const struct {
