@@ -200,8 +200,8 @@ void GroupStageObjectsCommand::exec() {
         group->setRotationPivotTranslation(G3D::Vector3(0, 0, 0));
         group->updateEntryFrame();
     }
+    // The stage notice carries the group as the new selection.
     updateStageView();
-    updateStageSelection();
     updateStage();
 }
 
@@ -214,7 +214,6 @@ void GroupStageObjectsCommand::undo() {
     s->stageEntriesSelected().assign(m_savedSelection.begin(), m_savedSelection.end());
     stageChanged();
     updateStageView();
-    updateStageSelection();
     updateStage();
     m_createdUuid.clear();
     m_savedSelection.clear();

@@ -237,9 +237,14 @@ Inserted insert(Payload& payload, Stage& stage, const std::vector<std::string>& 
         }
         if (chosen) chosen->addMappedObject(entry->uuid());
     }
-    // Link and insert in record order: siblings keep the order they had.
+    // Linked, labelled and inserted in ascending new-uuid order: copies of
+    // one parent follow their new uuids, as do the top-level copies.
+    std::vector<size_t> byNewUuid(n);
+    for (size_t i = 0; i < n; ++i) byNewUuid[i] = i;
+    std::sort(byNewUuid.begin(), byNewUuid.end(),
+              [&](size_t a, size_t b) { return payload.records[a].entry->uuid() < payload.records[b].entry->uuid(); });
     std::shared_ptr<StageEntry> root = stage.root();
-    for (size_t i = 0; i < n; ++i) {
+    for (const size_t i : byNewUuid) {
         Record& r = payload.records[i];
         const auto parent = bySource.find(r.parentUuid);
         if (uniqueLabel) r.entry->setLabel(uniqueLabel(r.entry->label()));

@@ -62,14 +62,15 @@ enum class Materials {
 struct Inserted {
     std::vector<std::string> created;        // new uuids, in record order
     std::vector<std::string> addedMaterials; // uuids of materials added to the stage
-    std::vector<std::string> topLevel;       // copies hung under the root, in record order
+    std::vector<std::string> topLevel;       // copies hung under the root, by ascending new uuid
     bool decals = false;
 };
 
 // Puts the records into the stage under `newUuids` (the i-th record takes
 // the i-th; there must be one per record): a copy goes under the copy of
 // its parent when that was copied too, else under the root (the writer
-// gave such an entry its world placement). Labels go through `uniqueLabel` in record order when it is set.
+// gave such an entry its world placement). Linking and labels (through `uniqueLabel`
+// when it is set) go in ascending new-uuid order.
 // Models are not loaded: the caller loads what is missing.
 using UniqueLabel = std::function<std::string(const std::string& label)>;
 Inserted insert(Payload& payload, Stage& stage, const std::vector<std::string>& newUuids, Materials materials,

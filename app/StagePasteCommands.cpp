@@ -8,6 +8,8 @@
 #include "StageEntry.h"
 #include "StageMaterial.h"
 #include "StageModelPayload.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
+#include "Workspace.h"
 #include <ostream>
 
 // ---- copies -----------------------------------------------------------------------------
@@ -48,20 +50,28 @@ void StageCopiesCommand::copiesAdded(Stage& stage) {
     updateStage();
 }
 
-void StageCopiesCommand::removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool deselect,
+void StageCopiesCommand::removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool pasted,
                                       const std::vector<std::string>& selection) {
     // Newest first, with their uses of materials.
     for (auto it = uuids.rbegin(); it != uuids.rend(); ++it) {
         const auto found = stage.stageEntries().find(*it);
-        if (found != stage.stageEntries().end() && found->second) stage.removeEntry(found->second, deselect, true);
+        if (found != stage.stageEntries().end() && found->second) stage.removeEntry(found->second, pasted, true);
         for (const auto& [uuid, material] : stage.stageMaterials())
             if (material) material->removeMappedObject(*it);
     }
     if (m_decals) stage.rebuildDecalCollection();
     stage.stageEntriesSelected().assign(selection.begin(), selection.end());
     stageChanged();
-    updateStageView();
-    updateStageSelection();
+    if (pasted) {
+        // The selection goes back to the one before the paste; the stage's
+        // textures and models are loaded behind the progress dialog.
+        Application* app = onGuiThread() ? Application::current() : nullptr;
+        if (auto* stageWorkspace = dynamic_cast<StagePaletteWorkspace*>(app ? app->workspace() : nullptr))
+            stageWorkspace->loadStageModelReferences(panel(), true);
+        updateStageSelection();
+    } else {
+        updateStageView();
+    }
     updateStage();
 }
 

@@ -19,7 +19,9 @@ protected:
                                              StageModelPayload::Materials materials, bool uniqueLabels);
     // The panel marked, missing models loaded (failures named), notices.
     void copiesAdded(Stage& stage);
-    void removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool deselect,
+    // A paste's undo deselects, loads the stage's references and tells of
+    // the selection; a duplicate's only refreshes the views.
+    void removeCopies(Stage& stage, const std::vector<std::string>& uuids, bool pasted,
                       const std::vector<std::string>& selection);
 
     bool m_decals = false;

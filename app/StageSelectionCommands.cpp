@@ -59,10 +59,10 @@ std::deque<std::string> SelectStageEntryCommand::selected(Stage& stage, const st
             return selection;
         }
         case Remove: {
-            // The rest keep their order, so the last selected stays last.
-            const std::set<std::string> removed(entryUuids.begin(), entryUuids.end());
-            std::copy_if(before.begin(), before.end(), std::back_inserter(selection),
-                         [&](const std::string& uuid) { return !removed.count(uuid); });
+            // The survivors come back in ascending uuid order.
+            std::set<std::string> rest(before.begin(), before.end());
+            for (const std::string& uuid : entryUuids) rest.erase(uuid);
+            selection.assign(rest.begin(), rest.end());
             return selection;
         }
         default: return before;

@@ -55,6 +55,11 @@ void TransformObjectCommand::exec() {
     updateStage();
 }
 
+void TransformObjectCommand::notifyUndone() {
+    stageChanged();
+    updateStage();
+}
+
 // ---- translate ----------------------------------------------------------------------
 
 TranslateGeometryCommand::TranslateGeometryCommand(const std::string& panelUuid, const G3D::Vector3& offset,

@@ -24,6 +24,10 @@ public:
     void exec() override;
     void name(std::string& text) override { text = "Transform Stage Entrys"; }
 
+protected:
+    // The selection stays as it was, so no selection notice either way.
+    void notifyUndone() override;
+
 private:
     std::deque<G3D::CoordinateFrame> m_targetFrames;
     bool m_moveLookAtPoint;

@@ -30,18 +30,6 @@ std::shared_ptr<StageEntry> created(StageFixture& f, const NewStageEntryCommand&
     return f.stage().stageEntry(command.entryUuid(), false);
 }
 
-// A workspace with stage views: it counts the loads of a stage's references.
-class StageViewsWorkspace : public CommandWorkspace, public StagePaletteWorkspace {
-public:
-    int viewportMode() const override { return 2; }
-    void setStageTool(StageToolMode) override {}
-    void refreshStageViews() override {}
-    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
-        loads.push_back({std::move(panel), showProgress});
-    }
-    std::vector<std::pair<std::shared_ptr<Panel>, bool>> loads;
-};
-
 } // namespace
 
 TEST(NewStageEntryCommands, LabelsAreMadeUniqueWhenAsked) {
@@ -149,7 +137,7 @@ TEST(NewStageLightCommand, OnlyASpotLightKeepsItsShadowAndOnlyTheNewLightGetsASh
 // Only the light loads the stage's references, with the progress dialog.
 TEST(NewStageEntryCommands, NoSelectionNoticeAndTheLightLoadsTheStagesReferences) {
     StageFixture f;
-    StageViewsWorkspace workspace;
+    LoadingWorkspace workspace;
     workspace.panel() = f.panel("A");
     f.app.setWorkspace(&workspace);
     const std::vector<std::shared_ptr<NewStageEntryCommand>> commands = {

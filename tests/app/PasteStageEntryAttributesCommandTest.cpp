@@ -31,18 +31,6 @@ std::shared_ptr<PasteStageEntryAttributesCommand> pasteOnto(StageFixture& f, con
                                                               bytes.size());
 }
 
-// A stage workspace that notes which stages were asked to load their models.
-class LoadingWorkspace : public CommandWorkspace, public StagePaletteWorkspace {
-public:
-    int viewportMode() const override { return 2; }
-    void setStageTool(StageToolMode) override {}
-    void refreshStageViews() override {}
-    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
-        loads.push_back({std::move(panel), showProgress});
-    }
-    std::vector<std::pair<std::shared_ptr<Panel>, bool>> loads;
-};
-
 } // namespace
 
 TEST(PasteStageEntryAttributesCommand, EveryPasteUndoesAndRedoesByteForByte) {

@@ -14,6 +14,7 @@
 #include "StageMaterial.h"
 #include "StageModelPayload.h"
 #include "StagePasteCommands.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <cmath>
 #include <set>
@@ -260,6 +262,45 @@ TEST(PasteStageEntryCommand, AModelWhoseFileIsMissingStaysUnloadedAndIsNamed) {
     EXPECT_NE(f.workspace.messages().back().informative.find("missing.obj\" does not exist"), std::string::npos)
         << f.workspace.messages().back().informative;
     EXPECT_EQ(stageRecord(f.stage("B")), f.savedStageRecord("B"));
+}
+
+// A paste's undo loads the stage's references behind the progress dialog
+// and tells of the selection it gives back; a duplicate's undo does neither.
+TEST(StageClipboardCommands, UndoNoticesOfPasteAndDuplicate) {
+    StageFixture f;
+    LoadingWorkspace workspace;
+    workspace.panel() = f.panel("A");
+    f.app.setWorkspace(&workspace);
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<Command>()> make;
+        size_t loads;
+        int selectionNotices;
+    } cases[] = {
+        {"paste", [&] { return pasteOf(f, StageModelPayload::write(f.stage(), f.entryUuids({"Chair"}), true)); }, 1u,
+         1},
+        {"duplicate",
+         [&] {
+             return std::make_shared<DuplicateStageObjectsCommand>(f.entryUuids({"Chair"}), f.uuid("A"), f.uuid("A"),
+                                                                   true, true);
+         },
+         0u, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workspace.runCommand(c.make(), "");
+        workspace.loads.clear();
+        f.app.clearNotifications();
+        workspace.undoCommand();
+        ASSERT_EQ(workspace.loads.size(), c.loads);
+        for (const auto& [panel, progress] : workspace.loads) {
+            EXPECT_EQ(panel, f.panel("A"));
+            EXPECT_TRUE(progress);
+        }
+        EXPECT_EQ(f.app.notifications("updateStageSelection"), c.selectionNotices);
+        EXPECT_EQ(f.app.notifications("updateStage"), 1);
+    }
+    f.app.setWorkspace(&f.workspace);
 }
 
 TEST(DuplicateStageObjectsCommand, CopiesStayInTheWorldKeepTheirMaterialAndSelectWhenAsked) {

@@ -14,6 +14,7 @@
 // building: the round trip's "before" is read after the command is built.
 #pragma once
 #include "CommandHarness.h"
+#include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <deque>
 #include <functional>
 #include <memory>
@@ -97,5 +98,17 @@ struct StageRow {
     bool reports = false;
 };
 std::set<std::string> exactStageRows(const std::vector<StageRow>& rows);
+
+// A stage workspace that notes which stages were asked to load their models.
+class LoadingWorkspace : public CommandWorkspace, public StagePaletteWorkspace {
+public:
+    int viewportMode() const override { return 2; }
+    void setStageTool(StageToolMode) override {}
+    void refreshStageViews(bool) override {}
+    void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
+        loads.push_back({std::move(panel), showProgress});
+    }
+    std::vector<std::pair<std::shared_ptr<Panel>, bool>> loads;
+};
 
 } // namespace commandtest

@@ -104,7 +104,12 @@ TEST(GroupStageObjectsCommand, CentresThePivotSelectsTheGroupAndUndoesToTheForme
     const G3D::Matrix4 chair = f.entry("Chair")->worldMatrix();
     auto command = std::make_shared<GroupStageObjectsCommand>(f.uuid("A"), f.entryUuids({"Chair", "Marker"}),
                                                               "Untitled Group", true, true, true);
+    f.app.clearNotifications();
     f.workspace.runCommand(command, "");
+    f.workspace.undoCommand();
+    f.workspace.redoCommand();
+    // The stage notice carries the new selection: no selection notice of its own.
+    EXPECT_EQ(f.app.notifications("updateStageSelection"), 0);
     std::shared_ptr<StageEntry> group = f.stage().stageEntry(command->groupUuid(), false);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->label(), "Untitled Group");

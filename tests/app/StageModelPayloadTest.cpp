@@ -123,6 +123,42 @@ TEST(StageModelPayload, ReadsBackWhatItWroteWithMaterialsOncePerUuid) {
     EXPECT_EQ(payload.materials[0]->uuid(), oak);
 }
 
+// Copies are linked, labelled and listed as top-level copies in ascending
+// order of their new uuids, whatever the order of the records.
+TEST(StageModelPayload, InsertGoesInAscendingNewUuidOrder) {
+    StageFixture f;
+    const std::string bytes = StageModelPayload::write(f.stage(), f.entryUuids({"Chair", "Stool", "Marker"}), false);
+    StageModelPayload::Payload payload;
+    std::string error;
+    ASSERT_TRUE(StageModelPayload::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), payload, error));
+    ASSERT_EQ(payload.records.size(), 3u);
+    // The records' new uuids run against the record order.
+    const std::vector<std::string> newUuids = {"{cccccccc-0000-0000-0000-000000000000}",
+                                               "{bbbbbbbb-0000-0000-0000-000000000000}",
+                                               "{aaaaaaaa-0000-0000-0000-000000000000}"};
+    std::vector<std::string> labelled;
+    const StageModelPayload::Inserted inserted = StageModelPayload::insert(
+        payload, f.stage(), newUuids, StageModelPayload::Materials::FromStage,
+        [&](const std::string& label) {
+            labelled.push_back(label);
+            return label + " copy";
+        },
+        [] { return std::string("{dddddddd-0000-0000-0000-000000000000}"); });
+    const std::vector<std::string> ascending(newUuids.rbegin(), newUuids.rend());
+    EXPECT_EQ(inserted.topLevel, ascending);
+    std::vector<std::string> lastChildren;
+    const auto& children = f.stage().root()->children();
+    for (auto it = children.end() - 3; it != children.end(); ++it) lastChildren.push_back((*it)->uuid());
+    EXPECT_EQ(lastChildren, ascending);
+    std::vector<std::string> expectedLabels;
+    for (const std::string& uuid : ascending)
+        for (const auto& r : payload.records)
+            if (r.entry->uuid() == uuid) expectedLabels.push_back(f.stage().stageEntry(uuid, false)->label());
+    EXPECT_EQ(labelled.size(), 3u);
+    for (size_t i = 0; i < labelled.size() && i < expectedLabels.size(); ++i)
+        EXPECT_EQ(labelled[i] + " copy", expectedLabels[i]) << i;
+}
+
 TEST(StageModelPayload, DamagedPayloadsAreRefusedWithAReasonAndPasteNothing) {
     StageFixture f;
     giveMaterial(f, "Chair", "Oak");

@@ -7,6 +7,8 @@
 #include "StageEntry.h"
 #include "StageSelectionCommands.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <deque>
 
 using namespace commandtest;
 
@@ -53,12 +55,6 @@ TEST(StageSelectEntryCommand, ModesLocksAndCameras) {
          1,
          true,
          {"panelCamera", "frontCamera"}},
-        {"remove keeps the order of the rest",
-         {"Stool", "Marker", "Chair", "topCamera"},
-         {"Marker", "Hook"},
-         2,
-         true,
-         {"Stool", "Chair", "topCamera"}},
         {"remove ignores locks", {"Marker", "Crate", "Chair"}, {"Marker", "Crate"}, 2, true, {"Chair"}},
         {"another mode changes nothing", {"Stool", "Chair"}, {"Marker"}, 3, false, {"Stool", "Chair"}},
     };
@@ -79,6 +75,23 @@ TEST(StageSelectEntryCommand, ModesLocksAndCameras) {
         f.workspace.redoCommand();
         EXPECT_EQ(f.selectedLabels(), c.after);
     }
+}
+
+// Removing from the selection leaves the rest sorted by uuid, whatever
+// their order before: (z, x, y) less x gives (y, z).
+TEST(StageSelectEntryCommand, RemoveLeavesTheRestInAscendingUuidOrder) {
+    StageFixture f;
+    std::vector<std::string> uuids;
+    for (const char* label : {"Stool", "Chair", "topCamera", "Hook"}) uuids.push_back(f.entryUuid(label));
+    std::sort(uuids.begin(), uuids.end());
+    const std::string x = uuids[0], y = uuids[1], z = uuids[3];
+    std::deque<std::string>& selection = f.stage().stageEntriesSelected();
+    selection.assign({z, x, y});
+    f.workspace.runCommand(std::make_shared<SelectStageEntryCommand>(f.uuid("A"), std::deque<std::string>{x}, 2, true),
+                           "");
+    EXPECT_EQ(f.stage().stageEntriesSelected(), (std::deque<std::string>{y, z}));
+    f.workspace.undoCommand();
+    EXPECT_EQ(f.stage().stageEntriesSelected(), (std::deque<std::string>{z, x, y}));
 }
 
 // Run and redo mark the panel changed and its stage preview stale; undo

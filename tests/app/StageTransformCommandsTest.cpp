@@ -193,6 +193,27 @@ TEST(StageTransformObjectCommand, AnEntryListedTwiceUndoesToWhereItStoodBefore) 
     EXPECT_EQ(f.entry("Chair")->translation(), G3D::Vector3(2, 0, 0));
 }
 
+// Moving entries leaves the selection as it was: run, undo and redo each
+// mark the panel and refresh the stage, and none sends a selection notice.
+TEST(StageTransformObjectCommand, RunUndoAndRedoSendNoSelectionNotice) {
+    StageFixture f;
+    f.app.clearNotifications();
+    f.workspace.runCommand(std::make_shared<TransformObjectCommand>(f.uuid("A"), f.entryUuids({"Chair"}),
+                                                                    G3D::CoordinateFrame(G3D::Vector3(1, 0, 0)), true,
+                                                                    false),
+                           "");
+    for (int step = 0; step < 2; ++step) {
+        f.panel("A")->setChangedSinceSave(false);
+        if (step == 0)
+            f.workspace.undoCommand();
+        else
+            f.workspace.redoCommand();
+        EXPECT_TRUE(f.panel("A")->changedSinceSave()) << step;
+    }
+    EXPECT_EQ(f.app.notifications("updateStageSelection"), 0);
+    EXPECT_EQ(f.app.notifications("updateStage"), 3);
+}
+
 TEST(StagePlacementCommands, TargetListsThatDoNotPairUpAreRefused) {
     struct Case {
         const char* line;

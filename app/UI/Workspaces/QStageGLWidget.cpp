@@ -37,6 +37,7 @@
 #include "QWorkspaceMenuBar.h"
 #include "Viewport/StageLumenbaseApp.h"
 #include "DrawGL2StageGuidesOverlays.h"
+#include "DrawGL2StageViewOverlays.h"
 #include "Viewport/StageRenderRules.h"
 #include "Workspace.h"
 #include <QGuiApplication>
@@ -716,6 +717,8 @@ void QStageGLWidget::commitPanelCameraNavigation() {
     m_navOverlayMode = 0;
     m_hotkeyNavMode = 0;
     m_navOverlayLatched = false;
+    if (m_stageApp && m_stageApp->viewOverlays())
+        m_stageApp->viewOverlays()->setCameraNavOverlayRollover(StageNavigationOverlayMode(0));
     if (app()) app()->updateStage();
     m_manipMode = 0;
     refreshViewport();

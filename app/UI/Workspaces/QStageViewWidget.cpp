@@ -144,7 +144,7 @@ void QStageViewWidget::updateUI() {
         updateGL();
     }
     if (isVisible()) updateViewVisibility();
-    if (hasStage() || !m_workspace) {
+    if (hasStage()) {
         for (QStageViewToolbarWidget* t : m_toolbars)
             if (t) t->updateUI();
     }

@@ -316,7 +316,7 @@ public:
     void setStageTool(StageToolMode tool) override;
     // The stage views' manipulators placed again from the tool settings,
     // then repainted.
-    void refreshStageViews() override;
+    void refreshStageViews(bool repaint) override;
     void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) override {
         updateStageElements(std::move(panel), showProgress);
     }

@@ -215,8 +215,8 @@ void QWorkspaceWidget::setStageTool(StageToolMode tool) {
     if (app) app->updateTools();
 }
 
-void QWorkspaceWidget::refreshStageViews() {
-    if (QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) view->updateStage(true);
+void QWorkspaceWidget::refreshStageViews(bool repaint) {
+    if (QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) view->updateStage(repaint);
 }
 
 bool QWorkspaceWidget::isStageLayout(const std::string& workspace) {

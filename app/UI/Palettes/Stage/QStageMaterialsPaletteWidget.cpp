@@ -185,7 +185,7 @@ QTreeWidgetItem* QStageMaterialsPaletteWidget::materialItem(const std::string& u
 }
 
 void QStageMaterialsPaletteWidget::updateUI() {
-    if (!isVisible() || m_selecting) return;
+    if (!isVisible()) return;
     if (!m_context.stageShown()) {
         setEnabled(false);
         return;
@@ -231,10 +231,7 @@ void QStageMaterialsPaletteWidget::setTreeWidget() {
             const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
             const std::string uuid =
                 selected.isEmpty() ? std::string() : selected.first()->data(0, Qt::UserRole).toString().toStdString();
-            // The list already shows the choice: its own notice leaves it be.
-            m_selecting = true;
             m_context.runCommand(new SelectStageMaterialCommand(m_context.panelUuid(), uuid));
-            m_selecting = false;
             if (Application* app = m_context.application()) app->updateStageSelection();
         }
     }

@@ -121,6 +121,5 @@ private:
     std::map<std::string, QTreeWidgetItem*> m_materialItems;
     std::map<std::string, int> m_panelScrollPositions;
     bool m_updating = false;
-    bool m_selecting = false;
     QIcon m_materialIcon;
 };

@@ -235,7 +235,7 @@ void QStageObjectAttributesCameraPerspectiveWidget::setCameraLookAtPoint(int axi
         G3D::Vector3 point = c.cameraLookAtPos();
         point[axis] = float(value);
         c.setCameraLookAtPos(point, true, true, G3D::Vector3::unitY());
-        m_context.refreshStageViews();
+        m_context.refreshStageViews(false);
         c.updateChildrenDisplayTransforms();
     });
 }

@@ -268,8 +268,9 @@ void QStageObjectAttributesLightWidget::edit(const std::string& key,
     if (!changes(light)) return;
     addSetStageLightValueUndoPoint(m_context, key);
     write(light);
-    // Only this light's shadow map depends on its shadow settings.
-    if (shadowMap) light.updateShadowMap();
+    // The stage's references are loaded again, which rebuilds every light's
+    // shadow map behind the progress dialog.
+    if (shadowMap) m_context.loadStageModelReferences(true);
     Application* app = m_context.application();
     if (!app) return;
     m_ownEditActive = ownEdit;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <ostream>
 
@@ -118,10 +119,19 @@ QStageObjectAttributesDecalWidget::QStageObjectAttributesDecalWidget(QWidget* pa
     auto* grid = new QGridLayout(this);
     grid->setSpacing(2);
     grid->setContentsMargins(2, 4, 4, 2);
-    rowLabel(this, grid, 0, "materialLabel", tr("Material:"));
-    materialComboBox = new QComboBox(this);
+    materialWidget = new QWidget(this);
+    materialWidget->setObjectName("materialWidget");
+    auto* materialRow = new QHBoxLayout(materialWidget);
+    materialRow->setContentsMargins(0, 0, 0, 0);
+    materialRow->setSpacing(grid->spacing());
+    auto* materialLabel = new QLabel(tr("Material:"), materialWidget);
+    materialLabel->setObjectName("materialLabel");
+    materialLabel->setMinimumWidth(90);
+    materialRow->addWidget(materialLabel);
+    materialComboBox = new QComboBox(materialWidget);
     materialComboBox->setObjectName("materialComboBox");
-    grid->addWidget(materialComboBox, 0, 1, 1, 2);
+    materialRow->addWidget(materialComboBox, 1);
+    grid->addWidget(materialWidget, 0, 0, 1, 3);
     rowLabel(this, grid, 1, "uvOffsetStartLabel", tr("UV Clamp Start:"));
     uvOffsetStartXDoubleSpinBox = spinBox(this, "uvOffsetStartXDoubleSpinBox", 3, 1, 0.1, 0);
     uvOffsetStartYDoubleSpinBox = spinBox(this, "uvOffsetStartYDoubleSpinBox", 3, 1, 0.1, 0);

@@ -39,6 +39,7 @@ public:
     void updateUI(std::shared_ptr<StageEntryDecal> entry);
 
     // Shown but not wired: the decal's material is chosen elsewhere.
+    QWidget* materialWidget = nullptr;
     QComboBox* materialComboBox = nullptr;
     QDoubleSpinBox* uvOffsetStartXDoubleSpinBox = nullptr;
     QDoubleSpinBox* uvOffsetStartYDoubleSpinBox = nullptr;

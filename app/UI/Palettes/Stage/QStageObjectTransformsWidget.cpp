@@ -209,11 +209,9 @@ void QStageObjectTransformsWidget::updateUI(std::shared_ptr<StageEntry> entry) {
 void QStageObjectTransformsWidget::setRowValue(int row, int axis, double value) {
     const std::shared_ptr<StageEntry> entry = m_context.selectedEntry();
     if (!entry) return;
-    // A zero scale would collapse the entry; the box keeps the old value.
-    if (row == Scale && !StageCameraRules::acceptsScale(value)) {
-        setWidgetValue(rows[row].boxes[axis], double(entry->scale()[axis]), true);
-        return;
-    }
+    // A zero scale would collapse the entry: refused, the box shows the 0
+    // until the next refresh.
+    if (row == Scale && !StageCameraRules::acceptsScale(value)) return;
     addSetStageEntryTransformUndoPoint(m_context, std::string(rowSpecs[row].keyStem) + "XYZ"[axis]);
     G3D::Vector3 v = rowVector(*entry, row);
     v[axis] = row == Rotation ? float(stageDegreesToRadians(value)) : float(value);
@@ -231,7 +229,7 @@ void QStageObjectTransformsWidget::resetRow(int row) {
 
 void QStageObjectTransformsWidget::refreshAfterEdit(const std::shared_ptr<StageEntry>& entry, bool guard) {
     if (!m_context.workspace() || !entry) return;
-    m_context.refreshStageViews();
+    m_context.refreshStageViews(false);
     entry->updateChildrenDisplayTransforms();
     Application* app = m_context.application();
     if (!app) return;
@@ -243,7 +241,7 @@ void QStageObjectTransformsWidget::refreshAfterEdit(const std::shared_ptr<StageE
 void QStageObjectTransformsWidget::setRotationOrderComboBox(int index) {
     const std::shared_ptr<StageEntry> entry = m_context.selectedEntry();
     if (!entry || !m_context.panel() || index < 0) return;
-    // The order command is its own history entry; the same order adds none.
+    addSetStageEntryTransformUndoPoint(m_context, "RotationOrder");
     if (index == int(entry->rotationOrder())) return;
     m_context.runCommand(
         new SetEntryRotationOrderCommand(m_context.panelUuid(), entry->uuid(), TransformRotationOrder(index)));

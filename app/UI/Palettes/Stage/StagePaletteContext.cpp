@@ -79,8 +79,9 @@ void StagePaletteContext::setStageTool(StageToolMode tool) const {
     if (m_app) m_app->updateTools();
 }
 
-void StagePaletteContext::refreshStageViews() const {
-    if (auto* stageWorkspace = dynamic_cast<StagePaletteWorkspace*>(workspace())) stageWorkspace->refreshStageViews();
+void StagePaletteContext::refreshStageViews(bool repaint) const {
+    if (auto* stageWorkspace = dynamic_cast<StagePaletteWorkspace*>(workspace()))
+        stageWorkspace->refreshStageViews(repaint);
 }
 
 void StagePaletteContext::loadStageModelReferences(bool showProgress) const {

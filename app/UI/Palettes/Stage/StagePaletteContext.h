@@ -49,7 +49,7 @@ public:
     void setStageTool(StageToolMode tool) const;
     // Re-places the manipulators from the settings and repaints the stage
     // views, when there are any.
-    void refreshStageViews() const;
+    void refreshStageViews(bool repaint = true) const;
     // Loads the textures and model references the current panel's stage
     // lacks, behind a progress dialog when asked.
     void loadStageModelReferences(bool showProgress) const;
@@ -67,6 +67,7 @@ public:
     virtual ~StagePaletteWorkspace();
     virtual int viewportMode() const = 0;
     virtual void setStageTool(StageToolMode tool) = 0;
-    virtual void refreshStageViews() = 0;
+    // With repaint false the views take the new state without a repaint.
+    virtual void refreshStageViews(bool repaint) = 0;
     virtual void loadStageModelReferences(std::shared_ptr<Panel> panel, bool showProgress) = 0;
 };

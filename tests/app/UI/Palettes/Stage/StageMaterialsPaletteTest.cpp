@@ -207,8 +207,13 @@ TEST_F(MaterialsTest, EachSelectionChangeIsOneSelectCommand) {
     EXPECT_EQ(stage().stageMaterialSelected(), wood);
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_EQ(newestUndoName(), "Select Stage Material");
-    // After the command the palettes, this one too, hear of the new selection.
-    EXPECT_NE(log().find("QStageMaterialsPaletteWidget: Update Material List.", logged), std::string::npos);
+    // The command's notice and the list's own after it each rebuild the list.
+    const std::string since = log().substr(logged);
+    size_t rebuilds = 0;
+    for (size_t at = since.find("QStageMaterialsPaletteWidget: Update Material List."); at != std::string::npos;
+         at = since.find("QStageMaterialsPaletteWidget: Update Material List.", at + 1))
+        ++rebuilds;
+    EXPECT_EQ(rebuilds, 2u);
     ASSERT_NE(list->materialItem(wood), nullptr);
     EXPECT_TRUE(list->materialItem(wood)->isSelected());
     // Rebuilding the list records nothing.

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 
 using namespace commandtest;
 using T = QStageObjectTransformsWidget;
@@ -183,9 +184,12 @@ TEST_F(ObjectAttributesTest, TypedTransformValuesAreOneUndoStepEachAndUndoGivesT
         const float before = row.stored(entry);
         const std::string recordBefore = record();
         const size_t count = undoCount();
+        workspace.viewRefreshes.clear();
         box(row.row, row.axis)->setValue(row.typed);
         box(row.row, row.axis)->setValue(row.typed + 1);
         box(row.row, row.axis)->setValue(row.typed);
+        // The views take each value without a repaint of their own.
+        EXPECT_EQ(workspace.viewRefreshes, std::vector<bool>(3, false));
         EXPECT_EQ(undoCount(), count + 1);
         EXPECT_EQ(newestUndoName(), "Set Stage Entry Transform");
         EXPECT_EQ(row.stored(entry), row.expected);
@@ -214,7 +218,8 @@ TEST_F(ObjectAttributesTest, AZeroScaleIsRefusedAndResetsWriteTheirValues) {
     box(T::Scale, 1)->setValue(0);
     EXPECT_EQ(undoCount(), count);
     EXPECT_TRUE(record() == before);
-    EXPECT_EQ(box(T::Scale, 1)->value(), 2.0);
+    EXPECT_EQ(box(T::Scale, 1)->value(), 0.0) << "the box shows the 0 until the next refresh";
+    EXPECT_EQ(f.entry("Set")->scale().y, 2.0f);
 
     transforms().rows[T::Scale].reset->click();
     EXPECT_EQ(f.entry("Set")->scale(), G3D::Vector3(1, 1, 1));
@@ -227,17 +232,24 @@ TEST_F(ObjectAttributesTest, AZeroScaleIsRefusedAndResetsWriteTheirValues) {
     EXPECT_TRUE(record() == before);
 }
 
-TEST_F(ObjectAttributesTest, ARotationOrderChangeIsOneHistoryEntryAndTheSameOrderNone) {
+// Every choice of order takes the "RotationOrder" transform undo point
+// first; only another order runs the order command after it.
+TEST_F(ObjectAttributesTest, ARotationOrderChoiceTakesAnUndoPointAndOnlyAnotherOrderTheCommand) {
     palette->transformVisibilityToolButton->click();
     select({"Stool"});
     const std::string before = record();
     const size_t count = undoCount();
-    transforms().rotationOrderComboBox->setCurrentIndex(int(f.entry("Stool")->rotationOrder()));
-    EXPECT_EQ(undoCount(), count);
-    transforms().rotationOrderComboBox->setCurrentIndex(5);
+    QComboBox* combo = transforms().rotationOrderComboBox;
+    emit combo->currentIndexChanged(int(f.entry("Stool")->rotationOrder()));
     EXPECT_EQ(undoCount(), count + 1);
+    EXPECT_EQ(newestUndoName(), "Set Stage Entry Transform");
+    EXPECT_TRUE(record() == before);
+    // The newest entry carries the key already: only the command adds one.
+    combo->setCurrentIndex(5);
+    EXPECT_EQ(undoCount(), count + 2);
     EXPECT_EQ(newestUndoName(), "Set Stage Entry Rotation Order");
     EXPECT_EQ(f.entry("Stool")->rotationOrder(), TransformRotationOrderZYX);
+    workspace.undoCommand();
     workspace.undoCommand();
     EXPECT_TRUE(record() == before);
 }
@@ -470,6 +482,33 @@ TEST_F(LightSectionTest, ConeAngleAndPenumbraConvertAndAnUnchangedValueTakesNoUn
     EXPECT_EQ(section->lightPrenumbraDoubleSpinBox->text(), "33.3%");
 }
 
+// The four shadow settings load the stage's references again (which
+// rebuilds every light's shadow map); the other edits load nothing.
+TEST_F(LightSectionTest, ShadowEditsLoadTheStagesReferences) {
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int loads;
+    } cases[] = {
+        {"intensity", [&] { section->lightIntensityDoubleSpinBox->setValue(4.0); }, 0},
+        {"shadow", [&] { section->lightShadowCheckBox->click(); }, 1},
+        {"resolution",
+         [&] {
+             QComboBox* combo = section->lightShadowResolutionComboBox;
+             combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+         },
+         1},
+        {"near clip", [&] { section->lightNearClipDoubleSpinBox->setValue(0.5); }, 1},
+        {"far clip", [&] { section->lightFarClipDoubleSpinBox->setValue(90.0); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = workspace.textureLoads;
+        c.edit();
+        EXPECT_EQ(workspace.textureLoads, before + c.loads);
+    }
+}
+
 TEST_F(LightSectionTest, TheColourComesFromTheInjectedProvider) {
     std::optional<QColor> answer;
     QColor offered;
@@ -531,6 +570,11 @@ TEST_F(ObjectAttributesTest, NullDecalAndModelSectionsEditTheirEntry) {
     // Decal: the UV window is an undo step that marks the panel changed.
     select({"Poster"});
     QStageObjectAttributesDecalWidget* decal = palette->decalWidget;
+    // The material row sits in its own container, found by its name.
+    QWidget* materialRow = decal->findChild<QWidget*>("materialWidget");
+    ASSERT_NE(materialRow, nullptr);
+    EXPECT_EQ(decal->materialComboBox->parentWidget(), materialRow);
+    EXPECT_NE(materialRow->findChild<QLabel*>("materialLabel"), nullptr);
     auto& poster = static_cast<StageEntryDecal&>(*f.entry("Poster"));
     f.panel("A")->setChangedSinceSave(false);
     count = undoCount();

@@ -12,6 +12,7 @@
 #include "UI/Palettes/Stage/StagePaletteContext.h"
 #include <QTest>
 #include <QTreeWidget>
+#include <vector>
 
 class StagePaletteApp : public UIApplication {
 public:
@@ -37,7 +38,8 @@ public:
         Application::current()->stageToolsSettings()->setCurrentTool(tool);
         Application::current()->updateTools();
     }
-    void refreshStageViews() override {}
+    void refreshStageViews(bool repaint) override { viewRefreshes.push_back(repaint); }
+    std::vector<bool> viewRefreshes;
     void loadStageModelReferences(std::shared_ptr<Panel>, bool) override { ++textureLoads; }
     int textureLoads = 0;
 };

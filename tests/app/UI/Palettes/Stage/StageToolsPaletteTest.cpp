@@ -36,7 +36,7 @@ public:
         Application::current()->stageToolsSettings()->setCurrentTool(tool);
         if (palette) palette->updateTools();
     }
-    void refreshStageViews() override { ++refreshes; }
+    void refreshStageViews(bool) override { ++refreshes; }
     void loadStageModelReferences(std::shared_ptr<Panel>, bool) override {}
 
     QStageToolsPaletteWidget* palette = nullptr;

@@ -904,6 +904,8 @@ TEST(StageViewOverlays, AClickLatchesANavigationItemAndTheNextClickCommits) {
     send(t.pane, QEvent::MouseButtonRelease, QPointF(100, 100), Qt::NoButton);
     EXPECT_FALSE(t.pane->navigationLatched());
     EXPECT_EQ(t.pane->navigationMode(), 0);
+    EXPECT_EQ(int(t.pane->stageApp()->viewOverlays()->cameraNavOverlayRollover()), 0)
+        << "the item goes dark with the commit, not at the next move";
     expectOneUndoStep(t, before, "Panel Camera Transform");
 }
 

@@ -9,6 +9,7 @@
 #include "StageRenderHarness.h"
 #include "StageViewFixture.h"
 #include "../../ServicesTestSupport.h"
+#include "QuillCoreStreams.h"
 #include "StageViewOverlayRules.h"
 #include "UI/LayoutAudit.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 using stageview::StageViewFixture;
 
@@ -157,6 +159,20 @@ TEST(StageViewWidget, LayoutSettingsLoadSaveAndReset) {
     EXPECT_EQ(f.pane(0)->viewCameraType(), 3);
     EXPECT_EQ(f.pane(1)->viewCameraType(), 2);
     QSettings().remove("UI/Test Layout");
+}
+
+// The toolbars follow a stage only: a view with no workspace to show one
+// leaves them as they are.
+TEST(StageViewWidget, WithoutAWorkspaceTheToolbarsAreLeftAlone) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    std::ostringstream log;
+    std::ostream* const saved = out;
+    out = &log;
+    f.view->updateUI();
+    out = saved;
+    EXPECT_NE(log.str().find("QStageViewWidget::updateUI"), std::string::npos);
+    EXPECT_EQ(log.str().find("QStageViewToolbarWidget::updateUI()"), std::string::npos) << log.str();
 }
 
 TEST(StageViewWidget, APressMakesItsPaneActiveAndOnlyTheActivePaneTakesMoves) {
