@@ -56,6 +56,17 @@ struct ImportImagesTest : ProgressProjectTest {
         setProgramFileAccess(files);
     }
     void TearDown() override { setProgramFileAccess(nullptr); }
+
+    // A panel "Source" whose canvas holds an 8 x 8 layer "Ink" over its
+    // first layer, the document our own PSD writer makes of it.
+    std::shared_ptr<Panel> inkedSource() {
+        std::shared_ptr<Panel> source = disk.addPanel("Source", false, 3);
+        Canvas* canvas = source->canvas(false);
+        auto ink = std::make_shared<Layer>("Ink");
+        ink->fillColorLayer(0, 0, 8, 8, 10, 20, 30, 255);
+        canvas->addLayer(ink, canvas->getLayer(0)->uuid(), false, false);
+        return source;
+    }
 };
 
 TEST_F(ImportImagesTest, ImagesBecomeSavedPanelsWithTheImageLayerCurrent) {
@@ -92,11 +103,7 @@ TEST_F(ImportImagesTest, ImagesBecomeSavedPanelsWithTheImageLayerCurrent) {
 
 TEST_F(ImportImagesTest, ALayeredFileKeepsItsLayers) {
     // A two-layer document written by our own PSD writer.
-    std::shared_ptr<Panel> source = disk.addPanel("Source", false, 3);
-    Canvas* canvas = source->canvas(false);
-    auto top = std::make_shared<Layer>("Ink");
-    top->fillColorLayer(0, 0, 8, 8, 10, 20, 30, 255);
-    canvas->addLayer(top, canvas->getLayer(0)->uuid(), false, false);
+    Canvas* canvas = inkedSource()->canvas(false);
     std::vector<std::string> labels;
     for (const auto& layer : canvas->getLayers())
         if (layer && layer != canvas->getStageLayer()) labels.push_back(layer->label());
@@ -166,11 +173,8 @@ TEST_F(ImportImagesTest, AnImportOfOnlyBadImagesLeavesTheProjectAsItWas) {
 // A layered file whose merged image is cut short fails the import, yet the
 // layers it gave stay in their panel; the next file is still imported.
 TEST_F(ImportImagesTest, ADamagedLayeredFileThatGaveLayersKeepsItsPanel) {
-    std::shared_ptr<Panel> source = disk.addPanel("Source", false, 3);
+    std::shared_ptr<Panel> source = inkedSource();
     Canvas* canvas = source->canvas(false);
-    auto ink = std::make_shared<Layer>("Ink");
-    ink->fillColorLayer(0, 0, 8, 8, 10, 20, 30, 255);
-    canvas->addLayer(ink, canvas->getLayer(0)->uuid(), false, false);
     const std::string whole = images.file("whole.psd");
     std::string error;
     ASSERT_TRUE(PSD().save(whole, error, canvas, PSD::Settings())) << error;
