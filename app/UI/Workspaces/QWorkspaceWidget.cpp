@@ -24,7 +24,6 @@
 #include "Command.h"
 #include "CustomCursors.h"
 #include "CutLayersCommands.h"
-#include "FileReplacement.h"
 #include "FreedMemory.h"
 #include "G3D/FileSystem.h"
 #include "ImportImageCommands.h"
@@ -1486,8 +1485,9 @@ bool QWorkspaceWidget::saveProject(bool ask) {
     Project* project = currentProject();
     if (!project || !project->changedSinceSave()) return true;
     if (ask) {
-        const int answer = showMessage(20, productName() + ": Save changes", "The Current Project has been modified.",
-                                       std::string(), "Do you want to save changes?");
+        const int answer = present(workspaceSaveChangesPrompt(qs(productName() + ": Save changes"),
+                                                              "The Current Project has been modified.",
+                                                              "Do you want to save changes?"));
         if (answer == 0) return false;
         if (answer == -1) return true;
     }
@@ -1504,8 +1504,9 @@ bool QWorkspaceWidget::saveProject(bool ask) {
 void QWorkspaceWidget::dropProject(bool hideMainWindow) {
     // The playback thread moves the project's frame: it ends first.
     if (m_timeLinePlayback) m_timeLinePlayback->stop();
+    // The manager's own end below drops its queued loads and joins the one running.
     Application* app = Application::current();
-    if (app) app->setProjectPanelManager(nullptr, true);
+    if (app) app->setProjectPanelManager(nullptr, false);
     setPanel(nullptr, true, false, false, hideMainWindow);
     notify([](Application& a) { a.updateProject(); });
     processEventsUnlocked();
@@ -1517,6 +1518,8 @@ void QWorkspaceWidget::dropProject(bool hideMainWindow) {
     redoQueue().clear();
     refreshHistoryPalette();
     updateWindowTitle();
+    if (m_workspaceGL) m_workspaceGL->deleteGL();
+    // The driver's copies of the canvas textures went with them.
     FreedMemory::giveBack();
 }
 
@@ -1540,11 +1543,6 @@ bool QWorkspaceWidget::closeProject(bool ask, bool hideMainWindow) {
         saveUISettings(workspace);
     }
     dropProject(hideMainWindow);
-    if (m_workspaceGL) {
-        m_workspaceGL->deleteGL();
-        // The driver's copies of the canvas textures went with them.
-        FreedMemory::giveBack();
-    }
     if (app) app->saveWorkspaceSettings();
     return true;
 }
@@ -1593,8 +1591,9 @@ bool QWorkspaceWidget::maybeSavePanel(bool ask) {
     if (ask) {
         std::string name = recentFileLabel(m_panel->currentFilePath(), true);
         if (name.empty()) name = m_panel->name();
-        const int answer = showMessage(20, productName() + ": Save changes", "'" + name + "'\nHas been modified.\n",
-                                       std::string(), "Do you want to save changes?");
+        const int answer = present(workspaceSaveChangesPrompt(qs(productName() + ": Save changes"),
+                                                              qs("'" + name + "'\nHas been modified.\n"),
+                                                              "Do you want to save changes?"));
         if (answer == 0) return false;
         if (answer == -1) return true;
     }
@@ -1842,8 +1841,6 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
                                       QCoreApplication::translate("QWorkspaceWidget", "Open Project..."));
             dialog.execDelayed(100);
         }
-        if (auto failure = std::exchange(m_openFailure, std::nullopt))
-            return reportOpenFailure(failure->first, failure->second);
         return thread.succeeded();
     }
     auto* project = new Project(1920, 1080);
@@ -1857,51 +1854,6 @@ bool QWorkspaceWidget::openProject(const std::string& path, bool threaded) {
         ok = project->load(error, nullptr);
     }
     openProjectSlot(project, error, ok);
-    if (auto failure = std::exchange(m_openFailure, std::nullopt))
-        return reportOpenFailure(failure->first, failure->second);
-    return ok;
-}
-
-bool QWorkspaceWidget::reportOpenFailure(const std::string& path, const std::string& error) {
-    const std::string title = productName() + ": Open Project";
-    // Only the default panel folder can be looked in: the file naming
-    // another one is what cannot be read.
-    const bool panelFiles =
-        !QDir(qs(G3D::FilePath::parent(path) + "/Panels")).entryList({QStringLiteral("*.qmn")}, QDir::Files).isEmpty();
-    const bool offerRebuild = panelFiles && projectLoadFailure(error).damaged;
-    const SavePromptTexts t = projectOpenFailureTexts(path, error, offerRebuild);
-    WorkspaceMessage m =
-        workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(t.text), qs(t.informative), qs(t.detailed));
-    m.minimumWidth = 1000;
-    if (offerRebuild) {
-        m.buttons = {
-            WorkspaceMessage::Button{WorkspaceMessage::Standard::None, trq("Rebuild"), WorkspaceMessage::Role::Accept,
-                                     2},
-            WorkspaceMessage::Button{WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 1}};
-        m.defaultButton = 1;
-    }
-    return present(m) == 2 && rebuildProject(path);
-}
-
-bool QWorkspaceWidget::rebuildProject(const std::string& path) {
-    const std::string aside = FileReplacement::keepDamagedCopy(path);
-    auto* project = new Project(1920, 1080);
-    project->setCurrentFilePath(path);
-    std::string error;
-    if (!aside.empty())
-        error +=
-            "The project was rebuilt from its panel files; the damaged project file was kept as \"" + aside + "\".\n";
-    m_semaphore.acquire();
-    bool ok;
-    {
-        std::lock_guard<std::mutex> lock(m_projectSaveMutex);
-        ok = project->loadFromPanelFiles(error, nullptr);
-    }
-    // The rebuilt project is new work: it waits for a save like any change.
-    openProjectSlot(project, error, ok);
-    if (auto failure = std::exchange(m_openFailure, std::nullopt))
-        critical("Error", "The project \"" + path + "\" could not be rebuilt:\n" + failure->second);
-    updateWindowTitle();
     return ok;
 }
 
@@ -2030,9 +1982,12 @@ void QWorkspaceWidget::openProjectSlot(Project* loaded, std::string& error, bool
     std::unique_ptr<Project> project(loaded);
     const std::string title = productName() + ": Open Project";
     if (!success || !project) {
-        // Shown once the progress dialog is gone, not over it.
-        m_openFailure.emplace(project ? project->currentFilePath() : std::string(), error);
         project.reset();
+        const SavePromptTexts t = loadReportTexts(error, " errors were encountered.");
+        WorkspaceMessage m =
+            workspaceNotice(WorkspaceMessage::Icon::Critical, qs(title), qs(t.text), qs(t.informative), qs(t.detailed));
+        m.minimumWidth = 1000;
+        present(m);
         success = false;
     } else if (project->panelCount() == 0) {
         critical("Error", "Quillmere Error:\n\nThis Project can not be loaded. \nIt contains no Panels.\n");
@@ -2609,8 +2564,11 @@ bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delaye
         showCanvasLoading();
         return true;
     }
-    update();
-    processEventsUnlocked();
+    // The view shows the panel's preview before the wait for its canvas.
+    if (QCanvasGLWidget* gl = canvasGLWidgetOf(m_workspaceGL.get())) {
+        gl->updateGL();
+        processEventsUnlocked();
+    }
     std::string ignored;
     // The stage comes along: a panel a person may draw on is held whole, so
     // a save can write it even when its file has gone meanwhile.

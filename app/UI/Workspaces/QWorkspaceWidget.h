@@ -536,13 +536,6 @@ private:
     // As... or writing the whole folder again. The save's result.
     bool answerMissingProjectFolder(bool offerDiscard);
     bool m_soundOffShown = false;
-    // A project that did not open: the file, the reason and, for a damaged
-    // file whose panel files are there, the rebuild from them; true when the
-    // rebuilt project opened.
-    bool reportOpenFailure(const std::string& path, const std::string& error);
-    // Opens the project at `path` rebuilt from its panel files, keeping the
-    // damaged project file aside first.
-    bool rebuildProject(const std::string& path);
     // Says once, when a project opens, that its files cannot be written.
     void noticeReadOnlyProject(const Project& project);
     void warning(const std::string& title, const std::string& text);
@@ -560,8 +553,6 @@ private:
     void dropProject(bool hideMainWindow);
     void installPanelManager(std::unique_ptr<Project> project);
     bool checkWasteBin(Project& project);
-    // A failed open waits here until its progress dialog has closed.
-    std::optional<std::pair<std::string, std::string>> m_openFailure;
     void showProjectNotes(Project& project);
 
     // Created first, in this order.

@@ -110,6 +110,13 @@ int workspaceMessageWidth(const QString& text, const QString& informative, const
     return workspaceMessageLongestLine(text, informative, detailed) > 100 ? 1000 : 500;
 }
 
+WorkspaceMessage workspaceSaveChangesPrompt(const QString& title, const QString& text, const QString& informative) {
+    WorkspaceMessage m = workspaceMessageForKind(20, title, text, QString(), informative);
+    m.icon = Icon::Warning;
+    m.minimumWidth = 0;
+    return m;
+}
+
 WorkspaceMessage workspaceNotice(Icon icon, const QString& title, const QString& text, const QString& informative,
                                  const QString& detailed) {
     WorkspaceMessage m;

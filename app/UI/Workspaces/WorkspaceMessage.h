@@ -57,6 +57,10 @@ int workspaceMessageLongestLine(const QString& text, const QString& informative,
 // characters.
 int workspaceMessageWidth(const QString& text, const QString& informative, const QString& detailed);
 
+// The prompt before a project or image is saved: a warning with Save
+// (default), Discard (-1) and Cancel (0), and no spacer row.
+WorkspaceMessage workspaceSaveChangesPrompt(const QString& title, const QString& text, const QString& informative);
+
 // A box that only informs: one Ok button answering 1.
 WorkspaceMessage workspaceNotice(WorkspaceMessage::Icon icon, const QString& title, const QString& text,
                                  const QString& informative = QString(), const QString& detailed = QString());

@@ -218,47 +218,6 @@ SavePromptTexts lostPanelsTexts(const std::vector<std::string>& lostPanels, size
     return out;
 }
 
-ProjectLoadFailure projectLoadFailure(const std::string& errors) {
-    struct Known {
-        const char* says;
-        const char* reason;
-        bool damaged;
-    };
-    // In the loader's order of checks: the first one found is the cause.
-    static const Known known[] = {
-        {"Project File does not exist", "the file does not exist", false},
-        {"Project File could not load \"", "the file cannot be read", false},
-        {"Project File Header could not load", "the file is too short to be a project file; it is damaged", true},
-        {"not recognised as valid", "the file is not a Quillmere project file, or its start is damaged", true},
-        {"Project File could not load.\n", "the file is cut short; it ends before its data does", true},
-        {"failed to decompress", "the file's data is damaged", true},
-        {"version not supported", "the file was saved by a newer version of Quillmere", false},
-        {"names a folder outside", "the file names a panel folder outside the project's folder", true},
-        {"panel count is out of range", "the file's data is damaged", true},
-        {"Project File failed load", "the file's data is damaged", true},
-        {"Project File is corrupt", "the file's data is damaged", true},
-    };
-    for (const Known& k : known)
-        if (errors.find(k.says) != std::string::npos) return {k.reason, k.damaged};
-    return {"the file's settings could not be read", true};
-}
-
-SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::string& errors, bool offerRebuild) {
-    const ProjectLoadFailure failure = projectLoadFailure(errors);
-    SavePromptTexts out = loadReportTexts(errors, " problems were reported; the details list them.");
-    out.text = "The project \"" + path + "\" could not be opened: " + failure.reason + ".";
-    if (offerRebuild) {
-        if (!out.informative.empty() && out.informative.back() != '\n') out.informative += "\n";
-        out.informative += "\nIts panel files are still there. Rebuild makes the project again from them, in the "
-                           "order of their names; the damaged file is kept beside it with \".damaged\" added to "
-                           "its name.\n\nWhat only the project file held cannot be rebuilt: every panel's length "
-                           "goes back to the default, the sound tracks and their clips are lost (their sound files "
-                           "stay in the project's folder), and so are the project's settings, panel folders and tag "
-                           "colours.";
-    }
-    return out;
-}
-
 PreviewSize panelPreviewSize(int W, int H, float previewSize, bool percent, bool paintOnly) {
     if (W <= 0 || H <= 0) return {};
     const int longer = std::max(W, H);

@@ -83,20 +83,6 @@ enum class WriteFailureKind { Other, NoSpace, NotWritable };
 // The kind of the first system reason found in a saver's text.
 WriteFailureKind writeFailureKind(const std::string& errors);
 
-// Why a project file did not open, in a person's words, from the loader's
-// text; `damaged` is true when the file is there but its bytes are broken
-// (cut short, not a project file, damaged data), which a rebuild from the
-// panel files can mend.
-struct ProjectLoadFailure {
-    std::string reason;
-    bool damaged = false;
-};
-ProjectLoadFailure projectLoadFailure(const std::string& errors);
-
-// The box of a project that did not open: the file and the reason, the
-// loader's text, and the rebuild when `offerRebuild`.
-SavePromptTexts projectOpenFailureTexts(const std::string& path, const std::string& errors, bool offerRebuild);
-
 // The box of an export that could not write its files for want of room or
 // of permission: one line per cause, the files and the system's words in
 // the details, so the box keeps its size whatever the panel count.

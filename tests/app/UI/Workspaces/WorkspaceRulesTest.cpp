@@ -294,35 +294,4 @@ TEST(WorkspaceRules, LostPanelsAreCountedAndNamed) {
     EXPECT_TRUE(lostPanelsTexts({}, 4).text.empty());
 }
 
-TEST(WorkspaceRules, AProjectThatDoesNotOpenSaysWhyAndOffersTheRebuildOnlyForADamagedFile) {
-    struct Case {
-        std::string errors;
-        const char* reason;
-        bool damaged;
-    };
-    const Case cases[] = {
-        {"Project File does not exist \"/p/S.qmz\".\n", "does not exist", false},
-        {"Project File could not load \"/p/S.qmz\".\n", "cannot be read", false},
-        {"Project File Header could not load \"/p/S.qmz\".\n", "too short", true},
-        {"Project File is not recognised as valid Panel file type \"/p/S.qmz\".\n", "not a Quillmere project", true},
-        {"Project File could not load.\n", "cut short", true},
-        {"Project File failed to decompress, file is corrupt \"/p/S.qmz\".\n", "damaged", true},
-        {"Project File version not supported by this version of Quillmere \"/p/S.qmz\".\n", "newer version", false},
-        {"Project File failed load \"read past end\"\n/p/S.qmz\".\n", "damaged", true},
-        // A waste bin message before the cause does not hide it.
-        {"Waste bin restore file is damaged.\nProject File could not load.\n", "cut short", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.errors);
-        const ProjectLoadFailure f = projectLoadFailure(c.errors);
-        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << f.reason;
-        EXPECT_EQ(f.damaged, c.damaged);
-        const SavePromptTexts offered = projectOpenFailureTexts("/p/S.qmz", c.errors, true);
-        EXPECT_NE(offered.text.find("\"/p/S.qmz\""), std::string::npos);
-        EXPECT_NE(offered.text.find(f.reason), std::string::npos);
-        EXPECT_NE(offered.informative.find("Rebuild"), std::string::npos);
-        EXPECT_EQ(projectOpenFailureTexts("/p/S.qmz", c.errors, false).informative.find("Rebuild"), std::string::npos);
-    }
-}
-
 } // namespace

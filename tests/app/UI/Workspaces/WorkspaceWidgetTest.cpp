@@ -40,6 +40,7 @@
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
 #include <QDialog>
@@ -497,18 +498,15 @@ TEST_F(WorkspaceTest, OpeningRefusesBrokenProjects) {
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
 }
 
-TEST_F(WorkspaceTest, ADamagedProjectFileIsNamedWithItsReasonAndCanBeRebuiltFromItsPanels) {
+// A project file cut short is refused with the loader's own lines in one
+// Ok box; the file stays as it was.
+TEST_F(WorkspaceTest, ADamagedProjectFileIsRefusedWithTheLoadersIssues) {
     ASSERT_TRUE(workspace->newProject(request("Cut")));
-    for (int i = 0; i < 2; ++i)
-        workspace->runCommand(std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(),
-                                                                PanelIncrement::Panel, false, false),
-                              std::string());
+    workspace->runCommand(
+        std::make_shared<NewPanelCommand>(app.project()->panels().back()->uuid(), PanelIncrement::Panel, false, false),
+        std::string());
     ASSERT_TRUE(workspace->saveAll(false, false));
-    Project& made = *app.project();
-    const std::string path = made.currentFilePath();
-    std::vector<std::string> panelNames;
-    for (const auto& panel : made.panels()) panelNames.push_back(panel->name());
-    ASSERT_EQ(panelNames.size(), 3u);
+    const std::string path = app.project()->currentFilePath();
     ASSERT_TRUE(workspace->closeProject(false, false));
     // The header whole, half of the body.
     std::filesystem::resize_file(path, 1024 + (std::filesystem::file_size(path) - 1024) / 2);
@@ -518,43 +516,22 @@ TEST_F(WorkspaceTest, ADamagedProjectFileIsNamedWithItsReasonAndCanBeRebuiltFrom
     };
     const std::string damaged = bytes(path);
 
-    // Cancelled: nothing opens and nothing is written.
     boxes->shown.clear();
-    boxes->answers = {1};
     EXPECT_FALSE(workspace->openProject(path, true));
     EXPECT_EQ(app.project(), nullptr);
     ASSERT_EQ(boxes->shown.size(), 1u);
     const WorkspaceMessage box = boxes->shown[0];
     EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Critical);
-    EXPECT_TRUE(box.text.contains(QString::fromStdString(path))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("cut short")) << box.text.toStdString();
-    ASSERT_EQ(box.buttons.size(), 2u);
-    EXPECT_EQ(box.buttons[0].label, "Rebuild");
-    // What the rebuild cannot bring back is said before it is chosen.
-    for (const char* lost : {"length", "sound tracks", "clips", "settings"})
-        EXPECT_TRUE(box.informative.contains(lost)) << lost << ": " << box.informative.toStdString();
+    EXPECT_EQ(box.title, "Quillmere: Open Project");
+    EXPECT_EQ(box.text, "The Following issues occurred during loading:");
+    EXPECT_TRUE(box.informative.contains("Project File")) << box.informative.toStdString();
+    EXPECT_TRUE(box.detailed.isEmpty());
+    ASSERT_EQ(box.buttons.size(), 1u);
+    EXPECT_EQ(box.buttons[0].standard, WorkspaceMessage::Standard::Ok);
+    EXPECT_EQ(box.minimumWidth, 1000);
     EXPECT_EQ(bytes(path), damaged);
     EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
-
-    // Rebuilt: the panels come back in their order, the damaged file is
-    // kept aside, and the project waits to be saved.
-    boxes->shown.clear();
-    boxes->answers = {2};
-    EXPECT_TRUE(workspace->openProject(path, true));
-    ASSERT_NE(app.project(), nullptr);
-    std::vector<std::string> rebuilt;
-    for (const auto& panel : app.project()->panels()) rebuilt.push_back(panel->name());
-    EXPECT_EQ(rebuilt, panelNames);
-    EXPECT_TRUE(app.project()->changedSinceSave());
-    EXPECT_EQ(bytes(path + ".damaged"), damaged);
-    EXPECT_EQ(bytes(path), damaged) << "nothing written before a save";
-    EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
-    ASSERT_TRUE(workspace->saveAll(false, false));
-    ASSERT_TRUE(workspace->closeProject(false, false));
-    EXPECT_TRUE(workspace->openProject(path, true));
-    ASSERT_NE(app.project(), nullptr);
-    EXPECT_EQ(app.project()->panelCount(), 3u);
 }
 
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
@@ -741,6 +718,31 @@ TEST_F(WorkspaceTest, SaveAllAsksAsTheCallerSays) {
     boxes->answers = {1};
     EXPECT_TRUE(workspace->saveAll(true, true));
     EXPECT_FALSE(project.changedSinceSave());
+}
+
+// The project file's own prompt warns: Save, Discard, Cancel, Save default.
+TEST_F(WorkspaceTest, SavingTheProjectFileAsksInAWarningBox) {
+    ASSERT_TRUE(workspace->newProject(request("AskFile")));
+    Project& project = *app.project();
+    project.setChangedSinceSave(true);
+    boxes->shown.clear();
+    boxes->answers = {0, -1, 1};
+    EXPECT_FALSE(workspace->saveProject(true)); // Cancel
+    EXPECT_TRUE(workspace->saveProject(true));  // Discard
+    EXPECT_TRUE(project.changedSinceSave());
+    EXPECT_TRUE(workspace->saveProject(true)); // Save
+    EXPECT_FALSE(project.changedSinceSave());
+    ASSERT_EQ(boxes->shown.size(), 3u);
+    const WorkspaceMessage& box = boxes->shown[0];
+    EXPECT_EQ(box.icon, WorkspaceMessage::Icon::Warning);
+    EXPECT_EQ(box.title, "Quillmere: Save changes");
+    EXPECT_EQ(box.text, "The Current Project has been modified.");
+    EXPECT_EQ(box.informative, "Do you want to save changes?");
+    ASSERT_EQ(box.buttons.size(), 3u);
+    EXPECT_EQ(box.buttons[0].standard, WorkspaceMessage::Standard::Save);
+    EXPECT_EQ(box.buttons[1].standard, WorkspaceMessage::Standard::Discard);
+    EXPECT_EQ(box.buttons[2].standard, WorkspaceMessage::Standard::Cancel);
+    EXPECT_EQ(box.defaultButton, 0);
 }
 
 // ---- Auto-save ----------------------------------------------------------------------
@@ -1737,11 +1739,33 @@ TEST_F(ImageProductTest, NewImagesAreNumberedAndClosingTheLastClosesTheProject) 
     boxes->defaultAnswer = -1;
     workspace->runCommand(new ScriptCommand);
     ASSERT_TRUE(workspace->closePanel(true, false));
+    ASSERT_FALSE(boxes->shown.empty());
+    const WorkspaceMessage& prompt = boxes->shown.back();
+    EXPECT_EQ(prompt.icon, WorkspaceMessage::Icon::Warning);
+    EXPECT_EQ(prompt.text, "'Untitled Image 2'\nHas been modified.\n");
+    ASSERT_EQ(prompt.buttons.size(), 3u);
+    EXPECT_EQ(prompt.buttons[1].standard, WorkspaceMessage::Standard::Discard);
     EXPECT_EQ(workspace->panel()->name(), "Untitled Image 1");
     EXPECT_TRUE(workspace->closeAllPanels(true, false));
     EXPECT_EQ(app.project(), nullptr);
     EXPECT_EQ(app.projectPanelManager(), nullptr);
     EXPECT_TRUE(workspace->undoQueue().empty());
+}
+
+// Closing the last image lets the views' GL resources go as closing a
+// project does: the view settings start again, fitted.
+TEST_F(ImageProductTest, ClosingTheLastImageReleasesTheViewsGLResources) {
+    workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace));
+    CanvasGLSettings* view = workspace->workspaceGL()->glWidgetCanvasGLSettings("Canvas");
+    ASSERT_TRUE(workspace->newImage(40, 30));
+    ASSERT_TRUE(workspace->newImage(40, 30));
+    view->setFitView(false);
+    boxes->defaultAnswer = -1; // Discard
+    ASSERT_TRUE(workspace->closePanel(true, false));
+    EXPECT_FALSE(view->fitView()) << "another image is still open";
+    ASSERT_TRUE(workspace->closePanel(true, false));
+    ASSERT_EQ(app.project(), nullptr);
+    EXPECT_TRUE(view->fitView());
 }
 
 TEST_F(ImageProductTest, OpeningImagesAndRevertingThem) {
