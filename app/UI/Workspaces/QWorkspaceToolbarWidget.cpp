@@ -111,5 +111,16 @@ void QWorkspaceToolbarWidget::updateUI() {
 void QWorkspaceToolbarWidget::paintEvent(QPaintEvent*) {
     const QPixmap& picture = m_titles[size_t(titlePictureIndex(QApplicationUIServices::devicePixelRatio(this)))];
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    if (!picture.isNull()) {
+        painter.drawPixmap(0, 0, picture);
+        return;
+    }
+    // Without the picture the product's name stands in its place.
+    painter.setPen(QColor(0xed, 0xed, 0xed));
+    QFont font = painter.font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(10, 0, 170, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     Application::currentIsImageProduct() ? QStringLiteral("Daubmere") : QStringLiteral("Quillmere"));
 }

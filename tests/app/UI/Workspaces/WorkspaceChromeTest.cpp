@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QSplitterHandle>
@@ -249,22 +248,6 @@ TEST_F(WorkspaceChromeTest, AKeyTheViewIgnoresReachesItOnceAndStops) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, "z");
     QCoreApplication::sendEvent(workspace, &key);
     EXPECT_EQ(view->keys, 1);
-}
-
-// The title picture's place: with no picture installed it stays empty, one
-// colour from edge to edge.
-TEST_F(WorkspaceChromeTest, AMissingTitlePictureLeavesItsPlaceEmpty) {
-    showAt(1600, 900);
-    showPanel(1);
-    QWidget* row = workspace->toolbarWidget();
-    const QImage image = row->grab(QRect(0, 0, 170, row->height())).toImage();
-    ASSERT_FALSE(image.isNull());
-    if (!QPixmap(":/Media/workspaceTitleOrvane").isNull()) GTEST_SKIP() << "a title picture is installed";
-    const QRgb first = image.pixel(0, 0);
-    int other = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) other += image.pixel(x, y) != first;
-    EXPECT_EQ(other, 0);
 }
 
 // The windows toolbar's sizes at each compact level, as the toolbar row
