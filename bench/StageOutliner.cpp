@@ -25,7 +25,7 @@ class BenchWorkspace : public FakeWorkspace, public StagePaletteWorkspace {
 public:
     int viewportMode() const override { return 2; }
     void setStageTool(StageToolMode) override {}
-    void refreshStageViews() override {}
+    void refreshStageViews(bool) override {}
     void loadStageModelReferences(std::shared_ptr<Panel>, bool) override {}
 };
 
