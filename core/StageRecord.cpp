@@ -139,14 +139,17 @@ std::string text(const Stage& stage) {
     return line + dump(stage);
 }
 
-std::string textAsRead(const Stage& stage) {
-    const std::string record = bytes(stage);
+bool readInto(Stage& stage, const std::string& record) {
+    if (record.empty()) return false;
     G3D::BinaryInput in(reinterpret_cast<const G3D::uint8*>(record.data()), G3D::int64(record.size()),
                         G3D::G3D_LITTLE_ENDIAN);
-    Stage back;
     std::string error;
-    if (record.empty() || !back.streamIn(in, error)) return text(stage);
-    return text(back);
+    return stage.streamIn(in, error);
+}
+
+std::string textAsRead(const Stage& stage) {
+    Stage back;
+    return readInto(back, bytes(stage)) ? text(back) : text(stage);
 }
 
 } // namespace StageRecord

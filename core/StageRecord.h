@@ -25,6 +25,9 @@ QUILLCORE_API std::string sha256Hex(const std::string& bytes);
 // the dump: what the program writes for the stage in memory and what the
 // check of a saved panel prints, so the two never differ in form.
 QUILLCORE_API std::string text(const Stage& stage);
+// Reads `record` (the bytes `bytes` gives) into `stage`; false when it
+// does not read.
+QUILLCORE_API bool readInto(Stage& stage, const std::string& record);
 // The text of the stage a read of this one's record gives back, which
 // lists the top entries in uuid order: what a saved panel's check prints.
 QUILLCORE_API std::string textAsRead(const Stage& stage);

@@ -1,6 +1,5 @@
 #include "StageCommandHarness.h"
 #include "ApplicationPreferences.h"
-#include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
 #include "G3D/Matrix3.h"
 #include "G3D/Matrix4.h"
@@ -9,6 +8,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "Stage.h"
+#include "StageRecord.h"
 #include "StageEntry.h"
 #include "StageEntryCamera.h"
 #include "StageEntryDecal.h"
@@ -139,11 +139,8 @@ std::string stageRecord(const Stage& stage) {
 }
 
 std::string readBackRecord(const std::string& record) {
-    G3D::BinaryInput in(reinterpret_cast<const G3D::uint8*>(record.data()), G3D::int64(record.size()),
-                        G3D::G3D_LITTLE_ENDIAN);
     Stage stage;
-    std::string error;
-    if (!stage.streamIn(in, error)) throw std::runtime_error("stage record not read back: " + error);
+    if (!StageRecord::readInto(stage, record)) throw std::runtime_error("stage record not read back");
     return stageRecord(stage);
 }
 
