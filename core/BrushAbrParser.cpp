@@ -145,7 +145,6 @@ bool BrushAbrParser::abrLoad(G3D::BinaryInput& in, std::string& error) {
         return false;
     }
     subVersion = in.readUInt16();
-    *out << "Version: " << version << " SubVersion: " << subVersion << std::endl;
 
     // Counts the records of a section that starts at the current position.
     auto countRecords = [&](int64_t begin, int64_t end) {
@@ -262,7 +261,6 @@ bool BrushAbrParser::abrLoadBrushInStream(G3D::BinaryInput& in, int64_t sectionE
         return false;
     }
     const int64_t width = right - left, height = bottom - top;
-    *out << "Brush " << identifier << " " << width << " x " << height << " depth " << depth << std::endl;
     if (width <= 0 || height <= 0 || width > maxImageDimension || height > maxImageDimension)
         damaged("brush size out of range");
     const int bytesPerSample = depth / 8;

@@ -223,6 +223,22 @@ TEST(BrushAbrParser, PatternSizeLogLine) {
     EXPECT_TRUE(log.has("Width: 1 Height: 4 imageMode: 1\n")) << log.text();
 }
 
+// The trace names the records it reads; the header and each tip's size are
+// not among its lines.
+TEST(BrushAbrParser, TraceOfASampledBrush) {
+    LogCapture log;
+    File f;
+    f.samples.push_back(sampleRecord("tip-1", 2, 5, 3, 8, false, ramp(5 * 3)));
+    f.brushes.push_back(Desc{});
+    BrushAbrParser p;
+    std::string error;
+    ASSERT_TRUE(load(p, f.bytes(), error)) << error;
+    EXPECT_TRUE(log.has("Number Of Brushes: 1\n")) << log.text();
+    EXPECT_TRUE(log.has("reading Sampled brush\n")) << log.text();
+    EXPECT_FALSE(log.has("Version: ")) << log.text();
+    EXPECT_FALSE(log.has("Brush tip-1")) << log.text();
+}
+
 TEST(BrushAbrParser, AFailingPatternLeavesAWarningAndTheRestLoads) {
     LogCapture log;
     File f;
