@@ -223,8 +223,7 @@ void BrushPresets::readBrushes(CBORInput& in, std::vector<std::shared_ptr<BrushP
         else
             in.skipItem();
         auto brush = std::make_shared<BrushPreset>();
-        // A record that is not a map holds no brush.
-        if (!brush->load(in)) continue;
+        brush->load(in);
         m_brushes[brush->uuid()] = brush;
         read.push_back(brush);
         *out << "Loaded: " << brush->label() << " " << brush->uuid() << std::endl;

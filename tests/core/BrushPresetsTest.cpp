@@ -253,6 +253,36 @@ TEST(BrushPresets, FilesWithoutATreePlaceTheirBrushesInTheTarget) {
     EXPECT_EQ(busy.brushes().size(), 4u);
 }
 
+// A brush record that is no map still makes a brush: a default one.
+TEST(BrushPresets, ABrushRecordThatIsNoMapMakesADefaultBrush) {
+    LogCapture log;
+    quilltest::TempDir dir("brushpresets-nomap");
+    const std::string path = dir.file("odd.qmb");
+    auto a = std::make_shared<BrushPreset>("A");
+    writeBytes(path, libraryBytes([&](CBOROutput& o) {
+                   o.writeMapStart(1);
+                   o.writeString("Brushes");
+                   o.writeMapStart(2);
+                   o.writeString(a->uuid());
+                   a->save(o);
+                   o.writeString("{not-a-record}");
+                   o.writeInt32(7);
+               }));
+    BrushPresets lib(nullptr);
+    std::string error;
+    ASSERT_TRUE(lib.load(path, error, BrushPresetsLoadMode::Replace)) << error;
+    ASSERT_EQ(lib.brushes().size(), 2u);
+    EXPECT_TRUE(lib.brushes().count(a->uuid()));
+    int defaults = 0;
+    for (const auto& [uuid, brush] : lib.brushes())
+        if (uuid != a->uuid()) {
+            ++defaults;
+            EXPECT_EQ(brush->label(), "");
+        }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_TRUE(log.contains("BrushPreset::load \n")) << log.text();
+}
+
 TEST(BrushPresets, ClearGivesTheLibraryItsOwnStore) {
     auto shared = std::make_shared<BrushTextures>();
     BrushPresets lib(shared);
