@@ -405,7 +405,7 @@ std::shared_ptr<Layer> Project::getTempReplaceLayer(const std::string& panelUuid
     if (idx < 0 || idx >= canvas->layerCount()) return {};
     std::shared_ptr<Layer> source = canvas->getLayer(idx);
     if (!source) return {};
-    auto copy = std::make_shared<Layer>(*source, false, false);
+    auto copy = std::make_shared<Layer>(*source, true, false);
     layers[layerUuid] = copy;
     return copy;
 }

@@ -247,7 +247,9 @@ TEST(Project, DrawOverlayAndReplaceLayers) {
     std::shared_ptr<Layer> copy = p.getTempReplaceLayer(t.c->uuid(), layer->uuid(), true);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, layer);
-    EXPECT_NE(copy->uuid(), layer->uuid());
+    // The working copy stands for the layer: same uuid, same children.
+    EXPECT_EQ(copy->uuid(), layer->uuid());
+    EXPECT_EQ(copy->children(), layer->children());
     EXPECT_EQ(p.getTempReplaceLayer(t.c->uuid(), layer->uuid(), false), copy);
     EXPECT_EQ(std::as_const(p).getTempReplaceLayer(t.c->uuid(), layer->uuid()), copy);
     p.clearAllTempReplaceLayers();
