@@ -358,6 +358,24 @@ TEST(ColorSwatches, FilesThatAreNoSwatchFilesAreRefused) {
     }
 }
 
+// A picture chosen by mistake adds no colours: a 64 x 64 TIFF holds words
+// that read as a section of 1024 swatches when stray words are passed over.
+TEST(ColorSwatches, APictureIsNoSwatchFile) {
+    quilltest::TempDir dir("swatches-picture");
+    const std::string path = dir.file("red.aco");
+    const std::string cmd = std::string(QUILL_SYSTEM_PYTHON) +
+                            " -c \"from PIL import Image; Image.new('RGB', (64, 64), (200, 10, 10)).save('" + path +
+                            "', 'TIFF')\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ColorSwatches s;
+    s.append(std::make_shared<ColorSwatch>("Mine", G3D::Color3(1, 1, 1)));
+    std::string error;
+    EXPECT_FALSE(s.load(path, error, true));
+    EXPECT_EQ(error, "ColorSwatch File load failed \"The file is not a colour swatch file: it does not start with "
+                     "version 1 or 2\" \"" + path + "\".");
+    EXPECT_EQ(s.colors().size(), 1u);
+}
+
 // Grey runs from 0 (white) to 10000 (black): larger values are black, not
 // negative colours.
 TEST(ColorSwatches, GreyBeyondItsRangeIsBlack) {

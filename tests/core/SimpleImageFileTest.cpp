@@ -199,6 +199,9 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
     Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0, 24, 0};
     const std::string ppmText = "P6 4000 4000 255\n0123456789";
     Bytes ppm(ppmText.begin(), ppmText.end());
+    // 25 bytes that FreeImage decodes into 2.4 GB, a little more each second.
+    const std::string deepPpmText = "P6\n20000 20000\n65535\n\1\2\3";
+    Bytes deepPpm(deepPpmText.begin(), deepPpmText.end());
     // A progressive JPEG: quantisation and Huffman tables, frame, first
     // scan, no data.
     Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
@@ -224,6 +227,7 @@ TEST_F(SimpleImageFile, SmallFilesDeclaringLargeImagesAreRefused) {
         {"GIF of 65534 x 1787", gif, "The file is not an image of a kind we read."},
         {"TGA of 100 x 100", tga, tooShort + "100 x 100 pixels."},
         {"PPM of 4000 x 4000", ppm, "The file is not an image of a kind we read."},
+        {"PPM of 20000 x 20000 at 16 bits", deepPpm, "The file is not an image of a kind we read."},
         {"JPEG of 24320 x 17655", jpeg, tooShort + "24320 x 17655 pixels."},
     };
     for (const Case& c : cases) {
