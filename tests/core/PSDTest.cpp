@@ -15,6 +15,8 @@
 #include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 #include "TempDir.h"
 #include "QuillTestPaths.h"
 
@@ -218,6 +220,34 @@ TEST_F(PSDTest, OurFileReadsBackWithTreeFlagsAndPixels) {
     }
     EXPECT_TRUE(back->getStageLayer() == nullptr ||
                 back->getRootLayerGroup()->children().back() == back->getStageLayer());
+}
+
+// Values a record cannot hold as they are still give a file that reads back:
+// a group that has a bounding box of its own (its record has no pixels), an
+// opacity above 1 (the byte's most).
+TEST_F(PSDTest, AGroupWithABoundingBoxAndAnOpacityAboveOneWriteAValidFile) {
+    auto canvas = sampleCanvas();
+    const auto layers = tree(*canvas);
+    for (const auto& [depth, layer] : layers) {
+        Layer& l = *layer;
+        if (l.type() == LayerType::Group) l.setBoundingBox(G3D::Rect2D::xywh(2, 3, 20, 10));
+        if (l.label() == "Bottom") l.setOpacity(1.5f);
+    }
+    std::string error;
+    PSD psd;
+    ASSERT_TRUE(psd.save(path("odd.psd"), error, canvas.get(), PSD::Settings())) << error;
+    auto back = load(path("odd.psd"), error);
+    ASSERT_TRUE(back) << error;
+    const auto read = tree(*back);
+    ASSERT_EQ(read.size(), layers.size());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const Layer& x = *layers[i].second;
+        const Layer& y = *read[i].second;
+        SCOPED_TRACE(x.label());
+        EXPECT_EQ(y.label(), x.label());
+        if (x.type() != LayerType::Group) EXPECT_EQ(hexPixels(y, -5, -5, 50, 40), hexPixels(x, -5, -5, 50, 40));
+        if (x.label() == "Bottom") EXPECT_EQ(y.opacity(), 1.0f);
+    }
 }
 
 // Photoshop's reader stand-in: psd-tools sees the same tree, names, flags
@@ -575,6 +605,30 @@ TEST_F(PSDTest, FailedSaveKeepsTheOldFile) {
     error.clear();
     EXPECT_FALSE(psd.save(path("n.psd"), error, nullptr, PSD::Settings()));
     EXPECT_FALSE(error.empty());
+
+    // A disk that fills during the write (the file size limit stands in for
+    // it): false, the reason, and the old file as it was.
+    fs::remove(path("keep.psd.temp"));
+    error.clear();
+    bool saved = true;
+    {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit kept = limit;
+        void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = 300;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        saved = psd.save(path("keep.psd"), error, canvas.get(), PSD::Settings());
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, handler);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error.rfind("Could not write the PSD file '" + path("keep.psd") + "': ", 0), 0u) << error;
+    std::ifstream again(path("keep.psd"));
+    std::string kept;
+    again >> kept;
+    EXPECT_EQ(kept, "old");
+    EXPECT_FALSE(fs::exists(path("keep.psd.temp")));
 }
 
 // Cut anywhere, a valid file gives null and a reason, never a crash.
