@@ -169,10 +169,8 @@ void QHistoryPaletteWidget::updateUI() {
     QWidget* content = m_scrollArea->contentWidget();
     const int height = content->height();
     const int width = content->width();
-    const std::string newest = u > 0 && undo.back() ? undo.back()->uuid() : std::string();
-    if (u != m_shownUndoCount || newest != m_shownNewest) {
+    if (u != m_shownUndoCount) {
         m_shownUndoCount = u;
-        m_shownNewest = newest;
         value = scrollToRow(value, height, u);
     }
     const auto [first, last] = rowsInView(value, height, u + r + 1);

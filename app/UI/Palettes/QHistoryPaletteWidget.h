@@ -85,9 +85,6 @@ private:
     std::vector<std::shared_ptr<QHistoryWidget>> m_rows;
     QHistoryScrollArea* m_scrollArea = nullptr;
     int m_shownUndoCount = -1;
-    // The newest done command at the last refresh: at the undo limit a run
-    // drops the oldest and the count stays, but the list still follows.
-    std::string m_shownNewest;
     bool m_pressed = false;
     QPoint m_pressPosition;
     std::shared_ptr<QHistoryWidget> m_pressedRow;

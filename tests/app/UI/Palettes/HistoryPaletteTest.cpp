@@ -232,20 +232,24 @@ TEST_F(HistoryPaletteTest, TheUndoLimitDroppingTheOldestShiftsTheRows) {
 // At the undo limit every run drops the oldest entry, so the count stays the
 // same; the list still follows each new entry, also after a person scrolled
 // up to look at older ones.
-TEST_F(HistoryPaletteTest, AtTheUndoLimitTheListStillFollowsTheNewestEntry) {
+// The list scrolls to the present state when the number of done commands
+// changes. At the undo limit a run drops the oldest and the count stays: a
+// list scrolled by hand stays where it is, its rows show the new history.
+TEST_F(HistoryPaletteTest, AtTheUndoLimitAHandScrolledListStaysWhereItIs) {
     for (int i = 1; i <= 40; ++i) run(i);
     QScrollBar* bar = palette->scrollArea()->scrollBar();
     const int height = palette->scrollArea()->contentWidget()->height();
-    const int bottom = 41 * 25 - height;
-    ASSERT_EQ(bar->value(), bottom);
+    ASSERT_EQ(bar->value(), 41 * 25 - height);
     bar->setValue(0);
     for (int i = 41; i <= 43; ++i) {
         workspace.undoQueue().pop_front();
         run(i);
         EXPECT_EQ(workspace.undoQueue().size(), 40u);
-        EXPECT_EQ(bar->value(), bottom) << "step " << i;
-        ASSERT_NE(row(40), nullptr);
-        EXPECT_EQ(row(40)->label()->text().toStdString(), "Step " + std::to_string(i));
-        bar->setValue(0);
+        EXPECT_EQ(bar->value(), 0) << "step " << i;
+        ASSERT_NE(row(1), nullptr);
+        EXPECT_EQ(row(1)->label()->text().toStdString(), "Step " + std::to_string(i - 39));
     }
+    // One undo changes the count: the list goes to the present state again.
+    workspace.undoCommand();
+    EXPECT_EQ(bar->value(), 40 * 25 - height);
 }
