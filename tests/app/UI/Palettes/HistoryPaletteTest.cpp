@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <thread>
 
 namespace {
 
@@ -252,4 +253,16 @@ TEST_F(HistoryPaletteTest, AtTheUndoLimitAHandScrolledListStaysWhereItIs) {
     // One undo changes the count: the list goes to the present state again.
     workspace.undoCommand();
     EXPECT_EQ(bar->value(), 40 * 25 - height);
+}
+
+// A refresh asked for from another thread leaves the rows alone: they are
+// widgets of the GUI thread.
+TEST_F(HistoryPaletteTest, ARefreshFromAnotherThreadChangesNothing) {
+    run(1);
+    run(2);
+    const std::vector<std::string> before = rowTexts();
+    workspace.undoQueue().pop_front();
+    std::thread worker([this] { palette->updateUI(); });
+    worker.join();
+    EXPECT_EQ(rowTexts(), before);
 }
