@@ -62,9 +62,9 @@ QImageTabsPaletteWidget::QImageTabsPaletteWidget(QWidget* parent) : QPaletteWidg
     layout->addWidget(m_tabBar);
     layout->addWidget(m_newToolButton);
     layout->addSpacerItem(new QSpacerItem(0, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    connect(m_tabBar, SIGNAL(currentChanged(int)), this, SLOT(setTabCurrentChanged(int)));
-    connect(m_tabBar, SIGNAL(tabCloseRequested(int)), this, SLOT(setTabCloseRequested(int)));
-    connect(m_newToolButton, SIGNAL(released()), this, SLOT(setNewToolButton()));
+    connect(m_tabBar, &QTabBar::currentChanged, this, &QImageTabsPaletteWidget::setTabCurrentChanged);
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this, &QImageTabsPaletteWidget::setTabCloseRequested);
+    connect(m_newToolButton, &QToolButton::released, this, &QImageTabsPaletteWidget::setNewToolButton);
 }
 
 QImageTabsPaletteWidget::~QImageTabsPaletteWidget() = default;
