@@ -58,8 +58,4 @@ ColorSwatchDialogs::ImportMode QColorSwatchDialogs::askImportMode() {
     return ImportMode::Cancel;
 }
 
-void QColorSwatchDialogs::showImportError(const QString& text) {
-    QMessageBox::warning(nullptr, QCoreApplication::applicationName(), text);
-}
-
 void QColorSwatchDialogs::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

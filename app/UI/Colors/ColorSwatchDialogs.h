@@ -27,9 +27,6 @@ public:
     virtual bool pickColor(const QColor& initial, QColor& chosen) = 0;
     // Whether an import appends to or replaces a library that is not empty.
     virtual ImportMode askImportMode() = 0;
-    // A swatch file that could not be read: what failed, and that the
-    // library is unchanged.
-    virtual void showImportError(const QString& text) = 0;
     virtual void openUrl(const QUrl& url) = 0;
 };
 
@@ -39,6 +36,5 @@ public:
     bool editColorSwatch(const QString& title, std::string& label, G3D::Color3& color) override;
     bool pickColor(const QColor& initial, QColor& chosen) override;
     ImportMode askImportMode() override;
-    void showImportError(const QString& text) override;
     void openUrl(const QUrl& url) override;
 };

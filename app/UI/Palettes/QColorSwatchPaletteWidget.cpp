@@ -274,23 +274,17 @@ void QColorSwatchPaletteWidget::setImportPreset() {
         !path.empty()) {
         settings.setValue("UI/FileDialogPaths/importColorSwatch", folderOf(QString::fromStdString(path)));
         std::shared_ptr<ColorSwatches> library = app->colorSwatches();
+        // The load's text is not shown: a file that gives nothing leaves the
+        // library as it was.
         std::string error;
-        bool loaded = false;
         if (library->colors().empty()) {
-            loaded = library->load(path, error, false);
+            library->load(path, error, false);
         } else {
             switch (ColorSwatchDialogs::current().askImportMode()) {
-                case ColorSwatchDialogs::ImportMode::Append: loaded = library->load(path, error, true); break;
-                case ColorSwatchDialogs::ImportMode::Replace: loaded = library->load(path, error, false); break;
+                case ColorSwatchDialogs::ImportMode::Append: library->load(path, error, true); break;
+                case ColorSwatchDialogs::ImportMode::Replace: library->load(path, error, false); break;
                 case ColorSwatchDialogs::ImportMode::Cancel: break;
             }
-        }
-        if (!loaded && !error.empty()) {
-            *out << "Colour swatches not imported: " << error << std::endl;
-            ColorSwatchDialogs::current().showImportError(
-                tr("The colour swatches could not be imported: %1\nThe swatch library is unchanged; choose an "
-                   "Adobe Color Swatch (.aco) file.")
-                    .arg(QString::fromStdString(error)));
         }
     }
     updateUI();

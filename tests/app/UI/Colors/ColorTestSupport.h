@@ -37,14 +37,12 @@ public:
     std::vector<QString> editTitles;
     std::vector<std::string> editedLabels; // the label each edit dialog was given
     std::vector<QColor> pickInitial;
-    std::vector<QString> importErrors;
     std::vector<QUrl> opened;
     int importQuestions = 0;
 
     bool editColorSwatch(const QString& title, std::string& label, G3D::Color3& color) override;
     bool pickColor(const QColor& initial, QColor& chosen) override;
     ImportMode askImportMode() override;
-    void showImportError(const QString& text) override { importErrors.push_back(text); }
     void openUrl(const QUrl& url) override { opened.push_back(url); }
 };
 
