@@ -372,7 +372,8 @@ TEST(ColorSwatches, APictureIsNoSwatchFile) {
     std::string error;
     EXPECT_FALSE(s.load(path, error, true));
     EXPECT_EQ(error, "ColorSwatch File load failed \"The file is not a colour swatch file: it does not start with "
-                     "version 1 or 2\" \"" + path + "\".");
+                     "version 1 or 2\" \"" +
+                         path + "\".");
     EXPECT_EQ(s.colors().size(), 1u);
 }
 
