@@ -5,6 +5,7 @@
 #include "AssetEntry.h"
 #include "BrushPreset.h"
 #include "CanvasToolViewFixture.h"
+#include "../../../core/LogCapture.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
@@ -138,6 +139,22 @@ TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
         EXPECT_EQ(tools().cropOffsetY(), s.y);
     }
     EXPECT_EQ(tools().cropWidth(), 50);
+}
+
+TEST_F(CanvasViewKeysTest, EscapeZeroesTheCropRectangleWithoutCancellingTheTool) {
+    tools().setCurrentTool(CanvasToolMode::Crop);
+    tools().setCropOffsetX(10);
+    tools().setCropOffsetY(12);
+    tools().setCropWidth(50);
+    tools().setCropHeight(40);
+    LogCapture log;
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tools().cropOffsetX(), 0);
+    EXPECT_EQ(tools().cropOffsetY(), 0);
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_EQ(tools().cropHeight(), 0);
+    EXPECT_FALSE(log.has("cancelCropTool")) << log.text();
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 // ---- Delete, Backspace and Escape with a selection -----------------------------------------
