@@ -226,6 +226,20 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
     EXPECT_LE(differenceFromCpu(&where), 1) << "stale tiles after undo: " << where;
 }
 
+// A panel's stroke overlay comes with its first dab, not with the frames
+// drawn while a brush tool is chosen.
+TEST_F(CanvasViewTest, TheStrokeOverlayComesWithTheFirstDab) {
+    usePaintBrush();
+    EXPECT_LE(differenceFromCpu(), 1);
+    EXPECT_FALSE(app.project()->getDrawOverlayLayer(panel->uuid()));
+    const QPoint at = canvasRect().topLeft() + QPoint(30, 30);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_TRUE(app.project()->getDrawOverlayLayer(panel->uuid()));
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
 // The view's whole window in device pixels.
 QRect wholeView(const QCanvasGLWidget& view) { return QRect(0, 0, view.pixelWidth(), view.pixelHeight()); }
 
