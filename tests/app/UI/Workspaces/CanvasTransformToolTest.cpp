@@ -127,6 +127,32 @@ TEST_F(TransformToolTest, AMovePendingWhileTheHistoryIsClearedIsStillAppliedAndT
     EXPECT_FALSE(inkAt(125, 60));
 }
 
+// A completion whose box is declined still tells the palettes that the
+// canvas changed (its previews are gone); one with nothing to apply stops
+// before that.
+TEST_F(TransformToolTest, ADeclinedCompletionNotifiesTheCanvasPalettes) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    const struct {
+        const char* what;
+        MessageAnswer answer;
+        bool dragged;
+        int notified;
+    } cases[] = {{"declined", {false, false}, true, 1}, {"nothing to apply", {true, false}, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->answer = c.answer;
+        if (c.dragged)
+            drag(onView(80, 60), onView(100, 70));
+        else
+            drag(onView(80, 60), onView(80, 60), 1);
+        app.clearNotifications();
+        view->completeTransformTool(true);
+        EXPECT_EQ(app.notifications("updateCanvas"), c.notified);
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+    }
+}
+
 TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {
     struct Case {
         const char* what;
