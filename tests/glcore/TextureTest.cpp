@@ -332,9 +332,9 @@ TEST_F(TextureUpload, RectangleAndUnknownTargetsGetTheCallsOfEveryTexture) {
                                     Texture::DIM_2D_RECT, false);
     const auto params = r.only("glTexParameteri");
     for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
-        EXPECT_NE(std::find(params.begin(), params.end(), glCall("glTexParameteri", GL_TEXTURE_RECTANGLE, wrap,
-                                                                 GL_REPEAT)),
-                  params.end())
+        EXPECT_NE(
+            std::find(params.begin(), params.end(), glCall("glTexParameteri", GL_TEXTURE_RECTANGLE, wrap, GL_REPEAT)),
+            params.end())
             << "TILE repeats on every target, GL accepting it or not: " << wrap;
     }
     while (glGetError() != GL_NO_ERROR) {}
