@@ -40,6 +40,13 @@ struct CanvasViewKeysTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         QCoreApplication::sendEvent(view, &release);
     }
     Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
+    void cropTool(int x, int y, int w, int h) {
+        tools().setCurrentTool(CanvasToolMode::Crop);
+        tools().setCropOffsetX(x);
+        tools().setCropOffsetY(y);
+        tools().setCropWidth(w);
+        tools().setCropHeight(h);
+    }
     bool inkAt(int x, int y) { return pixeltest::pixel(*ink, x, y)[3] > 200; }
 };
 
@@ -120,11 +127,7 @@ TEST_F(CanvasViewKeysTest, ArrowsOfTheMoveToolStartAMoveButNeverOnAHiddenOrLocke
 }
 
 TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
-    tools().setCurrentTool(CanvasToolMode::Crop);
-    tools().setCropOffsetX(10);
-    tools().setCropOffsetY(10);
-    tools().setCropWidth(50);
-    tools().setCropHeight(40);
+    cropTool(10, 10, 50, 40);
     const struct {
         int key;
         int x, y;
@@ -142,11 +145,7 @@ TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
 }
 
 TEST_F(CanvasViewKeysTest, EscapeZeroesTheCropRectangleWithoutCancellingTheTool) {
-    tools().setCurrentTool(CanvasToolMode::Crop);
-    tools().setCropOffsetX(10);
-    tools().setCropOffsetY(12);
-    tools().setCropWidth(50);
-    tools().setCropHeight(40);
+    cropTool(10, 12, 50, 40);
     LogCapture log;
     key(Qt::Key_Escape);
     EXPECT_EQ(tools().cropOffsetX(), 0);
