@@ -949,6 +949,19 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::string layer;
     view->targetLayerUuid(panels[5]->uuid(), layer);
     EXPECT_EQ(layer, canvas->getCurrentLayerUuid());
+
+    // The move and transform targets come from the project's current panel:
+    // without one there are none, whatever panel the workspace shows.
+    std::vector<std::string> panelUuids;
+    std::vector<std::vector<std::string>> layerUuids;
+    view->collectTargetLayers(panelUuids, layerUuids);
+    EXPECT_EQ(panelUuids, std::vector<std::string>{app.project()->currentPanelUuid()});
+    app.project()->setCurrentPanelUuid("", false, false);
+    ASSERT_FALSE(app.project()->currentPanel());
+    ASSERT_TRUE(workspace->panel());
+    view->collectTargetLayers(panelUuids, layerUuids);
+    EXPECT_TRUE(panelUuids.empty());
+    EXPECT_TRUE(layerUuids.empty());
 }
 
 // With the development features on and a console font found, the single
