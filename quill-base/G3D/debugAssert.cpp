@@ -21,8 +21,21 @@ void setAssertionHook(AssertionHook hook) { currentHook = hook ? hook : &printAn
 AssertionHook assertionHook() { return currentHook.load(); }
 
 namespace _internal {
+std::string sourceUnit(const char* filename) {
+    // The GL layer's failures name their unit, "GLG3DCORE/Texture", whichever
+    // of the unit's files raised them.
+    const std::string path = filename ? filename : "";
+    const std::string folder = "GLG3DCORE/";
+    const size_t at = path.rfind(folder);
+    if (at == std::string::npos || (at > 0 && path[at - 1] != '/')) return path;
+    std::string stem = path.substr(at + folder.size());
+    stem = stem.substr(0, stem.find_first_of("._"));
+    return folder + stem;
+}
+
 void handleAssertFailure(const char* expression, const std::string& message, const char* filename, int lineNumber) {
-    currentHook.load()(expression, message, filename, lineNumber);
+    const std::string unit = sourceUnit(filename);
+    currentHook.load()(expression, message, unit.c_str(), lineNumber);
 }
 } // namespace _internal
 

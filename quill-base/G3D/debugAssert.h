@@ -15,6 +15,9 @@ G3D_API void setAssertionHook(AssertionHook hook);
 G3D_API AssertionHook assertionHook();
 
 namespace _internal {
+// The file name a failure report carries: a GL layer file's unit
+// ("GLG3DCORE/Texture" for any of its files), other paths as given.
+G3D_API std::string sourceUnit(const char* filename);
 G3D_API void handleAssertFailure(const char* expression, const std::string& message, const char* filename,
                                  int lineNumber);
 } // namespace _internal

@@ -189,10 +189,9 @@ void createTexture(GLenum target, int level, const void* bytes, const ImageForma
     }
 }
 
-GLint wrapParameter(WrapMode m, GLenum target) {
+GLint wrapParameter(WrapMode m) {
     switch (m) {
-        // Rectangle textures cannot repeat.
-        case WrapMode::TILE: return target == GL_TEXTURE_RECTANGLE ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        case WrapMode::TILE: return GL_REPEAT;
         case WrapMode::CLAMP: return GL_CLAMP_TO_EDGE;
         case WrapMode::ZERO: return GL_CLAMP_TO_BORDER;
         default: return 0;
@@ -204,7 +203,7 @@ void setWrap(GLenum target, WrapMode mode) {
         const float clear[4] = {0, 0, 0, 0};
         glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, clear);
     }
-    const GLint w = wrapParameter(mode, target);
+    const GLint w = wrapParameter(mode);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, w);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, w);
     glTexParameteri(target, GL_TEXTURE_WRAP_R, w);
@@ -291,8 +290,6 @@ Texture::Texture(const std::string& name, GLuint textureID, Dimension dimension,
       m_encoding(encoding), m_min(kNaNColor), m_max(kNaNColor), m_mean(kNaNColor), m_detectedHint(alphaFilter),
       m_numSamples(numSamples) {
     const GLenum target = openGLTextureTarget();
-    // A dimension without a target makes an object that owns the name only.
-    if (target == 0) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(target, textureID);
     const GLenum query = dimension == DIM_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
@@ -393,7 +390,7 @@ std::shared_ptr<Texture> Texture::fromMemory(const std::string& name, const Arra
     const GLenum target = dimensionToTarget(dimension, numSamples);
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (target != 0) glBindTexture(target, id);
+    glBindTexture(target, id);
 
     // 5.
     Stats stats;

@@ -28,6 +28,16 @@ void forgetStats(Color4& min, Color4& max, Color4& mean) {
     min = max = mean = Color4(n, n, n, n);
 }
 
+// The targets a resize reallocates; a cube map is refused, then gets all six faces.
+int resizeTargets(const Texture& t, GLenum targets[6]) {
+    targets[0] = t.openGLTextureTarget();
+    if (t.dimension() != Texture::DIM_CUBE_MAP) return 1;
+    _internal::handleAssertFailure("m_dimension != DIM_CUBE_MAP", "Cannot resize cube map textures", __FILE__,
+                                   __LINE__);
+    for (int f = 0; f < 6; ++f) targets[f] = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f);
+    return 6;
+}
+
 } // namespace
 
 std::shared_ptr<GLPixelTransferBuffer> Texture::toPixelTransferBuffer(const ImageFormat* outFormat, int mipLevel,
@@ -152,13 +162,8 @@ void Texture::resize(int width, int height) {
     m_height = height;
     m_depth = 1;
     const GLenum target = openGLTextureTarget();
-    GLenum targets[6] = {target};
-    int n = 1;
-    if (m_dimension == DIM_CUBE_MAP) {
-        alwaysAssertM(m_dimension != DIM_CUBE_MAP, "Cannot resize cube map textures");
-        for (int f = 0; f < 6; ++f) targets[f] = GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f);
-        n = 6;
-    }
+    GLenum targets[6];
+    const int n = resizeTargets(*this, targets);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(target, m_textureID);
     const ImageFormat* f = format();
@@ -184,13 +189,16 @@ void Texture::resize(int width, int height, int depth) {
     m_width = width;
     m_height = height;
     m_depth = depth;
-    alwaysAssertM(m_dimension != DIM_CUBE_MAP, "Cannot resize cube map textures");
     const GLenum target = openGLTextureTarget();
+    GLenum targets[6];
+    const int n = resizeTargets(*this, targets);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(target, m_textureID);
     const ImageFormat* f = format();
-    glTexImage3D(target, 0, f->openGLFormat, width, height, depth, 0, GLenum(f->openGLBaseFormat), GL_UNSIGNED_BYTE,
-                 nullptr);
+    for (int i = 0; i < n; ++i) {
+        glTexImage3D(targets[i], 0, f->openGLFormat, width, height, depth, 0, GLenum(f->openGLBaseFormat),
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
     TextureInternal::memoryCounter() += sizeInMemory();
 }
 
@@ -228,7 +236,7 @@ void Texture::getCameraRotation(CubeFace face, Matrix3& outMatrix) {
         case CubeFace::NEG_Y: outMatrix = CoordinateFrame::fromXYZYPRDegrees(0, 0, 0, 0, -90, 0).rotation; break;
         case CubeFace::POS_Z: outMatrix = Matrix3::identity(); break;
         case CubeFace::NEG_Z: outMatrix = Matrix3::fromAxisAngle(Vector3::unitY(), float(M_PI)); break;
-        default: alwaysAssertM(false, "Unknown cube face");
+        default: alwaysAssertM(false, "");
     }
     outMatrix = Matrix3::fromAxisAngle(Vector3::unitZ(), float(M_PI)) * (outMatrix * -1.0f);
 }

@@ -222,6 +222,30 @@ TEST(UniformTableValues, AppendPrefixesMacrosAndUniformsButNotAttributes) {
 
 class ArgsOnContext : public GLTest {};
 
+// Failures of the GL layer name their source unit, whatever file of the
+// unit raised them.
+TEST(AssertionReports, NameTheLayersSourceUnit) {
+    static std::string file;
+    G3D::setAssertionHook([](const char*, const std::string&, const char* f, int) {
+        file = f;
+        return false;
+    });
+    Args args;
+    args.numIndices();
+    EXPECT_EQ(file, "GLG3DCORE/Args");
+    G3D::Matrix3 m;
+    Texture::getCameraRotation(G3D::CubeFace(9), m);
+    EXPECT_EQ(file, "GLG3DCORE/Texture");
+    G3D::setAssertionHook(nullptr);
+    const std::pair<const char*, const char*> names[] = {
+        {"/src/quill-base/GLG3DCORE/Shader_preprocessor.cpp", "GLG3DCORE/Shader"},
+        {"GLG3DCORE/RenderDevice_draw.cpp", "GLG3DCORE/RenderDevice"},
+        {"/src/quill-base/G3D/Image.cpp", "/src/quill-base/G3D/Image.cpp"},
+        {"/src/NOTGLG3DCORE/Args.cpp", "/src/NOTGLG3DCORE/Args.cpp"},
+    };
+    for (const auto& [path, unit] : names) EXPECT_EQ(G3D::_internal::sourceUnit(path), unit) << path;
+}
+
 TEST(ArgsRules, ANewSetDrawsNothing) {
     CapturedAssertions captured;
     Args args;

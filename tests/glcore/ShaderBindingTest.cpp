@@ -222,6 +222,12 @@ TEST_F(ShaderBinding, TexturesBindToTheirUnitWithOrWithoutASamplerObject) {
     rec.clear();
     Shader::applyUniform(table.uniform("tex"), d);
     EXPECT_EQ(rec.calls.back(), glCall("glBindSampler", 3u, table.uniform("tex").sampler->glSamplerID()));
+    // An argument whose texture is unset binds no texture on the sampler's target.
+    UniformTable::Arg unset = bare;
+    unset.texture.reset();
+    rec.clear();
+    Shader::applyUniform(unset, d);
+    EXPECT_EQ(rec.only("glBindTexture"), std::vector<std::string>{glCall("glBindTexture", GL_TEXTURE_2D, 0u)});
     glBindSampler(3, 0);
     glActiveTexture(GL_TEXTURE0);
 }

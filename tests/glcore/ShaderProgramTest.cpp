@@ -189,6 +189,17 @@ TEST(ShaderDeclarations, QualifiersLayoutsAndUnsignedTypes) {
     EXPECT_EQ(a.at("uv").type, GLenum(GL_FLOAT_VEC2));
 }
 
+// A quote in a block the compiler skips is text the compiler takes but the
+// declaration reader cannot tokenize: the build stands on what was read.
+TEST_F(ShaderProgramBuild, TextTheDeclarationReaderCannotTokenizeStillBuilds) {
+    const char* const pixel = "#version 330\nuniform vec4 tint;\n#if 0\n\"an unterminated quote\n#endif\n"
+                              "out vec4 result;\nvoid main() { result = tint; }\n";
+    std::shared_ptr<Program> p;
+    ASSERT_NO_THROW(p = build(kVertex, pixel, Args()));
+    ASSERT_TRUE(p && p->ok) << (p ? p->messages : "");
+    EXPECT_TRUE(p->uniformDeclarationTable.containsKey("tint"));
+}
+
 TEST_F(ShaderProgramBuild, ASuccessfulLinkWithAnEmptyLogSaysNull) {
     auto p = build("#version 330\nin vec3 g3d_Vertex;\nvoid main() { gl_Position = vec4(g3d_Vertex, 1.0); }\n",
                    "#version 330\nout vec4 r;\nvoid main() { r = vec4(1.0); }\n", Args());

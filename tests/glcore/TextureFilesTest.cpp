@@ -113,6 +113,25 @@ TEST_F(TextureFiles, TwoFilesPackColourAndMask) {
     EXPECT_EQ(packed->name(), dir.file("colour.png"));
 }
 
+TEST_F(TextureFiles, AWhiteColourPacksEachCubeFaceOfTheMask) {
+    for (const char* suffix : {"east", "west", "up", "down", "south", "north"})
+        writePGM(dir.file(std::string("mask_") + suffix + ".pgm"), 2, 2, {0, 200, 0, 200});
+    auto cube =
+        Texture::fromTwoFiles("<white>", dir.file("mask_*.pgm"), Texture::Encoding(), Texture::DIM_CUBE_MAP, false);
+    ASSERT_TRUE(cube) << "white faces take the mask of each face";
+    EXPECT_TRUE(cube->isCubeMap());
+    for (int f = 0; f < 6; ++f) {
+        auto b = cube->toPixelTransferBuffer(nullptr, 0, G3D::CubeFace(f));
+        std::vector<uint8_t> bytes(b->size());
+        b->getData(bytes.data());
+        ASSERT_EQ(bytes.size(), 16u) << f;
+        for (size_t i = 0; i < 16; i += 4) {
+            EXPECT_EQ(bytes[i], 255) << f;
+            EXPECT_TRUE(bytes[i + 3] == 0 || bytes[i + 3] == 200) << f;
+        }
+    }
+}
+
 TEST_F(TextureFiles, TwoFilesOfDifferentSizesMakeNoTexture) {
     writePPM(dir.file("big.ppm"), 64, 64, std::vector<unsigned char>(64 * 64 * 3, 9));
     writePGM(dir.file("small.pgm"), 32, 32, std::vector<unsigned char>(32 * 32, 9));

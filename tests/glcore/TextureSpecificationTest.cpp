@@ -233,6 +233,10 @@ TEST(TextureVisualization, PresetsTextAndShaderArguments) {
     EXPECT_EQ(Visualization(Any::parse("Visualization { channels = \"rasl\"; }")).channels, Visualization::RGB);
     EXPECT_NE(parseFailure<Visualization>("texture::visualization { }"), "");
     EXPECT_EQ(parseFailure<Visualization>("notAPreset()"), "Unrecognized Visualization factory method");
+    // Whole-number fields take only numbers an int holds.
+    for (const char* text :
+         {"Visualization { layer = 1e20; }", "Visualization { mipLevel = -1e20; }", "Visualization { layer = nan; }"})
+        EXPECT_NE(parseFailure<Visualization>(text).find("Number out of range"), std::string::npos) << text;
     EXPECT_NE(parseFailure<Visualization>("Visualization { gamma = 2; }").find("Unread Any table key"),
               std::string::npos);
     EXPECT_EQ(Visualization::depthBuffer().toAny()["channels"].string(), "RasL");

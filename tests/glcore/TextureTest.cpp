@@ -307,13 +307,45 @@ TEST_F(TextureUpload, OutOfMemoryThrowsTheTextAndLeavesNothingBehind) {
 TEST_F(TextureUpload, MissingFormatsAndOddTargetsFailSoftly) {
     EXPECT_FALSE(Texture::fromMemory("none", nullptr, nullptr, 4, 4));
     ASSERT_EQ(assertions().size(), 1u);
-    // Rectangle textures can neither repeat nor mip-map; asking leaves no GL error.
+    auto empty = Texture::createEmpty("auto", 2, 2, Texture::Encoding());
+    ASSERT_EQ(assertions().size(), 2u);
+    EXPECT_EQ(empty->format(), ImageFormat::RGBA8()) << "storage needs a format";
+    // Rectangle textures cannot mip-map: asking makes none and says so.
     std::vector<uint8_t> bytes(3 * 2 * 4, 9);
+    GLRecorder r;
+    GL_HOOK(r, glGenerateMipmap);
     auto rect = Texture::fromMemory("rect", bytes.data(), ImageFormat::RGBA8(), 3, 2, 1, 1, Texture::Encoding(),
                                     Texture::DIM_2D_RECT);
+    while (glGetError() != GL_NO_ERROR) {}
     EXPECT_EQ(rect->openGLTextureTarget(), GLenum(GL_TEXTURE_RECTANGLE));
+    EXPECT_EQ(r.count("glGenerateMipmap"), 0);
     EXPECT_FALSE(rect->hasMipMaps());
     EXPECT_EQ(readBack(*rect), bytes);
+}
+
+TEST_F(TextureUpload, RectangleAndUnknownTargetsGetTheCallsOfEveryTexture) {
+    std::vector<uint8_t> bytes(2 * 2 * 4, 3);
+    GLRecorder r;
+    GL_HOOK(r, glTexParameteri);
+    GL_HOOK(r, glBindTexture);
+    auto rect = Texture::fromMemory("rect", bytes.data(), ImageFormat::RGBA8(), 2, 2, 1, 1, Texture::Encoding(),
+                                    Texture::DIM_2D_RECT, false);
+    const auto params = r.only("glTexParameteri");
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+        EXPECT_NE(
+            std::find(params.begin(), params.end(), glCall("glTexParameteri", GL_TEXTURE_RECTANGLE, wrap, GL_REPEAT)),
+            params.end())
+            << "TILE repeats on every target, GL accepting it or not: " << wrap;
+    }
+    while (glGetError() != GL_NO_ERROR) {}
+    r.clear();
+    auto odd = Texture::fromMemory("odd", bytes.data(), ImageFormat::RGBA8(), 2, 2, 1, 1, Texture::Encoding(),
+                                   Texture::Dimension(0x1234), false);
+    while (glGetError() != GL_NO_ERROR) {}
+    EXPECT_EQ(odd->openGLTextureTarget(), 0u);
+    EXPECT_EQ(r.count("glBindTexture"), 2) << "the upload and the adopting step bind on target 0 as on any";
+    EXPECT_EQ(r.only("glBindTexture")[0], glCall("glBindTexture", 0, odd->openGLID()));
+    EXPECT_GT(r.count("glTexParameteri"), 0) << "the sampler parameters are set as on any target";
 }
 
 TEST_F(TextureUpload, UploadsAreRegisteredByName) {

@@ -143,6 +143,12 @@ TEST_F(TextureTransfer, MisuseIsReportedWithItsExpressionAndMessageAndTheCallGoe
          "2D array textures"},
         {"a resize of a cube map", [&] { cube(ImageFormat::RGB8())->resize(8, 8); },
          "m_dimension != DIM_CUBE_MAP|Cannot resize cube map textures"},
+        {"a camera for no cube face",
+         [&] {
+             G3D::Matrix3 m;
+             Texture::getCameraRotation(G3D::CubeFace(9), m);
+         },
+         "false|"},
     };
     for (const Case& c : cases) {
         assertions().clear();
@@ -154,6 +160,16 @@ TEST_F(TextureTransfer, MisuseIsReportedWithItsExpressionAndMessageAndTheCallGoe
     resized->resize(8, 8);
     EXPECT_EQ(resized->width(), 8) << "the resize goes on after the report";
     EXPECT_EQ(bytesOf(*resized->toPixelTransferBuffer(nullptr, 0, G3D::CubeFace::NEG_Z)).size(), 8u * 8 * 3);
+    // With a depth the same report is followed by one call per face.
+    GLRecorder r;
+    GL_HOOK(r, glTexImage3D);
+    cube(ImageFormat::RGB8())->resize(8, 8, 2);
+    while (glGetError() != GL_NO_ERROR) {}
+    ASSERT_EQ(r.calls.size(), 6u);
+    for (int f = 0; f < 6; ++f) {
+        EXPECT_EQ(r.calls[size_t(f)], glCall("glTexImage3D", GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGB8, 8, 8, 2, 0,
+                                             GL_RGB, GL_UNSIGNED_BYTE, (const void*)nullptr));
+    }
 }
 
 TEST_F(TextureTransfer, ResizeCountsTheDifferenceAndSkipsNoChange) {

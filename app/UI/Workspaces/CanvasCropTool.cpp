@@ -153,7 +153,7 @@ bool CanvasCropTool::key(const CanvasToolKey& key) {
         m_host->toolsChanged();
         if (ws) ws->updateViewport(false);
     } else if (key.key == Qt::Key_Escape && ws) {
-        m_host->cancelCrop();
+        canvastool::clearCropRectangle(*tools);
         m_host->toolsChanged();
         ws->updateViewport(false);
     } else if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter) {

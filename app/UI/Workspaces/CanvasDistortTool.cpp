@@ -48,9 +48,7 @@ void CanvasDistortTool::mousePress() {
     if (hit) {
         if (e.state == 1) {
             e.startMatrices[uuid] = Matrix2D::translation(e.offset);
-            pending = e.startMatrices[uuid];
             e.offset = Vector2(0, 0);
-            e.baseOffset = Vector2(0, 0);
         }
         e.state = 3;
     } else {

@@ -35,4 +35,12 @@ inline G3D::Vector2 arrowStep(int key) {
                                               : 0.0f);
 }
 
+// No crop rectangle: offsets and size all 0.
+inline void clearCropRectangle(CanvasToolsSettings& tools) {
+    tools.setCropOffsetX(0);
+    tools.setCropOffsetY(0);
+    tools.setCropWidth(0);
+    tools.setCropHeight(0);
+}
+
 } // namespace canvastool

@@ -94,10 +94,8 @@ void CanvasTransformTool::mousePress() {
         for (const std::shared_ptr<Panel>& p : targets) {
             if (!p) continue;
             e.startMatrices[p->uuid()] = Matrix2D::translation(e.offset);
-            e.matrices[p->uuid()] = Matrix2D::translation(e.offset);
         }
         e.offset = Vector2(0, 0);
-        e.baseOffset = Vector2(0, 0);
     }
     if (hit) {
         e.handle = handle;

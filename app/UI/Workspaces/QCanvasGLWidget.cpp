@@ -593,11 +593,6 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         if (Workspace* ws = workspace()) ws->updateCanvasLayer(canvas, layer);
     }
 
-    // The stroke overlay exists before the first press: its coming would
-    // change the layers drawn and make that press's frame composite every tile.
-    if (tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser)
-        project->getDrawOverlayLayer(panel->uuid(), true);
-
     const ViewportInputBase& in = *input();
     const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
     // In the split grid only the panes of the panels the tools work on.

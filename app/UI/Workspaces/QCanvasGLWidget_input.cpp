@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Canvas.h"
+#include "CanvasToolInput.h"
 #include "CanvasToolsSettings.h"
 #include "CanvasViewRules.h"
 #include "Command.h"
@@ -44,12 +45,6 @@ using namespace canvasview;
 
 const char* const cropWarningKey = "UI/DontShowDialog/cropApplyWarning";
 
-void clearCropRectangle(CanvasToolsSettings& tools) {
-    tools.setCropOffsetX(0);
-    tools.setCropOffsetY(0);
-    tools.setCropWidth(0);
-    tools.setCropHeight(0);
-}
 } // namespace
 
 void QCanvasGLWidget::refresh() {
@@ -179,16 +174,16 @@ void QCanvasGLWidget::completeCropTool(bool ask) {
                                                     tools->cropWidth(), tools->cropHeight(), tools->cropDeletePixels());
             ws->runCommand(command, std::string());
             // Cleared before the redraw, which would show it over the cropped canvas.
-            clearCropRectangle(*tools);
+            canvastool::clearCropRectangle(*tools);
             ws->updateViewport(false);
             app->updateCurrentLayer();
         }
     }
-    clearCropRectangle(*tools);
+    canvastool::clearCropRectangle(*tools);
 }
 
 void QCanvasGLWidget::cancelCropTool() {
     *out << "QCanvasGLWidget::cancelCropTool" << std::endl;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    if (tools) clearCropRectangle(*tools);
+    if (tools) canvastool::clearCropRectangle(*tools);
 }

@@ -45,8 +45,7 @@ std::shared_ptr<Shader> overlayShader(const char* pattern) {
     G3D::System::addDataDirectory(resources + "/shader");
     try {
         return Shader::getShaderFromPattern(pattern);
-    } catch (const G3D::FileNotFound& e) {
-        *out << "QCanvasGLWidget: no shader " << pattern << std::endl;
+    } catch (const G3D::FileNotFound&) {
         return nullptr;
     }
 }

@@ -171,8 +171,13 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     // tool switch after one.
     const bool noOp = state == 1 ? std::abs(offset.x) < 1 && std::abs(offset.y) < 1
                                  : std::all_of(matrices.begin(), matrices.end(), CanvasTransformRules::isIdentity);
-    if (noOp || (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n")))) {
+    if (noOp) {
         discardTransformTool();
+        return;
+    }
+    if (ask && !askToApply(transformWarningKey, tr("Apply Current Transform?\n"))) {
+        discardTransformTool();
+        if (Application* app = Application::current()) app->updateCanvas();
         return;
     }
     // The state goes before the command runs: its exec may complete tools.
@@ -207,6 +212,7 @@ void QCanvasGLWidget::completeTransformTool(bool ask) {
     }
     switchToPreviousToolAfterTransform();
     ws->updateViewport(false);
+    if (Application* app = Application::current()) app->updateCanvas();
 }
 
 void QCanvasGLWidget::switchToPreviousToolAfterTransform() {

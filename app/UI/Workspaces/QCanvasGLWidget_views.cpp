@@ -556,7 +556,7 @@ void QCanvasGLWidget::collectTargetLayers(std::vector<std::string>& panelUuids,
     panelUuids.clear();
     layerUuids.clear();
     Project* project = currentProject();
-    std::shared_ptr<Panel> current = project ? currentPanel() : nullptr;
+    std::shared_ptr<Panel> current = project ? project->currentPanel() : nullptr;
     std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
     if (!current || !tools) return;
     const bool selected = tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current;

@@ -226,6 +226,20 @@ TEST_F(CanvasViewTest, AMouseDragPaintsAStrokeIntoTheLayerAndUndoTakesItBack) {
     EXPECT_LE(differenceFromCpu(&where), 1) << "stale tiles after undo: " << where;
 }
 
+// A panel's stroke overlay comes with its first dab, not with the frames
+// drawn while a brush tool is chosen.
+TEST_F(CanvasViewTest, TheStrokeOverlayComesWithTheFirstDab) {
+    usePaintBrush();
+    EXPECT_LE(differenceFromCpu(), 1);
+    EXPECT_FALSE(app.project()->getDrawOverlayLayer(panel->uuid()));
+    const QPoint at = canvasRect().topLeft() + QPoint(30, 30);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_TRUE(app.project()->getDrawOverlayLayer(panel->uuid()));
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 1) << where;
+}
+
 // The view's whole window in device pixels.
 QRect wholeView(const QCanvasGLWidget& view) { return QRect(0, 0, view.pixelWidth(), view.pixelHeight()); }
 
@@ -935,6 +949,19 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
     std::string layer;
     view->targetLayerUuid(panels[5]->uuid(), layer);
     EXPECT_EQ(layer, canvas->getCurrentLayerUuid());
+
+    // The move and transform targets come from the project's current panel:
+    // without one there are none, whatever panel the workspace shows.
+    std::vector<std::string> panelUuids;
+    std::vector<std::vector<std::string>> layerUuids;
+    view->collectTargetLayers(panelUuids, layerUuids);
+    EXPECT_EQ(panelUuids, std::vector<std::string>{app.project()->currentPanelUuid()});
+    app.project()->setCurrentPanelUuid("", false, false);
+    ASSERT_FALSE(app.project()->currentPanel());
+    ASSERT_TRUE(workspace->panel());
+    view->collectTargetLayers(panelUuids, layerUuids);
+    EXPECT_TRUE(panelUuids.empty());
+    EXPECT_TRUE(layerUuids.empty());
 }
 
 // With the development features on and a console font found, the single

@@ -578,7 +578,10 @@ TEST_F(CanvasToolHostTest, CropShowsItsRectangleAndMovesItByArrows) {
     tool.key(key);
     key.key = Qt::Key_Escape;
     tool.key(key);
-    EXPECT_EQ(host.take(), (Calls{"toolsChanged", "completeCrop", "cancelCrop", "toolsChanged"}));
+    // Escape zeroes the rectangle itself: the tool is not cancelled.
+    EXPECT_EQ(host.take(), (Calls{"toolsChanged", "completeCrop", "toolsChanged"}));
+    EXPECT_EQ(host.settings->cropWidth(), 0);
+    EXPECT_EQ(host.settings->cropOffsetY(), 0);
     host.moveTo(10, 8);
     EXPECT_TRUE(tool.doubleClick(host.event()));
     EXPECT_EQ(host.take(), Calls{"completeCrop"});

@@ -87,8 +87,16 @@ TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform
 
     // Corner 4 of the moved box: the move becomes the start of the transform
     // and its entry leaves the queue unrun, without reaching the redo queue.
+    // The press makes the move the start of the drag only; the pending
+    // matrix follows at the first move, and the moved copy stays shown.
     LogCapture log;
-    drag(onView(135, 90), onView(135, 90), 1);
+    pause();
+    mouse(QEvent::MouseButtonPress, onView(135, 90), Qt::LeftButton);
+    EXPECT_EQ(view->transformToolState(), 2);
+    EXPECT_EQ(pending(), Matrix2D::identity());
+    EXPECT_TRUE(shownWhite(45, 60));
+    mouse(QEvent::MouseMove, onView(135, 90), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, onView(135, 90), Qt::NoButton);
     EXPECT_TRUE(log.has("Translate to Transform 10 : " + Vector2(15, 0).toString() + "\n")) << log.text();
     EXPECT_TRUE(log.has("XWundoCommand\nXcommandExists\n")) << "the open move is not undone";
     EXPECT_EQ(view->transformToolState(), 2);
@@ -103,6 +111,23 @@ TEST_F(TransformToolTest, AMoveKeepsOneEntryAndACornerPressTurnsItIntoATransform
     ASSERT_EQ(workspace->undoQueue().size(), 1u);
     EXPECT_EQ(newestName(), "Transform Layers");
     EXPECT_TRUE(inkAt(130, 60));
+    EXPECT_FALSE(inkAt(45, 60));
+}
+
+TEST_F(TransformToolTest, ADistortCornerPressAfterAMoveStartsFromTheMove) {
+    tools().setCurrentTool(CanvasToolMode::Distort);
+    drag(onView(80, 60), onView(90, 60));
+    EXPECT_EQ(view->transformToolState(), 1);
+    pause();
+    mouse(QEvent::MouseButtonPress, onView(130, 90), Qt::LeftButton);
+    EXPECT_EQ(view->transformHandle(), 12);
+    EXPECT_EQ(view->transformToolState(), 3);
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 0));
+    EXPECT_EQ(pending(), Matrix2D::identity()) << "the move is the start matrix only";
+    mouse(QEvent::MouseButtonRelease, onView(130, 90), Qt::NoButton);
+    EXPECT_TRUE(nearVec(pending() * Vector2(40, 30), {50, 30}));
+    view->completeTransformTool(false);
+    EXPECT_TRUE(inkAt(125, 60));
     EXPECT_FALSE(inkAt(45, 60));
 }
 
@@ -125,6 +150,32 @@ TEST_F(TransformToolTest, AMovePendingWhileTheHistoryIsClearedIsStillAppliedAndT
     EXPECT_EQ(tools().currentTool(), CanvasToolMode::Paint);
     workspace->undoCommand();
     EXPECT_FALSE(inkAt(125, 60));
+}
+
+// A completion whose box is declined still tells the palettes that the
+// canvas changed (its previews are gone); one with nothing to apply stops
+// before that.
+TEST_F(TransformToolTest, ADeclinedCompletionNotifiesTheCanvasPalettes) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    const struct {
+        const char* what;
+        MessageAnswer answer;
+        bool dragged;
+        int notified;
+    } cases[] = {{"declined", {false, false}, true, 1}, {"nothing to apply", {true, false}, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->answer = c.answer;
+        if (c.dragged)
+            drag(onView(80, 60), onView(100, 70));
+        else
+            drag(onView(80, 60), onView(80, 60), 1);
+        app.clearNotifications();
+        view->completeTransformTool(true);
+        EXPECT_EQ(app.notifications("updateCanvas"), c.notified);
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+    }
 }
 
 TEST_F(TransformToolTest, CancelNoOpsAndTheDeclinedBoxLeaveNoHistory) {

@@ -5,6 +5,7 @@
 #include "AssetEntry.h"
 #include "BrushPreset.h"
 #include "CanvasToolViewFixture.h"
+#include "../../../core/LogCapture.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
@@ -39,6 +40,13 @@ struct CanvasViewKeysTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         QCoreApplication::sendEvent(view, &release);
     }
     Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
+    void cropTool(int x, int y, int w, int h) {
+        tools().setCurrentTool(CanvasToolMode::Crop);
+        tools().setCropOffsetX(x);
+        tools().setCropOffsetY(y);
+        tools().setCropWidth(w);
+        tools().setCropHeight(h);
+    }
     bool inkAt(int x, int y) { return pixeltest::pixel(*ink, x, y)[3] > 200; }
 };
 
@@ -119,11 +127,7 @@ TEST_F(CanvasViewKeysTest, ArrowsOfTheMoveToolStartAMoveButNeverOnAHiddenOrLocke
 }
 
 TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
-    tools().setCurrentTool(CanvasToolMode::Crop);
-    tools().setCropOffsetX(10);
-    tools().setCropOffsetY(10);
-    tools().setCropWidth(50);
-    tools().setCropHeight(40);
+    cropTool(10, 10, 50, 40);
     const struct {
         int key;
         int x, y;
@@ -138,6 +142,18 @@ TEST_F(CanvasViewKeysTest, ArrowsNudgeTheCropRectangle) {
         EXPECT_EQ(tools().cropOffsetY(), s.y);
     }
     EXPECT_EQ(tools().cropWidth(), 50);
+}
+
+TEST_F(CanvasViewKeysTest, EscapeZeroesTheCropRectangleWithoutCancellingTheTool) {
+    cropTool(10, 12, 50, 40);
+    LogCapture log;
+    key(Qt::Key_Escape);
+    EXPECT_EQ(tools().cropOffsetX(), 0);
+    EXPECT_EQ(tools().cropOffsetY(), 0);
+    EXPECT_EQ(tools().cropWidth(), 0);
+    EXPECT_EQ(tools().cropHeight(), 0);
+    EXPECT_FALSE(log.has("cancelCropTool")) << log.text();
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 // ---- Delete, Backspace and Escape with a selection -----------------------------------------
