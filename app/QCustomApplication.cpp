@@ -67,7 +67,6 @@
 #include "StartupNotices.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
-#include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
@@ -262,29 +261,15 @@ void QCustomApplication::updateStageSelection() {
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStageSelection(); });
 }
 
-namespace {
-
-// The canvas toolbar shows the tool colour and the quick colours while the
-// canvas workspace is shown.
-void refreshCanvasToolbarColors(QWorkspaceWidget* workspace) {
-    if (!workspace || workspace->viewportMode() != 1 || !workspace->toolbarWidget()) return;
-    if (auto* toolbar = qobject_cast<QCanvasToolbarWidget*>(workspace->toolbarWidget()->canvasToolbar()))
-        toolbar->updateColors();
-}
-
-} // namespace
-
 void QCustomApplication::updateColor() {
     // The only notice that reaches a palette before the workspace: the
     // picker follows the colour before the views repaint with it.
     if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
     if (m_workspaceWidget) m_workspaceWidget->updateColor();
-    refreshCanvasToolbarColors(m_workspaceWidget);
 }
 
 void QCustomApplication::updateTools() {
     if (m_workspaceWidget) m_workspaceWidget->updateTools();
-    refreshCanvasToolbarColors(m_workspaceWidget);
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
     // Most menus rest while the text tool takes the keyboard, and those that
     // need a project while the start screen shows.
