@@ -9,37 +9,20 @@
 #include "QuillCoreStreams.h"
 #include <dlfcn.h>
 #include <ostream>
-#include <unistd.h>
 
 ApplicationPlugins::ApplicationPlugins(const std::string& folder, bool movies)
     : m_clipBufferPool(std::make_unique<ThreadPool>(1)), m_folder(folder) {
     using PluginLoader::libraryPath;
     using PluginLoader::open;
+    if (movies)
+        m_clipDataLoader = open<ClipDataBase>(libraryPath(folder, PluginLoader::clipData.name), PluginLoader::clipData);
     m_interpreterLoader =
         open<ScriptBaseInterpreter>(libraryPath(folder, PluginLoader::interpreter.name), PluginLoader::interpreter);
-    if (m_interpreterLoader->isOpen()) m_interpreter = m_interpreterLoader->DLGetInstance();
+    m_interpreter = m_interpreterLoader->DLGetInstance();
     m_alembicExportLoader =
         open<ModelExportBase>(libraryPath(folder, PluginLoader::alembicExport.name), PluginLoader::alembicExport);
     m_usdExportLoader =
         open<ModelExportBase>(libraryPath(folder, PluginLoader::usdExport.name), PluginLoader::usdExport);
-    // Plug-ins an installation may lack: named once, in one line.
-    std::string absent;
-    for (const PluginLoader::PluginSymbols* p :
-         {&PluginLoader::interpreter, &PluginLoader::alembicExport, &PluginLoader::usdExport})
-        if (::access(libraryPath(folder, p->name).c_str(), F_OK) != 0)
-            absent += (absent.empty() ? "" : ", ") + std::string(p->name);
-    if (!absent.empty())
-        *out << "Plug-ins missing from this installation: " << absent << " (what they read and write is not offered)"
-             << std::endl;
-    if (movies) {
-        // The movie plug-in and the media libraries it brings open at the
-        // first clip: no first window needs them, and they take a while
-        // (on a worker they would hold the loader's lock the start-up's own
-        // libraries wait for).
-        m_clipDataLoader = std::make_unique<dlloader::DLLoader<ClipDataBase>>(
-            libraryPath(folder, PluginLoader::clipData.name), PluginLoader::clipData.allocator,
-            PluginLoader::clipData.deleter);
-    }
 }
 
 ApplicationPlugins::~ApplicationPlugins() {
@@ -48,10 +31,7 @@ ApplicationPlugins::~ApplicationPlugins() {
 }
 
 std::shared_ptr<ClipDataBase> ApplicationPlugins::createClipData(const std::string& path) {
-    if (!m_clipDataLoader) return nullptr;
-    // Opens the plug-in the first time (the loader locks; later calls only look).
-    m_clipDataLoader->DLOpenLib();
-    if (!m_clipDataLoader->isOpen()) return nullptr;
+    if (!m_clipDataLoader || !m_clipDataLoader->isOpen()) return nullptr;
     std::shared_ptr<ClipDataBase> clip = m_clipDataLoader->DLGetInstance();
     if (clip) clip->setFilePath(path);
     return clip;

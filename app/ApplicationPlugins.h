@@ -20,8 +20,7 @@ class DLLoader;
 class ApplicationPlugins {
 public:
     // Opens the plug-ins in `folder`: the movie plug-in only with
-    // `movies` (the storyboard product; opened by the first
-    // createClipData), then the script plug-in, whose
+    // `movies` (the storyboard product), then the script plug-in, whose
     // interpreter is made at once, then the Alembic and USD exporters.
     ApplicationPlugins(const std::string& folder, bool movies);
     ~ApplicationPlugins();

@@ -108,23 +108,6 @@ void log_to_cerr::operator()(const std::string& text) const {
     std::cerr.flush();
 }
 
-namespace {
-thread_local bool t_writingNotice = false;
-} // namespace
-
-void logNotice(const std::string& line) {
-    if (!out) return;
-    t_writingNotice = true;
-    *out << line << std::endl;
-    t_writingNotice = false;
-}
-
-bool writingLogNotice() { return t_writingNotice; }
-
-void log_faults_to_cerr::operator()(const std::string& text) const {
-    if (t_writingNotice || logLineReportsAFault(text)) log_to_cerr()(text);
-}
-
 void MonoStateFunctor::operator()(const std::string& text) const {
     const int fd = ::open(debugLogFileName().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0) return;
@@ -136,13 +119,11 @@ std::string debugLogFileNameFor(const std::string& folder, std::time_t now) {
     return folder + "/QuillmereDebugText_" + formatLocalTime(now, "%Y%m%d%H%M%S") + ".txt";
 }
 
-DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std::time_t now,
-                                 const char* quillLogVariable) {
+DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std::time_t now) {
     DebugLogSelection selection;
     if (debuggerAttached) {
         selection.stream = std::make_unique<basic_debuglog_stream<char, log_to_debugger>>();
         selection.active = true;
-        selection.level = DebugLogLevel::Development;
         return selection;
     }
     if (settingOn(settings, QApplicationPreferences::showDevelopmentFeaturesKey) &&
@@ -163,15 +144,10 @@ DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std
             }
             selection.stream = std::make_unique<basic_debuglog_stream<char, MonoStateFunctor>>();
             selection.active = true;
-            selection.level = DebugLogLevel::Development;
             return selection;
         }
     }
-    selection.level = debugLogLevelFor(quillLogVariable, false);
-    if (selection.level == DebugLogLevel::Development)
-        selection.stream = std::make_unique<basic_debuglog_stream<char, log_to_cerr>>();
-    else
-        selection.stream = std::make_unique<basic_debuglog_stream<char, log_faults_to_cerr>>();
+    selection.stream = std::make_unique<basic_debuglog_stream<char, log_to_cerr>>();
     return selection;
 }
 
@@ -186,13 +162,12 @@ bool isDebuggerAttached() {
 
 DebugLogInstall installDebugLog() {
     QSettings settings;
-    DebugLogSelection selection =
-        selectDebugLog(settings, isDebuggerAttached(), std::time(nullptr), std::getenv("QUILL_LOG"));
+    DebugLogSelection selection = selectDebugLog(settings, isDebuggerAttached(), std::time(nullptr));
     // Lives until the process ends: static destructors may still log.
     std::ostream* stream = selection.stream.release();
     out = stream;
     Shellkit::err = stream;
-    return {selection.active, selection.fileName, selection.level};
+    return {selection.active, selection.fileName};
 }
 
 QuietDebugLog::QuietDebugLog() : m_saved(out) { out = &m_stream; }

@@ -1,5 +1,4 @@
 #pragma once
-#include "DebugLogRules.h"
 #include "WriteFully.h"
 #include <ctime>
 #include <memory>
@@ -45,17 +44,6 @@ using log_to_debugger = log_to_cerr;
 // Appends to the file named by debugLogFileName(), opened and closed again
 // for every line; a line that cannot be written is lost.
 struct MonoStateFunctor {
-    void operator()(const std::string& text) const;
-};
-
-// Writes one line that every log level keeps: the program's start and end.
-void logNotice(const std::string& line);
-// True on the thread while logNotice writes its line.
-bool writingLogNotice();
-
-// Standard error at the default level: only notices and lines that report
-// a fault (logLineReportsAFault).
-struct log_faults_to_cerr {
     void operator()(const std::string& text) const;
 };
 
@@ -112,10 +100,6 @@ struct DebugLogSelection {
     bool active = false;
     // The file name as formed; may be set although the file was not made.
     std::string fileName;
-    // Development for the debugger and the file, and for standard error
-    // when "QUILL_LOG" asks for it; else only faults and notices reach the
-    // sink. The crash report's tail keeps every line either way.
-    DebugLogLevel level = DebugLogLevel::Default;
 };
 
 // Chooses the log: the debugger when one is attached (settings not read),
@@ -123,8 +107,7 @@ struct DebugLogSelection {
 // and "Preferences/Development/debugTextOuputActive" are both on, else
 // standard error. `now` names and heads the file. A new file sets
 // debugLogFileName().
-DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std::time_t now,
-                                 const char* quillLogVariable = nullptr);
+DebugLogSelection selectDebugLog(QSettings& settings, bool debuggerAttached, std::time_t now);
 
 // The log file name for a folder and a time: folder, "/QuillmereDebugText_",
 // the local time as "%Y%m%d%H%M%S", ".txt". The folder is used as stored.
@@ -138,7 +121,6 @@ bool isDebuggerAttached();
 struct DebugLogInstall {
     bool active = false;
     std::string fileName;
-    DebugLogLevel level = DebugLogLevel::Default;
 };
 DebugLogInstall installDebugLog();
 

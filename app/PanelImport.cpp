@@ -1,4 +1,5 @@
 #include "PanelImport.h"
+#include <filesystem>
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -30,6 +31,14 @@ bool addAfterLastPanel(QSemaphore& semaphore, ProjectPanelManager& manager, Proj
 
 std::string loadFailureHeading() {
     return QCoreApplication::translate("QProgressBarThread", "Panel failed to load:\n  ").toStdString();
+}
+
+std::string importedPanelName(const Project& project, const std::string& path) {
+    const std::string stem = std::filesystem::path(path).stem().string();
+    const std::string base = stem.empty() ? std::string("Panel") : stem;
+    std::string name = base;
+    for (int n = 1; project.panelNameIdx(name) != -1; ++n) name = base + "_" + std::to_string(n);
+    return name;
 }
 
 } // namespace PanelImport

@@ -22,4 +22,9 @@ bool addAfterLastPanel(QSemaphore& semaphore, ProjectPanelManager& manager, Proj
 // The text a failed panel-file load reports, before the loader's own.
 std::string loadFailureHeading();
 
+// The name of a panel read from `path` for `project`: its file's stem
+// ("Panel" when empty), with "_N" when the project has that name. One
+// placeholder name for all would save every imported panel to one file.
+std::string importedPanelName(const Project& project, const std::string& path);
+
 } // namespace PanelImport

@@ -7,9 +7,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace ProgramStart {
 
@@ -19,19 +16,6 @@ ApplicationProduct productFromProgramPath(const std::string& argv0) {
     if (const int dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
     return name == QLatin1String("daubmere") ? ApplicationProduct::Daubmere : ApplicationProduct::Quillmere;
 }
-
-namespace {
-std::string nameOf(ApplicationProduct product) {
-    return product == ApplicationProduct::Daubmere ? "Daubmere" : "Quillmere";
-}
-} // namespace
-
-std::string startLogLine(ApplicationProduct product, const std::string& version, bool everyLine) {
-    return nameOf(product) + " " + version + " started" +
-           (everyLine ? ", logging every line." : "; set QUILL_LOG=development to log every line.");
-}
-
-std::string endLogLine(ApplicationProduct product) { return nameOf(product) + " ended normally."; }
 
 void setApplicationIdentity(ApplicationProduct product) {
     QCoreApplication::setOrganizationName("Quillmere");
@@ -115,15 +99,6 @@ CrashReportSetup crashReportSetup(const std::string& version, const std::string&
     setup.settingsFileName = settingsFilePath().toStdString();
     setup.machineId = getMachineID().toStdString();
     return setup;
-}
-
-void keepFrameMemory() {
-#if defined(__GLIBC__)
-    // glibc's largest dynamic mapping threshold, and twice it at the top,
-    // as its adjustment sets them.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-#endif
 }
 
 } // namespace ProgramStart

@@ -12,9 +12,6 @@ namespace ProgramStart {
 // product's executable is the same program under the name "Daubmere" (a
 // link beside it), in any case and with any extension.
 ApplicationProduct productFromProgramPath(const std::string& argv0);
-// The log's first and last lines, in the product's own name.
-std::string startLogLine(ApplicationProduct product, const std::string& version, bool everyLine);
-std::string endLogLine(ApplicationProduct product);
 // Organisation, domain, application name and the native settings format,
 // so every default QSettings reads and writes the program's store. Each
 // product keeps a store of its own.
@@ -58,13 +55,5 @@ DocumentOpening documentOpening(const std::string& path, bool imageProduct);
 // when the log goes to standard error), the settings file and the machine's
 // identifier.
 CrashReportSetup crashReportSetup(const std::string& version, const std::string& logFileName);
-
-// Sets the C library's heap thresholds at once where its own adjustment
-// ends (blocks under 32 MiB from the heap, 64 MiB kept free at its top):
-// until a large mapped block has been freed it hands back the top of the
-// heap once 128 KiB lie free there, so the few MiB the OpenGL driver takes
-// and frees within every frame were faulted in again each frame. Called
-// first by the program's entry.
-void keepFrameMemory();
 
 } // namespace ProgramStart

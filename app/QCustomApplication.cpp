@@ -1,6 +1,6 @@
 #include "QCustomApplication.h"
 #include "DevelopmentProbe.h"
-#include "FirstWindowWork.h"
+#include "CubebAudioContext.h"
 #include "ApplicationPlugins.h"
 #include "ApplicationScriptHost.h"
 #include "ClipDataBase.h"
@@ -67,7 +67,6 @@
 #include "StartupNotices.h"
 #include "UI/WinQtUtils.h"
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
-#include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
@@ -134,8 +133,6 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     Shellkit::getResourcePath(resources);
     Shellkit::getExecutablePath(executable);
     m_plugins = std::make_unique<ApplicationPlugins>(executable, product == ApplicationProduct::Quillmere);
-    if (!m_plugins->interpreter() && out)
-        *out << "+ No script plug-in: no start-up script and no script editor." << std::endl;
     m_scriptHost = std::make_unique<ApplicationScriptHost>(*this, [this] { return m_workspaceWidget; });
     m_plugins->setScriptHost(m_scriptHost.get());
 
@@ -148,6 +145,9 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     // The main window's close ends the run through closeGUI, not the last
     // palette window closing.
     setQuitOnLastWindowClosed(false);
+    // The process's one audio context, opened on the GUI thread before any
+    // playback or preview thread can ask for it.
+    CubebAudioContext::instance();
     connect(this, &QCoreApplication::aboutToQuit, this, &QCustomApplication::closeGUI);
     if (out) *out << "+ Set resources data directory: " << resources << std::endl;
 
@@ -162,7 +162,6 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
 QCustomApplication::~QCustomApplication() {
     if (out) *out << "~QCustomApplication" << std::endl;
     closeGUI();
-    SharedOpenGLContext::destroy();
     if (m_plugins) m_plugins->setScriptHost(nullptr);
     m_state.reset();
     m_versionCheck.reset();
@@ -262,29 +261,15 @@ void QCustomApplication::updateStageSelection() {
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateStageSelection(); });
 }
 
-namespace {
-
-// The canvas toolbar shows the tool colour and the quick colours while the
-// canvas workspace is shown.
-void refreshCanvasToolbarColors(QWorkspaceWidget* workspace) {
-    if (!workspace || workspace->viewportMode() != 1 || !workspace->toolbarWidget()) return;
-    if (auto* toolbar = qobject_cast<QCanvasToolbarWidget*>(workspace->toolbarWidget()->canvasToolbar()))
-        toolbar->updateColors();
-}
-
-} // namespace
-
 void QCustomApplication::updateColor() {
     // The only notice that reaches a palette before the workspace: the
     // picker follows the colour before the views repaint with it.
     if (QPaletteWidget* picker = m_palettes->paletteWidget("Colour Picker")) picker->updateTools();
     if (m_workspaceWidget) m_workspaceWidget->updateColor();
-    refreshCanvasToolbarColors(m_workspaceWidget);
 }
 
 void QCustomApplication::updateTools() {
     if (m_workspaceWidget) m_workspaceWidget->updateTools();
-    refreshCanvasToolbarColors(m_workspaceWidget);
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
     // Most menus rest while the text tool takes the keyboard, and those that
     // need a project while the start screen shows.
@@ -363,10 +348,6 @@ void QCustomApplication::prepareFirstWindow() {
     setStyle(new QCustomProxyStyle(style()->name()));
 }
 
-bool QCustomApplication::settingsWillReset() {
-    return QSettings().value("App/settingsVersion", 0u).toUInt() < ApplicationState::resetBelowVersion;
-}
-
 namespace {
 
 // Registers a palette made by `make` when first asked for.
@@ -388,8 +369,7 @@ void QCustomApplication::buildCentralWidget() {
     prepareFirstWindow();
 
     // The paint-only product has only the drawing palettes and its image
-    // tabs. Each is made when first asked for, or all once the main window
-    // is on screen (finishStart): its start screen shows none.
+    // tabs.
     PaletteRegistry& r = *m_palettes;
     // A palette made once a project is open missed the project's notices.
     r.setMadeHook([this](QPaletteWidget& w) {
@@ -431,6 +411,8 @@ void QCustomApplication::buildCentralWidget() {
                 nullptr, [this] { return interpreter(); }, programFileAccess());
         });
     }
+    r.buildPending();
+    DevelopmentProbe::startupStage("palettes");
 
     auto* window = new QWorkspaceWindow;
     // The workspace widget reads the loaded state when it is made.
@@ -454,10 +436,7 @@ void QCustomApplication::buildCentralWidget() {
         // First start, or settings too old to read: begin from defaults,
         // every palette's own settings too.
         m_settingsNeedReset = false;
-        if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
-        const QVariant welcome = QSettings().value(StartupNotices::welcomeWizardKey());
         resetAllSettings();
-        if (m_welcomeAnswered && welcome.isValid()) QSettings().setValue(StartupNotices::welcomeWizardKey(), welcome);
     }
 
     auto* separator = new QWidget(window);
@@ -588,10 +567,7 @@ QWidget* QCustomApplication::findReplacePanelsNameDialog() {
 
 bool QCustomApplication::showWelcomeWizard(bool force) {
     QSettings settings;
-    const bool shows = StartupNotices::showOncePerUser(force, settings, StartupNotices::welcomeWizardKey());
-    const bool accepted = StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
-    if (shows && accepted) m_welcomeAnswered = true;
-    return accepted;
+    return StartupNotices::welcomeWizard(*m_noticePresenter, settings, force, productName());
 }
 
 bool QCustomApplication::showQuickStartHints(bool force) {
@@ -615,17 +591,6 @@ void QCustomApplication::showGUI() {
         m_workspaceWindow->activateWindow();
         m_workspaceWindow->raise();
     }
-    if (appStoreBuild()) {
-        QSettings settings;
-        StartupNotices::countStoreStartup(settings);
-    }
-}
-
-void QCustomApplication::finishStart() {
-    // A start with a document makes the palettes its layout shows as it
-    // shows them; the others wait until it is open.
-    if (m_startupDocument.empty() && m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
-    // The start-up script runs before the document opens.
     if (product() != ApplicationProduct::Daubmere) {
         const ApplicationPreferences* prefs = preferences();
         std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
@@ -638,20 +603,20 @@ void QCustomApplication::finishStart() {
         StartupNotices::runStartupScript(script.get(), prefs && prefs->pythonLoadQuenkit(), tools);
         DevelopmentProbe::startupStage("scripts");
     }
-    // From the event loop: a quit while a notice is up then ends the run.
-    QTimer::singleShot(0, this, &QCustomApplication::showStartupNoticesAndDocument);
+    showStartupNotices();
+    // The start-up document stays known after it was opened.
+    if (!m_startupDocument.empty() && !m_guiClosed && !endingOnSignal()) openFile(std::string(m_startupDocument));
+    if (appStoreBuild()) {
+        QSettings settings;
+        StartupNotices::countStoreStartup(settings);
+    }
 }
 
-void QCustomApplication::showStartupNoticesAndDocument() {
+void QCustomApplication::showStartupNotices() {
     // The brush libraries load in the background; their notices belong here.
     m_state->wait();
     DevelopmentProbe::startupStage("brushes");
-    const QStringList notices = takeStartupNotices();
-    // After the background loads: a line no other thread's output splits.
-    if (out) *out << "Start-up notices: " << notices.size() << std::endl;
-    for (const QString& text : notices)
-        if (out) *out << "Start-up notice: " << text.toStdString() << std::endl;
-    for (const QString& text : notices) {
+    for (const QString& text : takeStartupNotices()) {
         if (m_guiClosed || endingOnSignal()) return;
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
@@ -659,35 +624,21 @@ void QCustomApplication::showStartupNoticesAndDocument() {
         notice.text = text;
         m_presenter->show(notice);
     }
-    if (m_guiClosed || endingOnSignal()) return;
-    // The start-up document stays known after it was opened.
-    if (!m_startupDocument.empty()) openFile(std::string(m_startupDocument));
-    // Its first frame is drawn before the rest of the start.
-    QTimer::singleShot(0, this, &QCustomApplication::finishStartAfterDocument);
-}
-
-void QCustomApplication::finishStartAfterDocument() {
-    if (m_guiClosed || endingOnSignal()) return;
-    if (m_palettes->buildPending()) DevelopmentProbe::startupStage("palettes");
 }
 
 void QCustomApplication::openFile(const std::string& path) {
-    if (out) *out << "QCustomApplication::openFile " << path << std::endl;
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
     const ProgramStart::DocumentOpening opening = ProgramStart::documentOpening(path, imageProduct);
     switch (opening.action) {
         case ProgramStart::DocumentOpening::Action::OpenProject:
-            if (m_workspaceWidget && m_workspaceWidget->closeProject(true, false)) {
-                const bool opened = m_workspaceWidget->openProject(path, true);
-                if (out) *out << "Document opened: " << opened << std::endl;
-            }
+            if (m_workspaceWidget && m_workspaceWidget->closeProject(true, false))
+                m_workspaceWidget->openProject(path, true);
             return;
         case ProgramStart::DocumentOpening::Action::OpenImageAsPanel:
             if (m_workspaceWidget) m_workspaceWidget->openImageAsPanel(path, false);
             return;
         case ProgramStart::DocumentOpening::Action::Refuse: break;
     }
-    if (out) *out << "Document refused: " << opening.refusal.toStdString() << std::endl;
     if (endingOnSignal()) return;
     MessageNotice notice;
     notice.icon = MessageNotice::Icon::Critical;

@@ -94,15 +94,10 @@ public:
     // The folder of the brush and swatch files.
     static QString configFolder();
 
-    // What the start's first window (the welcome wizard) needs of the
-    // application: its style. buildCentralWidget does it when not done.
+    // The application's style, set once; buildCentralWidget sets it.
     void prepareFirstWindow();
-    // Whether the stored settings are reset at this start (first start or
-    // too old): the reset clears the once-per-user notices' answers.
-    static bool settingsWillReset();
     // Creates and registers the palettes, the main window and its workspace
-    // widget, and loads the state (from defaults when it needs a reset; an
-    // answer the welcome wizard gave earlier in this run is kept).
+    // widget, and loads the state (from defaults when it needs a reset).
     void buildCentralWidget();
     // Stored settings back to their defaults: the state's groups, then the
     // palette windows and the workspace layouts of every workspace.
@@ -189,12 +184,9 @@ public:
     // (after the open one agrees to close), an image as a panel for the
     // second product, or a box saying why not.
     void openFile(const std::string& path);
-    // Shows the main window.
+    // Shows the main window, runs the start-up script, shows the start-up
+    // notices and opens the start-up document.
     void showGUI();
-    // Once the main window is on screen and the OpenGL context made, from
-    // the event loop: the start-up notices, the start-up document, then the
-    // palettes not made yet, the script interpreter and its start-up script.
-    void finishStart();
 
     // Saves the current panel as a picture or a layered PSD; with `delay`
     // half a second later, from the event loop (the menus' way).
@@ -234,8 +226,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showStartupNoticesAndDocument();
-    void finishStartAfterDocument();
+    void showStartupNotices();
     // Whether the open project (or the images) may close, asking first.
     bool closeAgreed();
     bool endingOnSignal() const { return m_signalQuit != nullptr; }
@@ -269,5 +260,4 @@ private:
     bool m_settingsNeedReset = true;
     bool m_styleSet = false;
     // The wizard was answered in this run, before the start's reset.
-    bool m_welcomeAnswered = false;
 };

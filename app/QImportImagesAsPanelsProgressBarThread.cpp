@@ -162,7 +162,7 @@ QImportImagesAsPanelsProgressBarThread::importPanelFile(const std::string& path,
         setSuccess(false);
         return Outcome::Stop;
     }
-    panel->setName("TEMP");
+    panel->setName(PanelImport::importedPanelName(project, path));
     panel->generateNewUuid();
     if (app()->product() != ApplicationProduct::Quillmere) {
         // Keeps the loaded file's path: nothing is written.

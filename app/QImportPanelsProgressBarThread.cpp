@@ -1,5 +1,4 @@
 #include "QImportPanelsProgressBarThread.h"
-#include <filesystem>
 #include "Application.h"
 #include "ApplicationPreferences.h"
 #include "Panel.h"
@@ -28,26 +27,13 @@ void QImportPanelsProgressBarThread::exec() {
     int counter = 0;
     std::string errors;
     for (const std::string& path : m_filePaths) {
-        std::string loadErrors;
-        std::shared_ptr<Panel> panel = PanelImport::loadPanelFile(path, loadErrors);
+        std::shared_ptr<Panel> panel = PanelImport::loadPanelFile(path, errors);
         if (!panel) {
-            // A damaged file is named and passed over; the others still come in.
-            std::string failure = PanelImport::loadFailureHeading();
-            failure += path;
-            failure += "\n";
-            failure += loadErrors;
-            appendError(failure);
+            appendError(PanelImport::loadFailureHeading() + errors);
             setSuccess(false);
-            emit updateProgress(int(float(++counter) * step));
-            continue;
+            return;
         }
-        // Named after its file, made unique among the project's panels as a
-        // merge does: a placeholder name would stay the panel's for good.
-        const std::string base = std::filesystem::path(path).stem().string();
-        std::string name = base.empty() ? std::string("Panel") : base;
-        for (int n = 1; project->panelNameIdx(name) != -1; ++n)
-            name = (base.empty() ? std::string("Panel") : base) + "_" + std::to_string(n);
-        panel->setName(name);
+        panel->setName(PanelImport::importedPanelName(*project, path));
         panel->generateNewUuid();
         panel->setCurrentFilePath(std::string());
         *out << "stageUsedexternalAssetsFilePaths: " << panel->stageUsedexternalAssetsFilePaths().size() << std::endl;

@@ -2,7 +2,6 @@
 #include "QuillCoreStreams.h"
 #include "UI/QSettingsValue.h"
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -74,15 +73,6 @@ std::optional<QByteArray> body(QNetworkReply* reply, const ReplyLimits& limits, 
         return std::nullopt;
     }
     return data;
-}
-
-QString redacted(const QString& url, const QStringList& hiddenKeys) {
-    QString text = url;
-    for (const QString& key : hiddenKeys) {
-        const QRegularExpression item("([?&]" + QRegularExpression::escape(key) + "=)[^&#]*");
-        text.replace(item, "\\1(hidden)");
-    }
-    return text;
 }
 
 } // namespace ServiceNetwork

@@ -47,8 +47,4 @@ void bound(QNetworkReply* reply, const ReplyLimits& limits);
 // other than the length the reply announced.
 std::optional<QByteArray> body(QNetworkReply* reply, const ReplyLimits& limits, QString& error);
 
-// `url` as text with the values of the named query items replaced, for the
-// log.
-QString redacted(const QString& url, const QStringList& hiddenKeys);
-
 } // namespace ServiceNetwork

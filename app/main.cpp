@@ -1,25 +1,23 @@
 // The program's entry: identity, log, crash handler, application object,
-// driver check, welcome wizard, main window, event loop, and the same steps back in
-// reverse. Closing the window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it with
-// status 0.
+// driver check, main window, welcome wizard, event loop, and the same steps
+// back in reverse. Closing the window, Ctrl+Q, or SIGTERM/SIGINT/SIGHUP end it
+// with status 0.
 #include "ApplicationState.h"
 #include "CrashReporter.h"
-#include "CubebAudioContext.h"
 #include "DebugLog.h"
 #include "DevelopmentProbe.h"
-#include "FirstWindowWork.h"
+#include "G3D/System.h"
 #include "OpenGLDriverCheck.h"
 #include "ProgramStart.h"
 #include "QCustomApplication.h"
 #include "QQuitSignalNotifier.h"
 #include "QuillCoreStreams.h"
+#include "Shellkit.h"
 #include "SystemReport.h"
 #include "UI/QApplicationPreferences.h"
 #include "UI/WinQtUtils.h"
 #include "UsageAnalytics.h"
-#include <QDialog>
 #include <QSettings>
-#include <QTimer>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +31,7 @@ std::atomic<bool> unexpectedExit{true};
 
 void atexitFunc() {
     if (out) *out << "atexitFunc" << std::endl;
-    if (unexpectedExit && CrashReporter::installed()) {
+    if (unexpectedExit) {
         if (out) *out << "  Force crash exit!" << std::endl;
         CrashReporter::writeReport("Unexpected exit");
     }
@@ -44,7 +42,6 @@ bool sharesUsage() { return QSettings().value(QApplicationPreferences::privacySh
 } // namespace
 
 int main(int argc, char** argv) {
-    ProgramStart::keepFrameMemory();
     DevelopmentProbe::startupStage("main");
     std::atexit(atexitFunc);
     const ApplicationProduct product = ProgramStart::productFromProgramPath(argc > 0 ? argv[0] : "");
@@ -57,7 +54,6 @@ int main(int argc, char** argv) {
 
     std::string version;
     WinQtUtils::executableVersionString(version);
-    logNotice(ProgramStart::startLogLine(product, version, log.level == DebugLogLevel::Development));
     const CrashReportSetup crash = ProgramStart::crashReportSetup(version, log.fileName);
     std::string error;
     if (!CrashReporter::install(crash, error)) {
@@ -67,8 +63,13 @@ int main(int argc, char** argv) {
     }
     const std::string document = ProgramStart::startupDocumentFromArguments(argc, argv);
 
-    // Every window's views share one context, made before the first window.
-    SharedOpenGLContext::reserve();
+    std::string resources;
+    Shellkit::getResourcePath(resources);
+    if (out) *out << "+ Set resources data directory: " << resources << std::endl;
+    G3D::System::setAppDataDir(resources);
+
+    // Every window's views share one context with the others.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt gets the program's name only: the rest is the document.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -82,54 +83,24 @@ int main(int argc, char** argv) {
     QQuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QQuitSignalNotifier::quitRequested, app, &QCustomApplication::endOnSignal);
 
-    // The driver is checked before any window: an unusable one gets its box
-    // alone, with neither the welcome wizard nor the main window beside it.
-    SharedOpenGLContext::create();
     int vendor = 5;
     const bool driverUsable = checkOpenGLDriver(vendor);
     DevelopmentProbe::startupStage("driver");
-    // The first window of the run (the welcome wizard, or else the main
-    // window on its start screen) needs no sound: the audio context comes
-    // once it is on screen.
-    FirstWindowWork afterFirstWindow([] {
-        // The process's one audio context, opened on the GUI thread before
-        // any playback or preview thread can ask for it.
-        CubebAudioContext::instance();
-    });
-    if (driverUsable) {
-        app->prepareFirstWindow();
-        // Before the palettes and the main window: they wait for its answer.
-        // A start that resets the settings clears its answer, so it shows.
-        app->showWelcomeWizard(QCustomApplication::settingsWillReset());
-        // The wizard was on screen: its work is done by now or comes now.
-        if (afterFirstWindow.windowShown()) afterFirstWindow.run();
-    }
     if (sharesUsage()) startAnalytics();
     // Built whatever the driver said; shown only when it can draw.
     app->buildCentralWidget();
     DevelopmentProbe::startupStage("workspace");
     if (driverUsable) {
+        app->showWelcomeWizard(false);
         app->gpuVendor = vendor;
         if (!document.empty()) app->setStartupDocument(document);
-        // The script interpreter, the notices and the document wait for the
-        // main window's first frame.
-        FirstWindowWork afterMainWindow([&] {
-            afterFirstWindow.run();
-            app->finishStart();
-        });
         app->showGUI();
-        // A window the desktop never exposes (started minimised) still
-        // gets its palettes, notices and document.
-        QTimer::singleShot(2000, &afterMainWindow, &FirstWindowWork::run);
         app->exec();
     }
 
     delete app;
-    // The preference may have changed during the run; stopping is harmless
-    // when nothing started.
-    stopAnalytics();
+    if (sharesUsage()) stopAnalytics();
     unexpectedExit = false;
     CrashReporter::uninstall();
-    logNotice(ProgramStart::endLogLine(product));
     return 0;
 }

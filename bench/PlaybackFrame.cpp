@@ -4,7 +4,6 @@
 // refreshes) with the timeline, panel control, panel organiser and layers
 // palettes shown inside the workspace as docked palettes are, and every
 // paint that follows from it. Needs an X display with OpenGL (xvfb-run).
-#include "ProgramStart.h"
 #include "FakeApplication.h"
 #include "FakeFileAccessUtils.h"
 #include "DrawSkiaStyle.h"
@@ -289,8 +288,6 @@ BENCHMARK(BM_PlaybackFramePart)->ArgName("palettes")->Arg(0)->Arg(1)->Unit(bench
 } // namespace
 
 int main(int argc, char** argv) {
-    // The heap as the program's entry sets it.
-    ProgramStart::keepFrameMemory();
     QStandardPaths::setTestModeEnabled(true);
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "PlaybackFrame needs an X display with OpenGL: run it under xvfb-run\n");

@@ -17,7 +17,6 @@
 #include "StageBenchScene.h"
 #include "OffscreenGuiMain.h"
 #include "Panel.h"
-#include "ProgramStart.h"
 #include "Project.h"
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
@@ -255,7 +254,5 @@ BENCHMARK_CAPTURE(BM_StageFrame, FastNoOverlays, StageEntryCameraRenderModeFastQ
 BENCHMARK_CAPTURE(BM_StageFrame, BoundingBox, StageEntryCameraRenderModeBoundingBox)->Apply(copies);
 
 int main(int argc, char** argv) {
-    // The heap as the program's entry sets it.
-    ProgramStart::keepFrameMemory();
     return runOffscreenGuiBenchmarks(argc, argv, [] { G3D::System::setAppDataDir(QUILL_RESOURCES_DIR); });
 }

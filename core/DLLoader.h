@@ -5,7 +5,6 @@
 #include <mutex>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace dlloader {
 
@@ -29,17 +28,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_module) return;
         m_module = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m_module) {
-            const char* reason = dlerror();
-            *out << "Can't open and load " << m_path << std::endl;
-            // Why: no such file, not a library, a missing dependency. A
-            // plug-in this installation lacks is no fault of its own: the
-            // program names the absent ones once.
-            if (::access(m_path.c_str(), F_OK) != 0)
-                *out << "  No such file or directory: " << m_path << std::endl;
-            else if (reason)
-                *out << "! " << reason << std::endl;
-        }
+        if (!m_module) *out << "Can't open and load " << m_path << std::endl;
     }
 
     std::shared_ptr<T> DLGetInstance() override {
@@ -55,11 +44,8 @@ public:
             }
         }
         if (!allocator || !deleter) {
-            const bool wasOpen = isOpen();
             DLCloseLib();
             *out << "Can't find allocator or deleter symbol in " << m_path << std::endl;
-            if (wasOpen)
-                *out << "! it has no function \"" << (allocator ? m_deleterName : m_allocatorName) << "\"" << std::endl;
             return nullptr;
         }
         T* object = allocator();

@@ -32,8 +32,6 @@ void ThreadPool::enqueue(std::function<void()> job, bool front) {
             queue.insert(std::next(queue.begin()), std::move(job));
         else
             queue.push_back(std::move(job));
-        // A job no worker will ever take must not hold WaitAll up.
-        if (threadCount == 0 || stopping) return;
         ++jobsLeft;
     }
     jobAvailable.notify_one();
@@ -71,17 +69,11 @@ void ThreadPool::WaitAll() {
 void ThreadPool::JoinAll(bool waitForJobs) {
     if (joined) return;
     if (waitForJobs) WaitAll();
-    int32_t dropped = 0;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
-        if (!stopping) {
-            stopping = true;
-            // Queued jobs will never run now; only those that were counted.
-            if (threadCount > 0) dropped = int32_t(queue.size());
-        }
+        stopping = true;
     }
     jobAvailable.notify_all();
-    if (dropped) finishJobs(dropped);
     for (std::thread& t : threads)
         if (t.joinable()) t.join();
     joined = true;

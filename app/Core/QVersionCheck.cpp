@@ -25,10 +25,7 @@ QVersionCheck::QVersionCheck(const QString& productName, const UpdateCheckReques
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &QVersionCheck::replyFinishedUpdateInfo);
     const QString address = requestAddress(request);
-    *out << std::endl
-         << std::endl
-         << ServiceNetwork::redacted(address, {QStringLiteral("machineID")}).toStdString() << std::endl
-         << std::endl;
+    *out << std::endl << std::endl << address.toStdString() << std::endl << std::endl;
     QNetworkReply* reply = m_manager->get(QNetworkRequest(QUrl(address, QUrl::TolerantMode)));
     ServiceNetwork::bound(reply, m_limits);
     m_sent = true;

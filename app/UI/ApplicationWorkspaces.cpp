@@ -76,8 +76,20 @@ void ApplicationWorkspaces::load(QSettings& settings) {
     m_workspaces.clear();
     m_titles.clear();
     settings.beginGroup(QLatin1String(kGroup));
+    const QStringList groups = settings.childGroups();
+    if (groups.isEmpty()) {
+        // First start, or cleared settings.
+        m_current = "Canvas";
+        m_previous = "Thumbnailing";
+        m_primary = "Canvas";
+        m_workspaces = builtInWorkspaces();
+        m_titles = builtInTitles();
+        settings.endGroup();
+        return;
+    }
+    readNames(settings);
     std::vector<std::pair<qulonglong, QString>> entries;
-    for (const QString& group : settings.childGroups()) {
+    for (const QString& group : groups) {
         qulonglong n = 0;
         if (entryNumber(group, n)) entries.emplace_back(n, group);
     }
@@ -87,21 +99,8 @@ void ApplicationWorkspaces::load(QSettings& settings) {
         const std::string id = readText(settings, "id", std::string());
         const std::string label = readText(settings, "label", std::string());
         settings.endGroup();
-        // An entry without an identifier, or one already read, names no
-        // layout of its own.
-        if (id.empty() || m_titles.count(id)) continue;
         m_workspaces.push_back(id);
         m_titles[id] = label;
-    }
-    if (m_workspaces.empty()) {
-        // First start, cleared settings, or nothing usable stored.
-        m_current = "Canvas";
-        m_previous = "Thumbnailing";
-        m_primary = "Canvas";
-        m_workspaces = builtInWorkspaces();
-        m_titles = builtInTitles();
-    } else {
-        readNames(settings);
     }
     settings.endGroup();
 }

@@ -37,7 +37,9 @@ bool PaletteRegistry::buildPending() {
 
 QStringList PaletteRegistry::titles() const {
     std::map<QString, bool> all;
-    for (const auto& [title, widget] : m_widgets) all[title] = true;
+    // Empty entries (titles asked for but never registered) are no palettes.
+    for (const auto& [title, widget] : m_widgets)
+        if (widget) all[title] = true;
     for (const auto& [title, make] : m_pending) all[title] = true;
     QStringList list;
     for (const auto& [title, unused] : all) list << title;
@@ -59,7 +61,9 @@ QPaletteWidget* PaletteRegistry::paletteWidget(const QString& title) const {
             if (m_made) m_made(*widget);
         }
     }
-    return madePaletteWidget(title);
+    // A title nobody registered keeps an empty entry, which the canvas
+    // notice then names.
+    return m_widgets[title].data();
 }
 
 QPaletteWidget* PaletteRegistry::madePaletteWidget(const QString& title) const {

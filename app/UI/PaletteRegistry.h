@@ -31,7 +31,8 @@ public:
     bool buildPending();
     // The titles of the palettes made and of those still to make, in order.
     QStringList titles() const;
-    // Makes the palette first when it is still to make.
+    // Makes the palette first when it is still to make; an unknown title
+    // gets an empty entry.
     QPaletteWidget* paletteWidget(const QString& title) const;
     // The palette when it is made; null while it is still to make.
     QPaletteWidget* madePaletteWidget(const QString& title) const;

@@ -73,14 +73,25 @@ TEST(ApplicationPlugins, MissingPluginsLeaveTheirFeaturesOutAndOnlyLog) {
         SCOPED_TRACE(movies);
         OutCapture log;
         ApplicationPlugins plugins(dir.path(), movies);
+        // After the clip worker's pool, in the order opened: the movie
+        // plug-in (looked for only by the storyboard product), the script
+        // plug-in with its interpreter asked for at once, the two
+        // exporters; nothing else.
+        const auto path = [&](const char* name) { return dir.path() + "/" + name + ".so"; };
+        const std::string python = path("QuillPluginPython");
+        EXPECT_EQ(log.text(), "ThreadPool( 1 )\n" +
+                                  (movies ? "Can't open and load " + path("QuillPluginLibAV") + "\n" : std::string()) +
+                                  "Can't open and load " + python + "\nCan't close " + python +
+                                  "\nCan't find allocator or deleter symbol in " + python + "\nCan't open and load " +
+                                  path("QuillPluginAlembic") + "\nCan't open and load " + path("QuillPluginUSD") +
+                                  "\n");
+        // No clip media, without a line of its own.
+        const std::string before = log.text();
         EXPECT_EQ(plugins.createClipData("/clips/a.wav"), nullptr);
+        EXPECT_EQ(log.text(), before);
         EXPECT_EQ(plugins.interpreter(), nullptr);
         EXPECT_EQ(plugins.createAlembicExport(), nullptr);
         EXPECT_EQ(plugins.createUSDExport(), nullptr);
-        // The movie plug-in is looked for only by the storyboard product.
-        EXPECT_EQ(log.has("Can't open and load " + dir.path() + "/QuillPluginLibAV.so"), movies) << log.text();
-        for (const char* name : {"QuillPluginPython", "QuillPluginAlembic", "QuillPluginUSD"})
-            EXPECT_TRUE(log.has("Can't open and load " + dir.path() + "/" + name + ".so")) << name;
     }
 }
 

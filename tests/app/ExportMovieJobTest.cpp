@@ -267,7 +267,7 @@ TEST_F(ExportMovie, AMissingOrIncompletePluginIsNamedOnEveryExport) {
          {"Can't close " + absent, "Can't find allocator or deleter symbol in " + absent}},
         {"without the movie functions",
          incomplete.path(),
-         {"Can't find allocator or deleter symbol in " + half, "! it has no function \"allocateMovieExport\""},
+         {"Can't find allocator or deleter symbol in " + half},
          {"Can't close " + half, "Can't find allocator or deleter symbol in " + half}},
     };
     options.videoFileTypeComboBox = 1;

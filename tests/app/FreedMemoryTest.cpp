@@ -1,5 +1,4 @@
 #include "FreedMemory.h"
-#include "ProgramStart.h"
 #include "PeakMemory.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -19,15 +18,16 @@ long residentKiB() {
     return 0;
 }
 
-// What a finished job leaves in the program's heap: 48 blocks of 1 MiB
-// (a panel's picture is 8 MiB) freed between small blocks that stay, so
-// they lie inside the heap rather than at its top. Exits with 0 when the
-// pages stayed resident after the free and went back after giveBack.
+// What a finished job leaves in the program's heap: 48 MiB in blocks of
+// 64 KiB (under the heap's first mapping threshold, as a job's tiles and
+// rows are) freed between small blocks that stay, so they lie inside the
+// heap rather than at its top, where freeing alone never gives them back.
+// Exits with 0 when the pages stayed resident after the free and went back
+// after giveBack.
 [[noreturn]] void freedBlocksGoBack() {
-    ProgramStart::keepFrameMemory();
-    constexpr size_t block = 1 << 20;
+    constexpr size_t block = 64 << 10;
     std::vector<void*> big, kept;
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < 768; ++i) {
         big.push_back(std::malloc(block));
         std::memset(big.back(), 1, block);
         kept.push_back(std::malloc(64));
@@ -48,8 +48,8 @@ long residentKiB() {
 } // namespace
 
 // A closed project or a finished export gives its freed pages back to the
-// system, also those between blocks still in use. In a process of its own:
-// the heap's thresholds stay set.
+// system, also those between blocks still in use. In a process of its own,
+// so the heap holds only the test's blocks.
 TEST(FreedMemoryDeathTest, FreedBlocksInsideTheHeapGoBackToTheSystem) {
     if (sanitizedHeap()) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -137,7 +137,6 @@ TEST_F(ImportImagesTest, ABadImageIsReportedAndTheRestGoesOn) {
     // The bad image counts nowhere.
     EXPECT_EQ(log.values, (std::vector<int>{33, 66}));
     ASSERT_EQ(thread.createdPanels().size(), 2u);
-    EXPECT_EQ(thread.createdPanels()[1]->name(), "TEMP");
     EXPECT_EQ(project.panelIdx(thread.createdPanels()[1]->uuid()), int(project.panelCount()) - 1);
     EXPECT_TRUE(fs::is_regular_file(thread.createdPanels()[1]->currentFilePath()));
     EXPECT_NE(thread.createdPanels()[1]->currentFilePath(), panelFile);
@@ -203,6 +202,23 @@ TEST_F(ImportImagesTest, ADamagedLayeredFileThatGaveLayersKeepsItsPanel) {
     }
     EXPECT_EQ(holding, 1);
     EXPECT_EQ(thread.createdPanels().size(), 1u);
+}
+
+// Two panel files get a file each: under one placeholder name the second
+// would be saved over the first.
+TEST_F(ImportImagesTest, PanelFilesAreNamedAfterTheirFilesAndKeepAFileEach) {
+    const std::string first = images.file("Opening.qmn"), second = images.file("Closing.qmn");
+    fs::copy_file(project.panel(uint64_t(0))->currentFilePath(), first);
+    fs::copy_file(project.panel(uint64_t(1))->currentFilePath(), second);
+    QImportImagesAsPanelsProgressBarThread thread(&workspace, {first, second});
+    runWithDialog(thread, "Import Images as Panels...");
+    EXPECT_TRUE(thread.success()) << thread.errorText();
+    ASSERT_EQ(thread.createdPanels().size(), 2u);
+    EXPECT_EQ(thread.createdPanels()[0]->name(), "Opening");
+    EXPECT_EQ(thread.createdPanels()[1]->name(), "Closing");
+    EXPECT_NE(thread.createdPanels()[0]->currentFilePath(), thread.createdPanels()[1]->currentFilePath());
+    for (const auto& panel : thread.createdPanels())
+        EXPECT_TRUE(fs::is_regular_file(panel->currentFilePath())) << panel->currentFilePath();
 }
 
 TEST_F(ImportImagesTest, AFailedPanelFileEndsTheImport) {

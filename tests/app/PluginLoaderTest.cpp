@@ -63,7 +63,7 @@ TEST(PluginLoader, LoadsFromAFolderWithNonAsciiName) {
     EXPECT_TRUE(loader->DLGetInstance());
 }
 
-TEST(PluginLoader, RefusesMissingAndWrongLibrariesSayingWhy) {
+TEST(PluginLoader, RefusesMissingAndWrongLibrariesWithTheLoadersLinesOnly) {
     quilltest::TempDir dir("quill-plugins");
     const std::string notALibrary = dir.file("QuillPluginPython.so");
     std::ofstream(notALibrary) << "this is text, not a shared object\n";
@@ -71,25 +71,15 @@ TEST(PluginLoader, RefusesMissingAndWrongLibrariesSayingWhy) {
         const char* what;
         std::string path;
         PluginLoader::PluginSymbols symbols;
-        std::vector<std::string> lines;
+        // The library loads (and the first failed ask closes it).
+        bool loads;
     } rows[] = {
-        {"missing",
-         dir.file("QuillPluginUSD.so"),
-         kTestService,
-         {"Can't open and load " + dir.file("QuillPluginUSD.so"), "No such file or directory",
-          "Can't close " + dir.file("QuillPluginUSD.so"),
-          "Can't find allocator or deleter symbol in " + dir.file("QuillPluginUSD.so")}},
-        {"not a library",
-         notALibrary,
-         kTestService,
-         {"Can't open and load " + notALibrary, "! " + notALibrary + ": ",
-          "Can't find allocator or deleter symbol in "}},
+        {"missing", dir.file("QuillPluginUSD.so"), kTestService, false},
+        {"not a library", notALibrary, kTestService, false},
         {"no deleter",
          PluginLoader::libraryPath(QUILL_TEST_PLUGIN_DIR, "QuillTestHalfPlugin"),
          {"QuillTestHalfPlugin", "allocateTestService", "deleterTestService"},
-         {"Can't find allocator or deleter symbol in " +
-              PluginLoader::libraryPath(QUILL_TEST_PLUGIN_DIR, "QuillTestHalfPlugin"),
-          "! it has no function \"deleterTestService\""}},
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -99,6 +89,10 @@ TEST(PluginLoader, RefusesMissingAndWrongLibrariesSayingWhy) {
         EXPECT_FALSE(loader->isOpen());
         // Asked again, it stays empty and closes nothing twice.
         EXPECT_FALSE(loader->DLGetInstance());
-        for (const std::string& line : row.lines) EXPECT_TRUE(log.has(line)) << line << "\nin:\n" << log.text();
+        // The open and the two asks log these lines and nothing more.
+        const std::string close = "Can't close " + row.path + "\n";
+        const std::string symbol = "Can't find allocator or deleter symbol in " + row.path + "\n";
+        const std::string first = row.loads ? symbol : "Can't open and load " + row.path + "\n" + close + symbol;
+        EXPECT_EQ(log.text(), first + close + symbol);
     }
 }

@@ -26,7 +26,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -95,15 +94,6 @@ TEST(ProgramStart, TheNameAStartComesByChoosesTheProduct) {
     for (const auto& [path, product] : cases) EXPECT_EQ(ProgramStart::productFromProgramPath(path), product) << path;
 }
 
-TEST(ProgramStart, TheLogStartsAndEndsInTheProductsOwnName) {
-    using P = ApplicationProduct;
-    EXPECT_EQ(ProgramStart::endLogLine(P::Quillmere), "Quillmere ended normally.");
-    EXPECT_EQ(ProgramStart::endLogLine(P::Daubmere), "Daubmere ended normally.");
-    EXPECT_EQ(ProgramStart::startLogLine(P::Daubmere, "0.1.0", false),
-              "Daubmere 0.1.0 started; set QUILL_LOG=development to log every line.");
-    EXPECT_EQ(ProgramStart::startLogLine(P::Quillmere, "0.1.0", true), "Quillmere 0.1.0 started, logging every line.");
-}
-
 // The report names the machine by the same identifier as the update check
 // and analytics, and attaches the log only when it goes to a file.
 TEST(ProgramStart, TheCrashHandlerIsSetUpWithTheMachineAndTheLogFile) {
@@ -170,46 +160,6 @@ TEST(ProgramStart, ScreenScaleFactors) {
         EXPECT_EQ(scale.factors, c.factors);
         EXPECT_EQ(scale.hiDpi, c.hiDpi) << c.factors.toStdString();
     }
-}
-
-namespace {
-
-// Twenty frames of 6 MiB each in blocks under glibc's first mapping
-// threshold, after the heap's thresholds are set; exits with 0 when they
-// needed next to no new pages (without the thresholds each frame faults
-// its 1536 pages in again).
-[[noreturn]] void framesOfHeapMemory() {
-    ProgramStart::keepFrameMemory();
-    const auto frame = [] {
-        std::vector<void*> blocks;
-        for (int i = 0; i < 64; ++i) {
-            void* block = std::malloc(96 * 1024);
-            std::memset(block, i, 96 * 1024);
-            blocks.push_back(block);
-        }
-        for (void* block : blocks) std::free(block);
-    };
-    frame();
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    for (int i = 0; i < 20; ++i) frame();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    std::_Exit(after.ru_minflt - before.ru_minflt < 200 ? 0 : 1);
-}
-
-} // namespace
-
-// What a frame takes and frees (the OpenGL driver's per-frame buffers) the
-// next frame gets again from the heap, not from pages the kernel maps and
-// zeroes anew. In a process of its own: the heap's thresholds stay set.
-TEST(ProgramStartDeathTest, MemoryAFrameFreedIsTakenAgainWithoutNewPages) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory aside";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(framesOfHeapMemory(), ::testing::ExitedWithCode(0), "");
-#endif
 }
 
 struct ApplicationStateTest : ::testing::Test {
@@ -377,8 +327,6 @@ struct ProgramRun {
         // The welcome wizard and the other notices answer themselves unless
         // a test asks for the real dialogs.
         env.insert("QUILLMERE_AUTO_NOTICES", "1");
-        // The tests follow the run through its development log lines.
-        env.insert("QUILL_LOG", "development");
         for (const auto& [name, value] : extraEnv) env.insert(name, value);
         env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path() + "/config"));
         env.insert("HOME", QString::fromStdString(dir.file("home/.keep")).section('/', 0, -2));
@@ -409,6 +357,13 @@ struct ProgramRun {
 
 } // namespace
 
+namespace {
+// Presses Return on each box titled by `pattern` as it comes; the number
+// answered once none came for `ms`.
+int answerBoxes(ProgramRun& run, const QString& pattern, int ms = 20000);
+QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool mapped = false);
+} // namespace
+
 TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     ProgramRun run;
     const std::string store = run.config("Quillmere/Quillmere.conf");
@@ -423,9 +378,9 @@ TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     writeFileBytes(current, damagedLibrary);
 
     run.start();
-    ASSERT_TRUE(run.waitFor("Start-up notice: The brush library file")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("Start-up notice: The settings file")) << run.output.toStdString();
-    EXPECT_EQ(run.output.count("Start-up notice: The current brushes file"), 1) << run.output.toStdString();
+    // One box for the settings, one for the library, one for the current
+    // brushes.
+    EXPECT_EQ(answerBoxes(run, "^Quillmere: Warning 'Settings Reset'.$"), 3) << run.output.toStdString();
     EXPECT_EQ(fileBytes(current + ".damaged"), damagedLibrary);
     EXPECT_FALSE(std::filesystem::exists(current + ".damaged-2"));
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
@@ -446,9 +401,9 @@ TEST(ProgramRun, DamagedSettingsAndBrushLibraryStartWithDefaultsAndSaySo) {
     std::filesystem::copy(run.dir.path() + "/config", again.dir.path() + "/config",
                           std::filesystem::copy_options::recursive);
     again.start();
-    ASSERT_TRUE(again.waitFor("Start-up notices: 0")) << again.output.toStdString();
+    ASSERT_TRUE(again.waitFor("pythonLoadQuenkit ")) << again.output.toStdString();
+    EXPECT_EQ(answerBoxes(again, "^Quillmere: Warning 'Settings Reset'.$", 5000), 0) << again.output.toStdString();
     EXPECT_EQ(again.stop(), 0) << again.output.toStdString();
-    EXPECT_FALSE(again.output.contains("Start-up notice: ")) << again.output.toStdString();
 }
 
 TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
@@ -473,7 +428,12 @@ TEST(ProgramRun, OpensTheDocumentNamedOnTheCommandLine) {
     EXPECT_LT(wizard, run.output.indexOf("pythonLoadQuenkit 0")) << run.output.toStdString();
     EXPECT_TRUE(run.waitFor("Notice answered: 'Quillmere' Quick Start Hints")) << run.output.toStdString();
     const bool plugin = QFile::exists(QUILL_BIN_DIR "/QuillPluginPython.so");
-    EXPECT_EQ(run.output.contains("No script plug-in"), !plugin) << run.output.toStdString();
+    // A missing script plug-in leaves the loader's three lines.
+    const QString python = QUILL_BIN_DIR "/QuillPluginPython.so";
+    EXPECT_EQ(run.output.contains("Can't open and load " + python + "\nCan't close " + python +
+                                  "\nCan't find allocator or deleter symbol in " + python + "\n"),
+              !plugin)
+        << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Quenkit.CreateMenu")) << run.output.toStdString();
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
 
@@ -495,11 +455,11 @@ TEST(ProgramRun, RefusesAPanelFileAndASignalStillEndsTheRun) {
 
     ProgramRun run;
     run.start({QString::fromStdString(panelFile)});
-    ASSERT_TRUE(run.waitFor("Panel Files can only loaded as part of a Project file.")) << run.output.toStdString();
+    ASSERT_FALSE(findWindow(run, "^Error$", 60000, true).isEmpty()) << run.output.toStdString();
     QTest::qWait(300);
     EXPECT_EQ(run.stop(), 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("Close on signal: Error")) << run.output.toStdString();
-    EXPECT_FALSE(run.output.contains("Document opened")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("LOAD Canvas: ")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("closeGUI() 0\n")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("closeGUI() DONE!1\n")) << run.output.toStdString();
 }
@@ -511,7 +471,7 @@ namespace {
 // window on screen: Qt may name more than one window by its title. Polled:
 // `search --sync` gives up with an X error, not a match, when a window it
 // looks at goes away mid-search, as a starting program's do.
-QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool mapped = false) {
+QString findWindow(ProgramRun& run, const QString& pattern, int ms, bool mapped) {
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
     QStringList args{"search"};
     if (mapped) args << "--onlyvisible";
@@ -527,6 +487,32 @@ QString findWindow(ProgramRun& run, const QString& pattern, int ms = 60000, bool
         },
         ms);
     return id;
+}
+
+int answerBoxes(ProgramRun& run, const QString& pattern, int ms) {
+    int answered = 0;
+    for (;;) {
+        const QString box = findWindow(run, pattern, ms, true);
+        if (box.isEmpty()) return answered;
+        // Pressed again until it goes: a box can be on screen a while
+        // before it takes keys on a busy machine.
+        bool gone = false;
+        for (int attempt = 0; attempt < 30 && !gone; ++attempt) {
+            QProcess::execute("xdotool", {"key", "--window", box, "Return"});
+            gone = waitFor(
+                [&] {
+                    QProcess search;
+                    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
+                    search.waitForFinished(10000);
+                    return !QString::fromUtf8(search.readAllStandardOutput()).contains(box);
+                },
+                2000);
+        }
+        // The release of a press that closed its window can be lost.
+        QProcess::execute("xdotool", {"keyup", "Return"});
+        if (!gone) return answered;
+        ++answered;
+    }
 }
 
 } // namespace
@@ -600,7 +586,7 @@ constexpr int wizardRightButtonX = 785;
 bool answerWizard(ProgramRun& run, const QString& wizard) {
     for (int attempt = 0; attempt < 30; ++attempt) {
         clickWizard(wizard, wizardRightButtonX, wizardBarY);
-        if (run.waitFor("Start-up notices:", 1000)) return true;
+        if (run.waitFor("pythonLoadQuenkit ", 1000)) return true;
         if (run.program.state() == QProcess::NotRunning) return false;
     }
     return false;
@@ -659,7 +645,7 @@ TEST(ProgramRun, TheWelcomeWizardComesFirstUntilItIsTicked) {
         store2.setValue("UI/welecomeWizardViewed-080000", true);
     }
     ticked.start({}, {{"QUILLMERE_AUTO_NOTICES", "0"}});
-    ASSERT_TRUE(ticked.waitFor("Start-up notices:")) << ticked.output.toStdString();
+    ASSERT_TRUE(ticked.waitFor("pythonLoadQuenkit ")) << ticked.output.toStdString();
     EXPECT_EQ(ticked.stop(), 0) << ticked.output.toStdString();
 }
 
@@ -678,13 +664,13 @@ std::map<std::string, long long> startupStages(const std::string& probe) {
 } // namespace
 
 // The OpenGL check comes before any window; a start that shows no notice
-// then shows the main window on its start screen, the palettes follow its
-// first frame, and a document named on the command line still opens with
-// them in place.
-TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalettesAfter) {
+// then builds the main window with its palettes, shows it on its start
+// screen, runs the start-up script and opens the document named on the
+// command line.
+TEST(ProgramRun, ALaterStartChecksTheDriverAndMakesThePalettesBeforeTheMainWindowShows) {
     ProgramRun first;
     first.start();
-    ASSERT_TRUE(first.waitFor("Start-up notices:")) << first.output.toStdString();
+    ASSERT_TRUE(first.waitFor("pythonLoadQuenkit ")) << first.output.toStdString();
     EXPECT_EQ(first.stop(), 0) << first.output.toStdString();
 
     TestProject project;
@@ -710,7 +696,7 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     while (!startupStages(probe).count("palettes") && waited.elapsed() < 60000) QTest::qWait(20);
     EXPECT_EQ(later.stop(), 0) << later.output.toStdString();
     // The start-up script runs before the document opens.
-    const qsizetype opened = later.output.indexOf("Document opened: 1");
+    const qsizetype opened = later.output.indexOf("LOAD Canvas:  Opening");
     ASSERT_GE(opened, 0) << later.output.toStdString();
     const qsizetype script = later.output.indexOf("pythonLoadQuenkit ");
     ASSERT_GE(script, 0) << later.output.toStdString();
@@ -719,10 +705,11 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
     const std::map<std::string, long long> stages = startupStages(probe);
     for (const char* name : {"workspace", "first-show", "driver", "palettes", "scripts"})
         ASSERT_TRUE(stages.count(name)) << "no " << name << " stage";
+    // The palettes are made with the main window, before it shows.
+    EXPECT_LT(stages.at("driver"), stages.at("palettes"));
+    EXPECT_LE(stages.at("palettes"), stages.at("workspace"));
     EXPECT_LT(stages.at("workspace"), stages.at("first-show"));
-    EXPECT_LT(stages.at("driver"), stages.at("first-show"));
-    EXPECT_LT(stages.at("first-show"), stages.at("palettes"));
-    EXPECT_LT(stages.at("scripts"), stages.at("palettes"));
+    EXPECT_LT(stages.at("palettes"), stages.at("scripts"));
 }
 
 // The log gets the system report at start-up only when it goes to a file;
@@ -731,7 +718,7 @@ TEST(ProgramRun, ALaterStartChecksTheDriverBeforeTheMainWindowAndShowsThePalette
 TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
     ProgramRun toError;
     toError.start();
-    ASSERT_TRUE(toError.waitFor("Start-up notices:")) << toError.output.toStdString();
+    ASSERT_TRUE(toError.waitFor("pythonLoadQuenkit ")) << toError.output.toStdString();
     EXPECT_EQ(toError.stop(), 0);
     EXPECT_FALSE(toError.output.contains("  Quillmere Version: ")) << toError.output.toStdString();
 
@@ -744,7 +731,7 @@ TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
                        QString::fromStdString(noFile.dir.path()) + "/no/such/folder");
     }
     noFile.start();
-    ASSERT_TRUE(noFile.waitFor("Start-up notices:")) << noFile.output.toStdString();
+    ASSERT_TRUE(noFile.waitFor("pythonLoadQuenkit ")) << noFile.output.toStdString();
     EXPECT_EQ(noFile.stop(), 0);
     EXPECT_FALSE(noFile.output.contains("  Quillmere Version: ")) << noFile.output.toStdString();
 
@@ -765,7 +752,7 @@ TEST(ProgramRun, ALogFileGetsTheSystemReportAndStandardErrorDoesNot) {
             if (files.isEmpty()) return false;
             QFile file(folder + "/" + files[0]);
             log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-            return log.contains("Start-up notices:");
+            return log.contains("pythonLoadQuenkit ");
         },
         60000))
         << log.toStdString();

@@ -262,12 +262,6 @@ void QCanvasToolbarWidget::updateUI() {
     m_quickSwatches->setSwatchHeight(sizes.quickSwatch);
 }
 
-void QCanvasToolbarWidget::updateColors() {
-    m_currentSwatch->updateColor();
-    m_quickSwatches->updateSwatches();
-    update();
-}
-
 void QCanvasToolbarWidget::initTooltips() {
     *out << "QCanvasToolbarWidget::initTooltips" << std::endl;
     struct Help {

@@ -37,9 +37,6 @@ public:
 
     virtual void initTooltips();
     void updateUI() override;
-    // The current colour and the quick colours again, after the tool colour
-    // or the swatch list changed.
-    void updateColors();
 
     QCurrentColorSwatchWidget* currentColorSwatchWidget() const { return m_currentSwatch; }
     QQuickColorSwatchesWidget* quickColorSwatchesWidget() const { return m_quickSwatches; }

@@ -15,7 +15,12 @@
 #include "QWorkspaceWidget.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
+#include "UI/Colors/QCurrentColorSwatchWidget.h"
+#include "UI/Colors/QQuickColorSwatchesWidget.h"
+#include "UI/Palettes/QBrushQuickPresetsFrame.h"
+#include "UI/Workspaces/QCanvasToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "WorkspaceGL.h"
 #include "ThreadHandOff.h"
 #include <QCoreApplication>
@@ -189,13 +194,27 @@ void QWorkspaceWidget::updateStageSelection() {
     updateViewport(true);
 }
 
+namespace {
+
+QCanvasToolbarWidget* canvasToolbarOf(QWorkspaceToolbarWidget* toolbar) {
+    return toolbar ? qobject_cast<QCanvasToolbarWidget*>(toolbar->canvasToolbar()) : nullptr;
+}
+
+} // namespace
+
 void QWorkspaceWidget::updateColor() {
-    // The canvas toolbar's swatches follow from the application's notice,
-    // which reaches the toolbar right after this.
+    if (m_viewportMode != 1) return;
+    if (QCanvasToolbarWidget* bar = canvasToolbarOf(m_toolbar)) bar->currentColorSwatchWidget()->updateColor();
 }
 
 void QWorkspaceWidget::updateTools() {
-    if (m_viewportMode != 1 || !m_workspaceGL) return;
+    if (m_viewportMode != 1) return;
+    if (QCanvasToolbarWidget* bar = canvasToolbarOf(m_toolbar)) {
+        bar->currentColorSwatchWidget()->updateColor();
+        bar->quickColorSwatchesWidget()->updateSwatches();
+        bar->brushQuickPresetsFrame()->update();
+    }
+    if (!m_workspaceGL) return;
     QCanvasViewWidget* view = m_workspaceGL->canvasViewWidget();
     QCanvasGLWidget* gl = view ? view->canvasGLWidget() : nullptr;
     // A tool change shows its cursor at once when the pointer is over the view.

@@ -101,7 +101,7 @@ TEST(VersionCheckRequest, RepliesSplitIntoKeyAndMessageOrAreRefused) {
     }
 }
 
-TEST_F(VersionCheckTest, SendsOneGetWithTheFieldsAndLogsNoMachineId) {
+TEST_F(VersionCheckTest, SendsOneGetWithTheFieldsAndLogsTheWholeAddress) {
     answer("");
     OutCapture log;
     auto check = run();
@@ -114,8 +114,7 @@ TEST_F(VersionCheckTest, SendsOneGetWithTheFieldsAndLogsNoMachineId) {
                            kMachineId.toLatin1());
     EXPECT_TRUE(log.has("\n\n" + m_server.url().toString().toStdString() + "/getUpdateInfoString01.php?appType=1"))
         << log.text();
-    EXPECT_TRUE(log.has("&machineID=(hidden)\n\n")) << log.text();
-    EXPECT_FALSE(log.has(kMachineId.toStdString()));
+    EXPECT_TRUE(log.has("&machineID=" + kMachineId.toStdString() + "\n\n")) << log.text();
     // An empty body is a reply without key or message: logged, nothing shown.
     EXPECT_TRUE(log.has("GetUpdateStringDone: \n  \n\n")) << log.text();
     EXPECT_TRUE(m_presenter->shown.empty());

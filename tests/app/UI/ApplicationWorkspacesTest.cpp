@@ -109,7 +109,10 @@ TEST_F(WorkspacesTest, ListKeepsItsOrderAndRemovedLayoutsStayRemoved) {
     EXPECT_EQ(start().workspaceTitles().at("Layout1"), "Title 1");
 }
 
-TEST_F(WorkspacesTest, DamagedEntriesAreSkipped) {
+// Every numbered entry is read as stored, in the order of its number, even
+// one without an identifier or one repeating another; only a group with
+// nothing in it gives the built-in layouts.
+TEST_F(WorkspacesTest, NumberedEntriesAreReadAsStoredAndOnlyAnEmptyGroupGivesTheDefaults) {
     {
         QSettings raw(m_folder.file("ui"), QSettings::IniFormat);
         raw.setValue("UI/Workspaces/currentWorkspace", "Mine");
@@ -118,20 +121,31 @@ TEST_F(WorkspacesTest, DamagedEntriesAreSkipped) {
         raw.setValue("UI/Workspaces/0/label", "My Layout");
         raw.setValue("UI/Workspaces/1/label", "no id");
         raw.setValue("UI/Workspaces/2/id", "Mine");
+        raw.setValue("UI/Workspaces/2/label", "Again");
         raw.setValue("UI/Workspaces/x7/id", "NotNumbered");
         raw.setValue("UI/Workspaces/-4/id", "Negative");
-        raw.setValue("UI/Workspaces/3/id", QStringList{"a", "list"});
         raw.setValue("UI/Workspaces/4/id", "Other");
     }
     const ApplicationWorkspaces w = start();
-    EXPECT_EQ(w.workspaces(), (Deque{"Mine", "Other"}));
+    EXPECT_EQ(w.workspaces(), (Deque{"Mine", "", "Mine", "Other"}));
+    EXPECT_EQ(w.workspaceTitles().at("Mine"), "Again");
+    EXPECT_EQ(w.workspaceTitles().at(""), "no id");
     EXPECT_EQ(w.currentWorkspace(), "Mine");
 
-    // Numbered groups with nothing usable read as a first start.
+    // A group with entries but none numbered: no layouts, the names as stored.
     {
         QSettings raw(m_folder.file("ui"), QSettings::IniFormat);
         raw.remove("UI/Workspaces");
-        raw.setValue("UI/Workspaces/0/label", "no id");
+        raw.setValue("UI/Workspaces/x7/id", "NotNumbered");
+        raw.setValue("UI/Workspaces/primaryWorkspace", "Gone");
+    }
+    const ApplicationWorkspaces unnumbered = start();
+    EXPECT_TRUE(unnumbered.workspaces().empty());
+    EXPECT_EQ(unnumbered.currentWorkspace(), "Gone");
+
+    {
+        QSettings raw(m_folder.file("ui"), QSettings::IniFormat);
+        raw.remove("UI/Workspaces");
         raw.setValue("UI/Workspaces/currentWorkspace", "Gone");
     }
     const ApplicationWorkspaces fallback = start();

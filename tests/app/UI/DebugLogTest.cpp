@@ -129,13 +129,11 @@ TEST_F(DebugLogTest, SelectionFollowsDebuggerAndBothDevelopmentSettings) {
         EXPECT_EQ(debugLogFileName().empty(), !row.toFile);
         *log.stream << "DebugLogTest + one line" << std::endl;
         EXPECT_EQ(filesIn(m_logs.path()), row.toFile ? 1u : 0u);
-        EXPECT_EQ(log.level, row.active ? DebugLogLevel::Development : DebugLogLevel::Default);
         if (row.toFile)
             EXPECT_EQ(fileText(log.fileName), "Quillmere Log. Started at: 2024-01-02 03:04:05\n\n"
                                               "DebugLogTest + one line\n");
         else
-            // Standard error at the default level keeps faults only.
-            EXPECT_EQ(cerr.text(), row.active ? "DebugLogTest + one line\n" : "");
+            EXPECT_EQ(cerr.text(), "DebugLogTest + one line\n");
     }
 }
 
@@ -146,70 +144,29 @@ TEST_F(DebugLogTest, MissingSettingsGiveStandardError) {
     EXPECT_FALSE(log.active);
     EXPECT_TRUE(log.fileName.empty());
     *log.stream << "x" << std::endl;
-    EXPECT_EQ(cerr.text(), "");
+    EXPECT_EQ(cerr.text(), "x\n");
 }
 
-TEST_F(DebugLogTest, TheDefaultLevelKeepsFaultsAndNoticesAndTheTailKeepsEverything) {
+// Standard error gets every line, whatever it says; a crash report's tail
+// keeps them too.
+TEST_F(DebugLogTest, StandardErrorGetsEveryLineAndTheTailKeepsThem) {
     QSettings empty(m_settings.file("empty"), QSettings::IniFormat);
-    struct Case {
-        const char* quillLog;
-        bool everyLine;
-    };
-    const Case cases[] = {{nullptr, false}, {"", false}, {"development", true}, {"all", true}, {"verbose", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.quillLog ? c.quillLog : "unset");
-        CerrCapture cerr;
-        DebugLogTail::clear();
-        DebugLogSelection log = selectDebugLog(empty, false, kStart, c.quillLog);
-        std::ostream* saved = out;
-        out = log.stream.get();
-        *out << "QCanvasGLWidget::keyPressEvent" << std::endl;
-        *out << "PanelWasteBin::save ! could not write \"x\"" << std::endl;
-        logNotice("Quillmere 1.0 started");
-        out = saved;
-        const std::string kept = std::string(c.everyLine ? "QCanvasGLWidget::keyPressEvent\n" : "") +
-                                 "PanelWasteBin::save ! could not write \"x\"\nQuillmere 1.0 started\n";
-        EXPECT_EQ(cerr.text(), kept);
-        // A crash report still carries the development lines.
-        EXPECT_NE(DebugLogTail::text().find("QCanvasGLWidget::keyPressEvent"), std::string::npos);
-        EXPECT_FALSE(writingLogNotice());
+    CerrCapture cerr;
+    DebugLogTail::clear();
+    DebugLogSelection log = selectDebugLog(empty, false, kStart);
+    std::ostream* saved = out;
+    out = log.stream.get();
+    const char* lines[] = {"QCanvasGLWidget::keyPressEvent",
+                           "   QEvent::KeyPress ==============", "PanelWasteBin::save ! could not write \"x\"",
+                           "Can't close /opt/q/QuillPluginUSD.so", "GLEW 0 No error"};
+    std::string all;
+    for (const char* line : lines) {
+        *out << line << std::endl;
+        all += std::string(line) + "\n";
     }
-}
-
-TEST(DebugLogRules, FaultLinesAreToldFromDevelopmentLines) {
-    const std::pair<const char*, bool> lines[] = {
-        {"QCanvasGLWidget::keyPressEvent", false},
-        {"   QEvent::KeyPress ==============", false},
-        {"QWorkspaceWidget::saveAll", false},
-        {"  LOAD PANEL: /p/Panels/A.qmn", false},
-        {"panelCount: 3", false},
-        {"   FALILED TO LOAD!! ", true},
-        {"FAIL: no layer", true},
-        {"Error Retrieving Quillmere Update Info: timeout", true},
-        {"PanelWasteBin::save ! could not move \"a\" to \"b\"", true},
-        {"!! The settings file was damaged", true},
-        {"ThreadPool::Task job failed: bad_alloc", true},
-        {"TurboJPEG Decompress Header ERROR:", true},
-        {"Colour swatches not imported: unsupported version", true},
-        {"Dropped colour ignored: not a colour", true},
-        {"Missing selected Panel: {x}  2", true},
-        {"Warning: the font is not installed", true},
-        // Steps of ordinary use and of the plug-in loader: only the reason
-        // of a plug-in that cannot be used, or the one line naming those
-        // the installation lacks, is a fault.
-        {"GLEW 0 No error", false},
-        {"GLEW 1 Missing GL version", true},
-        {"Can't open and load /opt/q/QuillPluginUSD.so", false},
-        {"Can't close /opt/q/QuillPluginUSD.so", false},
-        {"Can't find allocator or deleter symbol in /opt/q/QuillPluginUSD.so", false},
-        {"! /opt/q/QuillPluginPython.so: libpython3.11.so.1.0: cannot open shared object file", true},
-        {"Plug-ins missing from this installation: QuillPluginAlembic, QuillPluginUSD", true},
-    };
-    for (const auto& [line, fault] : lines) EXPECT_EQ(logLineReportsAFault(line), fault) << line;
-    EXPECT_EQ(debugLogLevelFor(nullptr, true), DebugLogLevel::Development);
-    EXPECT_EQ(debugLogLevelFor("development", false), DebugLogLevel::Development);
-    EXPECT_EQ(debugLogLevelFor("Development ", false), DebugLogLevel::Default);
-    EXPECT_EQ(debugLogLevelFor(nullptr, false), DebugLogLevel::Default);
+    out = saved;
+    EXPECT_EQ(cerr.text(), all);
+    EXPECT_NE(DebugLogTail::text().find("QCanvasGLWidget::keyPressEvent"), std::string::npos);
 }
 
 TEST_F(DebugLogTest, FileGetsLinesAsTheyAreCompletedAndAStartInTheSameSecondEmptiesIt) {

@@ -285,6 +285,5 @@ TEST(PythonPluginLoading, AWrongLibraryUnderThePluginsNameIsRefusedSayingWhy) {
         EXPECT_FALSE(loader.DLGetInstance());
     }
     EXPECT_NE(log.text().find("Can't find allocator or deleter symbol in " + other), std::string::npos) << log.text();
-    EXPECT_NE(log.text().find("it has no function \"allocateInterpreter\""), std::string::npos) << log.text();
     out = previous;
 }

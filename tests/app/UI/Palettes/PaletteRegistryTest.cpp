@@ -40,7 +40,9 @@ TEST(PaletteRegistry, PalettesAreToldInTitleOrderAndGonePalettesAreReported) {
     told.clear();
     EXPECT_EQ(registry.forEachPalette(tell), QStringList({"Canvas Layers"}));
     EXPECT_EQ(told, QStringList({"Colour Picker", "Undo History"}));
+    // A title nobody registered leaves an empty entry, named from then on.
     EXPECT_EQ(registry.paletteWidget("Nowhere"), nullptr);
+    EXPECT_EQ(registry.forEachPalette(tell), QStringList({"Canvas Layers", "Nowhere"}));
 
     QPointer<QPaletteWidget> history = registry.paletteWidget("Undo History");
     registry.deletePalettes();

@@ -274,7 +274,7 @@ TEST_F(CanvasToolbarTest, TheCurrentSwatchShowsTheSharedToolColourAndIsRegistere
     ASSERT_TRUE(app.canvasToolsSettings());
     EXPECT_EQ(app.currentColorSwatch(), toolbar->currentColorSwatchWidget()->colorSwatch());
     *app.canvasToolsSettings()->currentToolColorRGBPtr() = G3D::Color3(0.0f, 0.5f, 1.0f);
-    toolbar->updateColors();
+    toolbar->currentColorSwatchWidget()->updateColor();
     EXPECT_EQ(toolbar->currentColorSwatchWidget()->colorSwatch()->color(), G3D::Color3(0.0f, 0.5f, 1.0f));
 }
 
