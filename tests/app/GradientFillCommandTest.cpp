@@ -6,6 +6,7 @@
 #include "Layer.h"
 #include "PixelTestSupport.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace commandtest;
 using namespace pixeltest;
@@ -110,6 +111,34 @@ TEST(GradientFillCommandTest, BehindKeepsOpaquePixelsAndCoincidingPointsGiveColo
     EXPECT_EQ(pixel(*target, 5, 5), (RGBA{40, 235, 7, 255}));
     expectDithered(pixel(*target, 40, 40), kB, 1.0f);
     expectDithered(pixel(*target, 0, 47), kB, 1.0f);
+}
+
+// Colours and opacities come from colour pickers and scripts: a value
+// below 0 is no colour at all, above 1 the brightest, never a wrap.
+TEST(GradientFillCommandTest, EndsOutsideZeroToOneAreHeldAtTheNearestEnd) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float value; // every channel and opacity at both ends
+        float as;    // what it paints as
+    } cases[] = {
+        {"below 0", -0.1f, 0.0f},
+        {"far below 0", -3.0f, 0.0f},
+        {"above 1", 1.5f, 1.0f},
+        {"not a number", nan, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandFixture f(1, 64, 48);
+        const G3D::Color3 colour(c.value, c.value, c.value);
+        f.workspace.runCommand(std::make_shared<GradientFillCommand>(
+                                   f.uuid("A"), f.layer("A", "Layer 1")->uuid(), nullptr, colour, colour, c.value,
+                                   c.value, G3D::Vector2(0, 0), G3D::Vector2(63, 0), false, true),
+                               "");
+        std::shared_ptr<Layer> layer = f.canvas("A").getLayerViaLabel("Gradient Fill");
+        ASSERT_TRUE(layer);
+        for (int x : {0, 31, 63}) expectDithered(pixel(*layer, x, 20), G3D::Color3(c.as, c.as, c.as), c.as);
+    }
 }
 
 TEST(GradientFillCommandTest, UndoAfterTheTargetWasDeletedDoesNothing) {
