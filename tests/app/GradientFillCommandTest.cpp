@@ -35,7 +35,11 @@ std::shared_ptr<GradientFillCommand> gradient(CommandFixture& f, const std::shar
 
 } // namespace
 
-TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
+// Undo gives back the picture exactly. A redo into the layer draws the
+// gradient again: the same colours with a dither of its own (each byte one
+// step from the first run's at most, two once blended over half-covered
+// pixels). A new layer comes back as it was.
+TEST(GradientFillCommandTest, UndoIsExactAndARedoDrawsTheSameColoursWithNewDither) {
     struct Case {
         const char* what;
         bool mask, behind, newLayer;
@@ -50,25 +54,44 @@ TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CommandFixture f(1, 200, 150);
+        CommandFixture f(1, 600, 400);
         Canvas& canvas = f.canvas("A");
         std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
         std::shared_ptr<Layer> mask;
         if (c.mask) {
             mask = canvas.getQuickMaskLayer();
-            paint(*mask, 10, 10, 150, 20, {255, 0, 0, 255});
+            paint(*mask, 10, 10, 450, 300, {255, 0, 0, 255});
         }
-        exactUndoRedo(
-            f.workspace,
-            [&] {
-                return gradient(f, target, mask, {0, 0}, {190, 0}, c.behind, c.newLayer, 0.5f, 1.0f);
-            },
-            f.canvasState("A"));
+        auto state = f.canvasState("A");
+        auto command = gradient(f, target, mask, {0, 0}, {590, 0}, c.behind, c.newLayer, 0.5f, 1.0f);
+        const std::string before = state();
+        f.workspace.runCommand(command, "");
+        const std::string executed = state();
+        EXPECT_NE(before, executed);
+        std::shared_ptr<Layer> painted = c.newLayer ? canvas.getLayerViaLabel("Gradient Fill") : target;
+        ASSERT_TRUE(painted);
+        const Layer first(*painted, true, false);
+        f.workspace.undoCommand();
+        EXPECT_TRUE(sameRecord(before, state())) << "undo";
         f.workspace.redoCommand();
         EXPECT_EQ(layerTree(canvas), c.tree);
         if (c.newLayer) {
+            EXPECT_TRUE(sameRecord(executed, state())) << "redo";
             EXPECT_EQ(canvas.getCurrentLayer()->label(), "Gradient Fill");
+        } else {
+            int differing = 0;
+            for (int y = 0; y < 400; y += 3)
+                for (int x = 0; x < 600; x += 3) {
+                    const RGBA a = pixel(first, x, y), b = pixel(*target, x, y);
+                    for (size_t i = 0; i < 4; ++i) {
+                        EXPECT_LE(std::abs(int(a[i]) - int(b[i])), 2) << x << "," << y;
+                        differing += a[i] != b[i];
+                    }
+                }
+            EXPECT_GT(differing, 0) << "the redo's dither is the first run's";
         }
+        f.workspace.undoCommand();
+        EXPECT_TRUE(sameRecord(before, state())) << "second undo";
     }
 }
 
