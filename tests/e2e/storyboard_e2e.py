@@ -1012,21 +1012,33 @@ def keyboard_in(desktop, w):
     return k is not None and same_size(k, w)
 
 
-def wait_view_keyboard(p, what, on_fail=None):
+def wait_view_keyboard(p, what, on_fail=None, click_again=None):
     """Until X gives the keyboard to the canvas view's own window. The view
     is looked up in the map at every look, not once: a view the layout
-    resized meanwhile is the same view. An unmet wait says which windows X
+    resized meanwhile is the same view. With `click_again`, a keyboard
+    still elsewhere after a while gets what a person gives it when their
+    keys do not land: another click into the text (`click_again` makes it),
+    at most twice. An unmet wait says which windows X
     gave the keyboard to meanwhile, the program's windows, the views and the
     focus window (Qt's) the map lists and the last X focus events the
     program took, after calling `on_fail` (a screenshot, say)."""
     seen = []
+    clicks = {"left": 2 if click_again else 0, "next": time.monotonic() + limit(10)}
 
     def reached():
         k = p.d.keyboard_window()
         if k and (not seen or seen[-1] != k):
             seen.append(k)
         views = [w for w in p.widgets() if w["name"] == "m_canvasGLContainerWidget" and w["w"] > 0 and w["h"] > 0]
-        return k is not None and any(same_size(k, v) for v in views)
+        if k is not None and any(same_size(k, v) for v in views):
+            return True
+        if clicks["left"] and time.monotonic() > clicks["next"]:
+            clicks["left"] -= 1
+            clicks["next"] = time.monotonic() + limit(10)
+            print("note: %s after %s: clicked into the text again (X gave the keyboard to %r)" % (what, "10 s", seen),
+                  flush=True)
+            click_again()
+        return False
 
     try:
         until(reached, what)
