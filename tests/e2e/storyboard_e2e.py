@@ -1035,7 +1035,7 @@ def wait_view_keyboard(p, what, on_fail=None, click_again=None):
         if clicks["left"] and time.monotonic() > clicks["next"]:
             clicks["left"] -= 1
             clicks["next"] = time.monotonic() + limit(10)
-            print("note: %s after %s: clicked into the text again (X gave the keyboard to %r)" % (what, "10 s", seen),
+            print("note: %s in %.0f s: clicked into the text again (X gave the keyboard to %r)" % (what, limit(10), seen),
                   flush=True)
             click_again()
         return False
@@ -1070,7 +1070,8 @@ def text_edit(p, desktop, vm, shot):
     # there go to the main window instead, and the edit never gets them.
     shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
     wait_view_keyboard(p, "the canvas view did not get the keyboard for the new text",
-                       lambda: shot(p, "text-keyboard-unmet"))
+                       lambda: shot(p, "text-keyboard-unmet"),
+                       lambda: p.click({"x": 0, "y": 0, "w": 0, "h": 0}, at[0], at[1] - 8))
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")
