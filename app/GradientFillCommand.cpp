@@ -26,14 +26,6 @@ constexpr uint32_t kThreshold = 32767;
 // A 0..32767 draw, as the C library's generator gives.
 uint32_t draw15(std::mt19937_64& g) { return uint32_t(g() >> 49); }
 
-uint64_t mix(uint64_t x) {
-    // splitmix64's finaliser: neighbouring keys give unrelated numbers.
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 } // namespace
 
 GradientFillCommand::GradientFillCommand(const std::string& panelUuid, const std::string& layerUuid,
@@ -50,13 +42,14 @@ GradientFillCommand::GradientFillCommand(const std::string& panelUuid, const std
         thresholdA[size_t(i)] = r1 / 127;
         thresholdB[size_t(i)] = ((r2 / 127) * (r3 / 127) * 10) / 15;
     }
-    ditherSeed = g();
 }
 
 GradientFillCommand::~GradientFillCommand() = default;
 
-int GradientFillCommand::startIndex(int key) const {
-    const int s = int((mix(ditherSeed ^ uint32_t(key)) >> 49) / 31);
+int GradientFillCommand::startIndex() {
+    // One generator per worker thread: no lock between the tiles.
+    thread_local std::mt19937_64 g{std::random_device{}()};
+    const int s = int(draw15(g) / 31);
     return s >= tableLength ? 0 : s;
 }
 
@@ -93,7 +86,7 @@ void GradientFillCommand::renderTile(Layer& gradient, int key, int width, int he
     if (columns < kTile || rows < kTile) std::memset(tile->pixels, 0, size_t(tile->byteCount()));
     const uint32_t* tableA = thresholdA.data();
     const uint32_t* tableB = thresholdB.data();
-    uint32_t s = uint32_t(startIndex(key));
+    uint32_t s = uint32_t(startIndex());
     for (int i = 0; i < rows; ++i) {
         const int y = ty * kTile + i;
         const double rowT = line ? ((y - double(startPoint.y)) * dy - double(startPoint.x) * dx) / len2 : 0.0;

@@ -42,9 +42,9 @@ public:
 
 private:
     void renderTile(Layer& gradient, int key, int width, int height) const;
-    // Where a tile's run of dither thresholds starts: fixed per command and
-    // tile, so that a redo gives back the very same bytes.
-    int startIndex(int key) const;
+    // Where a tile's run of dither thresholds starts: drawn anew for every
+    // tile of every run, on the thread computing it.
+    static int startIndex();
 
     std::string layerUuid;
     std::shared_ptr<Layer> mask;
@@ -55,5 +55,4 @@ private:
     TileSnapshot previousTiles;
     AddedLayer added;
     std::array<uint32_t, tableLength> thresholdA{}, thresholdB{};
-    uint64_t ditherSeed = 0;
 };

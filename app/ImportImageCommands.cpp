@@ -44,23 +44,10 @@ bool fileExists(const std::string& path) {
     return G3D::FileSystem::exists(path, false);
 }
 
-void setCanvasSize(Canvas& canvas, const std::shared_ptr<Panel>& panel, int width, int height, ImportCanvasSize& kept) {
-    if (!kept.changed) {
-        kept = {true, canvas.width(), canvas.height(), panel ? int(panel->canvasWidth()) : 0,
-                panel ? int(panel->canvasHeight()) : 0};
-    }
+void setCanvasSize(Canvas& canvas, const std::shared_ptr<Panel>& panel, int width, int height) {
     canvas.setWidth(width);
     canvas.setHeight(height);
     if (panel) panel->setCanvasSize(canvas.width(), canvas.height());
-}
-
-// Undo gives the canvas the size it had before the import.
-void restoreCanvasSize(Canvas& canvas, const std::shared_ptr<Panel>& panel, ImportCanvasSize& kept) {
-    if (!kept.changed) return;
-    canvas.setWidth(kept.canvasWidth);
-    canvas.setHeight(kept.canvasHeight);
-    if (panel) panel->setCanvasSize(kept.panelWidth, kept.panelHeight);
-    kept.changed = false;
 }
 
 void translate(Layer& layer, int dx, int dy) {
@@ -118,7 +105,7 @@ void NewLayerFromImageFileCommand::exec() {
         translate(*layer, dx, dy);
         m_imported = layer;
     }
-    if (resizeCanvas && w > 0 && h > 0) setCanvasSize(*canvas, panel(), w, h, m_size);
+    if (resizeCanvas && w > 0 && h > 0) setCanvasSize(*canvas, panel(), w, h);
     pictureChanged(canvas, layer);
 }
 
@@ -128,7 +115,6 @@ void NewLayerFromImageFileCommand::undo() {
     updateCanvasAll(canvas);
     canvas->removeLayer(newLayerUuid);
     restoreSelection(*canvas, previousCurrentLayerUuid, previousSelection);
-    restoreCanvasSize(*canvas, panel(), m_size);
     pictureChanged();
 }
 
@@ -214,7 +200,7 @@ void NewLayersFromLayeredImageFileCommand::exec() {
                 canvas->addLayer(*it, previousCurrentLayerUuid, true, true);
         }
         if (resizeCanvas && m_fileWidth > 0 && m_fileHeight > 0)
-            setCanvasSize(*canvas, panel(), m_fileWidth, m_fileHeight, m_size);
+            setCanvasSize(*canvas, panel(), m_fileWidth, m_fileHeight);
         setChangedSinceSave();
         setCanvasPreviewChanged();
     }
@@ -239,7 +225,6 @@ void NewLayersFromLayeredImageFileCommand::undo() {
     for (const std::string& uuid : addedLayerUuids) canvas->removeLayer(uuid);
     canvas->setCurrentLayer(previousCurrentLayerUuid, false);
     canvas->currentSelectedtLayerUuids() = previousSelection;
-    restoreCanvasSize(*canvas, panel(), m_size);
     pictureChanged();
 }
 

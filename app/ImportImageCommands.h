@@ -20,13 +20,6 @@ std::string importFileLabel(const std::string& path);
 // The name with its extension.
 std::string importFileName(const std::string& path);
 
-// The canvas size an import may set, kept so that undo gives it back.
-struct ImportCanvasSize {
-    bool changed = false;
-    int canvasWidth = 0, canvasHeight = 0;
-    int panelWidth = 0, panelHeight = 0;
-};
-
 // One image file as a new bitmap layer next to the current layer.
 class NewLayerFromImageFileCommand : public PanelCommand {
 public:
@@ -55,7 +48,6 @@ private:
     // file that may have changed or gone since.
     std::shared_ptr<Layer> m_imported;
     int m_width = 0, m_height = 0;
-    ImportCanvasSize m_size;
 };
 
 // Every layer of a layered PSD file (groups and text layers too), in the
@@ -91,5 +83,4 @@ private:
     // redo puts them back rather than reading the file again.
     std::vector<std::shared_ptr<Layer>> m_topLayers;
     int m_fileWidth = 0, m_fileHeight = 0;
-    ImportCanvasSize m_size;
 };

@@ -62,8 +62,8 @@ void PasteImageAsLayerCommand::exec() {
     constexpr int64_t reach = int64_t(1) << 22;
     const bool readable = image && image->data && image->width > 0 && image->height > 0 &&
                           image->size >= uint64_t(image->width) * uint64_t(image->height) * 4;
-    const bool placeable = readable && std::abs(int64_t(positionX)) < reach && std::abs(int64_t(positionY)) < reach &&
-                           int64_t(positionX) + image->width < reach && int64_t(positionY) + image->height < reach;
+    const bool placeable = readable && int64_t(positionX) >= -reach && int64_t(positionY) >= -reach &&
+                           int64_t(positionX) + image->width <= reach && int64_t(positionY) + image->height <= reach;
     if (!placeable) {
         execOk = false;
         execMessages += readable ? "The pasted image lies too far outside the canvas; nothing was pasted.\n"

@@ -206,8 +206,6 @@ void ProjectPanelViewSettingsAction::read(Project& project, bool after) {
     v.layerPreview = s->stageLayerPreview();
     v.layerBrightness = s->stageLayerBrightness();
     v.layerContrast = s->stageLayerContrast();
-    v.previewSize = project.previewSize();
-    v.previewUnits = int(project.previewUnits());
 }
 
 void ProjectPanelViewSettingsAction::write(Project& project, bool after) {
@@ -228,8 +226,6 @@ void ProjectPanelViewSettingsAction::write(Project& project, bool after) {
     s->setStageLayerPreview(v.layerPreview);
     s->setStageLayerBrightness(v.layerBrightness);
     s->setStageLayerContrast(v.layerContrast);
-    project.setPreviewSize(v.previewSize);
-    project.setPreviewUnits(ProjectPreviewUnit(v.previewUnits));
 }
 
 // ---- panel order ---------------------------------------------------------------------

@@ -129,9 +129,6 @@ private:
         float occlusionIntensity = 0, occlusionRadius = 0, occlusionBias = 0, bloom = 0;
         bool layerPreview = false;
         float layerBrightness = 0, layerContrast = 0;
-        // The preview size and its unit live on the project itself.
-        float previewSize = 0;
-        int previewUnits = 0;
     };
     View m_before, m_after;
 };

@@ -6,6 +6,7 @@
 #include "Layer.h"
 #include "PixelTestSupport.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace commandtest;
 using namespace pixeltest;
@@ -34,7 +35,11 @@ std::shared_ptr<GradientFillCommand> gradient(CommandFixture& f, const std::shar
 
 } // namespace
 
-TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
+// Undo gives back the picture exactly. A redo into the layer draws the
+// gradient again: the same colours with a dither of its own (each byte one
+// step from the first run's at most, two once blended over half-covered
+// pixels). A new layer comes back as it was.
+TEST(GradientFillCommandTest, UndoIsExactAndARedoDrawsTheSameColoursWithNewDither) {
     struct Case {
         const char* what;
         bool mask, behind, newLayer;
@@ -49,25 +54,44 @@ TEST(GradientFillCommandTest, UndoAndRedoAreExactInEveryForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CommandFixture f(1, 200, 150);
+        CommandFixture f(1, 600, 400);
         Canvas& canvas = f.canvas("A");
         std::shared_ptr<Layer> target = f.layer("A", "Layer 1");
         std::shared_ptr<Layer> mask;
         if (c.mask) {
             mask = canvas.getQuickMaskLayer();
-            paint(*mask, 10, 10, 150, 20, {255, 0, 0, 255});
+            paint(*mask, 10, 10, 450, 300, {255, 0, 0, 255});
         }
-        exactUndoRedo(
-            f.workspace,
-            [&] {
-                return gradient(f, target, mask, {0, 0}, {190, 0}, c.behind, c.newLayer, 0.5f, 1.0f);
-            },
-            f.canvasState("A"));
+        auto state = f.canvasState("A");
+        auto command = gradient(f, target, mask, {0, 0}, {590, 0}, c.behind, c.newLayer, 0.5f, 1.0f);
+        const std::string before = state();
+        f.workspace.runCommand(command, "");
+        const std::string executed = state();
+        EXPECT_NE(before, executed);
+        std::shared_ptr<Layer> painted = c.newLayer ? canvas.getLayerViaLabel("Gradient Fill") : target;
+        ASSERT_TRUE(painted);
+        const Layer first(*painted, true, false);
+        f.workspace.undoCommand();
+        EXPECT_TRUE(sameRecord(before, state())) << "undo";
         f.workspace.redoCommand();
         EXPECT_EQ(layerTree(canvas), c.tree);
         if (c.newLayer) {
+            EXPECT_TRUE(sameRecord(executed, state())) << "redo";
             EXPECT_EQ(canvas.getCurrentLayer()->label(), "Gradient Fill");
+        } else {
+            int differing = 0;
+            for (int y = 0; y < 400; y += 3)
+                for (int x = 0; x < 600; x += 3) {
+                    const RGBA a = pixel(first, x, y), b = pixel(*target, x, y);
+                    for (size_t i = 0; i < 4; ++i) {
+                        EXPECT_LE(std::abs(int(a[i]) - int(b[i])), 2) << x << "," << y;
+                        differing += a[i] != b[i];
+                    }
+                }
+            EXPECT_GT(differing, 0) << "the redo's dither is the first run's";
         }
+        f.workspace.undoCommand();
+        EXPECT_TRUE(sameRecord(before, state())) << "second undo";
     }
 }
 
@@ -110,6 +134,34 @@ TEST(GradientFillCommandTest, BehindKeepsOpaquePixelsAndCoincidingPointsGiveColo
     EXPECT_EQ(pixel(*target, 5, 5), (RGBA{40, 235, 7, 255}));
     expectDithered(pixel(*target, 40, 40), kB, 1.0f);
     expectDithered(pixel(*target, 0, 47), kB, 1.0f);
+}
+
+// Colours and opacities come from colour pickers and scripts: a value
+// below 0 is no colour at all, above 1 the brightest, never a wrap.
+TEST(GradientFillCommandTest, EndsOutsideZeroToOneAreHeldAtTheNearestEnd) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float value; // every channel and opacity at both ends
+        float as;    // what it paints as
+    } cases[] = {
+        {"below 0", -0.1f, 0.0f},
+        {"far below 0", -3.0f, 0.0f},
+        {"above 1", 1.5f, 1.0f},
+        {"not a number", nan, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandFixture f(1, 64, 48);
+        const G3D::Color3 colour(c.value, c.value, c.value);
+        f.workspace.runCommand(std::make_shared<GradientFillCommand>(
+                                   f.uuid("A"), f.layer("A", "Layer 1")->uuid(), nullptr, colour, colour, c.value,
+                                   c.value, G3D::Vector2(0, 0), G3D::Vector2(63, 0), false, true),
+                               "");
+        std::shared_ptr<Layer> layer = f.canvas("A").getLayerViaLabel("Gradient Fill");
+        ASSERT_TRUE(layer);
+        for (int x : {0, 31, 63}) expectDithered(pixel(*layer, x, 20), G3D::Color3(c.as, c.as, c.as), c.as);
+    }
 }
 
 TEST(GradientFillCommandTest, UndoAfterTheTargetWasDeletedDoesNothing) {

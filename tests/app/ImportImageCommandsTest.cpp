@@ -131,16 +131,20 @@ TEST_F(Imports, AnImageIsCentredOnTheCanvas) {
     EXPECT_EQ(pixelOf(*layer, 809, 440)[3], 0);
 }
 
-TEST_F(Imports, ResizingTheCanvasIsUndoneToo) {
+// The picture's size stays with the canvas when the picture is undone.
+TEST_F(Imports, UndoTakesThePictureAwayAndLeavesItsCanvasSize) {
     CommandFixture f(2, 200, 100);
-    importImage(f, png("wide.png", 640, 480), false, true, 0, 0);
+    auto command = importImage(f, png("wide.png", 640, 480), false, true, 0, 0);
     EXPECT_EQ(f.canvas("A").width(), 640);
     EXPECT_EQ(f.canvas("A").height(), 480);
     EXPECT_EQ(f.panel("A")->canvasWidth(), 640u);
     EXPECT_EQ(f.panel("A")->canvasHeight(), 480u);
     f.workspace.undoCommand();
-    EXPECT_EQ(f.canvas("A").width(), 200);
-    EXPECT_EQ(f.panel("A")->canvasHeight(), 100u);
+    EXPECT_FALSE(f.canvas("A").hasLayer(command->layerUuid()));
+    EXPECT_EQ(f.canvas("A").width(), 640);
+    EXPECT_EQ(f.canvas("A").height(), 480);
+    EXPECT_EQ(f.panel("A")->canvasWidth(), 640u);
+    EXPECT_EQ(f.panel("A")->canvasHeight(), 480u);
 }
 
 TEST_F(Imports, AnImageGoesIntoTheCurrentGroupOrOnTop) {

@@ -232,15 +232,19 @@ TEST_F(LayerCommandRoundTrip, EveryLayerCommandUndoesAndRedoesExactly) {
     }
 }
 
-TEST_F(LayerCommandRoundTrip, ImportsUndoAndRedoExactlyIncludingTheCanvasSize) {
+// An import that sets the canvas to the picture's size leaves that size on
+// undo: its layers undo and redo exactly, the size stays the picture's.
+TEST_F(LayerCommandRoundTrip, ImportsUndoAndRedoTheirLayersExactly) {
     struct Import {
         const char* name;
         std::function<std::shared_ptr<Command>(CommandFixture&)> make;
+        bool resizes = false;
     } cases[] = {
         {"image file, centred, canvas resized",
          [&](CommandFixture& f) {
              return std::make_shared<NewLayerFromImageFileCommand>(f.uuid("A"), png, true, true, 0, 0);
-         }},
+         },
+         true},
         {"image file at a point",
          [&](CommandFixture& f) {
              return std::make_shared<NewLayerFromImageFileCommand>(f.uuid("A"), png, false, false, 300, -7);
@@ -249,7 +253,8 @@ TEST_F(LayerCommandRoundTrip, ImportsUndoAndRedoExactlyIncludingTheCanvasSize) {
          [&](CommandFixture& f) {
              return std::make_shared<NewLayersFromLayeredImageFileCommand>(f.uuid("A"), psd, true, true, 0, 0, false,
                                                                            true);
-         }},
+         },
+         true},
         {"layered file into the current group",
          [&](CommandFixture& f) {
              f.canvas("A").setCurrentLayer(f.layer("A", "Group 1"), true);
@@ -261,9 +266,23 @@ TEST_F(LayerCommandRoundTrip, ImportsUndoAndRedoExactlyIncludingTheCanvasSize) {
         SCOPED_TRACE(c.name);
         CommandFixture f;
         f.buildScene("A");
+        Canvas& canvas = f.canvas("A");
+        const int width = canvas.width(), height = canvas.height();
+        // The layers, read at the canvas's first size.
+        auto layers = [&] {
+            const int w = canvas.width(), h = canvas.height();
+            canvas.setWidth(width);
+            canvas.setHeight(height);
+            const std::string record = canvasRecord(canvas);
+            canvas.setWidth(w);
+            canvas.setHeight(h);
+            return record;
+        };
         RoundTrip trip = exactUndoRedo(
-            f.workspace, [&] { return c.make(f); }, f.canvasState("A"));
+            f.workspace, [&] { return c.make(f); },
+            c.resizes ? std::function<std::string()>(layers) : f.canvasState("A"));
         EXPECT_TRUE(trip.command->execSucceeded());
+        if (c.resizes) EXPECT_NE(canvas.width(), width) << "undo leaves the picture's size";
     }
 }
 

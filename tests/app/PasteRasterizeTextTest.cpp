@@ -114,6 +114,45 @@ TEST(PasteImage, AnImageWithoutRgbaPixelsIsRefused) {
     EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
 }
 
+// A tile is keyed by 16 bits of each tile coordinate (2^22 pixels either
+// way): a picture reaching past that would land on tiles at the far side
+// of the canvas. It is refused whole; one just inside lands where placed.
+TEST(PasteImage, APlacementPastTheTileKeysIsRefusedNotWrapped) {
+    constexpr int reach = 1 << 22;
+    struct Case {
+        const char* what;
+        int x, y;
+        bool pasted;
+    } cases[] = {
+        {"ending on the last column", reach - 4, 0, true},
+        {"starting on the first column", -reach, 0, true},
+        {"ending on the last row", 0, reach - 4, true},
+        {"reaching one column past", reach - 3, 0, false},
+        {"reaching one row past", 0, reach - 3, false},
+        {"starting one column past the left", -reach - 1, 10, false},
+        {"far past", 1 << 23, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandFixture f;
+        const std::string before = canvasState(*f.panel("A"));
+        auto command = std::make_shared<PasteImageAsLayerCommand>(f.uuid("A"), image(4, 4, 0), c.x, c.y);
+        f.workspace.runCommand(command, "");
+        EXPECT_EQ(command->execSucceeded(), c.pasted);
+        if (!c.pasted) {
+            std::string messages;
+            command->appendExecMessages(messages);
+            EXPECT_EQ(messages, "The pasted image lies too far outside the canvas; nothing was pasted.\n");
+            EXPECT_TRUE(sameRecord(before, canvasState(*f.panel("A"))));
+            continue;
+        }
+        std::shared_ptr<Layer> layer = f.canvas("A").getLayer(command->layerUuid());
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->getPixel(c.x + 3, c.y + 3)[0], 3);
+        EXPECT_EQ(tilePositions(*layer).size(), 1u);
+    }
+}
+
 TEST_F(TextLayers, RasteriseDrawsTheTextIntoTheSameLayer) {
     std::shared_ptr<Layer> title = f.layer("A", "Title");
     // What the renderer draws for the text, on its own.

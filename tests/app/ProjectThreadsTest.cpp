@@ -277,6 +277,32 @@ TEST_F(ProjectThreadsTest, MergedPanelsGetFreeNames) {
     }
 }
 
+// A panel of the other project whose file no longer reads is named and
+// left behind; it does not arrive as an empty panel saved over nothing.
+TEST_F(ProjectThreadsTest, AMergedPanelThatDoesNotLoadIsNamedAndLeftBehind) {
+    TestProject other;
+    other.addPanel("P1", true, 7);
+    const std::string damaged = other.addPanel("P2", true, 8)->currentFilePath();
+    other.save();
+    Project imported;
+    imported.setCurrentFilePath(other.path());
+    std::string error;
+    ASSERT_TRUE(imported.load(error, nullptr)) << error;
+    ASSERT_EQ(imported.panelCount(), 2u);
+    ASSERT_FALSE(imported.panel(1)->canvasLoaded());
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << "not a panel file";
+    const uint64_t before = project.panelCount();
+    QSaveMergePanelsProgressBarThread thread(&workspace, &imported);
+    runWithDialog(thread, "Save Merged Panels...");
+    EXPECT_FALSE(thread.succeeded());
+    EXPECT_EQ(thread.errorText().rfind("Panel failed to load:\n  P2\n", 0), 0u) << thread.errorText();
+    ASSERT_EQ(project.panelCount(), before + 1);
+    EXPECT_EQ(project.panel(before)->name(), "P1");
+    auto back = reread(project.panel(before)->currentFilePath());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->canvas(false)->getLayer(0)->getPixel(3, 3, false, false)[0], uint8_t(7 * 40));
+}
+
 TEST_F(ProjectThreadsTest, MergingAnEmptyProjectChangesNothing) {
     Project empty;
     const uint64_t before = project.panelCount();

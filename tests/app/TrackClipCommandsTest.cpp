@@ -298,6 +298,11 @@ TEST(TrackClipCommands, SetReferenceTakesTheMediaDurationOnlyWhenThereIsMedia) {
     EXPECT_EQ(t.clip(0)->duration(), 250);
     t.f.workspace.undoCommand();
     EXPECT_EQ(t.clip(0)->referenceFilename(), t.dir.path() + "/none.wav");
+    // Back on a file without media the clip is as long as it was on it, not
+    // as long as the file it left.
+    EXPECT_EQ(t.clip(0)->duration(), 42);
+    t.f.workspace.redoCommand();
+    EXPECT_EQ(t.clip(0)->duration(), 250);
 }
 
 TEST(TrackClipCommands, MovingAClipToNoTrackLeavesItOnNone) {

@@ -84,6 +84,25 @@ TEST(UndoPointsTest, EachUndoPointUndoesAndRedoesExactly) {
     }
 }
 
+// The preview size and its unit belong to the project, not to its view
+// settings: the view settings' entry leaves them as they are.
+TEST(UndoPointsTest, ThePanelViewSettingsEntryLeavesThePreviewSizeAlone) {
+    CommandFixture f;
+    Project& project = f.project.project();
+    UndoPoints::addProjectPanelViewSettingsUndoPoint(f.workspace, "");
+    project.settings()->setStageBloom(0.5f);
+    project.setPreviewSize(300.0f);
+    project.setPreviewUnits(ProjectPreviewUnit::Percent);
+    f.workspace.undoCommand();
+    EXPECT_FLOAT_EQ(project.previewSize(), 300.0f);
+    EXPECT_EQ(project.previewUnits(), ProjectPreviewUnit::Percent);
+    EXPECT_NE(project.settings()->stageBloom(), 0.5f);
+    project.setPreviewSize(200.0f);
+    f.workspace.redoCommand();
+    EXPECT_FLOAT_EQ(project.previewSize(), 200.0f);
+    EXPECT_FLOAT_EQ(project.settings()->stageBloom(), 0.5f);
+}
+
 TEST(UndoPointsTest, MergeKeysDecideHowManyEntriesARunMakes) {
     struct Case {
         std::vector<std::string> keys;

@@ -1012,21 +1012,33 @@ def keyboard_in(desktop, w):
     return k is not None and same_size(k, w)
 
 
-def wait_view_keyboard(p, what, on_fail=None):
+def wait_view_keyboard(p, what, on_fail=None, click_again=None):
     """Until X gives the keyboard to the canvas view's own window. The view
     is looked up in the map at every look, not once: a view the layout
-    resized meanwhile is the same view. An unmet wait says which windows X
+    resized meanwhile is the same view. With `click_again`, a keyboard
+    still elsewhere after a while gets what a person gives it when their
+    keys do not land: another click into the text (`click_again` makes it),
+    at most twice. An unmet wait says which windows X
     gave the keyboard to meanwhile, the program's windows, the views and the
     focus window (Qt's) the map lists and the last X focus events the
     program took, after calling `on_fail` (a screenshot, say)."""
     seen = []
+    clicks = {"left": 2 if click_again else 0, "next": time.monotonic() + limit(10)}
 
     def reached():
         k = p.d.keyboard_window()
         if k and (not seen or seen[-1] != k):
             seen.append(k)
         views = [w for w in p.widgets() if w["name"] == "m_canvasGLContainerWidget" and w["w"] > 0 and w["h"] > 0]
-        return k is not None and any(same_size(k, v) for v in views)
+        if k is not None and any(same_size(k, v) for v in views):
+            return True
+        if clicks["left"] and time.monotonic() > clicks["next"]:
+            clicks["left"] -= 1
+            clicks["next"] = time.monotonic() + limit(10)
+            print("note: %s in %.0f s: clicked into the text again (X gave the keyboard to %r)" % (what, limit(10), seen),
+                  flush=True)
+            click_again()
+        return False
 
     try:
         until(reached, what)
@@ -1058,7 +1070,8 @@ def text_edit(p, desktop, vm, shot):
     # there go to the main window instead, and the edit never gets them.
     shot(p, "text-placed", lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
     wait_view_keyboard(p, "the canvas view did not get the keyboard for the new text",
-                       lambda: shot(p, "text-keyboard-unmet"))
+                       lambda: shot(p, "text-keyboard-unmet"),
+                       lambda: p.click({"x": 0, "y": 0, "w": 0, "h": 0}, at[0], at[1] - 8))
     desktop.xdo("type", "--delay", "30", "Rough")
     desktop.xdo("key", "Home")
     desktop.xdo("key", "ctrl+a")

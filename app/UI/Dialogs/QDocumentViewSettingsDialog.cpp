@@ -312,26 +312,22 @@ void QDocumentViewSettingsDialog::setStageLayerPreviewCheckBox(bool checked) {
 
 void QDocumentViewSettingsDialog::setCanvasPreviewResolutionDoubleSpinBox(double value) {
     Project* project = openProject();
-    if (!project || !m_workspace || !previewResolutionAccepted(value)) return;
-    UndoPoints::addProjectPanelViewSettingsUndoPoint(*m_workspace, "setPreviewSize");
+    if (!project || !previewResolutionAccepted(value)) return;
     project->setPreviewSize(float(value));
 }
 
 void QDocumentViewSettingsDialog::setCanvasPreviewResolutionUnitTypeComboBox(int index) {
     Project* project = openProject();
-    if (!project || !m_workspace) return;
-    UndoPoints::addProjectPanelViewSettingsUndoPoint(*m_workspace, std::string());
+    if (!project) return;
     project->setPreviewUnits(index == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
 }
 
 void QDocumentViewSettingsDialog::backgroundColour(bool stage) {
     Project* project = openProject();
-    if (project && project->settings() && m_workspace) {
+    if (project && project->settings()) {
         ProjectSettings& s = *project->settings();
         const QColor start = toQColor(stage ? s.stageBackgroundColor() : s.canvasBackgroundColor());
         if (std::optional<QColor> chosen = m_chooseColor(this, start)) {
-            // A colour edit is undone like every other view setting.
-            UndoPoints::addProjectPanelViewSettingsUndoPoint(*m_workspace, std::string());
             (stage ? m_stageBackground : m_canvasBackground)->setStyleSheet(colourButtonStyle(*chosen));
             if (stage)
                 s.setStageBackgroundColor(toColor3(*chosen));

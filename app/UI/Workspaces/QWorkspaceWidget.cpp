@@ -1702,6 +1702,9 @@ bool QWorkspaceWidget::revertPanel(bool ask) {
     const std::map<std::string, bool> wasSelected = canvas->currentSelectedtLayerUuids();
     canvas->setCurrentLayer(std::string(), true);
     const bool image = Application::currentIsImageProduct();
+    // The import sets the file's size and its undo keeps it: a failed read
+    // is taken back to this size here.
+    const int oldWidth = canvas->width(), oldHeight = canvas->height();
     std::unique_ptr<Command> load;
     if (ext == "psd")
         load = std::make_unique<NewLayersFromLayeredImageFileCommand>(panel->uuid(), path, !image, image, 0, 0, false,
@@ -1711,6 +1714,9 @@ bool QWorkspaceWidget::revertPanel(bool ask) {
     load->exec();
     if (!load->execSucceeded()) {
         load->undo();
+        canvas->setWidth(oldWidth);
+        canvas->setHeight(oldHeight);
+        panel->setCanvasSize(oldWidth, oldHeight);
         canvas->currentSelectedtLayerUuids() = wasSelected;
         canvas->setCurrentLayer(wasCurrent, false);
         std::string error;

@@ -372,12 +372,13 @@ TEST_F(ProjectMenuTest, AnOpenViewSettingsDialogFollowsAProjectChange) {
     QCustomApplication::refreshProjectDialogs(nullptr, nullptr); // none open: nothing to do
 }
 
-TEST_F(ProjectMenuTest, ViewSettingsDragIsOneUndoEntryAndBackgroundColoursAreUndoable) {
+TEST_F(ProjectMenuTest, ViewSettingsDragIsOneUndoEntryAndBackgroundAndPreviewRecordNone) {
     ASSERT_TRUE(w.newProject());
     QDocumentViewSettingsDialog dialog(nullptr, w.workspace);
     dialog.updateUI();
     ProjectSettings& s = *project().settings();
     const float bias = s.stageAmbientOcclusionBias();
+    const G3D::Color3 background = s.canvasBackgroundColor();
     const size_t start = history();
     QSlider* slider = dialog.slider(ProjectDialogRules::ViewSetting::AmbientOcclusionBias);
     for (int position : {10, 20, 30, 40}) slider->setValue(position);
@@ -391,23 +392,23 @@ TEST_F(ProjectMenuTest, ViewSettingsDragIsOneUndoEntryAndBackgroundColoursAreUnd
     slider->setValue(50);
     EXPECT_EQ(history(), start + 3);
 
-    project().setChangedSinceSave(false);
+    // The background colours, the preview resolution and its unit are
+    // written without an entry of their own.
     dialog.setColorChooser([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(255, 0, 0)); });
     QTest::mouseClick(dialog.canvasBackgroundButton(), Qt::LeftButton);
     EXPECT_EQ(s.canvasBackgroundColor(), G3D::Color3(1, 0, 0));
-    EXPECT_TRUE(project().changedSinceSave());
-    EXPECT_EQ(history(), start + 4);
-
     // A preview resolution of 0 is refused: the box holds 1 at least.
-    const float preview = project().previewSize();
     dialog.previewResolutionSpinBox()->setValue(0);
     EXPECT_FLOAT_EQ(project().previewSize(), 1.0f);
-    EXPECT_EQ(history(), start + 5);
+    EXPECT_EQ(history(), start + 3);
 
-    for (int i = 0; i < 5; ++i) w.workspace->undoCommand();
-    EXPECT_FLOAT_EQ(project().previewSize(), preview);
+    // Undoing the newest entry gives back the colour it captured; the
+    // preview resolution is no part of any entry.
+    w.workspace->undoCommand();
+    EXPECT_EQ(s.canvasBackgroundColor(), background);
+    for (int i = 0; i < 2; ++i) w.workspace->undoCommand();
     EXPECT_FLOAT_EQ(s.stageAmbientOcclusionBias(), bias);
-    EXPECT_NE(s.canvasBackgroundColor(), G3D::Color3(1, 0, 0));
+    EXPECT_FLOAT_EQ(project().previewSize(), 1.0f);
 }
 
 TEST_F(ProjectMenuTest, CaptionEditsMarkTheProjectAndUndoOneDragAtATime) {

@@ -3,6 +3,7 @@
 // loading and the layer operations. Boxes are answered by a script.
 #include "UI/Dialogs/QSaveAsProjectDialog.h"
 #include <QLineEdit>
+#include <cstdlib>
 #include "ApplicationPreferences.h"
 #include "AssetsDirectory.h"
 #include "Stage.h"
@@ -1838,6 +1839,42 @@ TEST_F(ImageProductTest, RevertingToAFileThatNoLongerDecodesKeepsThePicture) {
     EXPECT_EQ(pixeltest::pixel(*canvas->getLayer(layer->uuid()), 20, 15), (pixeltest::RGBA{255, 255, 0, 255}));
     EXPECT_TRUE(workspace->panel()->changedSinceSave());
     // The failure is shown, after the question.
+    ASSERT_EQ(boxes->shown.size(), 2U);
+}
+
+// A layered file cut short gives its layers and its size before it fails;
+// a revert to it that fails leaves the picture as it was, its size too.
+TEST_F(ImageProductTest, RevertingToADamagedLayeredFileKeepsTheCanvasSize) {
+    quilltest::TempDir dir{"quill-images"};
+    const std::string psd = dir.file("picture.psd"), small = dir.file("small.psd");
+    const std::string make =
+        "cd '" + dir.path() +
+        "' && convert -size 64x48 xc:none -fill red -draw 'rectangle 2,2 10,10' "
+        "red.png && convert red.png \\( red.png -set label Red \\) picture.psd && convert -size 40x30 "
+        "xc:none -fill blue -draw 'rectangle 2,2 10,10' blue.png && convert blue.png \\( blue.png "
+        "-set label Blue \\) small.psd";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(workspace->openImageAsPanel(psd, false));
+    Canvas* canvas = workspace->panel()->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->width(), 64);
+    workspace->panel()->setChangedSinceSave(true);
+
+    // The file is now a smaller picture whose merged image is cut short.
+    std::ifstream in(small, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.pop_back();
+    std::ofstream(psd, std::ios::binary | std::ios::trunc) << bytes;
+    boxes->answers = {1};
+    boxes->shown.clear();
+    EXPECT_FALSE(workspace->revertPanel(true));
+    canvas = workspace->panel()->canvas(true);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->width(), 64);
+    EXPECT_EQ(canvas->height(), 48);
+    EXPECT_EQ(workspace->panel()->canvasWidth(), 64u);
+    EXPECT_EQ(workspace->panel()->canvasHeight(), 48u);
+    EXPECT_FALSE(canvas->getLayerViaLabel("Blue"));
     ASSERT_EQ(boxes->shown.size(), 2U);
 }
 
