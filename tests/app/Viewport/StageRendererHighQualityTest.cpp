@@ -421,8 +421,8 @@ std::vector<T> pixelsOf(const std::shared_ptr<G3D::Texture>& texture) {
 
 } // namespace
 
-// A box standing on a ground plane, seen from above and to one side. The
-// occlusion sampled at every other pixel of every other row and upsampled
+// A box standing on a ground plane, seen from above and to one side. By
+// default the occlusion is sampled at every pixel. The occlusion sampled at every other pixel of every other row and upsampled
 // by depth is the full one at those pixels; elsewhere it lies within the
 // full values of its nearest such pixels on its own surface (none taken
 // across the box's silhouette, where the open top meets the ground far
@@ -443,9 +443,12 @@ TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
                   {0, 2, 1, 0, 3, 2}, Color3(0.6f, 0.6f, 0.6f), std::vector<Vector3>(4, Vector3(0, 1, 0)));
         addCube(f, "Box", Vector3(0, 0.5f, 0), 0.5f, Color3(0.7f, 0.5f, 0.3f));
 
+        f.frame();
+        const std::vector<std::uint8_t> byDefault = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
         f.app->setHalfResolutionOcclusion(false);
         f.frame();
         const std::vector<std::uint8_t> full = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
+        EXPECT_TRUE(byDefault == full) << "a renderer samples the occlusion at every pixel unless told otherwise";
         f.app->setHalfResolutionOcclusion(true);
         f.frame();
         const std::vector<std::uint8_t> half = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
@@ -515,4 +518,37 @@ TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
         EXPECT_NEAR(contactHalf / contact, contactFull / contact, 4.0);
         EXPECT_LT(difference / covered, 6.0);
     }
+}
+
+// An orthographic camera draws in High Quality: the card covers the same
+// pixels as in Fast Quality.
+TEST_F(StageRendererHighQuality, AnOrthographicCameraDrawsTheCardWhereFastDoes) {
+    StageRenderFixture f(160, 120, 160, 120);
+    f.settings().setStageBackgroundColor(Color3(0.2f, 0.4f, 0.6f));
+    f.look(Vector3(0, 0, 6), Vector3(0, 0, 0));
+    f.camera()->setCameraType(StageEntryCameraTypeOrthographic);
+    f.camera()->setCameraOrthographicWidth(6);
+    f.addRectangle("Card", -1, -1, 1, 1, 0, Color3(1, 1, 1));
+    const auto covered = [](const Picture& p) {
+        std::vector<bool> mask(size_t(p.width) * size_t(p.height));
+        const Color3 bg = p.at(0, 0);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Color3 c = p.at(x, y);
+                mask[size_t(y) * size_t(p.width) + size_t(x)] =
+                    std::abs(c.r - bg.r) + std::abs(c.g - bg.g) + std::abs(c.b - bg.b) > 0.15f;
+            }
+        return mask;
+    };
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+    const std::vector<bool> fast = covered(f.frame());
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    const Picture high = f.frame();
+    const std::vector<bool> best = covered(high);
+    // A 2 x 2 card in a view 6 wide: a third of the width, 53 of 160 pixels.
+    EXPECT_GT(std::count(fast.begin(), fast.end(), true), 2500);
+    size_t differ = 0;
+    for (size_t i = 0; i < fast.size(); ++i) differ += fast[i] != best[i] ? 1 : 0;
+    EXPECT_LT(differ, 110u) << "at most the card's outline may differ";
+    if (HasFailure()) high.save("StageRendererHighQuality-orthographic");
 }

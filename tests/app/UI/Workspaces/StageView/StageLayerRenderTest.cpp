@@ -595,8 +595,14 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
     const std::string dashes = "------------------------------ \n";
     const std::string passes = "prepare gbuffer: ----- \n" + dashes + "renderInto gbuffer: ----- \n" + dashes +
                                "computeShadows: ----- \ndecalShade: ----- \ndeferredShade: ----- \n" + dashes +
-                               "exposeAndRender: ----- \n" + dashes;
+                               "Create OutputTexture: ----- \n" + dashes + "m_colorBuffer0  " +
+                               std::to_string(StageLayerFixture::W) + " x " + std::to_string(StageLayerFixture::H) +
+                               "\nexposeAndRender: ----- \n" + dashes;
     EXPECT_NE(text.find("Create gbuffer: ----- \n"), std::string::npos) << text;
+    const size_t film = text.find("Create film: ----- \n" + dashes);
+    EXPECT_NE(film, std::string::npos) << text;
+    EXPECT_LT(text.find("WorkspaceGL::generateStageGL \n"), film);
+    EXPECT_LT(film, text.find("prepare gbuffer: ----- \n"));
     EXPECT_NE(text.find(passes), std::string::npos) << text;
     const G3D::Rect2D box = layer->boundingBox();
     EXPECT_LE(box.x1(), float(StageLayerFixture::W));
