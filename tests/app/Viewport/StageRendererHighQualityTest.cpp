@@ -305,6 +305,43 @@ std::pair<int, int> compare(const Picture& a, const Picture& b) {
 
 } // namespace
 
+// A decal squashed flat along one axis has no volume: the plane shows
+// through it exactly as without it (packed, its infinite inverse painted
+// some 1500 and 6200 pixels of the plane).
+TEST_F(StageRendererHighQuality, AFlatDecalLeavesThePictureAsItWas) {
+    quilltest::TempDir dir("stage-flat-decal");
+    const std::string texture = dir.path() + "/red.png";
+    QImage red(8, 8, QImage::Format_RGBA8888);
+    red.fill(QColor(255, 0, 0, 255));
+    ASSERT_TRUE(red.save(QString::fromStdString(texture)));
+    StageRenderFixture f(160, 120, 160, 120);
+    litPlane(f);
+    // The decal's own box gizmo is no part of what it paints.
+    f.settings().setShowStageDecals(false);
+    const Picture without = f.frame();
+    StageMaterial::setTextureLoader([](const std::string& path) {
+        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
+    });
+    auto decalMaterial = std::make_shared<StageMaterial>("Red");
+    f.stage().addStageMaterial(decalMaterial);
+    decalMaterial->loadDiffuse(texture);
+    StageMaterial::setTextureLoader(nullptr);
+    for (const Vector3& scale : {Vector3(1, 1, 0), Vector3(0, 1, 1)}) {
+        SCOPED_TRACE(scale.toString());
+        auto decal = std::make_shared<StageEntryDecal>("Flat");
+        decal->setMaterial(decalMaterial->uuid());
+        decal->setTranslation(Vector3(-1.0f, 0.0f, 0.0f));
+        decal->setScale(scale);
+        f.stage().addEntryToRoot(decal);
+        f.stage().addStageEntrytoLumenbaseScene(decal);
+        f.stage().updateDecal(decal);
+        const Picture with = f.frame();
+        EXPECT_EQ(compare(without, with).first, 0) << "a flat decal painted the plane";
+        f.stage().removeEntry(decal, true, true);
+        f.stage().rebuildDecalCollection();
+    }
+}
+
 // Occlusion, lighting and exposure run only over what the frame drew, the
 // rest of the view taking the exposed background: the picture is the one
 // the passes give over the whole view, to 1/255, with models in the
