@@ -16,6 +16,7 @@
 #include "GLG3D/Scene.h"
 #include "GLG3D/Surface.h"
 #include "GLG3D/Texture.h"
+#include "GLG3D/VertexBuffer.h"
 #include "GLG3D/Film.h"
 #include "Panel.h"
 #include "Project.h"
@@ -552,6 +553,20 @@ void WorkspaceGL::deleteGL() {
             if (generator) generator->deleteGL();
         m_canvasContext->doneCurrent();
     }
+    // The stage context's objects; every one is made again when next needed.
+    if (QStageViewWidget* stage = stageViewWidget()) {
+        if (QStageGLWidget* primary = stage->primaryGLWidget()) {
+            StageContextScope gl(m_stageContextInUse, primary);
+            if (gl.current()) {
+                G3D::VertexBuffer::cleanupAllVertexBuffers();
+                if (m_stageDevice && m_stageDevice->initialized()) m_stageDevice->resetState();
+                releasePendingReads();
+                StageViewGL::releaseTarget(m_layerTarget);
+                StageViewGL::releaseTarget(m_imageTarget);
+            }
+        }
+        stage->deleteGL();
+    }
     m_splitDrawGLCanvases.clear();
     m_splitTileTextureGenerators.clear();
     // Whatever the textures held, the next frame uploads every tile again.
@@ -563,4 +578,5 @@ void WorkspaceGL::deleteGL() {
             settings->resetSettings();
             settings->setFitView(true);
         }
+    m_stageCanvasSettings.resetSettings();
 }

@@ -610,6 +610,34 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
     EXPECT_GT(box.width(), 0.0f);
 }
 
+// Releasing the GL objects (a closed panel or project) takes the stage
+// side too: the stage-layer target goes and is made again by the next
+// render, which still fills the layer; the stage views' settings start
+// again.
+TEST(StageLayerRender, DeleteGLReleasesTheStageTargetsAndTheNextRenderMakesThemAgain) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    const std::string made = "Create OffscreenBufferTexture: ----- \n";
+    {
+        stagerender::LogCapture log;
+        ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        EXPECT_EQ(log.out().find(made), std::string::npos) << "a kept target is reused";
+    }
+    f.gl->stageCanvasSettings().setShowGrids(true);
+    f.gl->deleteGL();
+    EXPECT_FALSE(f.gl->stageCanvasSettings().showGrids());
+    layer->clearLayer();
+    layer->generateBoundingBox();
+    ASSERT_FALSE(layer->boundingBox().width() > 0.0f);
+    stagerender::LogCapture log;
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    EXPECT_NE(log.out().find(made), std::string::npos) << log.out();
+    EXPECT_GT(layer->boundingBox().width(), 0.0f) << "the render after the release draws the stage";
+}
+
 // A canvas of 61 x 45 draws into 64 x 48: the chair's opaque pixels lie
 // where the camera puts them at 61 x 45. A picture drawn at the raised
 // size and read from its corner would be stretched by 3 pixels in each
