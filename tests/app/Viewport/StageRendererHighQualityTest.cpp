@@ -208,16 +208,32 @@ TEST_F(StageRendererHighQuality, PassesShowTheGBufferFields) {
     }
 }
 
+namespace {
+
+// A stage material "Red" whose diffuse map is an opaque red picture in
+// `folder`, loaded as the program's stage loader loads material files.
+std::shared_ptr<StageMaterial> redDecalMaterial(StageRenderFixture& f, const std::string& folder) {
+    const std::string texture = folder + "/red.png";
+    QImage red(8, 8, QImage::Format_RGBA8888);
+    red.fill(QColor(255, 0, 0, 255));
+    if (!red.save(QString::fromStdString(texture))) return nullptr;
+    StageMaterial::setTextureLoader([](const std::string& path) {
+        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
+    });
+    auto material = std::make_shared<StageMaterial>("Red");
+    f.stage().addStageMaterial(material);
+    material->loadDiffuse(texture);
+    StageMaterial::setTextureLoader(nullptr);
+    return material;
+}
+
+} // namespace
+
 // A decal's texture lands on the plane inside its box and nowhere else;
 // with development logging on the pass says per tile how many decals it
 // considered, and says nothing with it off.
 TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
     quilltest::TempDir dir("stage-decal");
-    const std::string texture = dir.path() + "/red.png";
-    QImage red(8, 8, QImage::Format_RGBA8888);
-    red.fill(QColor(255, 0, 0, 255));
-    ASSERT_TRUE(red.save(QString::fromStdString(texture)));
-
     StageRenderFixture f(160, 120, 160, 120);
     const LitPlane s = litPlane(f);
     {
@@ -228,14 +244,8 @@ TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
         f.frame();
         EXPECT_EQ(log.err().find("DecalCollectionNew::cull"), std::string::npos) << "no decals, no lines";
     }
-    // The program's stage loader makes the engine textures of material files.
-    StageMaterial::setTextureLoader([](const std::string& path) {
-        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
-    });
-    auto decalMaterial = std::make_shared<StageMaterial>("Red");
-    f.stage().addStageMaterial(decalMaterial);
-    decalMaterial->loadDiffuse(texture);
-    StageMaterial::setTextureLoader(nullptr);
+    const std::shared_ptr<StageMaterial> decalMaterial = redDecalMaterial(f, dir.path());
+    ASSERT_TRUE(decalMaterial);
     auto decal = std::make_shared<StageEntryDecal>("Sticker");
     decal->setMaterial(decalMaterial->uuid());
     decal->setTranslation(Vector3(-1.0f, 0.0f, 0.0f));
@@ -310,22 +320,13 @@ std::pair<int, int> compare(const Picture& a, const Picture& b) {
 // some 1500 and 6200 pixels of the plane).
 TEST_F(StageRendererHighQuality, AFlatDecalLeavesThePictureAsItWas) {
     quilltest::TempDir dir("stage-flat-decal");
-    const std::string texture = dir.path() + "/red.png";
-    QImage red(8, 8, QImage::Format_RGBA8888);
-    red.fill(QColor(255, 0, 0, 255));
-    ASSERT_TRUE(red.save(QString::fromStdString(texture)));
     StageRenderFixture f(160, 120, 160, 120);
     litPlane(f);
     // The decal's own box gizmo is no part of what it paints.
     f.settings().setShowStageDecals(false);
     const Picture without = f.frame();
-    StageMaterial::setTextureLoader([](const std::string& path) {
-        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
-    });
-    auto decalMaterial = std::make_shared<StageMaterial>("Red");
-    f.stage().addStageMaterial(decalMaterial);
-    decalMaterial->loadDiffuse(texture);
-    StageMaterial::setTextureLoader(nullptr);
+    const std::shared_ptr<StageMaterial> decalMaterial = redDecalMaterial(f, dir.path());
+    ASSERT_TRUE(decalMaterial);
     for (const Vector3& scale : {Vector3(1, 1, 0), Vector3(0, 1, 1)}) {
         SCOPED_TRACE(scale.toString());
         auto decal = std::make_shared<StageEntryDecal>("Flat");
