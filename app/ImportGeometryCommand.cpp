@@ -126,7 +126,7 @@ void ImportGeometryCommand::exec() {
     execMessages += failures;
     stageChanged();
     updateStageSelection();
-    updateStage();
+    updateCanvas();
 }
 
 void ImportGeometryCommand::undo() {
@@ -150,7 +150,7 @@ void ImportGeometryCommand::undo() {
     s->stageEntriesSelected().assign(m_savedSelection.begin(), m_savedSelection.end());
     stageChanged();
     updateStageSelection();
-    updateStage();
+    updateCanvas();
 }
 
 void ImportGeometryCommand::redo() {
@@ -172,5 +172,5 @@ void ImportGeometryCommand::redo() {
     if (!m_importedModels.empty()) s->stageEntriesSelected().assign(1, m_importedModels.back());
     stageChanged();
     updateStageSelection();
-    updateStage();
+    updateCanvas();
 }

@@ -15,6 +15,7 @@ void movePivots(StageEntry& entry, const G3D::Vector3& scaleMove, const G3D::Vec
     G3D::Vector3 scalePivot = entry.scalePivotPoint();
     G3D::Vector3 scalePivotTranslation = entry.scalePivotTranslation();
     for (int axis = 0; axis < 3; ++axis) {
+        // A flat axis keeps its scale pivot: u / 0 would write inf or NaN into the record.
         if (scale[axis] == 0.0f) continue;
         scalePivot[axis] += scaleMove[axis] / scale[axis];
         scalePivotTranslation[axis] = rotationPivot[axis] - scalePivot[axis];

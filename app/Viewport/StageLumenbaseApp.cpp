@@ -133,7 +133,7 @@ void StageLumenbaseApp::initializeGL(RenderDevice* rd) {
     m_cameraLight->spotSquare = true;
     m_scene->insert(m_cameraLight);
     m_scene->setEditing(true);
-    m_film = G3D::Film::create(preferredColorFormat(), G3D::ImageFormat::RGBA8());
+    m_film = createFilm();
     m_frameBuffer = G3D::Framebuffer::create("GApp::m_frameBuffer");
     rd->setColorClearValue(Color4(0.1f, 0.12f, 0.2f, 1.0f));
     m_ambientOcclusion = G3D::AmbientOcclusion::create();
@@ -150,6 +150,10 @@ void StageLumenbaseApp::initializeGL(RenderDevice* rd) {
     m_unlitOffsetShader = G3D::Shader::getShaderFromPattern("unlitOffset2.*");
     setEnvMaps(0.1f);
     m_initialized = true;
+}
+
+std::shared_ptr<G3D::Film> StageLumenbaseApp::createFilm() {
+    return G3D::Film::create(preferredColorFormat(), G3D::ImageFormat::RGBA8());
 }
 
 void StageLumenbaseApp::makeGBuffer(RenderDevice* rd) {
@@ -348,13 +352,13 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
     m_drawnRegion = StageRenderRules::ScreenRegion();
     if (!m_regionLimitedPasses) m_drawnRegion.addWhole();
 
-    // 3. Only a stage already in memory is drawn.
+    // 3.
     if (!m_project || !m_panel) {
         clearWithoutStage(rd, "rd->clear 1");
         return;
     }
     const std::shared_ptr<ProjectSettings> settings = m_project->settings();
-    Stage* stage = m_panel->stageLoaded() ? m_panel->stage(false) : nullptr;
+    Stage* stage = m_panel->stage(true);
     if (!settings || !stage || !stage->scene() || !m_camera) {
         clearWithoutStage(rd, "rd->clear 2");
         return;
@@ -462,6 +466,7 @@ void StageLumenbaseApp::render(RenderDevice* rd, const G3D::Array<std::shared_pt
             rd->clear(true, false, false);
             rd->setClip2D(m_drawnRegion.rect(float(rd->width()), float(rd->height())));
         }
+        if (m_beforeExpose) m_beforeExpose();
         if (m_stageLayerRender) *out << "exposeAndRender: ----- " << std::endl;
         m_film->exposeAndRender(rd, film, m_colorBuffer0, doubled);
         if (m_stageLayerRender) *out << "------------------------------ " << std::endl;

@@ -6,6 +6,7 @@
 #include "G3D/Vector2.h"
 #include "G3D/Vector3.h"
 #include "StageRenderRules.h"
+#include <functional>
 #include <memory>
 
 class DrawGL2FastLine;
@@ -164,8 +165,14 @@ public:
     // the layer's soft edges fade towards what lies under them.
     void setStageLayerRender(bool on) { m_stageLayerRender = on; }
     bool stageLayerRender() const { return m_stageLayerRender; }
-    // On (the default), the occlusion is sampled at half resolution and
-    // upsampled by depth; off, at every pixel, to compare against.
+    // Runs just before the picture is exposed.
+    void setBeforeExpose(std::function<void()> f) { m_beforeExpose = std::move(f); }
+    const std::shared_ptr<G3D::Film>& film() const { return m_film; }
+    void setFilm(std::shared_ptr<G3D::Film> film) { m_film = std::move(film); }
+    // A film of the best HDR format the driver takes.
+    static std::shared_ptr<G3D::Film> createFilm();
+    // Off (the default), the occlusion is sampled at every pixel; on, at
+    // half resolution and upsampled by depth.
     void setHalfResolutionOcclusion(bool on) { m_halfResolutionOcclusion = on; }
     // What the last frame drew into the High Quality picture.
     const StageRenderRules::ScreenRegion& drawnRegion() const { return m_drawnRegion; }
@@ -231,7 +238,8 @@ private:
     CanvasGLSettings m_ownCanvasSettings;
     bool m_regionLimitedPasses = true;
     bool m_stageLayerRender = false;
-    bool m_halfResolutionOcclusion = true;
+    std::function<void()> m_beforeExpose;
+    bool m_halfResolutionOcclusion = false;
     // What this frame drew into the HDR picture; outside it the picture
     // holds its clear colour.
     StageRenderRules::ScreenRegion m_drawnRegion;

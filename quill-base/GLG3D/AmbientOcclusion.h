@@ -41,8 +41,8 @@ public:
                 const Vector2& normalReadScaleBias = Vector2(2, -1), const Vector2& guardBand = Vector2(0, 0),
                 const Rect2D& region = Rect2D::inf());
 
-    // On by default: a quarter of the samples, for a term that stays close
-    // to the full one. Off, every pixel is sampled.
+    // Off by default: every pixel is sampled. On, a quarter of the samples,
+    // for a term that stays close to the full one.
     void setHalfResolution(bool on) { m_halfResolution = on; }
 
     const std::string& name() const { return m_name; }
@@ -64,7 +64,7 @@ private:
     std::shared_ptr<Texture> m_halfDepth;
     std::shared_ptr<Framebuffer> m_halfFramebuffer;
     bool m_active = false;
-    bool m_halfResolution = true;
+    bool m_halfResolution = false;
 };
 
 } // namespace G3D

@@ -178,6 +178,7 @@ TEST(ImportGeometryCommand, GroupChainsAreMadeOnceAndRedoBringsBackTheSameEntrie
         {"Props/Chairs", f.objPath, ""}, {"Props/Chairs", f.objPath, ""}, {"Chair", f.objPath, ""}};
     auto command = std::make_shared<ImportGeometryCommand>(f.uuid("A"), files, G3D::Vector3(0, 0, 0),
                                                            G3D::Matrix3::identity(), G3D::Vector3(1, 1, 1), true);
+    f.app.clearNotifications();
     f.workspace.runCommand(command, "");
     EXPECT_EQ(command->createdGroups().size(), 2u);
     const std::string log = f.log.text();
@@ -194,12 +195,19 @@ TEST(ImportGeometryCommand, GroupChainsAreMadeOnceAndRedoBringsBackTheSameEntrie
     EXPECT_EQ(f.selectedLabels(), (Labels{"box 2"}));
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(command->importedModels()[i], command->modelUuids()[i]);
 
+    // Each step tells of the new selection, then of the changed canvas.
+    EXPECT_EQ(f.app.notifications("updateStageSelection"), 1);
+    EXPECT_EQ(f.app.notifications("updateCanvas"), 1);
+    EXPECT_EQ(f.app.notifications("updateStage"), 0);
+
     const std::shared_ptr<StageEntry> first = f.entry("box");
     f.workspace.undoCommand();
     EXPECT_FALSE(f.stage().stageEntryFromlabel("Props", false));
     f.workspace.redoCommand();
     f.workspace.undoCommand();
     f.workspace.redoCommand();
+    EXPECT_EQ(f.app.notifications("updateCanvas"), 5);
+    EXPECT_EQ(f.app.notifications("updateStage"), 0);
     EXPECT_EQ(f.entry("box"), first);
     EXPECT_EQ(f.stage().root()->children().back(), f.entry("Props"));
     EXPECT_EQ(std::count(f.stage().root()->children().begin(), f.stage().root()->children().end(), f.entry("Props")),

@@ -90,6 +90,30 @@ TEST(DecalCollectionNew, SlotsFollowTheFreeQueueAndActiveIndicesFollowNames) {
     EXPECT_EQ(toVector(again), (std::vector<int>{1, 2}));
 }
 
+// A decal squashed flat keeps its slot but is never listed: its matrix has
+// no inverse, and packed it would paint what lies around it.
+TEST(DecalCollectionNew, AFlatDecalIsFiledButNeverListed) {
+    DecalCollectionNew dc(materialNamed("m"));
+    auto flat = decalAt("A", CoordinateFrame(), Vector3(1, 1, 0));
+    ASSERT_TRUE(dc.update(flat));
+    ASSERT_TRUE(dc.update(decalAt("B")));
+    EXPECT_EQ(dc.numDecals(), 2);
+    EXPECT_EQ(dc.decalSlots.at("A"), 0);
+    dc.updateActiveIndices();
+    std::deque<int> tile;
+    dc.appendActiveIndices(tile);
+    EXPECT_EQ(toVector(tile), (std::vector<int>{1}));
+    dc.setVisibleIndices({0, 1});
+    EXPECT_EQ(dc.numVisible(), 1);
+    // Given its volume back, it is listed again in its own slot.
+    flat->setScale(Vector3(1, 1, 1));
+    ASSERT_TRUE(dc.update(flat));
+    dc.updateActiveIndices();
+    std::deque<int> again;
+    dc.appendActiveIndices(again);
+    EXPECT_EQ(toVector(again), (std::vector<int>{0, 1}));
+}
+
 TEST(DecalCollectionNew, InfoTexelsHoldTheInverseMatrixUvRectAndBounds) {
     DecalCollectionNew dc(materialNamed("m"));
     ASSERT_TRUE(dc.update(decalAt("d", CoordinateFrame(), Vector3(2, 1, 4))));

@@ -1,5 +1,5 @@
-// Geometry assets dragged from the asset library and model files dragged
-// from the file manager, imported into the current panel's stage.
+// Geometry assets dragged from the asset library, imported into the
+// current panel's stage.
 #include "Application.h"
 #include "AssetEntry.h"
 #include "AssetsDragPayload.h"
@@ -13,29 +13,12 @@
 #include "Workspace.h"
 #include <QDropEvent>
 #include <QMimeData>
-#include <QUrl>
 #include <deque>
 #include <ostream>
 
-namespace {
-
-std::vector<std::string> droppedModelFiles(const QMimeData* data) {
-    std::vector<std::string> files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isValid() || !url.isLocalFile()) continue;
-        const std::string path = StageDropRules::droppableModelFile(url.toLocalFile().toStdString());
-        if (!path.empty()) files.push_back(path);
-    }
-    return files;
-}
-
-} // namespace
-
 bool QStageGLWidget::acceptsDrop(const QMimeData* data) {
     if (!data) return false;
-    return data->hasFormat(StageDropRules::geometryMimeType) || data->hasFormat(AssetsDragPayload::listMimeType) ||
-           !droppedModelFiles(data).empty();
+    return data->hasFormat(StageDropRules::geometryMimeType) || data->hasFormat(AssetsDragPayload::listMimeType);
 }
 
 void QStageGLWidget::dropGeometry(const QMimeData* data) {
@@ -74,10 +57,6 @@ void QStageGLWidget::dropGeometry(const QMimeData* data) {
                                                                    G3D::Vector3(0, 0, 0), G3D::Matrix3::identity(),
                                                                    G3D::Vector3(1, 1, 1), true));
     }
-    for (const std::string& file : droppedModelFiles(data))
-        commands.push_back(std::make_shared<ImportGeometryCommand>(panelUuid, std::string(), file,
-                                                                   G3D::Vector3(0, 0, 0), G3D::Matrix3::identity(),
-                                                                   G3D::Vector3(1, 1, 1), true));
     // A drop with nothing to import records no history step.
     if (commands.empty()) return;
     if (commands.size() == 1)

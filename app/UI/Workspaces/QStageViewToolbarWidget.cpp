@@ -421,8 +421,7 @@ void QStageViewToolbarWidget::setViewStageCamera(int camera) {
 void QStageViewToolbarWidget::setViewQuality(int quality) {
     if (!currentStage() || !viewCamera()) return;
     QStageGLWidget* pane = targetPane();
-    // The shared action marks the panel changed and refuses high quality
-    // through an orthographic camera.
+    // The shared action marks the panel changed.
     if (pane) StageViewActions::setPaneQuality(workspaceWidget(), pane, quality);
     updateUI();
 }
@@ -444,7 +443,6 @@ void QStageViewToolbarWidget::updateUI() {
         if (mode >= 0 && mode < 4) m_qualityMenuButton->setIcon(resourceIcon(QString::fromLatin1(qualityIcons[mode])));
         const bool high = StageMenuRules::qualityAllowed(StageMenuRules::High, int(camera->cameraType()));
         m_qualityButtons[2]->setEnabled(high);
-        m_qualityActions[2]->setEnabled(high);
         int kind = -1;
         if (camera == stage->panelCamera())
             kind = 0;

@@ -202,8 +202,6 @@ void QWorkspaceViewportStageMenu::updateMenuShow() {
 
     for (QAction* a : m_stageOnly) a->setEnabled(stage);
     m_removeRoll->setEnabled(stage && perspective);
-    // High quality draws through perspective cameras only.
-    if (camera) m_qualities[3]->setEnabled(stage && StageMenuRules::qualityAllowed(2, int(camera->cameraType())));
 
     for (size_t f = 0; f < m_flags.size(); ++f)
         if (m_flags[f]) setWidgetValue(m_flags[f], settings && StageViewActions::displayFlag(*settings, Flag(f)), true);
@@ -392,19 +390,11 @@ void QWorkspaceViewportStageMenu::setViewCameraLeftAction() { setCamera(4); }
 void QWorkspaceViewportStageMenu::setQuality(int index) {
     QStageViewWidget* view = StageViewActions::stageView(m_workspace);
     QStageGLWidget* pane = view ? view->activeGLWidget() : nullptr;
-    const std::shared_ptr<StageEntryCamera> camera = pane ? pane->viewCamera() : nullptr;
-    bool applied = false;
-    if (camera && StageMenuRules::qualityAllowed(qualityModes[index], int(camera->cameraType()))) {
+    if (pane && pane->viewCamera()) {
         record("StageCameraRenderMode", qualityValues[index]);
-        applied = StageViewActions::setPaneQuality(m_workspace, pane, qualityModes[index]);
+        StageViewActions::setPaneQuality(m_workspace, pane, qualityModes[index]);
     }
-    // A refused quality leaves the camera's own entry ticked.
-    if (applied || !camera) {
-        setWidgetValue(m_qualities[size_t(index)], true, true);
-    } else {
-        for (size_t i = 0; i < 4; ++i)
-            setWidgetValue(m_qualities[i], int(camera->cameraRenderMode()) == qualityModes[i], true);
-    }
+    setWidgetValue(m_qualities[size_t(index)], true, true);
 }
 
 void QWorkspaceViewportStageMenu::setViewQualityBoundingBoxAction() { setQuality(0); }

@@ -1,8 +1,6 @@
 #include "StageDropRules.h"
 #include "AssetEntry.h"
 #include "AssetsDragPayload.h"
-#include <QDir>
-#include <QFileInfo>
 
 namespace StageDropRules {
 
@@ -23,15 +21,6 @@ Plan plan(const std::string* geometry, const std::string* list) {
         }
     }
     return p;
-}
-
-std::string droppableModelFile(const std::string& localPath) {
-    if (localPath.empty()) return std::string();
-    const QFileInfo info(QString::fromStdString(localPath));
-    if (!info.isFile()) return std::string();
-    const QString suffix = info.suffix().toLower();
-    if (suffix != QLatin1String("obj") && suffix != QLatin1String("3ds")) return std::string();
-    return QDir::cleanPath(info.absoluteFilePath()).toStdString();
 }
 
 } // namespace StageDropRules

@@ -5,8 +5,7 @@
 
 // What a drop onto a stage pane imports: the geometry asset named by a
 // single-asset payload, the geometry assets of a list payload (the others
-// counted as ignored), and model files (".obj", ".3ds") dropped from the
-// file manager. Any program can drop bytes under these formats, so the list
+// counted as ignored). Any program can drop bytes under these formats, so the list
 // is read strictly: refused whole, with the reason, when it cannot be read.
 namespace StageDropRules {
 
@@ -23,9 +22,5 @@ struct Plan {
 // drag lacks that format. The single asset comes first, then the list's
 // geometry assets in order.
 Plan plan(const std::string* geometry, const std::string* list);
-
-// The absolute path of a dropped local file to import as a model, or empty:
-// an existing file whose lower-cased extension is "obj" or "3ds".
-std::string droppableModelFile(const std::string& localPath);
 
 } // namespace StageDropRules

@@ -62,7 +62,7 @@ enum StageCamera : int { PanelCamera = 0, EditCamera = 1, LeftCamera = 2, TopCam
 // 0 wireframe, 1 fast, 2 high, 3 bounding box.
 enum RenderQuality : int { Wireframe = 0, Fast = 1, High = 2, BoundingBox = 3 };
 
-// High quality draws only through perspective cameras (type 0).
+// The toolbar's high-quality button is offered for perspective cameras (type 0) only.
 bool qualityAllowed(int quality, int cameraType);
 
 // How the Active View sub-menu reads in a layout: "Main Only" alone for

@@ -186,7 +186,6 @@ bool setPaneCamera(QWorkspaceWidget* workspace, QStageGLWidget* pane, int camera
 bool setPaneQuality(QWorkspaceWidget* workspace, QStageGLWidget* pane, int quality) {
     const std::shared_ptr<StageEntryCamera> camera = pane ? pane->viewCamera() : nullptr;
     if (!camera || quality < 0 || quality > 3) return false;
-    if (!StageMenuRules::qualityAllowed(quality, int(camera->cameraType()))) return false;
     if (int(camera->cameraRenderMode()) != quality) {
         camera->setCameraRenderMode(static_cast<StageEntryCameraRenderMode>(quality));
         if (workspace && workspace->panel()) workspace->panel()->setChangedSinceSave(true);

@@ -5,8 +5,9 @@
 #include <vector>
 
 namespace G3D {
+class Film;
 class Texture;
-}
+} // namespace G3D
 
 // The raw GL a stage pane needs beside the renderer, with the stage context
 // current: kept apart from Qt's GL headers, which do not mix with GLEW.
@@ -39,6 +40,8 @@ struct LayerTarget {
     unsigned depthBuffer = 0;
     int width = 0, height = 0;
     int readWidth = 0, readHeight = 0;
+    // The tone mapping of these renders, kept with the target.
+    std::shared_ptr<G3D::Film> film;
 };
 bool makeTarget(LayerTarget& target, int width, int height);
 void releaseTarget(LayerTarget& target);

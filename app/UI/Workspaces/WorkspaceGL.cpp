@@ -15,6 +15,9 @@
 #include "GLG3D/RenderDevice.h"
 #include "GLG3D/Scene.h"
 #include "GLG3D/Surface.h"
+#include "GLG3D/Texture.h"
+#include "GLG3D/VertexBuffer.h"
+#include "GLG3D/Film.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
@@ -273,7 +276,8 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         if (!gl.current()) return false;
         G3D::RenderDevice* rd = m_stageDevice.get();
         if (!rd->initialized()) return false;
-        if (target.width != w || target.height != h) {
+        const bool targetMade = target.width != w || target.height != h;
+        if (targetMade) {
             // The target is the texture and its frame buffer, made together.
             *out << "Create OffscreenBufferTexture: ----- " << std::endl;
             const bool made = StageViewGL::makeTarget(target, w, h);
@@ -306,16 +310,33 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
         OffscreenStageWindow window;
         rd->resize(W, H);
         rd->setHostFramebuffer(target.framebuffer);
+        *out << "WorkspaceGL::generateStageGL " << std::endl;
         renderer->setGLWindow(&window);
         renderer->setProject(project);
         renderer->setPanel(panel);
         renderer->setScene(stage->scene());
         renderer->setCamera(camera);
         renderer->resize(rd, W, H, false);
+        if (!target.film) {
+            *out << "Create film: ----- " << std::endl;
+            target.film = StageLumenbaseApp::createFilm();
+            *out << "------------------------------ " << std::endl;
+        }
+        auto film = restoreLater(renderer->film(), [&](std::shared_ptr<G3D::Film> f) { renderer->setFilm(f); });
+        renderer->setFilm(target.film);
+        // The target's colour texture is the exposed picture.
+        auto expose = restoreLater(0, [&](int) { renderer->setBeforeExpose(nullptr); });
+        if (targetMade)
+            renderer->setBeforeExpose([&] {
+                *out << "Create OutputTexture: ----- " << std::endl;
+                *out << "------------------------------ " << std::endl;
+                const std::shared_ptr<G3D::Texture>& color = renderer->colorBuffer();
+                *out << "m_colorBuffer0  " << (color ? color->width() : 0) << " x " << (color ? color->height() : 0)
+                     << std::endl;
+            });
         G3D::Array<std::shared_ptr<G3D::Surface>> surfaces;
         stage->scene()->onPose(surfaces);
         G3D::Surface::sortFrontToBack(surfaces, camera->camera()->frame().lookVector());
-        *out << "WorkspaceGL::generateStageGL " << std::endl;
         renderer->render(rd, surfaces, false);
         const unsigned depth = renderer->gbuffer() && renderer->gbuffer()->framebuffer()
                                    ? renderer->gbuffer()->framebuffer()->openGLID()
@@ -532,6 +553,20 @@ void WorkspaceGL::deleteGL() {
             if (generator) generator->deleteGL();
         m_canvasContext->doneCurrent();
     }
+    // The stage context's objects; every one is made again when next needed.
+    if (QStageViewWidget* stage = stageViewWidget()) {
+        if (QStageGLWidget* primary = stage->primaryGLWidget()) {
+            StageContextScope gl(m_stageContextInUse, primary);
+            if (gl.current()) {
+                G3D::VertexBuffer::cleanupAllVertexBuffers();
+                if (m_stageDevice && m_stageDevice->initialized()) m_stageDevice->resetState();
+                releasePendingReads();
+                StageViewGL::releaseTarget(m_layerTarget);
+                StageViewGL::releaseTarget(m_imageTarget);
+            }
+        }
+        stage->deleteGL();
+    }
     m_splitDrawGLCanvases.clear();
     m_splitTileTextureGenerators.clear();
     // Whatever the textures held, the next frame uploads every tile again.
@@ -543,4 +578,5 @@ void WorkspaceGL::deleteGL() {
             settings->resetSettings();
             settings->setFitView(true);
         }
+    m_stageCanvasSettings.resetSettings();
 }

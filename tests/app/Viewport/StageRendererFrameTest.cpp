@@ -45,8 +45,9 @@ std::shared_ptr<Panel> savedWithoutStage(StageRenderFixture& f, const std::strin
 
 } // namespace
 
-// Without a project, a panel or a stage in memory the frame clears to the
-// background, says why, and keeps one empty scene; the first frame with
+// Without a project, a panel or a stage that loads the frame clears to the
+// background, says why, and keeps one empty scene; a stage not yet in
+// memory is loaded from the panel's file and drawn; the first frame with
 // the stage draws it.
 TEST_F(StageRendererFrame, NothingToDrawClearsAndSaysWhy) {
     StageRenderFixture f(160, 90, 160, 90);
@@ -57,6 +58,10 @@ TEST_F(StageRendererFrame, NothingToDrawClearsAndSaysWhy) {
     quilltest::TempDir dir("stage-frame");
     const std::shared_ptr<Panel> unloaded = savedWithoutStage(f, dir.path());
     ASSERT_TRUE(unloaded);
+    quilltest::TempDir goneDir("stage-frame-gone");
+    const std::shared_ptr<Panel> gone = savedWithoutStage(f, goneDir.path());
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(std::filesystem::remove(goneDir.path() + "/A.qmn"));
 
     struct Case {
         const char* name;
@@ -66,7 +71,7 @@ TEST_F(StageRendererFrame, NothingToDrawClearsAndSaysWhy) {
     } cases[] = {
         {"no project", nullptr, f.panel, "rd->clear 1"},
         {"no panel", &f.project, nullptr, "rd->clear 1"},
-        {"stage not in memory", &f.project, unloaded, "rd->clear 2"},
+        {"stage that does not load", &f.project, gone, "rd->clear 2"},
     };
     std::shared_ptr<G3D::Scene> empty;
     for (const Case& c : cases) {
@@ -76,13 +81,25 @@ TEST_F(StageRendererFrame, NothingToDrawClearsAndSaysWhy) {
         LogCapture log;
         const Picture p = f.frame();
         EXPECT_EQ(LogCapture::count(log.out(), c.line), 1);
-        EXPECT_FALSE(unloaded->stageLoaded()) << "a frame never reads the panel file";
         ASSERT_TRUE(f.app->scene());
         EXPECT_NE(f.app->scene(), f.stage().scene());
         if (!empty) empty = f.app->scene();
         EXPECT_EQ(f.app->scene(), empty) << "one empty scene, kept";
         // The last clear colour (the stage's background once a project was seen).
         EXPECT_TRUE(colorNear(p, 80, 45, p.at(0, 0), 0.5)) << "nothing but the background";
+    }
+    {
+        SCOPED_TRACE("stage not in memory");
+        f.app->setProject(&f.project);
+        f.app->setPanel(unloaded);
+        f.frame();
+        ASSERT_TRUE(unloaded->stageLoaded()) << "the frame loads the panel's stage";
+        // Its engine scene is the workspace's to build; once built, it is drawn.
+        unloaded->stage(false)->addStagetoLumenbaseScene();
+        LogCapture log;
+        f.frame();
+        EXPECT_EQ(log.out().find("rd->clear"), std::string::npos) << log.out();
+        EXPECT_EQ(f.app->scene(), unloaded->stage(false)->scene());
     }
     f.app->setProject(&f.project);
     f.app->setPanel(f.panel);

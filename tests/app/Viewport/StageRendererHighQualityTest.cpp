@@ -208,16 +208,32 @@ TEST_F(StageRendererHighQuality, PassesShowTheGBufferFields) {
     }
 }
 
+namespace {
+
+// A stage material "Red" whose diffuse map is an opaque red picture in
+// `folder`, loaded as the program's stage loader loads material files.
+std::shared_ptr<StageMaterial> redDecalMaterial(StageRenderFixture& f, const std::string& folder) {
+    const std::string texture = folder + "/red.png";
+    QImage red(8, 8, QImage::Format_RGBA8888);
+    red.fill(QColor(255, 0, 0, 255));
+    if (!red.save(QString::fromStdString(texture))) return nullptr;
+    StageMaterial::setTextureLoader([](const std::string& path) {
+        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
+    });
+    auto material = std::make_shared<StageMaterial>("Red");
+    f.stage().addStageMaterial(material);
+    material->loadDiffuse(texture);
+    StageMaterial::setTextureLoader(nullptr);
+    return material;
+}
+
+} // namespace
+
 // A decal's texture lands on the plane inside its box and nowhere else;
 // with development logging on the pass says per tile how many decals it
 // considered, and says nothing with it off.
 TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
     quilltest::TempDir dir("stage-decal");
-    const std::string texture = dir.path() + "/red.png";
-    QImage red(8, 8, QImage::Format_RGBA8888);
-    red.fill(QColor(255, 0, 0, 255));
-    ASSERT_TRUE(red.save(QString::fromStdString(texture)));
-
     StageRenderFixture f(160, 120, 160, 120);
     const LitPlane s = litPlane(f);
     {
@@ -228,14 +244,8 @@ TEST_F(StageRendererHighQuality, DecalsColourThePlaneInsideTheirBox) {
         f.frame();
         EXPECT_EQ(log.err().find("DecalCollectionNew::cull"), std::string::npos) << "no decals, no lines";
     }
-    // The program's stage loader makes the engine textures of material files.
-    StageMaterial::setTextureLoader([](const std::string& path) {
-        return G3D::Texture::fromFile(path, G3D::ImageFormat::RGBA8(), G3D::Texture::DIM_2D);
-    });
-    auto decalMaterial = std::make_shared<StageMaterial>("Red");
-    f.stage().addStageMaterial(decalMaterial);
-    decalMaterial->loadDiffuse(texture);
-    StageMaterial::setTextureLoader(nullptr);
+    const std::shared_ptr<StageMaterial> decalMaterial = redDecalMaterial(f, dir.path());
+    ASSERT_TRUE(decalMaterial);
     auto decal = std::make_shared<StageEntryDecal>("Sticker");
     decal->setMaterial(decalMaterial->uuid());
     decal->setTranslation(Vector3(-1.0f, 0.0f, 0.0f));
@@ -304,6 +314,34 @@ std::pair<int, int> compare(const Picture& a, const Picture& b) {
 }
 
 } // namespace
+
+// A decal squashed flat along one axis has no volume: the plane shows
+// through it exactly as without it (packed, its infinite inverse painted
+// some 1500 and 6200 pixels of the plane).
+TEST_F(StageRendererHighQuality, AFlatDecalLeavesThePictureAsItWas) {
+    quilltest::TempDir dir("stage-flat-decal");
+    StageRenderFixture f(160, 120, 160, 120);
+    litPlane(f);
+    // The decal's own box gizmo is no part of what it paints.
+    f.settings().setShowStageDecals(false);
+    const Picture without = f.frame();
+    const std::shared_ptr<StageMaterial> decalMaterial = redDecalMaterial(f, dir.path());
+    ASSERT_TRUE(decalMaterial);
+    for (const Vector3& scale : {Vector3(1, 1, 0), Vector3(0, 1, 1)}) {
+        SCOPED_TRACE(scale.toString());
+        auto decal = std::make_shared<StageEntryDecal>("Flat");
+        decal->setMaterial(decalMaterial->uuid());
+        decal->setTranslation(Vector3(-1.0f, 0.0f, 0.0f));
+        decal->setScale(scale);
+        f.stage().addEntryToRoot(decal);
+        f.stage().addStageEntrytoLumenbaseScene(decal);
+        f.stage().updateDecal(decal);
+        const Picture with = f.frame();
+        EXPECT_EQ(compare(without, with).first, 0) << "a flat decal painted the plane";
+        f.stage().removeEntry(decal, true, true);
+        f.stage().rebuildDecalCollection();
+    }
+}
 
 // Occlusion, lighting and exposure run only over what the frame drew, the
 // rest of the view taking the exposed background: the picture is the one
@@ -421,8 +459,8 @@ std::vector<T> pixelsOf(const std::shared_ptr<G3D::Texture>& texture) {
 
 } // namespace
 
-// A box standing on a ground plane, seen from above and to one side. The
-// occlusion sampled at every other pixel of every other row and upsampled
+// A box standing on a ground plane, seen from above and to one side. By
+// default the occlusion is sampled at every pixel. The occlusion sampled at every other pixel of every other row and upsampled
 // by depth is the full one at those pixels; elsewhere it lies within the
 // full values of its nearest such pixels on its own surface (none taken
 // across the box's silhouette, where the open top meets the ground far
@@ -443,9 +481,12 @@ TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
                   {0, 2, 1, 0, 3, 2}, Color3(0.6f, 0.6f, 0.6f), std::vector<Vector3>(4, Vector3(0, 1, 0)));
         addCube(f, "Box", Vector3(0, 0.5f, 0), 0.5f, Color3(0.7f, 0.5f, 0.3f));
 
+        f.frame();
+        const std::vector<std::uint8_t> byDefault = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
         f.app->setHalfResolutionOcclusion(false);
         f.frame();
         const std::vector<std::uint8_t> full = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
+        EXPECT_TRUE(byDefault == full) << "a renderer samples the occlusion at every pixel unless told otherwise";
         f.app->setHalfResolutionOcclusion(true);
         f.frame();
         const std::vector<std::uint8_t> half = pixelsOf<std::uint8_t>(f.app->ambientOcclusion()->texture());
@@ -515,4 +556,37 @@ TEST_F(StageRendererHighQuality, HalfResolutionOcclusionFollowsTheFullOne) {
         EXPECT_NEAR(contactHalf / contact, contactFull / contact, 4.0);
         EXPECT_LT(difference / covered, 6.0);
     }
+}
+
+// An orthographic camera draws in High Quality: the card covers the same
+// pixels as in Fast Quality.
+TEST_F(StageRendererHighQuality, AnOrthographicCameraDrawsTheCardWhereFastDoes) {
+    StageRenderFixture f(160, 120, 160, 120);
+    f.settings().setStageBackgroundColor(Color3(0.2f, 0.4f, 0.6f));
+    f.look(Vector3(0, 0, 6), Vector3(0, 0, 0));
+    f.camera()->setCameraType(StageEntryCameraTypeOrthographic);
+    f.camera()->setCameraOrthographicWidth(6);
+    f.addRectangle("Card", -1, -1, 1, 1, 0, Color3(1, 1, 1));
+    const auto covered = [](const Picture& p) {
+        std::vector<bool> mask(size_t(p.width) * size_t(p.height));
+        const Color3 bg = p.at(0, 0);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Color3 c = p.at(x, y);
+                mask[size_t(y) * size_t(p.width) + size_t(x)] =
+                    std::abs(c.r - bg.r) + std::abs(c.g - bg.g) + std::abs(c.b - bg.b) > 0.15f;
+            }
+        return mask;
+    };
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeFastQuality);
+    const std::vector<bool> fast = covered(f.frame());
+    f.camera()->setCameraRenderMode(StageEntryCameraRenderModeHighQuality);
+    const Picture high = f.frame();
+    const std::vector<bool> best = covered(high);
+    // A 2 x 2 card in a view 6 wide: a third of the width, 53 of 160 pixels.
+    EXPECT_GT(std::count(fast.begin(), fast.end(), true), 2500);
+    size_t differ = 0;
+    for (size_t i = 0; i < fast.size(); ++i) differ += fast[i] != best[i] ? 1 : 0;
+    EXPECT_LT(differ, 110u) << "at most the card's outline may differ";
+    if (HasFailure()) high.save("StageRendererHighQuality-orthographic");
 }

@@ -1,8 +1,5 @@
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "UI/Workspaces/StageDropRules.h"
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using Record = AssetsDragPayload::Record;
@@ -43,32 +40,4 @@ TEST(StageDropRules, WhatTheAssetPayloadsImport) {
         EXPECT_EQ(p.ignored, c.ignored) << c.why;
         EXPECT_EQ(!p.refused.empty(), c.refused) << c.why << ": " << p.refused;
     }
-}
-
-TEST(StageDropRules, ModelFilesByLowerCasedExtension) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"a.obj", "b.OBJ", "c.3DS", "d.fbx", "e.obj.txt"}) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QDir().mkpath(dir.filePath("folder.obj"));
-    struct Case {
-        const char* name;
-        bool taken;
-    } cases[] = {{"a.obj", true},      {"b.OBJ", true},        {"c.3DS", true},      {"d.fbx", false},
-                 {"e.obj.txt", false}, {"missing.obj", false}, {"folder.obj", false}};
-    for (const Case& c : cases) {
-        const std::string path = StageDropRules::droppableModelFile(dir.filePath(c.name).toStdString());
-        EXPECT_EQ(!path.empty(), c.taken) << c.name;
-        if (c.taken) {
-            EXPECT_EQ(path, QDir(dir.path()).absoluteFilePath(c.name).toStdString());
-        }
-    }
-    // A relative path comes back absolute.
-    const QString here = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    EXPECT_EQ(StageDropRules::droppableModelFile("a.obj"), QDir(dir.path()).absoluteFilePath("a.obj").toStdString());
-    QDir::setCurrent(here);
-    EXPECT_EQ(StageDropRules::droppableModelFile(""), "");
 }

@@ -377,8 +377,8 @@ TEST(StageViewMenu, OnlyACanvasOverlayShownWithoutItsTextureRendersTheOverlays) 
 }
 
 // Layout, Active View texts per layout, the active pane's camera and its
-// quality; high quality is refused through an orthographic camera, by the
-// menu entry and by its key alike, and a quality change marks the panel.
+// quality, high quality through an orthographic camera too, by the menu
+// entry and by its key alike, and a quality change marks the panel.
 TEST(StageViewMenu, LayoutActiveViewCameraAndQuality) {
     StageMenus w;
     ASSERT_TRUE(w.ok);
@@ -422,20 +422,18 @@ TEST(StageViewMenu, LayoutActiveViewCameraAndQuality) {
     EXPECT_EQ(w.stage->editCamera()->cameraRenderMode(), StageEntryCameraRenderModeHighQuality);
     EXPECT_TRUE(w.workspace->panel()->changedSinceSave()) << "the camera record keeps the quality";
 
-    // Top camera (orthographic): high quality greyed in the open menu, and
-    // refused when its key fires between openings.
+    // Top camera (orthographic): high quality is offered in the open menu
+    // and set by its key between openings.
     menu.cameraAction(3)->trigger();
     menu.updateMenuShow();
-    EXPECT_FALSE(menu.qualityAction(3)->isEnabled());
+    EXPECT_TRUE(menu.qualityAction(3)->isEnabled());
     EXPECT_FALSE(menu.removeRollAction()->isEnabled());
     menu.updateMenuHide();
-    ASSERT_TRUE(menu.qualityAction(3)->isEnabled());
-    const StageEntryCameraRenderMode before = w.stage->topCamera()->cameraRenderMode();
+    menu.qualityAction(0)->trigger();
+    ASSERT_EQ(w.stage->topCamera()->cameraRenderMode(), StageEntryCameraRenderModeBoundingBox);
     w.bar().activateShortcut(QKeySequence("0"), 28 + 7 + 5 + 3);
-    EXPECT_EQ(w.stage->topCamera()->cameraRenderMode(), before);
-    EXPECT_TRUE(menu.qualityAction(int(before) == 0 ? 1 : 2)->isChecked() || before == 3)
-        << "the camera's own quality stays ticked";
-    EXPECT_FALSE(menu.qualityAction(3)->isChecked());
+    EXPECT_EQ(w.stage->topCamera()->cameraRenderMode(), StageEntryCameraRenderModeHighQuality);
+    EXPECT_TRUE(menu.qualityAction(3)->isChecked());
 }
 
 // In the canvas view every stage-only entry is greyed, so the view keys do

@@ -1,6 +1,7 @@
 // The entries' value undo points over the fixture stage: what each edit
 // writes, what undo and redo put back into which entry of which panel, and
 // which runs of edits merge.
+#include "GLG3D/Entity.h"
 #include "StageEntryCamera.h"
 #include "StageEntryLight.h"
 #include "StageEntryNull.h"
@@ -228,3 +229,34 @@ TEST_F(StageEntryValueCommandsTest, TheRotationIsRestoredInTheStoredOrder) {
 }
 
 } // namespace
+
+// Undoing and redoing a parent's typed move takes its children's engine
+// entities along: the views draw them where their entries are.
+TEST_F(StageEntryValueCommandsTest, UndoAndRedoOfAParentsMoveCarryItsChildren) {
+    const std::shared_ptr<StageEntry> set = f.entry("Set");
+    std::shared_ptr<StageEntry> lamp = Stage::newEntry(StageEntryTypeLight);
+    lamp->setLabel("Lamp");
+    ASSERT_TRUE(stage().addEntryToParent(set, lamp));
+    ASSERT_TRUE(lamp->entity());
+    const auto shown = [&] { return lamp->entity()->frame().translation; };
+    const auto entryAt = [&] { return lamp->worldMatrix().column(3).xyz(); };
+    set->updateChildrenDisplayTransforms();
+    const G3D::Vector3 home = entryAt();
+    ASSERT_LT((shown() - home).length(), 1e-4f);
+
+    f.select({"Set"});
+    addSetStageEntryTransformUndoPoint(context, "positionX");
+    // As the transforms row writes a typed value.
+    set->setTranslation(G3D::Vector3(7, 1, 0));
+    set->updateEntryFrame();
+    set->updateChildrenDisplayTransforms();
+    const G3D::Vector3 moved = entryAt();
+    ASSERT_GT((moved - home).length(), 1.0f);
+    ASSERT_LT((shown() - moved).length(), 1e-4f);
+
+    workspace.undoCommand();
+    EXPECT_LT((entryAt() - home).length(), 1e-4f);
+    EXPECT_LT((shown() - home).length(), 1e-4f) << "the child's entity stayed where the undone move put it";
+    workspace.redoCommand();
+    EXPECT_LT((shown() - moved).length(), 1e-4f);
+}

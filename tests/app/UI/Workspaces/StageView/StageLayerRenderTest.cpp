@@ -595,13 +595,47 @@ TEST(StageLayerRender, TheTargetIsRaisedToMultiplesOfFourAndLogged) {
     const std::string dashes = "------------------------------ \n";
     const std::string passes = "prepare gbuffer: ----- \n" + dashes + "renderInto gbuffer: ----- \n" + dashes +
                                "computeShadows: ----- \ndecalShade: ----- \ndeferredShade: ----- \n" + dashes +
-                               "exposeAndRender: ----- \n" + dashes;
+                               "Create OutputTexture: ----- \n" + dashes + "m_colorBuffer0  " +
+                               std::to_string(StageLayerFixture::W) + " x " + std::to_string(StageLayerFixture::H) +
+                               "\nexposeAndRender: ----- \n" + dashes;
     EXPECT_NE(text.find("Create gbuffer: ----- \n"), std::string::npos) << text;
+    const size_t film = text.find("Create film: ----- \n" + dashes);
+    EXPECT_NE(film, std::string::npos) << text;
+    EXPECT_LT(text.find("WorkspaceGL::generateStageGL \n"), film);
+    EXPECT_LT(film, text.find("prepare gbuffer: ----- \n"));
     EXPECT_NE(text.find(passes), std::string::npos) << text;
     const G3D::Rect2D box = layer->boundingBox();
     EXPECT_LE(box.x1(), float(StageLayerFixture::W));
     EXPECT_LE(box.y1(), float(StageLayerFixture::H));
     EXPECT_GT(box.width(), 0.0f);
+}
+
+// Releasing the GL objects (a closed panel or project) takes the stage
+// side too: the stage-layer target goes and is made again by the next
+// render, which still fills the layer; the stage views' settings start
+// again.
+TEST(StageLayerRender, DeleteGLReleasesTheStageTargetsAndTheNextRenderMakesThemAgain) {
+    StageLayerFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<Layer> layer = f.canvas("A").getStageLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    const std::string made = "Create OffscreenBufferTexture: ----- \n";
+    {
+        stagerender::LogCapture log;
+        ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+        EXPECT_EQ(log.out().find(made), std::string::npos) << "a kept target is reused";
+    }
+    f.gl->stageCanvasSettings().setShowGrids(true);
+    f.gl->deleteGL();
+    EXPECT_FALSE(f.gl->stageCanvasSettings().showGrids());
+    layer->clearLayer();
+    layer->generateBoundingBox();
+    ASSERT_FALSE(layer->boundingBox().width() > 0.0f);
+    stagerender::LogCapture log;
+    ASSERT_TRUE(f.gl->generateStageLayer(f.panel("A"), layer));
+    EXPECT_NE(log.out().find(made), std::string::npos) << log.out();
+    EXPECT_GT(layer->boundingBox().width(), 0.0f) << "the render after the release draws the stage";
 }
 
 // A canvas of 61 x 45 draws into 64 x 48: the chair's opaque pixels lie

@@ -85,7 +85,7 @@ TEST(StageViewToolbar, CameraBoxAndStepButtonsFollowThePane) {
     EXPECT_NE(withOverlays.copy(0, 0, 120, withOverlays.height()), without.copy(0, 0, 120, without.height()));
 }
 
-TEST(StageViewToolbar, QualityBelongsToThePanesCameraAndHighNeedsPerspective) {
+TEST(StageViewToolbar, QualityBelongsToThePanesCameraAndTheHighButtonNeedsPerspective) {
     StageViewFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
     refreshAll(f);
@@ -98,17 +98,16 @@ TEST(StageViewToolbar, QualityBelongsToThePanesCameraAndHighNeedsPerspective) {
     EXPECT_TRUE(bar(f, 1)->qualityButton(0)->isChecked());
     EXPECT_TRUE(bar(f, 1)->qualityAction(0)->isChecked());
 
-    // The top camera is orthographic: its bar greys high quality in the
-    // buttons and the menu, and a request for it changes nothing.
+    // The top camera is orthographic: its bar greys the high-quality button,
+    // while the quality menu's "High Quality" still sets it.
     QStageViewToolbarWidget* top = bar(f, 3);
     top->updateUI();
     EXPECT_FALSE(top->qualityButton(2)->isEnabled());
-    EXPECT_FALSE(top->qualityAction(2)->isEnabled());
-    const StageEntryCameraRenderMode topMode = s.topCamera()->cameraRenderMode();
-    top->setQualityHighQualityToolButton();
-    EXPECT_EQ(s.topCamera()->cameraRenderMode(), topMode);
+    EXPECT_TRUE(top->qualityAction(2)->isEnabled());
     top->setQualityBoundBoxToolButton();
     EXPECT_EQ(s.topCamera()->cameraRenderMode(), StageEntryCameraRenderModeBoundingBox);
+    top->qualityAction(2)->trigger();
+    EXPECT_EQ(s.topCamera()->cameraRenderMode(), StageEntryCameraRenderModeHighQuality);
 }
 
 TEST(StageViewToolbar, NarrowBarsFoldTheirButtons) {

@@ -959,7 +959,10 @@ size_t models(Stage& s) {
 
 } // namespace
 
-TEST(StageViewDrops, ModelFilesImportAsOneStepAndOthersAreRefused) {
+// Only the asset library's two formats are taken: model files dragged from
+// the file manager are refused like any other drag. Two geometry assets
+// import as one step that one undo takes back.
+TEST(StageViewDrops, OnlyAssetsImportAndFilesAreRefused) {
     ToolFixture t(StageToolMode::Select);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
     RecordingPresenter presenter;
@@ -967,32 +970,36 @@ TEST(StageViewDrops, ModelFilesImportAsOneStepAndOthersAreRefused) {
     Stage& s = t.f.stage("A");
     const size_t before = models(s);
     const QString box = QString::fromStdString(t.f.objPath);
-    const QString upper = QFileInfo(box).absolutePath() + "/BOX2.OBJ";
-    QFile::copy(box, upper);
 
     QMimeData text;
     text.setText("hello");
-    EXPECT_FALSE(dropOn(t.pane, &text)) << "a drag with nothing to import is refused";
     QMimeData other;
     other.setUrls({QUrl::fromLocalFile(box + ".txt")});
-    EXPECT_FALSE(dropOn(t.pane, &other));
+    QMimeData modelFile;
+    modelFile.setUrls({QUrl::fromLocalFile(box)});
+    for (QMimeData* refused : {&text, &other, &modelFile}) {
+        EXPECT_FALSE(dropOn(t.pane, refused)) << refused->urls().size();
+        EXPECT_FALSE(t.pane->dropHighlight());
+    }
+    EXPECT_EQ(models(s), before);
+    EXPECT_TRUE(t.f.workspace.undoQueue().empty());
 
-    QMimeData one;
-    one.setUrls({QUrl::fromLocalFile(box)});
-    ASSERT_TRUE(dropOn(t.pane, &one));
-    EXPECT_EQ(models(s), before + 1);
-    ASSERT_EQ(t.f.workspace.undoQueue().size(), 1u);
-    EXPECT_EQ(t.f.workspace.newestUndoName(), "Import Geometry Files");
-
+    for (const char* key : {"{g1}", "{g2}"}) {
+        auto asset = std::make_shared<AssetEntry>();
+        asset->type = AssetEntryType::Geometry;
+        asset->path = t.f.objPath;
+        t.f.app.assets()[key] = asset;
+    }
     const std::string record = stageRecord(s);
     QMimeData two;
-    two.setUrls({QUrl::fromLocalFile(box), QUrl::fromLocalFile(upper)});
+    two.setData(AssetsDragPayload::listMimeType,
+                QByteArray::fromStdString(AssetsDragPayload::write({{"Geometry", "{g1}"}, {"Geometry", "{g2}"}})));
     ASSERT_TRUE(dropOn(t.pane, &two));
-    EXPECT_EQ(models(s), before + 3);
-    ASSERT_EQ(t.f.workspace.undoQueue().size(), 2u);
+    EXPECT_EQ(models(s), before + 2);
+    ASSERT_EQ(t.f.workspace.undoQueue().size(), 1u);
     EXPECT_EQ(t.f.workspace.newestUndoName(), "Import Geometry Assets");
     t.f.workspace.undoCommand();
-    EXPECT_EQ(models(s), before + 1) << "one undo takes both models back";
+    EXPECT_EQ(models(s), before) << "one undo takes both models back";
     EXPECT_EQ(stageRecord(s), record);
     EXPECT_TRUE(presenter.texts.empty());
 }
