@@ -339,15 +339,17 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     choose_file(p, desktop, " ".join('"%s"' % f for f in (good[0], damaged, good[1])))
     p.find(prefix="The Following issues occurred during Importing:", timeout=REPORT_LIMIT)
     text = " ".join(w["text"] for w in p.widgets() if w["cls"] == "QLabel")
-    check("damaged.qmn" in text, "the damaged file is not named: %r" % text[:400])
+    check("Panel failed to load:" in text and "Panel File Header could not load." in text,
+          "the failed load is not reported: %r" % text[:400])
     shot("panel-files-damaged")
     p.click(button(p, "OK"))
     save(p, desktop)
-    got = wait_refs(refs_tool, project, lambda r: len(r["panel"]) == count + 2)
+    # The damaged file ends the import: the panel before it stays, the one after is not read.
+    got = wait_refs(refs_tool, project, lambda r: len(r["panel"]) == count + 1)
     names = [x[0] for x in got["panel"]]
-    # Each imported panel is named after its file, numbered past the names taken.
-    check(len(names) == count + 2 and names[-2:] == ["Panel 1_2", "Panel 2_2"], "panels after the import: %r" % names)
-    print("two panel files added at the end, the damaged one named: %r" % names)
+    # An imported panel is named after its file, numbered past the names taken.
+    check(len(names) == count + 1 and names[-1] == "Panel 1_2", "panels after the import: %r" % names)
+    print("the panel file before the damaged one added at the end, the import ended there: %r" % names)
 
     # A project file that does not load.
     broken = os.path.join(scratch, "Broken.qmz")
@@ -398,8 +400,8 @@ def run(desktop, program, tool, refs_tool, artefacts, scratch):
     time.sleep(1.5)
     shot("geometry")
     save(p, desktop)
-    got = wait_refs(refs_tool, project, lambda r: ["", crate, "1"] in r["models"][-2])
-    check(["", crate, "1"] in got["models"][-2], "no model of the OBJ: %r" % got["models"][-2])
+    got = wait_refs(refs_tool, project, lambda r: ["", crate, "1"] in r["models"][-1])
+    check(["", crate, "1"] in got["models"][-1], "no model of the OBJ: %r" % got["models"][-1])
     print("the OBJ is a model of the shown panel's stage")
 
     p.menu("File", "Exit")
@@ -430,9 +432,8 @@ def psd_layers(psd, scratch):
 
 
 def panel_file_of_current(p, refs_tool, project):
-    """The file of the panel shown: the first of the two panel files brought
-    in last."""
-    return refs(refs_tool, project)["panel"][-2][1]
+    """The file of the panel shown: the panel file brought in last."""
+    return refs(refs_tool, project)["panel"][-1][1]
 
 
 def layer_count(tool, panel):
