@@ -612,6 +612,8 @@ TEST_F(ExportWorker, SceneExportHandsThePathPanelsAndOptionsToThePlugin) {
               std::string::npos)
         << missing->errorText();
     EXPECT_FALSE(fs::exists(out.path() + "/Shot_scene.abc"));
+    // The job moves no progress itself: its steps were the plug-in's.
+    EXPECT_EQ(missing->progress(), 0);
     // The file types' records.
     const std::tuple<int, int32_t, bool> types[] = {{0, 0, false}, {1, 1, true}, {2, 0, true}, {5, 1, true}};
     for (const auto& [index, archive, stepKeys] : types) {
