@@ -928,6 +928,13 @@ TEST_F(PanelOrganiserTest, TheToolbarsAndTheOrganiserCarryTheirHelpTexts) {
     }
     for (const char* none : {"panelInfoToolButton", "panelDuplicateToolButton", "panelNewToolButton"})
         EXPECT_TRUE(panels->findChild<QWidget*>(none)->whatsThis().isEmpty()) << none;
+    // The two menu buttons: 28 x 22 with a 14 x 14 picture.
+    for (const char* name : {"panelDuplicateToolButton", "panelNewToolButton"}) {
+        auto* button = panels->findChild<QToolButton*>(name);
+        EXPECT_EQ(button->iconSize(), QSize(14, 14)) << name;
+        EXPECT_EQ(button->minimumSize(), QSize(28, 22)) << name;
+        EXPECT_EQ(button->maximumSize(), QSize(28, 22)) << name;
+    }
     EXPECT_TRUE(tags->findChild<QWidget*>("panelTagMenuToolButton")->whatsThis().isEmpty());
 }
 
