@@ -757,6 +757,27 @@ TEST_F(PanelOrganiserTest, ViewOptionsLiveInTheWorkspaceSettings) {
     EXPECT_EQ(other.grouping(), 3);
     EXPECT_TRUE(other.showAction);
     EXPECT_EQ(other.panelSize, 90);
+
+    // Values no control offers come back as they were stored, and the view
+    // still lays out and draws.
+    {
+        QSettings stored;
+        for (const QString& key : stored.allKeys()) {
+            if (!key.startsWith("UI/Test Layout/")) continue;
+            if (key.endsWith("/widgetGrouping")) stored.setValue(key, 7);
+            if (key.endsWith("/miniMapRatio")) stored.setValue(key, 0.3);
+            if (key.endsWith("/widgetWidth")) stored.setValue(key, 5000);
+        }
+    }
+    QPanelThumbnailsPaletteWidget odd(nullptr);
+    odd.loadUISettings("Test Layout");
+    EXPECT_EQ(odd.grouping(), 7);
+    EXPECT_FLOAT_EQ(odd.miniMapRatio(), 0.3f);
+    EXPECT_EQ(odd.panelSize, 5000);
+    odd.resize(800, 500);
+    odd.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&odd, 60000));
+    EXPECT_FALSE(odd.grab().isNull());
     QSettings().remove("UI/Test Layout");
 }
 
