@@ -507,10 +507,9 @@ void QPanelScrollAreaBase::commitTitle(const std::shared_ptr<::Panel>& panel) {
 void QPanelScrollAreaBase::commitTime(const std::shared_ptr<::Panel>& panel) {
     Project* p = project();
     Workspace* w = workspace();
-    bool ok = false;
-    const int value = m_timeEdit->text().trimmed().toInt(&ok, 10);
-    // Text that is no number leaves the duration as it was.
-    if (ok && p && w && panel && value >= 0 && value <= 999 &&
+    // Text that is no number reads as 0.
+    const int value = m_timeEdit->text().trimmed().toInt(nullptr, 10);
+    if (p && w && panel && value >= 0 && value <= 999 &&
         value != p->settings()->customTimingPanelDuration(panel->uuid())) {
         w->runCommand(std::make_shared<SetVarnelTimingPanelDurationCommand>(panel->uuid(), value), "");
         if (Application* app = Application::current()) app->updateCanvas();

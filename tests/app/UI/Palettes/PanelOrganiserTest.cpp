@@ -721,16 +721,17 @@ TEST_F(PanelOrganiserTest, TheTitleEditorRenamesThePanelAndItsFile) {
     EXPECT_TRUE(p.folderMatches());
 }
 
-TEST_F(PanelOrganiserTest, TheTimeEditorRefusesTextThatIsNoNumber) {
+TEST_F(PanelOrganiserTest, TheTimeEditorReadsTextThatIsNoNumberAsZero) {
     palette->updateUI();
     ProjectSettings& settings = *p.project().settings();
     settings.setCustomTimingPanelDuration(p.at(4)->uuid(), 30);
     for (const char* text : {"ab", "", "1x"}) {
+        settings.setCustomTimingPanelDuration(p.at(4)->uuid(), 30);
         view()->openEditor(2, 4);
         ASSERT_EQ(view()->editorKind(), 2);
         view()->timeEditor()->setText(text);
         QTest::keyClick(view()->timeEditor(), Qt::Key_Return);
-        EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 30) << "'" << text << "' is no duration";
+        EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 0) << "'" << text << "' reads as 0";
     }
     view()->openEditor(2, 4);
     view()->timeEditor()->setText("12");
