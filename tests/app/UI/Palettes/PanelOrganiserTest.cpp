@@ -882,6 +882,13 @@ TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
     view()->contextMenu()->renamePanelAction->trigger();
     EXPECT_EQ(p.at(20)->name(), old + " renamed");
     EXPECT_TRUE(p.folderMatches());
+    // A current panel without a name is offered the dialog too.
+    p.at(20)->setName("");
+    asked.clear();
+    answer = QDialog::Rejected;
+    view()->contextMenu()->renamePanelAction->trigger();
+    EXPECT_EQ(asked, (std::vector<QString>{"Set Panel Name:", ""}));
+    p.at(20)->setName(old + " renamed");
 
     int shown = 0;
     view()->contextMenu()->setSetPanelsNameOpener([&] { ++shown; });
