@@ -831,7 +831,8 @@ bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
     }
     if (panels.empty()) return false;
     const int index = m_dropIndex == 0 ? 0 : m_dropIndex - 1;
-    std::shared_ptr<::Panel> after = index < int(p->panelCount()) ? p->panels()[size_t(index)] : p->currentPanel();
+    std::shared_ptr<::Panel> after = index < int(p->panelCount()) ? p->panels()[size_t(index)] : nullptr;
+    if (!after) after = p->currentPanel();
     auto* target = dynamic_cast<AssetWorkspaceTarget*>(w);
     if (!after || !target) return false;
     target->addAssetPanels(panels, after->uuid());
