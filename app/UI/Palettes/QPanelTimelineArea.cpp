@@ -216,11 +216,10 @@ void QPanelTimelineArea::inertialScroll() {
 }
 
 void QPanelTimelineArea::requestDelayedUpdate() {
-    // One waiting request at a time: more would pile up repaints.
-    if (m_delayedUpdatePending) return;
-    m_delayedUpdatePending = true;
+    // One timer per paint that waits for a preview.
+    ++m_delayedUpdatesPending;
     QTimer::singleShot(200, this, [this] {
-        m_delayedUpdatePending = false;
+        --m_delayedUpdatesPending;
         if (m_palette) m_palette->delayedUpdateUI();
     });
 }

@@ -62,7 +62,7 @@ public:
     int viewHeight() const;
     int lastEndFrame() const;
     // Whether a delayed repaint is waiting.
-    bool delayedUpdatePending() const { return m_delayedUpdatePending; }
+    bool delayedUpdatePending() const { return m_delayedUpdatesPending > 0; }
 
     static Project* project();
 
@@ -149,5 +149,5 @@ private:
     std::function<void(QPanelContextMenu*, QPoint)> m_menuRunner;
     std::function<Qt::DropAction(QDrag*)> m_dragRunner;
     std::shared_ptr<MessagePresenter> m_presenter;
-    bool m_delayedUpdatePending = false;
+    int m_delayedUpdatesPending = 0;
 };

@@ -432,10 +432,10 @@ void QPanelTimelinePaletteWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void QPanelTimelinePaletteWidget::requestDelayedUpdate() {
-    if (m_delayedPending) return;
-    m_delayedPending = true;
+    // One timer per paint that waits for a preview.
+    ++m_delayedPending;
     QTimer::singleShot(200, this, [this] {
-        m_delayedPending = false;
+        --m_delayedPending;
         delayedUpdateUI();
     });
 }
