@@ -308,7 +308,11 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     bool full = false;
     int overflows = 0;
     // Appends up to `frames` converted stereo frames, up to the limit.
+    // The frames of a packet decoded before time 0 (encoder priming) are
+    // dropped; a packet without a time stamp is not before 0.
+    bool negativeDts = false;
     const auto append = [&](int frames) {
+        if (negativeDts) return;
         const uint64_t values = uint64_t(frames) * 2;
         const uint64_t room = limit - std::min<uint64_t>(limit, m_samples.size());
         const uint64_t take = std::min(values, room);
@@ -408,6 +412,7 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     try {
         while (ok && av_read_frame(formatContext, packet) >= 0) {
             if (packet->stream_index == audioStreamIndex) {
+                negativeDts = packet->dts != AV_NOPTS_VALUE && packet->dts < 0;
                 damaged = false;
                 const int sent = avcodec_send_packet(codecContext, packet);
                 if (sent == AVERROR_INVALIDDATA)
@@ -422,6 +427,7 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         }
         // The decoder's last frames and the resampler's held-back samples
         // are the end of the sound.
+        negativeDts = false;
         if (ok) {
             const bool lastDamaged = damaged;
             avcodec_send_packet(codecContext, nullptr);
