@@ -1,5 +1,6 @@
 #include "UI/Palettes/AssetPanelCopies.h"
 #include "UI/Palettes/QPanelScrollAreaBase.h"
+#include "UI/QWidgetUtils.h"
 #include "Application.h"
 #include "AssetEntry.h"
 #include "Command.h"
@@ -73,10 +74,6 @@ void setPanelText(Panel& panel, int slot, const std::string& text) {
 }
 
 QPoint rounded(const QPointF& p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
-
-// A drop lets the drag's pending repaints run before its work starts; user
-// input waits, so no press lands inside the drop.
-void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 bool fileExists(const std::string& path) {
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
