@@ -216,10 +216,11 @@ void QPanelTimelineArea::inertialScroll() {
 }
 
 void QPanelTimelineArea::requestDelayedUpdate() {
-    // One timer per paint that waits for a preview.
-    ++m_delayedUpdatesPending;
+    // One waiting request at a time: more would pile up repaints.
+    if (m_delayedUpdatePending) return;
+    m_delayedUpdatePending = true;
     QTimer::singleShot(200, this, [this] {
-        --m_delayedUpdatesPending;
+        m_delayedUpdatePending = false;
         if (m_palette) m_palette->delayedUpdateUI();
     });
 }

@@ -62,7 +62,7 @@ public:
     int viewHeight() const;
     int lastEndFrame() const;
     // Whether a delayed repaint is waiting.
-    bool delayedUpdatePending() const { return m_delayedUpdatesPending > 0; }
+    bool delayedUpdatePending() const { return m_delayedUpdatePending; }
 
     static Project* project();
 
@@ -149,5 +149,5 @@ private:
     std::function<void(QPanelContextMenu*, QPoint)> m_menuRunner;
     std::function<Qt::DropAction(QDrag*)> m_dragRunner;
     std::shared_ptr<MessagePresenter> m_presenter;
-    int m_delayedUpdatesPending = 0;
+    bool m_delayedUpdatePending = false;
 };

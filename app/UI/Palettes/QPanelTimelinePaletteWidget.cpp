@@ -432,10 +432,10 @@ void QPanelTimelinePaletteWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void QPanelTimelinePaletteWidget::requestDelayedUpdate() {
-    // One timer per paint that waits for a preview.
-    ++m_delayedPending;
+    if (m_delayedPending) return;
+    m_delayedPending = true;
     QTimer::singleShot(200, this, [this] {
-        --m_delayedPending;
+        m_delayedPending = false;
         delayedUpdateUI();
     });
 }

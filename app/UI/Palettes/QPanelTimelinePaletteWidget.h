@@ -63,7 +63,7 @@ public:
     void setViewMode(int mode);
     // A repaint of the shown view 200 ms from now; one waits at a time.
     void requestDelayedUpdate();
-    bool delayedUpdatePending() const { return m_delayedPending > 0; }
+    bool delayedUpdatePending() const { return m_delayedPending; }
 
     QPanelTimelineScrollArea* stripView() const { return m_strip; }
     QPanelTimelineArea* timelineArea() const { return m_area; }
@@ -141,6 +141,6 @@ private:
     // The row's need and the palette's width the last compaction left.
     int m_compactedNeed = -1;
     int m_compactedWidth = -1;
-    int m_delayedPending = 0;
+    bool m_delayedPending = false;
     int m_laidOutMode = -1000;
 };
