@@ -14,22 +14,12 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
-#include "TaskConcurrency.h"
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <ostream>
-// Qt's precompiled headers define `emit`, a name oneTBB uses.
-#pragma push_macro("emit")
-#undef emit
-#include <tbb/task_arena.h>
-#include <tbb/task_group.h>
-#pragma pop_macro("emit")
-#include <thread>
 
 namespace {
 
@@ -52,44 +42,6 @@ std::string writeFailure(const std::string& path, std::string said) {
     if (why.empty()) why = "the write failed";
     return "Could not write " + quoted(path) + ": " + why + ".\n";
 }
-
-// Runs the encodes on the thread pool, at most `limit` at once, so the
-// pictures waiting for their turn stay few. Without worker threads the
-// caller encodes each picture itself: waiting for a free place would wait
-// for tasks that only run once the group is waited for.
-class EncodeQueue {
-public:
-    explicit EncodeQueue(int limit) : m_limit(limit), m_inline(taskConcurrency() < 2) {}
-    ~EncodeQueue() { m_group.wait(); }
-    void submit(std::function<void()> work) {
-        if (m_inline) {
-            work();
-            return;
-        }
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_free.wait(lock, [this] { return m_running < m_limit; });
-            ++m_running;
-        }
-        m_group.run([this, work = std::move(work)] {
-            work();
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                --m_running;
-            }
-            m_free.notify_all();
-        });
-    }
-    void wait() { m_group.wait(); }
-
-private:
-    tbb::task_group m_group;
-    std::mutex m_mutex;
-    std::condition_variable m_free;
-    int m_running = 0;
-    int m_limit;
-    bool m_inline;
-};
 
 // The guides and captions of the settings on a transparent picture of the
 // canvas's size, as a layer; null when nothing is drawn.
@@ -136,32 +88,17 @@ void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const
     psd.cropLayers = o.psdSaveCropLayersCheckBox;
 
     const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
-    const Canvas* canvas = guard.get();
+    Canvas* canvas = guard.get();
     if (!canvas) {
         c.error("Could not write " + quoted(path) + ": the canvas of panel " + quoted(panel->name()) +
                 " is not loaded.\n");
         return;
     }
     const std::shared_ptr<Layer> stage = canvas->getStageLayer();
-    // The overlays go into a copy, so the panel the person works on never
-    // holds the extra layer, even for a moment.
-    std::unique_ptr<Canvas> copy;
+    std::shared_ptr<Layer> overlays;
     if (kind.drawCanvasLayers && kind.drawStageLayer) {
-        if (settings.anyGuides() || settings.anyOverlays()) {
-            if (std::shared_ptr<Layer> layer =
-                    overlaysLayer(settings, *c.project, *panel, canvas->width(), canvas->height())) {
-                copy = std::make_unique<Canvas>(*canvas, true, true);
-                std::shared_ptr<Layer>& root = copy->getRootLayerGroup();
-                layer->setParent(root);
-                root->children().push_front(layer);
-            }
-        }
-        // The full picture holds the stage as the PNG shows it: listed, its
-        // layer is written and drawn into the merged image as well.
-        if (stage) {
-            Canvas* written = copy ? copy.get() : guard.get();
-            listLayers(written->getRootLayerGroup(), psd.layerUuids);
-        }
+        if (settings.anyGuides() || settings.anyOverlays())
+            overlays = overlaysLayer(settings, *c.project, *panel, canvas->width(), canvas->height());
     } else if (stage) {
         psd.backgroundColorLayer = false;
         if (kind.drawCanvasLayers) {
@@ -172,9 +109,22 @@ void writePsd(const ExportContext& c, const std::shared_ptr<Panel>& panel, const
         }
     }
     if (out) *out << "SAVE PSD: " << path << std::endl;
+    // The overlays layer lies in the canvas for this save alone; the canvas
+    // stays locked meanwhile, so nothing else sees it.
+    std::shared_ptr<Layer>& root = canvas->getRootLayerGroup();
+    if (overlays && root) {
+        overlays->setParent(root);
+        root->children().push_front(overlays);
+    } else {
+        overlays.reset();
+    }
+    // The full picture holds the stage as the PNG shows it: listed, its
+    // layer is written and drawn into the merged image as well.
+    if (kind.drawCanvasLayers && kind.drawStageLayer && stage) listLayers(root, psd.layerUuids);
     std::string error;
     PSD writer;
-    const bool saved = writer.save(path, error, copy ? copy.get() : canvas, psd);
+    const bool saved = writer.save(path, error, canvas, psd);
+    if (overlays) root->children().pop_front();
     if (!saved) c.error(writeFailure(path, error));
     if (out) *out << "  Done: " << saved << std::endl;
 }
@@ -219,7 +169,6 @@ void ExportImageSequenceJob::run(ExportContext& c) {
     CanvasGLSettings settings;
     renderSettings(o, project->defaultCanvasWidth(), project->defaultCanvasheight(), settings);
     const std::string current = project->currentPanelUuid();
-    EncodeQueue encodes(std::max(2, tbb::this_task_arena::max_concurrency()));
 
     for (size_t p = 0; p < plan.panels.size(); ++p) {
         const ExportRules::PlannedPanel& planned = plan.panels[p];
@@ -247,11 +196,6 @@ void ExportImageSequenceJob::run(ExportContext& c) {
                 settings.setHeight(canvas->height());
             }
         }
-        // The panel's step is taken when its last file is written.
-        auto pending = std::make_shared<std::atomic<int>>(1);
-        auto finished = [pending, &c] {
-            if (--*pending == 0) c.advance();
-        };
         for (size_t k = 0; k < kinds.size(); ++k) {
             const std::string& path = planned.paths[k];
             CanvasGLSettings kindSettings = settings;
@@ -267,16 +211,11 @@ void ExportImageSequenceJob::run(ExportContext& c) {
                         " could not be drawn.\n");
                 continue;
             }
-            ++*pending;
-            encodes.submit([image, path, jpeg, flags, background, &c, finished] {
-                std::string error;
-                if (!PanelImageExport::savePicture(*image, jpeg, flags, background, path, error))
-                    c.error(writeFailure(path, error));
-                finished();
-            });
+            std::string error;
+            if (!PanelImageExport::savePicture(*image, jpeg, flags, background, path, error))
+                c.error(writeFailure(path, error));
         }
         if (!panel->changedSinceSave() && planned.uuid != current && c.manager) c.manager->unloadPanel(planned.uuid);
-        finished();
+        c.advance();
     }
-    encodes.wait();
 }

@@ -53,10 +53,6 @@ void ExportMovieJob::run(ExportContext& c) {
     const std::shared_ptr<MovieExportBase> exporter = c.movieExporter ? c.movieExporter() : nullptr;
     if (!exporter) {
         c.error("Movie Export LibAV Plugin failed to load.");
-        // A line of its own after it, and what to do.
-        c.error("\nNo movie was written: the movie plug-in (QuillPluginLibAV) beside the program is missing or "
-                "incomplete. Reinstall the program, then export again.\n");
-        c.advance(int(c.panelUuids.size()));
         return;
     }
     const std::unique_ptr<MovieExportBaseSettings> s = settings(c.options);

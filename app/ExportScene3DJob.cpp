@@ -48,8 +48,6 @@ void ExportScene3DJob::run(ExportContext& c) {
         c.error(std::string("No 3D scene was written: the ") + (usd ? "USD" : "Alembic") + " export plug-in (" +
                 (usd ? "QuillPluginUSD" : "QuillPluginAlembic") +
                 ") is not installed beside the program. Install it, or export the other scene type.\n");
-        // Its steps were the plug-in's to take.
-        c.advance(int(c.panelUuids.size()));
         return;
     }
     exporter->exportPanels(path, names, *options, c.progress);

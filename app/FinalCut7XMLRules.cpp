@@ -131,7 +131,7 @@ std::string panelNameFromClipName(const std::string& clipName) {
 
 std::string distinctName(const std::string& name, std::set<std::string>& used) {
     std::string n = name;
-    for (int k = 1; used.count(n); ++k) n = name + "_copy" + (k == 1 ? std::string() : "_" + std::to_string(k));
+    while (used.count(n)) n += "_copy";
     used.insert(n);
     return n;
 }

@@ -96,9 +96,8 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
 // A panel name from a clip name: ".xyz" then ".wxyz" endings dropped (take.jpeg
 // gives take, x.b.png gives x.b).
 std::string panelNameFromClipName(const std::string& clipName);
-// `name`, else name + "_copy", else name + "_copy_2", "_copy_3" ... the
-// first that is not in `used`; the result is added to `used`. Repeats only
-// ever add a number, so sixty clips of one name stay short.
+// `name`, with "_copy" appended while the result is in `used`; the result
+// is added to `used`.
 std::string distinctName(const std::string& name, std::set<std::string>& used);
 
 // Whether a file name is a still image by its extension.

@@ -3,7 +3,6 @@
 #include "Project.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryFile>
 
 QExportProgressBarThread::QExportProgressBarThread(ExportContext context, std::vector<std::unique_ptr<ExportJob>> jobs)
     : m_context(std::move(context)), m_jobs(std::move(jobs)) {
@@ -24,24 +23,15 @@ void QExportProgressBarThread::exec() {
     if (!m_context.project) return;
     const ExportOptions& o = m_context.options;
 
-    // The destination: made when it is missing, and written to once before
-    // any job starts, so a folder nothing can go into fails the run here and
-    // not in every job.
-    const QString parent = o.exportParentDirectoryLineEdit;
-    QDir folder(parent);
+    // The jobs build their own paths from the same texts: this only makes
+    // the folder and stops a run that cannot enter it.
+    QDir folder(o.exportParentDirectoryLineEdit);
     if (!o.exportDirectoryLineEdit.isEmpty()) folder.mkdir(o.exportDirectoryLineEdit);
-    // An empty location is the working folder, as QDir takes it.
-    const bool entered = folder.exists() && folder.cd(o.exportDirectoryLineEdit);
-    QTemporaryFile probe(folder.absoluteFilePath(QStringLiteral(".quillmere-export-XXXXXX")));
-    if (!entered || !probe.open()) {
+    if (!folder.cd(o.exportDirectoryLineEdit)) {
         m_success = false;
         m_error += "Could not write files to disk!";
-        m_error += "\n\nThe export folder " + QDir::toNativeSeparators(folder.absolutePath()).toStdString() +
-                   " could not be made or written to. Choose an export location you may write to.\n";
         return;
     }
-    probe.close();
-    probe.remove();
 
     m_exportCurrentPanel = o.currentPanelRadioButton;
     m_exportSelectedPanels = !m_exportCurrentPanel && o.selectedPanelsRadioButton;

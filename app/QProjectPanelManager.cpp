@@ -632,8 +632,7 @@ bool QProjectPanelManager::autoRenamePanelsAfterReorder(const std::string& targe
     for (const std::shared_ptr<Panel>& panel : p.panels()) {
         if (!panel) continue;
         const auto it = planned.find(panel->uuid());
-        // A panel planned back onto its own name needs no renaming.
-        if (it == planned.end() || it->second == panel->name()) continue;
+        if (it == planned.end()) continue;
         uuids.push_back(panel->uuid());
         names.push_back(it->second);
         *out << "o" << panel->name() << " -> " << it->second << std::endl;

@@ -1,5 +1,5 @@
 // An image-sequence export of 100 panels at 1920 x 1080, to PNG and to JPEG:
-// the whole job (panels loaded one ahead, drawn, encoded in parallel) and
+// the whole job (panels loaded one ahead, drawn and encoded in turn) and
 // its encoders alone, beside ImageMagick (Magick++, the library behind
 // `convert`) writing the same RGB pictures with the same settings, panels
 // encoded in parallel too. Time per panel is the reported time divided by

@@ -285,3 +285,5 @@ void setWidgetValue(QAbstractSlider* w, int v, bool block) {
 void setWidgetValue(QSpinBox* w, int v, bool block) {
     setBlocked(w, block, [v](QSpinBox* x) { x->setValue(v); });
 }
+
+void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

@@ -30,6 +30,9 @@ void toolTipHtml(QString& result, const QString& title, const QString& text, con
 // Styles a palette section's collapse button for the expanded or collapsed
 // state, with the picture for the pixel ratio of the widget's screen.
 void setCollapseButtonIcon(QWidget* widget, bool expanded, QAbstractButton* button);
+// A drop lets the drag's pending repaints run before its work starts; user
+// input waits, so no press lands inside the drop.
+void letPendingEventsRun();
 
 // Gives the tool button the picture of the resource path (through the icon
 // manifest, sharp at any size and pixel ratio); a button whose picture does

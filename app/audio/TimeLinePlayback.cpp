@@ -119,7 +119,8 @@ void TimeLinePlayback::stop() {
         m_thread.join();
         logLine("  Joined");
     }
-    m_stopRequested = false;
+    // Called from the playback thread the flag stays set: the thread ends
+    // at its next look and clears it then.
     if (!m_thread.joinable()) m_settings.reset();
     logLine("  Done.");
 }

@@ -303,9 +303,16 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         return failBuffering();
     }
     std::vector<int16_t> converted;
+    // Once full, decoding still runs to the end; each later frame is logged
+    // and stored nowhere.
     bool full = false;
+    int overflows = 0;
     // Appends up to `frames` converted stereo frames, up to the limit.
+    // The frames of a packet decoded before time 0 (encoder priming) are
+    // dropped; a packet without a time stamp is not before 0.
+    bool negativeDts = false;
     const auto append = [&](int frames) {
+        if (negativeDts) return;
         const uint64_t values = uint64_t(frames) * 2;
         const uint64_t room = limit - std::min<uint64_t>(limit, m_samples.size());
         const uint64_t take = std::min(values, room);
@@ -315,6 +322,7 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
                     std::to_string(2 * (m_samples.size() - take + values)) + " " +
                     std::to_string(2 * (m_samples.size() - take)));
             full = true;
+            ++overflows;
         }
     };
     // What the resampler takes in. A stream may change its channels, rate
@@ -380,8 +388,11 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
     // the middle of a frame ends so, and keeps every whole frame before.
     bool damaged = false;
     // Takes every frame the decoder has ready; false on a decoding error.
+    // The frames of a packet after the one that overflowed are passed over
+    // unlogged, but still taken, so the decoder accepts the next packet.
     const auto receive = [&]() -> bool {
-        while (!full) {
+        bool overflowed = false;
+        while (true) {
             const int r = avcodec_receive_frame(codecContext, frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r == AVERROR_INVALIDDATA) {
@@ -389,17 +400,19 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
                 continue;
             }
             if (r < 0) return false;
-            const bool ok = convert(frame);
+            const int before = overflows;
+            const bool ok = overflowed || convert(frame);
+            overflowed = overflowed || overflows != before;
             av_frame_unref(frame);
             if (!ok) return false;
         }
-        return true;
     };
 
     bool ok = true;
     try {
-        while (ok && !full && av_read_frame(formatContext, packet) >= 0) {
+        while (ok && av_read_frame(formatContext, packet) >= 0) {
             if (packet->stream_index == audioStreamIndex) {
+                negativeDts = packet->dts != AV_NOPTS_VALUE && packet->dts < 0;
                 damaged = false;
                 const int sent = avcodec_send_packet(codecContext, packet);
                 if (sent == AVERROR_INVALIDDATA)
@@ -414,7 +427,8 @@ bool ClipDataLibAV::bufferClipMaxBytes(uint64_t maxBytes) {
         }
         // The decoder's last frames and the resampler's held-back samples
         // are the end of the sound.
-        if (ok && !full) {
+        negativeDts = false;
+        if (ok) {
             const bool lastDamaged = damaged;
             avcodec_send_packet(codecContext, nullptr);
             ok = receive();

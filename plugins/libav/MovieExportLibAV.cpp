@@ -29,7 +29,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
-#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -57,7 +56,7 @@ const VideoChoice* videoChoice(int32_t format) {
         {"Exporting MPEG2 Video File...", ".mpg", "mpeg", AV_CODEC_ID_MPEG2VIDEO, AV_PIX_FMT_YUV420P,
          FF_PROFILE_UNKNOWN, 2},
         {"Exporting MPEG4 Video File...", ".mp4", "mp4", AV_CODEC_ID_NONE, AV_PIX_FMT_YUV420P, FF_PROFILE_UNKNOWN, -1},
-        {"Exporting H264 Video File...", ".mp4", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, FF_PROFILE_H264_HIGH, -1},
+        {"Exporting H264 Video File...", ".mp4", "mp4", AV_CODEC_ID_H264, AV_PIX_FMT_YUV420P, FF_PROFILE_UNKNOWN, -1},
         {"Exporting H265 Video File...", ".mp4", "mp4", AV_CODEC_ID_HEVC, AV_PIX_FMT_YUV420P, FF_PROFILE_UNKNOWN, -1},
         {"Exporting ProRes Video File...", ".mov", "mov", AV_CODEC_ID_PRORES, AV_PIX_FMT_YUV422P10LE,
          FF_PROFILE_PRORES_STANDARD, -1},
@@ -384,9 +383,10 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
                                                     : timing.fixedPlaybackFrameInterval()});
     }
     const std::string current = project->currentPanelUuid();
+    int nullsAfter = 0;
     const std::vector<MovieExportRules::MoviePanel> panels =
         MovieExportRules::moviePanels(panelSlots, current, project->currentSelectedPanelsUuids(),
-                                      settings.currentPanelOnly, settings.selectedPanelsOnly);
+                                      settings.currentPanelOnly, settings.selectedPanelsOnly, &nullsAfter);
     int64_t totalFrames = 0;
     for (const auto& p : panels) totalFrames += p.frames;
 
@@ -424,12 +424,10 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
     v->height = frameHeight;
     movie.video.stream->time_base = AVRational{1, fps};
     v->time_base = AVRational{1, fps};
-    v->framerate = AVRational{fps, 1};
     v->gop_size = 12;
     v->pix_fmt = choice->pixels;
     if (choice->profile != FF_PROFILE_UNKNOWN) v->profile = choice->profile;
     if (choice->bFrames >= 0) v->max_b_frames = choice->bFrames;
-    v->thread_count = 0;
     if (choice->pixels != AV_PIX_FMT_RGB24) {
         v->colorspace = AVCOL_SPC_BT709;
         v->color_primaries = AVCOL_PRI_BT709;
@@ -437,11 +435,6 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
         v->color_range = AVCOL_RANGE_MPEG;
     }
     if (globalHeader) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (v->priv_data) {
-        if (videoCodec == AV_CODEC_ID_H264) av_opt_set(v->priv_data, "profile", "high", 0);
-        // x265 prints its settings itself unless told not to.
-        if (videoCodec == AV_CODEC_ID_HEVC) av_opt_set(v->priv_data, "x265-params", "log-level=error", 0);
-    }
     if (avcodec_open2(v, videoEncoder, nullptr) < 0) return fail("Could not open Video codec\n");
     movie.video.frame = av_frame_alloc();
     if (!movie.video.frame) return fail("Could not allocate video frame data\n");
@@ -569,6 +562,7 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
     std::vector<uint8_t> rows;
     for (size_t k = 0; k < panels.size(); ++k) {
         const MovieExportRules::MoviePanel& planned = panels[k];
+        if (progress && planned.nullsBefore) progress->setProgress(progress->progress() + planned.nullsBefore);
         const std::shared_ptr<Panel> panel = project->panel(planned.uuid);
         std::string problem;
         if (panel && manager) {
@@ -615,6 +609,8 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
             manager->unloadPanel(planned.uuid);
         if (progress) progress->setProgress(progress->progress() + 1);
     }
+
+    if (progress && nullsAfter) progress->setProgress(progress->progress() + nullsAfter);
 
     // ---- The end: what the encoders held back, then the index
     if (withAudio && !writeAudioFrames(error, movie.audio, context, mix, totalSamples, totalSamples)) return fail("");

@@ -10,19 +10,26 @@ int64_t sampleAtFrame(int64_t frame, int fps) {
 }
 
 std::vector<MoviePanel> moviePanels(const std::vector<PanelSlot>& panelSlots, const std::string& current,
-                                    const std::map<std::string, bool>& selected, bool currentOnly, bool selectedOnly) {
+                                    const std::map<std::string, bool>& selected, bool currentOnly, bool selectedOnly,
+                                    int* nullsAfter) {
     std::vector<MoviePanel> panels;
     int64_t timeline = 0, movie = 0;
+    int nulls = 0;
     for (const PanelSlot& slot : panelSlots) {
-        if (slot.uuid.empty()) continue;
+        if (slot.uuid.empty()) {
+            ++nulls;
+            continue;
+        }
         const int64_t frames = std::max(0, slot.frames);
         const bool chosen = (!currentOnly || slot.uuid == current) && (!selectedOnly || selected.count(slot.uuid));
         if (chosen) {
-            panels.push_back({slot.uuid, timeline, movie, frames});
+            panels.push_back({slot.uuid, timeline, movie, frames, nulls});
+            nulls = 0;
             movie += frames;
         }
         timeline += frames;
     }
+    if (nullsAfter) *nullsAfter = nulls;
     return panels;
 }
 

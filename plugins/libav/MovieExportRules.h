@@ -30,14 +30,18 @@ struct MoviePanel {
     int64_t timelineStart = 0;
     int64_t movieStart = 0;
     int64_t frames = 0;
+    // Null slots since the movie panel before: each counts one progress step.
+    int nullsBefore = 0;
 };
 
 // The panels of the movie in project order: only the current one with
 // `currentOnly`, only the selected ones with `selectedOnly`, else all. Each
 // keeps its own place on the timeline, so a part of the story carries the
 // sound of its own stretch.
+// `nullsAfter` takes the null slots after the last movie panel.
 std::vector<MoviePanel> moviePanels(const std::vector<PanelSlot>& panelSlots, const std::string& current,
-                                    const std::map<std::string, bool>& selected, bool currentOnly, bool selectedOnly);
+                                    const std::map<std::string, bool>& selected, bool currentOnly, bool selectedOnly,
+                                    int* nullsAfter = nullptr);
 
 // A run of movie samples [movieStart, movieEnd) that plays the timeline from
 // `timelineStart` on (sample frames).

@@ -277,12 +277,12 @@ TEST_F(ExportMovie, AMissingOrIncompletePluginIsNamedOnEveryExport) {
         for (const auto* lines : {&r.first, &r.second}) {
             OutCapture log;
             const auto worker = runMovie(plugins);
-            EXPECT_EQ(worker->errorText().rfind("Movie Export LibAV Plugin failed to load.\n", 0), 0u)
-                << worker->errorText();
+            EXPECT_EQ(worker->errorText(), "Movie Export LibAV Plugin failed to load.");
             for (const std::string& line : *lines) EXPECT_TRUE(log.has(line + "\n")) << line << " in\n" << log.text();
             // Opened once a run: later exports do not try again.
             EXPECT_EQ(log.has("Can't open and load"), lines == &r.first && r.folder == missing.path());
-            EXPECT_EQ(worker->progress(), worker->progressMax());
+            // The job advances nothing of its own.
+            EXPECT_EQ(worker->progress(), 0);
         }
         EXPECT_TRUE(filesIn(out.path()).empty());
     }

@@ -233,28 +233,33 @@ TEST_F(ExportWorker, AFailingJobLeavesTheLaterJobsRunningAndItsTextInTheErrors) 
     EXPECT_EQ(worker->errorText(), "The XML could not be written.\n");
 }
 
-TEST_F(ExportWorker, ADestinationThatCannotBeWrittenStopsTheRunBeforeAnyJob) {
+// A folder that cannot be made or entered stops the run before any job; one
+// that can be entered goes to the jobs, which report their own failures.
+TEST_F(ExportWorker, ADestinationThatCannotBeEnteredStopsTheRunBeforeAnyJob) {
     options.imageGroupBox = options.exportProjectGroupBox = true;
     {
         ReadOnlyFolder locked(out.path());
         if (!locked.active()) GTEST_SKIP() << "no read-only folder here";
-        for (const QString& name : {QString("Story Export"), QString()}) {
-            SCOPED_TRACE(name.toStdString());
-            options.exportDirectoryLineEdit = name;
-            std::vector<std::string> log;
-            const auto worker = exportWith(recordingJobs(log));
-            EXPECT_TRUE(log.empty());
-            EXPECT_FALSE(worker->success());
-            const std::string& error = worker->errorText();
-            EXPECT_EQ(error.rfind("Could not write files to disk!", 0), 0u) << error;
-            EXPECT_EQ(error.find("Could not write files to disk!", 1), std::string::npos) << error;
-        }
+        options.exportDirectoryLineEdit = "Story Export";
+        std::vector<std::string> log;
+        const auto worker = exportWith(recordingJobs(log));
+        EXPECT_TRUE(log.empty());
+        EXPECT_FALSE(worker->success());
+        EXPECT_EQ(worker->errorText(), "Could not write files to disk!");
+        // No folder name: the location itself, which exists, so the jobs run.
+        options.exportDirectoryLineEdit.clear();
+        log.clear();
+        exportWith(recordingJobs(log));
+        EXPECT_EQ(log.size(), 2u);
     }
     EXPECT_TRUE(filesIn(out.path()).empty());
     // A location that does not exist at all.
+    options.exportDirectoryLineEdit = "Story Export";
     options.exportParentDirectoryLineEdit = QString::fromStdString(out.path() + "/missing/deeper");
     std::vector<std::string> log;
-    EXPECT_FALSE(exportWith(recordingJobs(log))->success());
+    const auto worker = exportWith(recordingJobs(log));
+    EXPECT_FALSE(worker->success());
+    EXPECT_EQ(worker->errorText(), "Could not write files to disk!");
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(fs::exists(out.path() + "/missing"));
 }
@@ -607,6 +612,8 @@ TEST_F(ExportWorker, SceneExportHandsThePathPanelsAndOptionsToThePlugin) {
               std::string::npos)
         << missing->errorText();
     EXPECT_FALSE(fs::exists(out.path() + "/Shot_scene.abc"));
+    // The job moves no progress itself: its steps were the plug-in's.
+    EXPECT_EQ(missing->progress(), 0);
     // The file types' records.
     const std::tuple<int, int32_t, bool> types[] = {{0, 0, false}, {1, 1, true}, {2, 0, true}, {5, 1, true}};
     for (const auto& [index, archive, stepKeys] : types) {

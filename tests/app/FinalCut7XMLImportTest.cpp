@@ -778,7 +778,9 @@ TEST_F(FinalCut7XMLImportTest, UsesByIdFollowEachOtherAndGeneratorsKeepTheirName
     const std::vector<std::string> list = names();
     ASSERT_EQ(list.size(), 61u);
     EXPECT_EQ(list[0], "shot");
-    EXPECT_EQ(list[59], "shot_copy_59");
+    std::string last = "shot";
+    for (int k = 0; k < 59; ++k) last += "_copy";
+    EXPECT_EQ(list[59], last);
     EXPECT_EQ(list[60], "Blue Matte");
     std::vector<int> want(60, 2);
     want.push_back(12);

@@ -254,7 +254,7 @@ TEST(FinalCut7XMLRules, PanelNamesDropImageEndingsAndStayDistinct) {
     std::set<std::string> used;
     EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot");
     EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy");
-    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy_2");
+    EXPECT_EQ(FinalCut7XMLRules::distinctName("shot", used), "shot_copy_copy");
     EXPECT_EQ(FinalCut7XMLRules::distinctName("Shot", used), "Shot");
 }
 

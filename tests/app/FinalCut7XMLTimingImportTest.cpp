@@ -416,9 +416,8 @@ TEST_F(FinalCut7XMLTimingImportTest, SecondClipsGetCopiesAndNamesThatMakeOneFile
     EXPECT_EQ(p.panelWasteBin()->wastePanels().size(), 10u);
 }
 
-// Sixty clips of one name: numbered names that stay short, every file
-// written.
-TEST_F(FinalCut7XMLTimingImportTest, SixtyClipsOfOneNameGetNumberedPanels) {
+// Sixty clips of one name: each repeat adds "_copy", every file written.
+TEST_F(FinalCut7XMLTimingImportTest, SixtyClipsOfOneNameGetDistinctPanels) {
     makeBoard();
     std::string clips;
     for (int k = 0; k < 60; ++k)
@@ -432,8 +431,10 @@ TEST_F(FinalCut7XMLTimingImportTest, SixtyClipsOfOneNameGetNumberedPanels) {
     ASSERT_EQ(list.size(), 60u);
     EXPECT_EQ(list[0], "shot");
     EXPECT_EQ(list[1], "shot_copy");
-    EXPECT_EQ(list[2], "shot_copy_2");
-    EXPECT_EQ(list[59], "shot_copy_59");
+    EXPECT_EQ(list[2], "shot_copy_copy");
+    std::string last = "shot";
+    for (int k = 0; k < 59; ++k) last += "_copy";
+    EXPECT_EQ(list[59], last);
     EXPECT_EQ(std::set<std::string>(list.begin(), list.end()).size(), 60u);
     for (const auto& panel : w.app.project()->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath()));
 }
@@ -616,7 +617,9 @@ TEST_F(FinalCut7XMLTimingImportTest, ClipItemsGivenByIdFollowEachOtherAndGenerat
     const std::vector<std::string> list = names();
     ASSERT_EQ(list.size(), 61u);
     EXPECT_EQ(list[0], "shot");
-    EXPECT_EQ(list[59], "shot_copy_59");
+    std::string last = "shot";
+    for (int k = 0; k < 59; ++k) last += "_copy";
+    EXPECT_EQ(list[59], last);
     EXPECT_EQ(list[60], "Blue Matte");
     std::vector<int> want(60, 2);
     want.push_back(12);

@@ -148,7 +148,7 @@ TEST(FinalCut7XMLTimingNames, EndingsGoCopiesAreMarkedAndFilesStayApart) {
     std::vector<std::string> names;
     for (const char* n : {"Shot", "Shot", "Shot_copy", "Other", "Shot"})
         names.push_back(FinalCut7XMLRules::distinctName(n, given));
-    EXPECT_EQ(names, (std::vector<std::string>{"Shot", "Shot_copy", "Shot_copy_copy", "Other", "Shot_copy_2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Shot", "Shot_copy", "Shot_copy_copy", "Other", "Shot_copy_copy_copy"}));
 
     EXPECT_EQ(panelFileName("Scene 1/Shot 2"), "Scene_1_Shot_2");
     EXPECT_EQ(panelFileName("a(1)+b-c=d.e\\f:g"), "a(1)+b-c=d_e_f_g");

@@ -567,7 +567,7 @@ TEST_F(PanelTimelinePaletteTest, RightClickOnAPanelSelectsItBeforeTheMenu) {
     EXPECT_EQ(menus, 2);
 }
 
-TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheRelease) {
+TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndTheProjectWhileHeld) {
     showTimeline(2.0f);
     p().setChangedSinceSave(false);
     const TimelineRules::Layout layout = area().layout();
@@ -576,13 +576,12 @@ TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheR
     QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line));
     quilltest::mouseMove(&area(), QPoint(400, line + 20));
     quilltest::mouseMove(&area(), QPoint(400, line + 30));
-    // Live in the view, not yet in the project.
+    // Written to the project with every held move.
     EXPECT_EQ(area().m_panelSize, 85);
-    EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 55);
-    EXPECT_FALSE(p().changedSinceSave());
-    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line + 30));
     EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 85);
     EXPECT_TRUE(p().changedSinceSave());
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, line + 30));
+    EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 85);
     // Dragged far below, the row stops at its limit.
     const int newLine = line + 30;
     quilltest::mouseMove(&area(), QPoint(400, newLine));
@@ -590,6 +589,26 @@ TEST_F(PanelTimelinePaletteTest, SplitterDragChangesTheRowAndThePojectOnceAtTheR
     quilltest::mouseMove(&area(), QPoint(400, newLine + 300));
     QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(400, newLine + 300));
     EXPECT_EQ(settings().panelTimelinePalettePanelSize(), 150);
+}
+
+// The side bar's width goes to the project while the button is held, and
+// the release ends the drag: a later press elsewhere resizes nothing.
+TEST_F(PanelTimelinePaletteTest, TheSideBarSplitterFollowsTheHeldButtonAndTheReleaseEndsIt) {
+    showTimeline(2.0f);
+    const TimelineRules::Layout l = area().layout();
+    const int x = area().m_sideBarSize, y = l.header + 40;
+    quilltest::mouseMove(&area(), QPoint(x, y));
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    quilltest::mouseMove(&area(), QPoint(x + 50, y));
+    EXPECT_EQ(settings().panelTimelinePaletteSiderBarSize(), x + 50);
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 50, y));
+    // In the ruler, where a press starts nothing that waits.
+    const int ruler = l.header / 2;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 200, ruler));
+    quilltest::mouseMove(&area(), QPoint(x + 220, ruler));
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 220, ruler));
+    EXPECT_EQ(settings().panelTimelinePaletteSiderBarSize(), x + 50);
+    EXPECT_EQ(area().m_sideBarSize, x + 50);
 }
 
 TEST_F(PanelTimelinePaletteTest, ControlWheelZoomsWithinItsBoundsAndTheButtonsStep) {

@@ -461,6 +461,20 @@ TEST(ManagerReorderTest, MovedPanelsAreRenumberedAndTheirGapsClosed) {
     }
 }
 
+// The second after the fourth: the fifth is planned onto its own name and is
+// taken and logged with the others.
+TEST(ManagerReorderTest, APanelPlannedOntoItsOwnNameIsTaken) {
+    OwnProject t(5, false);
+    t.autoRename(true);
+    const std::vector<std::string> uuids = t.p.uuids();
+    EXPECT_TRUE(t.qm->autoRenamePanelsAfterReorder(uuids[3], {uuids[1]}, true));
+    EXPECT_TRUE(t.p.log.has("o01-05 -> 01-05\n")) << t.p.log.text();
+    EXPECT_TRUE(t.boxes->shown.empty());
+    std::vector<std::string> after;
+    for (const std::string& uuid : uuids) after.push_back(t.p.project().panel(uuid)->name());
+    EXPECT_EQ(after, (std::vector<std::string>{"01-01", "01-04", "01-02", "01-03", "01-05"}));
+}
+
 // ---- Saving on request ----------------------------------------------------------
 
 TEST_F(ManagerTest, SavingOnePanelAsksAndCanDiscard) {

@@ -35,6 +35,8 @@ TEST(AudioMix, LevelsSumAndClampAtFullScale) {
     const auto loud = constant(32767, -32768, 8);
     const auto mid = constant(1001, -1001, 8);
     const auto quiet = constant(5000, -5000, 8);
+    const auto strong = constant(30000, -30000, 8);
+    const auto against = constant(-30000, 30000, 8);
     const struct {
         const char* what;
         std::vector<AudioMixSource> sources;
@@ -50,6 +52,10 @@ TEST(AudioMix, LevelsSumAndClampAtFullScale) {
         {"volume 0 is silent", {source(loud, 0, audioGain(0.0f))}, 0, 0},
         {"a buffering clip (no samples yet) is silent", {AudioMixSource{nullptr, 0, 0, 16, 0, audioUnityGain}}, 0, 0},
         {"three clips summed", {source(mid, 0), source(mid, 0), source(mid, 0)}, 3003, -3003},
+        // Clamped once, after every track: the order of the tracks does not
+        // change the sound.
+        {"loud, loud, then cancelling", {source(strong, 0), source(strong, 0), source(against, 0)}, 30000, -30000},
+        {"cancelling, then loud, loud", {source(against, 0), source(strong, 0), source(strong, 0)}, 30000, -30000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -131,6 +131,22 @@ TEST(PlaybackWithSound, EndsAtTheEndOrWrapsToTheStartOnAFreshStream) {
     }
 }
 
+// A stop asked on the playback thread itself cannot wait for the thread:
+// the request stands, and the thread ends at its next look.
+TEST(PlaybackWithSound, AStopFromThePlaybackThreadEndsIt) {
+    LogCapture log;
+    Story story(25);
+    story.addClip("/a.wav", std::make_shared<TestClipData>(ramp(88200 * 2)));
+    story.playback.setFrameObserver([&](int64_t, uint64_t) { story.playback.stop(); });
+    story.playback.play(&story.project);
+    ASSERT_TRUE(waitUntil([&] { return story.device.running(); }));
+    // Past the first frame's 1764 samples.
+    for (int i = 0; i < 4; ++i) story.device.pump(512);
+    EXPECT_TRUE(waitUntil([&] { return !story.playback.isPlaying(); }));
+    story.playback.setFrameObserver(nullptr);
+    story.playback.stop();
+}
+
 TEST(PlaybackWithSound, OnlyEnabledAudibleClipsWithMediaAreMixed) {
     const auto base = ramp(88200);
     const std::vector<int16_t> loud(88200, 1000);

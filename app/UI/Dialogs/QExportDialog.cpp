@@ -1,7 +1,6 @@
 #include "UI/Dialogs/QExportDialog.h"
 #include "UI/WelcomePictures.h"
 #include "UI/WebLinks.h"
-#include "ExportRules.h"
 #include "FileAccessUtils.h"
 #include "G3D/FileSystem.h"
 #include "Project.h"
@@ -90,7 +89,7 @@ QVariant valueOf(QWidget* widget) {
 
 QExportDialog::QExportDialog(QWidget* parent, const Project* project, std::shared_ptr<FileAccessUtils> files,
                              WorkspaceMessagePresenter* messages)
-    : QDialog(parent), m_project(project), m_files(std::move(files)), m_messages(messages) {
+    : QDialog(parent), m_files(std::move(files)), m_messages(messages) {
     setupUi(this);
     videoFileTypeComboBox->clear();
     videoFileTypeComboBox->addItems(
@@ -392,11 +391,6 @@ void QExportDialog::comfirmAccept() {
         ask(false, tr("Error"), tr("No Export Type Active."), QString(), false);
         return;
     }
-    if (location.trimmed().isEmpty()) {
-        ask(false, tr("Export Error:"), tr("No 'Export Folder Location' is given."),
-            tr("Choose the folder the export goes into."), false);
-        return;
-    }
     const QString warningTitle = productName() + tr(": Export Warning");
     if (o.exportFinalCutProXMLGroupBox && !o.imageGroupBox &&
         !ask(true, warningTitle,
@@ -410,17 +404,6 @@ void QExportDialog::comfirmAccept() {
         if (width % 2 == 1 || height % 2 == 1) {
             ask(false, tr("Export Error:"), tr("Output Movie Resolution is required to be divisible by Two."),
                 QString(), false);
-            return;
-        }
-    }
-    if (o.exportProjectGroupBox && m_project) {
-        const QString folder = ExportRules::projectFolder(*m_project);
-        const QString copy = ExportRules::projectCopyPath(o);
-        if (ExportRules::isInsideFolder(copy, folder)) {
-            ask(false, tr("Export Error:"),
-                tr("The 'Project' copy cannot go inside the project's own folder:\n%1")
-                    .arg(QDir::toNativeSeparators(copy)),
-                tr("Choose an 'Export Folder Location' outside \"%1\".").arg(QDir::toNativeSeparators(folder)), false);
             return;
         }
     }

@@ -53,7 +53,6 @@ private:
     // Shows a box; true when Ok closed it.
     bool ask(bool warning, const QString& title, const QString& text, const QString& informative, bool cancel);
 
-    const Project* m_project;
     std::shared_ptr<FileAccessUtils> m_files;
     WorkspaceMessagePresenter* m_messages;
     bool m_hasAudio = false;

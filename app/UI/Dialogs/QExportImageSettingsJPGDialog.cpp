@@ -26,8 +26,7 @@ void Ui_ExportImageSettingsJPGDialog::setupUi(QDialog* dialog) {
 QExportImageSettingsJPGDialog::QExportImageSettingsJPGDialog(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     const QSettings settings;
-    const int index = settings.value(qualityKey, 0).toInt();
-    ui.qualityComboBox->setCurrentIndex(index >= 0 && index < ui.qualityComboBox->count() ? index : 0);
+    ui.qualityComboBox->setCurrentIndex(settings.value(qualityKey, 0).toInt());
     ui.hiQualityChromaCheckBox->setChecked(settings.value(chromaKey, false).toBool());
 }
 

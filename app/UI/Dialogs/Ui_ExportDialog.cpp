@@ -350,7 +350,7 @@ void Ui_ExportDialog::setupUi(QDialog* dialog) {
          pdfFullPageRadioButton);
     cell(1, 0, "pdfLayoutTemplateDLabel", {250, 180}, "pdfLanscapeDetailedGridRadioButton", "Landscape Detailed Grid",
          pdfLayoutTemplateDLabel, pdfLanscapeDetailedGridRadioButton);
-    cell(1, 1, "pdfLayoutTemplateALabel", {180, 250}, "pdfPortraintDetailedRadioButton", "Portrait Detailed",
+    cell(1, 1, "pdfLayoutTemplateALabel", {180, 250}, "pdfPortraintDetailedRadioButton", "Portraint Detailed",
          pdfLayoutTemplateALabel, pdfPortraintDetailedRadioButton);
     pdfLanscapeGridRadioButton->setChecked(true);
     // Each in a cell of its own: the dialog keeps them exclusive itself.

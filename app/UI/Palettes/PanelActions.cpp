@@ -65,6 +65,11 @@ void renameCurrent(const std::string& name) {
     if (m && panel && !name.empty() && name != panel->name()) m->renamePanel(panel->uuid(), name, false);
 }
 
+bool hasCurrentPanel() {
+    Project* p = project();
+    return manager() && p && p->currentPanel();
+}
+
 std::string currentName() {
     Project* p = project();
     const std::shared_ptr<Panel> panel = p ? p->currentPanel() : nullptr;

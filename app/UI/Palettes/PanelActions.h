@@ -25,6 +25,8 @@ void tagSelected(PanelTagColor color);
 void sortSelected();
 // The current panel's name; empty without one.
 std::string currentName();
+// Whether there are a panel manager, a project and a current panel.
+bool hasCurrentPanel();
 // One usage event with the application's analytics, when it has them.
 void record(const std::string& key, const std::string& segment, const std::string& value);
 

@@ -269,11 +269,9 @@ ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vec
 }
 
 std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex) {
-    if (dropIndex < 0) return {};
-    // The panel right after the gap; behind the last one there is none.
-    for (size_t i = size_t(dropIndex); i < order.size(); ++i)
-        if (!order[i].empty()) return order[i];
-    return {};
+    // The entry right after the gap; behind the last one there is none.
+    if (dropIndex < 0 || size_t(dropIndex) >= order.size()) return {};
+    return order[size_t(dropIndex)];
 }
 
 int gridColumns(int viewWidth, bool miniMapActive, float miniMapRatio, int cellWidth) {

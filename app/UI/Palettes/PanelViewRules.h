@@ -134,9 +134,10 @@ struct ReorderPlan {
 };
 ReorderPlan reorderForDrop(const std::vector<std::string>& order, const std::vector<std::string>& dragged,
                            int dropIndex);
-// The panel restored waste-bin panels go before: the panel right after the
-// gap, so they land where the indicator showed; behind the last panel there
-// is none and they go back where they stood.
+// The panel restored waste-bin panels go before: the entry right after the
+// gap, so they land where the indicator showed; an entry without a panel,
+// or none behind the last panel, gives no target and they go back where
+// they stood.
 std::string restoreTargetForDrop(const std::vector<std::string>& order, int dropIndex);
 
 // The organiser's grid: a 10-pixel margin and gap, groups opening on a fresh

@@ -71,9 +71,8 @@ QPanelContextMenu::~QPanelContextMenu() = default;
 
 void QPanelContextMenu::setRenamePanelAction() {
     record("Rename");
-    const QString name = QString::fromStdString(PanelActions::currentName());
-    if (name.isEmpty()) return;
-    QRenamePanelDialog dialog(nullptr, name);
+    if (!PanelActions::hasCurrentPanel()) return;
+    QRenamePanelDialog dialog(nullptr, QString::fromStdString(PanelActions::currentName()));
     dialog.setModal(true);
     const int result = m_runner ? m_runner(dialog) : dialog.exec();
     if (result == QDialog::Accepted) PanelActions::renameCurrent(dialog.panelName().toStdString());

@@ -1,5 +1,6 @@
 #include "UI/Palettes/AssetPanelCopies.h"
 #include "UI/Palettes/QPanelScrollAreaBase.h"
+#include "UI/QWidgetUtils.h"
 #include "Application.h"
 #include "AssetEntry.h"
 #include "Command.h"
@@ -73,10 +74,6 @@ void setPanelText(Panel& panel, int slot, const std::string& text) {
 }
 
 QPoint rounded(const QPointF& p) { return QPoint(int(std::lround(p.x())), int(std::lround(p.y()))); }
-
-// A drop lets the drag's pending repaints run before its work starts; user
-// input waits, so no press lands inside the drop.
-void letPendingEventsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 bool fileExists(const std::string& path) {
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
@@ -507,10 +504,9 @@ void QPanelScrollAreaBase::commitTitle(const std::shared_ptr<::Panel>& panel) {
 void QPanelScrollAreaBase::commitTime(const std::shared_ptr<::Panel>& panel) {
     Project* p = project();
     Workspace* w = workspace();
-    bool ok = false;
-    const int value = m_timeEdit->text().trimmed().toInt(&ok, 10);
-    // Text that is no number leaves the duration as it was.
-    if (ok && p && w && panel && value >= 0 && value <= 999 &&
+    // Text that is no number reads as 0.
+    const int value = m_timeEdit->text().trimmed().toInt(nullptr, 10);
+    if (p && w && panel && value >= 0 && value <= 999 &&
         value != p->settings()->customTimingPanelDuration(panel->uuid())) {
         w->runCommand(std::make_shared<SetVarnelTimingPanelDurationCommand>(panel->uuid(), value), "");
         if (Application* app = Application::current()) app->updateCanvas();
@@ -832,7 +828,8 @@ bool QPanelScrollAreaBase::assetPanelsDropped(QDropEvent* event) {
     }
     if (panels.empty()) return false;
     const int index = m_dropIndex == 0 ? 0 : m_dropIndex - 1;
-    std::shared_ptr<::Panel> after = index < int(p->panelCount()) ? p->panels()[size_t(index)] : p->currentPanel();
+    std::shared_ptr<::Panel> after = index < int(p->panelCount()) ? p->panels()[size_t(index)] : nullptr;
+    if (!after) after = p->currentPanel();
     auto* target = dynamic_cast<AssetWorkspaceTarget*>(w);
     if (!after || !target) return false;
     target->addAssetPanels(panels, after->uuid());

@@ -341,11 +341,10 @@ void QPanelThumbnailsPaletteWidget::loadUISettings(const std::string& workspace)
     showDialogue = settings.value("showDialogue", showDialogue).toBool();
     showCamera = settings.value("showCamera", showCamera).toBool();
     showNotes = settings.value("showNotes", showNotes).toBool();
-    m_grouping = std::clamp(settings.value("widgetGrouping", m_grouping).toInt(), 0, 3);
+    m_grouping = settings.value("widgetGrouping", m_grouping).toInt();
     m_miniMapActive = settings.value("miniMapActive", m_miniMapActive).toBool();
-    // Only the two scales the menu offers.
-    m_miniMapRatio = settings.value("miniMapRatio", m_miniMapRatio).toFloat() >= 0.075f ? 0.1f : 0.05f;
-    panelSize = std::clamp(settings.value("widgetWidth", panelSize).toInt(), 60, 360);
+    m_miniMapRatio = settings.value("miniMapRatio", m_miniMapRatio).toFloat();
+    panelSize = settings.value("widgetWidth", panelSize).toInt();
     settings.endGroup();
     updatePalette(true);
 }

@@ -273,11 +273,10 @@ void QPanelTimelineArea::paintEvent(QPaintEvent* event) {
     // The timing list is a cache of the panel durations; a panel added or
     // removed since it was made would leave cells missing.
     if (settings.timingPanelDurationsList().size() != p->panels().size()) settings.updateTimingPanelDurationsList();
-    // A splitter being dragged holds its size until the release writes it.
-    if (!m_sideBarDrag) m_sideBarSize = settings.panelTimelinePaletteSiderBarSize();
+    m_sideBarSize = settings.panelTimelinePaletteSiderBarSize();
     m_headerSize = settings.panelTimelinePaletteHeaderSize();
-    if (!m_panelDrag) m_panelSize = settings.panelTimelinePalettePanelSize();
-    if (!m_audioDrag) m_audioSize = settings.panelTimelinePaletteAudioSize();
+    m_panelSize = settings.panelTimelinePalettePanelSize();
+    m_audioSize = settings.panelTimelinePaletteAudioSize();
     const int fps = std::max(1, settings.framesPerSecond());
     const int frame = settings.currentFrame();
     const float zoom = m_palette->timelineZoom;

@@ -1,4 +1,5 @@
 #include "UI/Palettes/QPanelTimelineAreaDragAndDrop.h"
+#include "UI/QWidgetUtils.h"
 #include "AddLayersCommands.h"
 #include "Application.h"
 #include "Clip.h"
@@ -338,6 +339,7 @@ bool QPanelTimelineAreaDragAndDrop::panelsDropped(QDropEvent* event, const QPoin
     QPanelTimelineArea& a = *m_area;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     if (a.m_dropPanelIndex == -1) return false;
     std::vector<PanelsDragPayload::Record> records;
     std::string error;
@@ -372,6 +374,7 @@ bool QPanelTimelineAreaDragAndDrop::wastePanelsDropped(QDropEvent* event, const 
     QPanelTimelineArea& a = *m_area;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     std::vector<PanelsDragPayload::Record> records;
     std::string error;
     if (!PanelsDragPayload::read(bytesOf(mime, PanelsDragPayload::wasteMimeType), records, error) || records.empty())
@@ -390,6 +393,7 @@ bool QPanelTimelineAreaDragAndDrop::assetPanelsDropped(QDropEvent* event, const 
     QPanelTimelineArea& a = *m_area;
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    letPendingEventsRun();
     if (a.m_dropPanelIndex == -1) return false;
     std::vector<std::string> keys;
     if (mime->hasFormat(AssetsDragPayload::panelMimeType)) {
@@ -433,6 +437,7 @@ bool QPanelTimelineAreaDragAndDrop::assetImagesDropped(QDropEvent* event, const 
     if ((!single && !mime->hasFormat(AssetsDragPayload::listMimeType)) || a.m_dropPanelIndex == -1) return false;
     event->acceptProposedAction();
     event->setDropAction(Qt::CopyAction);
+    letPendingEventsRun();
     Project* p = QPanelTimelineArea::project();
     const std::shared_ptr<Panel> target = p->panel(uint64_t(a.m_dropPanelIndex));
     if (!target) return false;
@@ -483,6 +488,7 @@ bool QPanelTimelineAreaDragAndDrop::layersDropped(QDropEvent* event, const QPoin
     if (!mime->hasFormat(LayersDragPayload::mimeType) || a.m_dropPanelIndex == -1) return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    letPendingEventsRun();
     const std::string bytes = bytesOf(mime, LayersDragPayload::mimeType);
     std::vector<LayersDragPayload::Entry> entries;
     std::string error;
@@ -506,6 +512,7 @@ bool QPanelTimelineAreaDragAndDrop::trackDropped(QDropEvent* event, const QPoint
     if (!mime->hasFormat(TimelineDragPayloads::trackMimeType)) return false;
     QPanelTimelineArea& a = *m_area;
     event->accept();
+    letPendingEventsRun();
     std::string uuid, error;
     Project* p = QPanelTimelineArea::project();
     if (TimelineDragPayloads::readTrack(bytesOf(mime, TimelineDragPayloads::trackMimeType), uuid, error) &&
@@ -521,6 +528,7 @@ bool QPanelTimelineAreaDragAndDrop::clipsDropped(QDropEvent* event, const QPoint
     if (!assetAudio && !mime->hasFormat(TimelineDragPayloads::clipsMimeType)) return false;
     QPanelTimelineArea& a = *m_area;
     event->accept();
+    letPendingEventsRun();
     Project* p = QPanelTimelineArea::project();
     std::vector<TimelineDragPayloads::ClipRecord> records;
     std::string error;
@@ -628,6 +636,7 @@ bool QPanelTimelineAreaDragAndDrop::audioFileDropped(QDropEvent* event, const QP
     const std::string path = audioFilePath(event->mimeData());
     if (path.empty()) return false;
     event->accept();
+    letPendingEventsRun();
     const auto [track, top] = trackAt(pos);
     if (!track) return false;
     Project* p = QPanelTimelineArea::project();

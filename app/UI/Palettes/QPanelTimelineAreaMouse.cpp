@@ -122,14 +122,14 @@ bool QPanelTimelineAreaMouse::sideBarSplitter() {
         return false;
     }
     if (a.m_mouseDown && a.m_sideBarDrag) {
-        // The width follows live; the project takes it once, at the release.
         a.m_sideBarSize = sideBarSize(a.m_mouseX);
+        if (Project* p = QPanelTimelineArea::project())
+            p->settings()->setPanelTimelinePaletteSiderBarSize(a.m_sideBarSize);
         a.update();
         return true;
     }
+    // The release ends the drag: left on, the next press would resize.
     if (a.m_mouseRelease && a.m_sideBarDrag) {
-        if (Project* p = QPanelTimelineArea::project())
-            p->settings()->setPanelTimelinePaletteSiderBarSize(a.m_sideBarSize);
         a.m_sideBarDrag = false;
         popSplitCursor(a.m_sideBarCursor);
         a.update();
@@ -168,9 +168,8 @@ bool rowSplitter(QPanelTimelineArea& a, const RowSplitter& s, bool& cursor, bool
     }
     if ((a.m_mouseDown || a.m_mouseRelease) && drag) {
         a.*s.live = s.size(a.m_mouseY, l);
+        if (Project* p = QPanelTimelineArea::project()) ((*p->settings()).*s.set)(a.*s.live);
         if (a.m_mouseRelease) {
-            // The row sizes are part of the project: written once per drag.
-            if (Project* p = QPanelTimelineArea::project()) ((*p->settings()).*s.set)(a.*s.live);
             (a.renderer().*s.clear)();
             drag = false;
             popSplitCursor(cursor);

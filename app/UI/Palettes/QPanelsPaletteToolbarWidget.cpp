@@ -123,8 +123,7 @@ QPanelsPaletteToolbarWidget::QPanelsPaletteToolbarWidget(QWidget* parent) : QWid
         QToolButton* menuButton = makeButton(this, row, groups[g][0], menuButtonTexts[g], false);
         menuButton->setPopupMode(QToolButton::InstantPopup);
         menuButton->setToolTip(menuButtonTexts[g]);
-        // Breeze draws its plus too thin to read at 14 pixels.
-        menuButton->setIconSize(QSize(16, 16));
+        menuButton->setIconSize(QSize(14, 14));
         setToolButtonIcon(menuButton, menuButtonIcons[g]);
         if (!menuButton->icon().isNull()) {
             menuButton->setText(QString());

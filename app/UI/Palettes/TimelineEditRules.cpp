@@ -176,8 +176,7 @@ std::vector<DroppedSpan> placeDropped(const std::vector<ClipTimes>& dropped, con
 bool isAudioFileName(const std::string& path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos) return false;
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = path.substr(dot + 1);
     static const char* const audio[] = {"wav", "mp3",  "aac", "aiff", "m4a", "mp4", "ogg",
                                         "mpg", "flac", "mpc", "mkv",  "qt",  "mov", "aif"};
     return std::find(std::begin(audio), std::end(audio), extension) != std::end(audio);

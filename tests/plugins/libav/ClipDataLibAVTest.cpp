@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -356,7 +357,29 @@ TEST_F(Fixtures, ALimitKeepsTheStartAndAnotherBufferingIsRefused) {
     const int16_t* samples = clip->buffer(false, 0);
     EXPECT_EQ(std::vector<int16_t>(samples, samples + 500),
               std::vector<int16_t>(expected.begin(), expected.begin() + 500));
-    EXPECT_TRUE(log.has("LIBAV: OVERFLOW!"));
+    // Decoding runs to the end: the frame that fills the buffer and every
+    // frame after it logs its line, each giving the capacity in bytes.
+    std::istringstream lines(log.text());
+    std::vector<std::vector<int64_t>> overflows;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find("LIBAV: OVERFLOW! frameSize ");
+        if (at == std::string::npos) continue;
+        std::istringstream numbers(line.substr(at + 27));
+        std::vector<int64_t> values;
+        for (int64_t v; numbers >> v;) values.push_back(v);
+        overflows.push_back(values);
+    }
+    // Six seconds in frames of at most a few thousand samples.
+    ASSERT_GT(overflows.size(), 20u);
+    for (const auto& values : overflows) {
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[1], 1000);
+    }
+    EXPECT_LT(overflows.front()[3], 1000);
+    for (size_t i = 1; i < overflows.size(); ++i) {
+        EXPECT_EQ(overflows[i][3], 1000) << i;
+        EXPECT_EQ(overflows[i][2], 1000 + overflows[i][0]) << i;
+    }
     EXPECT_FALSE(clip->bufferClip());
     EXPECT_TRUE(log.has("LIBAV: Invalid Clip Source."));
 }

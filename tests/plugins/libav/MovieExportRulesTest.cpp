@@ -10,8 +10,8 @@ namespace {
 std::string describe(const std::vector<MoviePanel>& panels) {
     std::string text;
     for (const auto& p : panels)
-        text += p.uuid + "@" + std::to_string(p.timelineStart) + ">" + std::to_string(p.movieStart) + "+" +
-                std::to_string(p.frames) + " ";
+        text += std::string(size_t(p.nullsBefore), '~') + p.uuid + "@" + std::to_string(p.timelineStart) + ">" +
+                std::to_string(p.movieStart) + "+" + std::to_string(p.frames) + " ";
     return text;
 }
 
@@ -35,14 +35,38 @@ TEST(MovieExportRules, PanelsKeepTheirPlaceOnTheTimeline) {
         bool currentOnly, selectedOnly;
         const char* panels;
     } rows[] = {
-        {"all", "a", false, false, "a@0>0+12 b@12>12+0 c@12>12+0 d@12>12+6 e@18>18+12 "},
-        {"current", "d", true, false, "d@12>0+6 "},
+        {"all", "a", false, false, "a@0>0+12 ~b@12>12+0 c@12>12+0 d@12>12+6 e@18>18+12 "},
+        {"current", "d", true, false, "~d@12>0+6 "},
         {"current not in the list", "z", true, false, ""},
-        {"selected", "a", false, true, "b@12>0+0 d@12>0+6 e@18>6+12 "},
+        {"selected", "a", false, true, "~b@12>0+0 d@12>0+6 e@18>6+12 "},
     };
     for (const auto& r : rows)
         EXPECT_EQ(describe(moviePanels(panelList, r.current, selected, r.currentOnly, r.selectedOnly)), r.panels)
             << r.what;
+}
+
+// Every null slot of the list counts one progress step where it lies, also
+// between or after panels the movie leaves out.
+TEST(MovieExportRules, EveryNullSlotCountsOneProgressStep) {
+    const std::vector<PanelSlot> panelList{{"", 1}, {"a", 12}, {"", 1}, {"b", 4}, {"", 1}, {"c", 6}, {"", 1}, {"", 1}};
+    const std::map<std::string, bool> selected{{"a", true}, {"c", true}};
+    const struct {
+        const char* what;
+        bool selectedOnly;
+        const char* panels;
+        int after;
+    } rows[] = {
+        {"all", false, "~a@0>0+12 ~b@12>12+4 ~c@16>16+6 ", 2},
+        {"selected", true, "~a@0>0+12 ~~c@16>12+6 ", 2},
+    };
+    for (const auto& r : rows) {
+        int after = -1;
+        EXPECT_EQ(describe(moviePanels(panelList, "a", selected, false, r.selectedOnly, &after)), r.panels) << r.what;
+        EXPECT_EQ(after, r.after) << r.what;
+    }
+    int after = -1;
+    EXPECT_EQ(describe(moviePanels({{"", 3}, {"", 3}}, "", {}, false, false, &after)), "");
+    EXPECT_EQ(after, 2);
 }
 
 TEST(MovieExportRules, SoundFollowsThePanelsAndJoinsWhatFollowsOnTheTimeline) {

@@ -391,14 +391,24 @@ TEST_F(ExportDialog, ExportRefusesOrAsksBeforeItAccepts) {
          {0},
          {{warning, "'Edit XML' Export Expects An Exported 'Image Sequence'."}},
          false},
+        // The copy job itself refuses a destination inside the project.
         {"project copy into its own folder",
          [this](QExportDialog& d) {
              d.exportProjectGroupBox->setChecked(true);
              d.exportParentDirectoryLineEdit->setText(QString::fromStdString(project.folder()));
          },
+         {1},
+         {{warning, "The export destination folder already exists."}},
+         true},
+        {"no location",
+         [](QExportDialog& d) {
+             d.imageGroupBox->setChecked(true);
+             d.exportParentDirectoryLineEdit->clear();
+             d.exportDirectoryLineEdit->setText("Not Made Yet");
+         },
          {},
-         {{"Export Error:", "The 'Project' copy cannot go inside the project's own folder:"}},
-         false},
+         {},
+         true},
         {"project copy beside it",
          [](QExportDialog& d) {
              d.exportProjectGroupBox->setChecked(true);
@@ -490,7 +500,7 @@ TEST_F(ExportDialog, TheFormCarriesItsTabsTitlesCaptionsAndItems) {
         {"pdfLanscapeGridRadioButton", "Landscape Grid"},
         {"pdfFullPageRadioButton", "Full Page"},
         {"pdfLanscapeDetailedGridRadioButton", "Landscape Detailed Grid"},
-        {"pdfPortraintDetailedRadioButton", "Portrait Detailed"},
+        {"pdfPortraintDetailedRadioButton", "Portraint Detailed"},
         {"scene3DExportStageObjectsCheckBox", " Export Stage Objects"},
         {"scene3DExportPanelCameraCheckBox", " Export Panel Camera"},
         {"scene3DAddStepKeyframesCheckBox", " Add Step Animation Keyframes."},

@@ -77,6 +77,9 @@ TEST(ExportImageSettingsDialogs, QualityFactorsByIndex) {
         EXPECT_FLOAT_EQ(jpg.quality(), factors[i]) << i;
     }
     // A kept index the form does not have.
+    // A kept index the form does not have: no choice shows, the factor is 1.
     QSettings().setValue("UI/ExportImageSettingsJPG/qualityComboBox", 12);
-    EXPECT_EQ(QExportImageSettingsJPGDialog(nullptr).quality(), 1.0f);
+    QExportImageSettingsJPGDialog kept(nullptr);
+    EXPECT_EQ(kept.ui.qualityComboBox->currentIndex(), -1);
+    EXPECT_EQ(kept.quality(), 1.0f);
 }

@@ -721,16 +721,17 @@ TEST_F(PanelOrganiserTest, TheTitleEditorRenamesThePanelAndItsFile) {
     EXPECT_TRUE(p.folderMatches());
 }
 
-TEST_F(PanelOrganiserTest, TheTimeEditorRefusesTextThatIsNoNumber) {
+TEST_F(PanelOrganiserTest, TheTimeEditorReadsTextThatIsNoNumberAsZero) {
     palette->updateUI();
     ProjectSettings& settings = *p.project().settings();
     settings.setCustomTimingPanelDuration(p.at(4)->uuid(), 30);
     for (const char* text : {"ab", "", "1x"}) {
+        settings.setCustomTimingPanelDuration(p.at(4)->uuid(), 30);
         view()->openEditor(2, 4);
         ASSERT_EQ(view()->editorKind(), 2);
         view()->timeEditor()->setText(text);
         QTest::keyClick(view()->timeEditor(), Qt::Key_Return);
-        EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 30) << "'" << text << "' is no duration";
+        EXPECT_EQ(settings.customTimingPanelDuration(p.at(4)->uuid()), 0) << "'" << text << "' reads as 0";
     }
     view()->openEditor(2, 4);
     view()->timeEditor()->setText("12");
@@ -757,6 +758,27 @@ TEST_F(PanelOrganiserTest, ViewOptionsLiveInTheWorkspaceSettings) {
     EXPECT_EQ(other.grouping(), 3);
     EXPECT_TRUE(other.showAction);
     EXPECT_EQ(other.panelSize, 90);
+
+    // Values no control offers come back as they were stored, and the view
+    // still lays out and draws.
+    {
+        QSettings stored;
+        for (const QString& key : stored.allKeys()) {
+            if (!key.startsWith("UI/Test Layout/")) continue;
+            if (key.endsWith("/widgetGrouping")) stored.setValue(key, 7);
+            if (key.endsWith("/miniMapRatio")) stored.setValue(key, 0.3);
+            if (key.endsWith("/widgetWidth")) stored.setValue(key, 5000);
+        }
+    }
+    QPanelThumbnailsPaletteWidget odd(nullptr);
+    odd.loadUISettings("Test Layout");
+    EXPECT_EQ(odd.grouping(), 7);
+    EXPECT_FLOAT_EQ(odd.miniMapRatio(), 0.3f);
+    EXPECT_EQ(odd.panelSize, 5000);
+    odd.resize(800, 500);
+    odd.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&odd, 60000));
+    EXPECT_FALSE(odd.grab().isNull());
     QSettings().remove("UI/Test Layout");
 }
 
@@ -860,6 +882,13 @@ TEST_F(PanelOrganiserTest, TheContextMenuActsOnTheSelectionItOpensOver) {
     view()->contextMenu()->renamePanelAction->trigger();
     EXPECT_EQ(p.at(20)->name(), old + " renamed");
     EXPECT_TRUE(p.folderMatches());
+    // A current panel without a name is offered the dialog too.
+    p.at(20)->setName("");
+    asked.clear();
+    answer = QDialog::Rejected;
+    view()->contextMenu()->renamePanelAction->trigger();
+    EXPECT_EQ(asked, (std::vector<QString>{"Set Panel Name:", ""}));
+    p.at(20)->setName(old + " renamed");
 
     int shown = 0;
     view()->contextMenu()->setSetPanelsNameOpener([&] { ++shown; });
@@ -928,6 +957,13 @@ TEST_F(PanelOrganiserTest, TheToolbarsAndTheOrganiserCarryTheirHelpTexts) {
     }
     for (const char* none : {"panelInfoToolButton", "panelDuplicateToolButton", "panelNewToolButton"})
         EXPECT_TRUE(panels->findChild<QWidget*>(none)->whatsThis().isEmpty()) << none;
+    // The two menu buttons: 28 x 22 with a 14 x 14 picture.
+    for (const char* name : {"panelDuplicateToolButton", "panelNewToolButton"}) {
+        auto* button = panels->findChild<QToolButton*>(name);
+        EXPECT_EQ(button->iconSize(), QSize(14, 14)) << name;
+        EXPECT_EQ(button->minimumSize(), QSize(28, 22)) << name;
+        EXPECT_EQ(button->maximumSize(), QSize(28, 22)) << name;
+    }
     EXPECT_TRUE(tags->findChild<QWidget*>("panelTagMenuToolButton")->whatsThis().isEmpty());
 }
 

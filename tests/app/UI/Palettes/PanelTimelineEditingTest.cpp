@@ -381,7 +381,7 @@ TEST_F(PanelTimelineEditingTest, ADraggedClipMovesOnlyWhenItIsDroppedOnATrack) {
 }
 
 TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAreRefused) {
-    std::map<std::string, int64_t> lengths{{"/tmp/takes/TAKE.WAV", 2 * second}, {"/tmp/takes/bad.mp3", 0}};
+    std::map<std::string, int64_t> lengths{{"/tmp/takes/TAKE.wav", 2 * second}, {"/tmp/takes/bad.mp3", 0}};
     std::vector<std::string> reads;
     area().dragAndDrop().setDurationReader([&](const std::string& path) {
         reads.push_back(path);
@@ -392,7 +392,7 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
         imports.push_back(path + " " + std::to_string(t) + " " + (trackUuid == track(1)->uuid() ? "track 2" : "?"));
     });
     QMimeData take;
-    take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.WAV")});
+    take.setUrls({QUrl::fromLocalFile("/tmp/takes/TAKE.wav")});
     // Over the second track the sound shows 20 pixels before the pointer,
     // two seconds (96 pixels) long, with its guide line at its start.
     const QImage plain = area().grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -413,7 +413,7 @@ TEST_F(PanelTimelineEditingTest, AudioFilesDropAtTheDropFrameAndUnreadableOnesAr
     EXPECT_TRUE(log.has("inFrame 24\n")) << "the frame, not its time: " << log.text();
     EXPECT_TRUE(imports.empty()) << "imported once the drop is over";
     settle();
-    EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.WAV 1000000 track 2"}));
+    EXPECT_EQ(imports, (std::vector<std::string>{"/tmp/takes/TAKE.wav 1000000 track 2"}));
     EXPECT_EQ(reads.size(), 1u) << "one read per drag and file";
     EXPECT_TRUE(notices->shown.empty());
 

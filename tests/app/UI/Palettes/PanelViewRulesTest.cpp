@@ -338,7 +338,7 @@ TEST(PanelViewRules, PanelDropsFollowTheNearestUnmovedPanelBeforeTheGap) {
     }
     // The restore goes before its target: the panel after the gap.
     EXPECT_EQ(restoreTargetForDrop(order, 3), "c");
-    EXPECT_EQ(restoreTargetForDrop(order, 2), "c") << "an entry without a panel is passed over";
+    EXPECT_EQ(restoreTargetForDrop(order, 2), "") << "an entry without a panel: no target";
     EXPECT_EQ(restoreTargetForDrop(order, int(order.size())), "") << "behind the last panel: no target";
     EXPECT_EQ(restoreTargetForDrop(order, 0), order.front());
     EXPECT_EQ(restoreTargetForDrop(order, -1), "");

@@ -354,10 +354,10 @@ TEST(TimelineEditRules, RandomClipEdgeDragsNeverInvertAClip) {
     }
 }
 
-TEST(TimelineEditRules, AudioFilesAreKnownByTheirExtensionInAnyCase) {
-    for (const char* path : {"/a/take.wav", "/a/TAKE.WAV", "/a/b.c/song.Mp3", "x.aif", "x.flac"})
+TEST(TimelineEditRules, AudioFilesAreKnownByTheirExactExtension) {
+    for (const char* path : {"/a/take.wav", "/a/b.c/song.mp3", "x.aif", "x.flac", "/a/TAKE.wav"})
         EXPECT_TRUE(isAudioFileName(path)) << path;
-    for (const char* path : {"/a/take.wav.png", "/a/wav", "/a.wav/readme", "song.mp", ""})
+    for (const char* path : {"/a/take.wav.png", "/a/wav", "/a.wav/readme", "song.mp", "", "/a/take.WAV", "/a/song.Mp3"})
         EXPECT_FALSE(isAudioFileName(path)) << path;
 }
 
