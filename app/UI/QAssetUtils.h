@@ -57,6 +57,9 @@ public:
     // The project's own library folder (its file's folder and its asset
     // folder name), empty for a project never saved.
     static std::string localLibraryFolder(Application& app);
+    // Whether a file or folder is there, matched whatever the case of its
+    // name, asked of the engine's file system under its lock.
+    static bool exists(const std::string& path);
 
     // Adds the entries to the workspace's current panel: images and layered
     // images as layers (canvas view), geometry into the stage (stage view),

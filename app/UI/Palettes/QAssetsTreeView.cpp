@@ -263,7 +263,6 @@ void QAssetsTreeView::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
     hideOverlay();
-    AssetLibraryExport exporter(m_palette->shell());
+    AssetLibraryExport exporter(m_palette->shell(), [this] { m_palette->updateUI(); });
     exporter.drop(event->mimeData(), m_dropTargetPath);
-    m_palette->updateUI();
 }
