@@ -682,8 +682,18 @@ std::deque<std::shared_ptr<AssetEntry>> QAssetsPaletteWidget::selectedEntries() 
 void QAssetsPaletteWidget::updateToolButtons() {
     m_treeView->proxyModel()->setFilterCaseSensitivity(m_filterCaseSensitivity ? Qt::CaseSensitive
                                                                                : Qt::CaseInsensitive);
+    QItemSelectionModel* selection = m_treeView->selectionModel();
+    if (!selection || !selection->hasSelection() || !selection->currentIndex().isValid()) return;
+    const QModelIndex current = selection->currentIndex();
+    const std::string path = m_treeView->pathOf(current);
+    if (path.empty()) return;
+    *out << current.data().toString().toStdString() << " " << path << std::endl;
     std::shared_ptr<AssetEntry> entry = currentEntry();
     if (!entry) return;
+    {
+        std::lock_guard<std::mutex> guard(entry->lock);
+        *out << path << " " << entry->name << " " << entry->path << std::endl;
+    }
     button("addToolButton")->setEnabled(canAddAsset(entry));
     button("addInPlaceToolButton")->setEnabled(canAddAssetInPlace(entry));
     button("showInFinderToolButton")->setEnabled(true);

@@ -7,12 +7,15 @@
 #include "AssetEntry.h"
 #include "Canvas.h"
 #include "CommandHarness.h"
+#include "FakeFileAccessUtils.h"
 #include "HangGuard.h"
 #include "Layer.h"
 #include "PaletteTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QFileAccessUtils.h"
+#include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/ApplicationResources.h"
@@ -53,6 +56,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -609,7 +613,15 @@ TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
         SCOPED_TRACE(c.path + " in view " + std::to_string(c.viewport));
         assetWorkspace.viewport = c.viewport;
         select(c.path);
+        std::ostringstream log;
+        std::ostream* was = out;
+        out = &log;
         palette->updateToolButtons();
+        out = was;
+        // The row's text and path, then the path, the entry's name and path.
+        const std::string row = palette->treeView()->selectionModel()->currentIndex().data().toString().toStdString();
+        EXPECT_EQ(log.str(),
+                  row + " " + c.path + "\n" + c.path + " " + app.assets().at(c.path)->name + " " + c.path + "\n");
         EXPECT_EQ(palette->button("addToolButton")->isEnabled(), c.add);
         EXPECT_EQ(palette->button("addInPlaceToolButton")->isEnabled(), c.inPlace);
         EXPECT_EQ(palette->button("renameToolButton")->isEnabled(), c.change);
@@ -1144,4 +1156,54 @@ TEST_F(AssetsDropTest, PanelsDroppedOnAFolderBecomePanelFilesAndTheProjectKeepsI
     dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), again);
     ASSERT_EQ(shell->notices.size(), 1u);
     EXPECT_EQ(shell->notices[0].detailedText.count("File already exists: "), 2);
+}
+
+// The export stops where its steps say, and asks the file system as the
+// library's scan does.
+TEST_F(AssetsDropTest, TheExportStopsAtEachStepWithoutRefreshingAndNamesAreMatchedWhateverTheirCase) {
+    open();
+    finishThumbnails();
+    auto one = [&] {
+        auto* data = new QMimeData();
+        const std::string bytes = PanelsDragPayload::write(std::vector<std::string>{panel->uuid()});
+        data->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return data;
+    };
+    const std::string ownPath = panel->currentFilePath();
+    const bool ownChanged = panel->changedSinceSave();
+    // "p1.qmn" takes the name "P1".
+    std::ofstream(local + "/Empty/p1.qmn") << "x";
+    shell->answers = {"P1"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].text.startsWith("Filename already exists")) << shell->notices[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(local + "/Empty/P1.qmn"));
+    // A cancelled name leaves the tree as it was: a file made meanwhile is
+    // not shown yet.
+    writePng(local + "/Empty/later.png", 4, 4, QColor(0, 255, 0));
+    shell->answers = {""};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    EXPECT_TRUE(shell->notices.empty());
+    EXPECT_FALSE(shows(local + "/Empty/later.png"));
+    // Access to the project's folder refused: nothing written, the panel
+    // given back its own file, no refresh.
+    auto refusing = std::make_shared<FakeFileAccessUtils>();
+    refusing->grantAccess = false;
+    const std::shared_ptr<FileAccessUtils> before = programFileAccess();
+    setProgramFileAccess(refusing);
+    shell->answers = {"Kept"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    setProgramFileAccess(before);
+    EXPECT_FALSE(fs::exists(local + "/Empty/Kept.qmn"));
+    EXPECT_EQ(panel->currentFilePath(), ownPath);
+    EXPECT_EQ(panel->changedSinceSave(), ownChanged);
+    EXPECT_TRUE(shell->notices.empty());
+    EXPECT_FALSE(shows(local + "/Empty/later.png"));
+    // A PNG that cannot be written is not reported; the tree refreshes.
+    shell->answers = {QString(300, 'n')};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"),
+           layersData({{panel->uuid(), wash->uuid(), true}}));
+    EXPECT_TRUE(shell->notices.empty()) << shell->notices.front().text.toStdString();
+    EXPECT_TRUE(shows(local + "/Empty/later.png"));
 }
