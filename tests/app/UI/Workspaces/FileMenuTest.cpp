@@ -294,7 +294,9 @@ public:
 
 } // namespace
 
-TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
+// A failed script ends with the same box as one that ran through: its
+// errors are in the Script Editor palette.
+TEST_F(FileMenuTest, RunPythonScriptEndsWithTheCompletionBoxWhetherOrNotTheScriptFailed) {
     const std::string script = w.dir.path() + "/fails.py";
     std::ofstream(script) << "1 / 0\n";
     auto interpreter = std::make_shared<AnsweringInterpreter>();
@@ -307,8 +309,8 @@ TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
     };
     const Case cases[] = {
         {"", WorkspaceMessage::Icon::Information, "Python Script Execution Complete."},
-        {"ZeroDivisionError: division by zero", WorkspaceMessage::Icon::Warning,
-         "The Python script stopped with an error:\n\nZeroDivisionError: division by zero\n\n"},
+        {"ZeroDivisionError: division by zero", WorkspaceMessage::Icon::Information,
+         "Python Script Execution Complete.\n\nCheck the 'Script Editor' Palette for error and output messages.\n"},
     };
     for (const Case& c : cases) {
         interpreter->error = c.error;
