@@ -157,7 +157,8 @@ std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
                            m_importXMLTrack,  m_importXMLAudio,
                            m_importXMLTiming, m_importProjectPanels,
                            m_importPanels,    m_importImagesAsLayers,
-                           m_importGeometry})
+                           m_importGeometry,  m_importSceneDump,
+                           m_exportSceneDump})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -201,6 +202,8 @@ void QWorkspaceFileMenu::updateMenuShow() {
     set(m_importPanels, project);
     set(m_importImagesAsLayers, panel && mode == 1);
     set(m_importGeometry, panel && mode == 2);
+    set(m_importSceneDump, panel && mode == 2);
+    set(m_exportSceneDump, panel);
 }
 
 void QWorkspaceFileMenu::updateMenuHide() {

@@ -206,14 +206,29 @@ TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
     w.app.preferences()->setShowDevelopmentFeatures(false);
     QAction* geometry = menutest::entry(&withModels, {"Import", "Model Geometry File..."});
     ASSERT_NE(geometry, nullptr);
+    // The scene dumps: the import in the stage view, the export with any
+    // current panel.
+    QAction* dumpIn = menutest::entry(&withModels, {"Import", "Lumenbase Scene Dump..."});
+    QAction* dumpOut = menutest::entry(&withModels, {"Current Panel Stage As Lumenbase Scene Dump..."});
+    ASSERT_NE(dumpIn, nullptr);
+    ASSERT_NE(dumpOut, nullptr);
     for (const int mode : {1, 2}) {
         w.workspace->setViewportMode(mode, true);
         QMetaObject::invokeMethod(&withModels, "updateMenuShow");
         EXPECT_TRUE(geometry->isVisible()) << mode;
         EXPECT_EQ(geometry->isEnabled(), mode == 2) << mode;
+        EXPECT_EQ(dumpIn->isEnabled(), mode == 2) << mode;
+        EXPECT_TRUE(dumpOut->isEnabled()) << mode;
         QMetaObject::invokeMethod(&withModels, "updateMenuHide");
         EXPECT_TRUE(geometry->isEnabled()) << mode;
+        EXPECT_TRUE(dumpIn->isEnabled()) << mode;
     }
+    w.workspace->setPanel(nullptr, false, false, false, false);
+    QMetaObject::invokeMethod(&withModels, "updateMenuShow");
+    EXPECT_FALSE(dumpIn->isEnabled());
+    EXPECT_FALSE(dumpOut->isEnabled()) << "no current panel";
+    QMetaObject::invokeMethod(&withModels, "updateMenuHide");
+    EXPECT_TRUE(dumpOut->isEnabled());
 }
 
 TEST_F(FileMenuTest, OpenRecentListsTheRecentFilesAndOpensTheFrontMostOfAName) {
