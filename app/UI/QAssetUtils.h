@@ -20,9 +20,7 @@ public:
     virtual bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) = 0;
     // The stage entry selected in the stage view; null when none.
     virtual std::shared_ptr<StageEntry> selectedAssetStageEntry() = 0;
-    // The dialog that manages the project's outside libraries, where the
-    // workspace has one.
-    virtual bool hasAssetLibraryManager() const { return false; }
+    // The dialog that manages the project's outside libraries.
     virtual void manageAssetLibraries() {}
 };
 

@@ -140,7 +140,7 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         b->setFixedHeight(22);
     }
     auto* showIn = makeButton(toolbarA, "showInFinderToolButton", ":/PaletteIcons/PaletteIconWindows",
-                              tr("Show in File Manager"), false);
+                              tr("Show in Explorer"), false);
     showIn->setFixedSize(30, 22);
     auto* more = makeButton(toolbarA, "moreToolButton", ":/PaletteIcons/PaletteIconMore", tr("More"), false);
     more->setFixedSize(30, 22);
@@ -182,15 +182,14 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     m_filterLineEdit = new QLineEdit(toolbarB);
     m_filterLineEdit->setObjectName("filterLineEdit");
     m_filterLineEdit->setMaximumHeight(20);
-    auto* caseButton = makeButton(toolbarB, "filterCaseSensitiveToolButton", ":/PaletteIcons/paletteTextCase",
-                                  tr("Match Case"), false);
+    auto* caseButton =
+        makeButton(toolbarB, "filterCaseSensitiveToolButton", ":/PaletteIcons/paletteTextCase", tr("R"), false);
     caseButton->setMinimumSize(20, 20);
     caseButton->setIconSize(QSize(20, 18));
     caseButton->setCheckable(true);
-    auto* resetButton =
-        makeButton(toolbarB, "filterResetToolButton", ":/PaletteIcons/paletteReset", tr("Clear Filter"), false);
+    auto* resetButton = makeButton(toolbarB, "filterResetToolButton", ":/PaletteIcons/paletteReset", tr("R"), false);
     resetButton->setMinimumSize(20, 20);
-    resetButton->setIconSize(QSize(16, 16));
+    resetButton->setIconSize(QSize(12, 12));
     b->addWidget(filterLabel);
     b->addWidget(m_filterLineEdit);
     b->addWidget(caseButton);
@@ -576,9 +575,6 @@ void QAssetsPaletteWidget::updateUI() {
     header->setStretchLastSection(m_showPathColumn);
     for (int c = 1; c <= 4; ++c) m_treeView->setColumnHidden(c, !columnShown(c));
 
-    // Without a library manager in this workspace the button has nothing to open.
-    auto* target = dynamic_cast<AssetWorkspaceTarget*>(workspace);
-    button("manageToolButton")->setEnabled(target && target->hasAssetLibraryManager());
     updateToolButtons();
     updateInfo();
     m_treeView->hideOverlay();

@@ -596,6 +596,31 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
     EXPECT_FALSE(palette->infoWidget()->isVisible());
 }
 
+// The strips' texts and icon sizes, and the library manager's button,
+// which is not greyed by the workspace it would call.
+TEST_F(AssetsPaletteTest, TheStripsControlsCarryTheirTexts) {
+    open();
+    finishThumbnails();
+    const struct {
+        const char* name;
+        const char* text;
+        QSize icon;
+    } cases[] = {
+        {"showInFinderToolButton", "Show in Explorer", QSize(18, 18)},
+        {"filterCaseSensitiveToolButton", "R", QSize(20, 18)},
+        {"filterResetToolButton", "R", QSize(12, 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton* b = palette->button(c.name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->text().toStdString(), c.text);
+        EXPECT_EQ(b->iconSize(), c.icon);
+    }
+    palette->updateUI();
+    EXPECT_TRUE(palette->button("manageToolButton")->isEnabled());
+}
+
 TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
     open();
     finishThumbnails();
