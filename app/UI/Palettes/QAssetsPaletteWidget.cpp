@@ -1166,7 +1166,6 @@ void QAssetsPaletteWidget::setFilterLineEdit(const QString& text) {
     Application* app = Application::current();
     if (!app || !app->assetRoot()) return;
     std::deque<std::shared_ptr<AssetEntry>> queue{app->assetRoot()};
-    const QSignalBlocker blocker(m_treeView);
     while (!queue.empty()) {
         std::shared_ptr<AssetEntry> entry = queue.front();
         queue.pop_front();

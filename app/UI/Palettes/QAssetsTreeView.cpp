@@ -87,9 +87,6 @@ QAssetsTreeView::QAssetsTreeView(QWidget* parent, QAssetsPaletteWidget* palette)
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Driven by the mouse only: with the keyboard focus the current row
-    // wears the style's focus frame, which reads as a name being edited.
-    setFocusPolicy(Qt::NoFocus);
     setHeaderLabels();
 }
 

@@ -311,6 +311,29 @@ TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheEx
     EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
 }
 
+// Giving the expansion back goes through the tree's own expand and collapse
+// signals, so a row the filter opened and the person never did is recorded
+// closed again while a row is selected.
+TEST_F(AssetsPaletteTest, ClearingTheFilterClosesTheRowsItOpenedThroughTheTreesSignals) {
+    writePng(local + "/Empty/chairs.png", 4, 4, QColor(0, 0, 255));
+    open();
+    finishThumbnails();
+    select(local + "/Props/chair.obj");
+    settle();
+    QTest::keyClicks(palette->filterLineEdit(), "chair");
+    settle();
+    ASSERT_TRUE(palette->treeView()->isExpanded(indexOf(local + "/Empty")));
+    std::ostringstream log;
+    std::ostream* was = out;
+    out = &log;
+    palette->filterLineEdit()->setText(QString());
+    settle();
+    out = was;
+    EXPECT_NE(log.str().find("Set expand " + local + "/Empty 0\n"), std::string::npos) << log.str();
+    EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Empty")));
+    EXPECT_FALSE(app.assets().at(local + "/Empty")->expanded);
+}
+
 namespace {
 
 // Qt's warnings while it lives, the item models' among them.
@@ -915,41 +938,31 @@ TEST_F(AssetsPaletteTest, LibraryAndFolderRowsCountWhatTheyHoldAtEachRefresh) {
     finishThumbnails();
 }
 
-// A press on a row, to drag it or to open a library, selects it and starts
-// nothing else: the row looks as a selected row does, with no frame that
-// reads as its name being edited, even after the keyboard moved the focus.
-TEST_F(AssetsPaletteTest, APressedRowLooksAsASelectedRowDoes) {
+// A press on a row selects it and gives the tree the keyboard, whose keys
+// it takes and leaves unused: the arrows move neither the selection nor the
+// current row.
+TEST_F(AssetsPaletteTest, APressedRowTakesTheKeyboardAndItsKeysDoNothing) {
     open();
     finishThumbnails();
     QAssetsTreeView* tree = palette->treeView();
     palette->activateWindow();
     (void)QTest::qWaitForWindowActive(palette, 2000);
-    const auto rowPicture = [&](const std::string& path) {
-        const QModelIndex index = indexOf(path);
-        // The row's start, where the frame would meet the name: the width
-        // of the name's column follows the palette's layout.
-        QRect row = tree->visualRect(index);
-        row.setLeft(0);
-        row.setWidth(160);
-        return tree->viewport()->grab(row).toImage();
-    };
     QLineEdit* filter = palette->findChild<QLineEdit*>("filterLineEdit");
     ASSERT_TRUE(filter);
     for (const std::string& path : {local + "/red.png", local}) {
         SCOPED_TRACE(path);
         tree->clearSelection();
-        // The focus last moved by the keyboard, as a person tabbing through.
         filter->setFocus(Qt::TabFocusReason);
-        palette->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(path));
         settle();
         ASSERT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
-        EXPECT_NE(QApplication::focusWidget(), tree) << "the tree takes the keyboard it ignores";
-        const QImage pressed = rowPicture(path);
-        // The same selection with the keyboard elsewhere.
-        filter->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(tree->focusPolicy(), Qt::StrongFocus);
+        const QModelIndex current = tree->currentIndex();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End}) QTest::keyClick(tree, key);
         settle();
-        EXPECT_EQ(pressed, rowPicture(path));
+        EXPECT_EQ(tree->currentIndex(), current);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
+        EXPECT_EQ(filter->text(), QString()) << "the keys stay in the tree";
     }
 }
 
