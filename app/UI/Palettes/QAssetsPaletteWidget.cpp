@@ -1263,14 +1263,18 @@ void QAssetsPaletteWidget::setGeneratePreviewToolButton() {
             else
                 m_audioPreview->startAudio();
         }
+    } else if (!entry->preview) {
+        // Only a record the thumbnail run made is made again.
+        guard.unlock();
     } else {
-        // Made anew from a copy, outside the lock, then put in place.
+        // Made anew from a copy, outside the lock, then put in place; a
+        // picture that no longer reads leaves the record as it was.
         guard.unlock();
         auto copy = std::make_shared<AssetEntry>(*entry);
         auto preview = std::make_shared<AssetEntryPreview>();
         preview->generateAssetPreview(copy, ratio());
         guard.lock();
-        if (preview->image || !entry->preview) entry->preview = preview;
+        if (preview->image) entry->preview = preview;
         guard.unlock();
     }
     updateInfo();

@@ -644,6 +644,24 @@ TEST_F(AssetsPaletteTest, TheStripsControlsCarryTheirTexts) {
     EXPECT_TRUE(palette->button("manageToolButton")->isEnabled());
 }
 
+// "Generate Preview" makes again the record the thumbnail run made; an
+// entry without one stays without.
+TEST_F(AssetsPaletteTest, GeneratePreviewRemakesTheEntrysRecordOnly) {
+    open();
+    finishThumbnails();
+    const std::shared_ptr<AssetEntry> red = app.assets().at(local + "/red.png");
+    ASSERT_TRUE(red->preview && red->preview->image);
+    const std::shared_ptr<AssetEntryPreview> made = red->preview;
+    select(local + "/red.png");
+    settle();
+    QMetaObject::invokeMethod(palette, "setGeneratePreviewToolButton");
+    ASSERT_TRUE(red->preview && red->preview->image);
+    EXPECT_NE(red->preview, made) << "made again";
+    red->preview.reset();
+    QMetaObject::invokeMethod(palette, "setGeneratePreviewToolButton");
+    EXPECT_EQ(red->preview, nullptr);
+}
+
 TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
     open();
     finishThumbnails();
