@@ -510,24 +510,11 @@ void QManageAssetDirectoriesDialog::setRemoveToolButton() {
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!m_project || !item) return;
     const std::string uuid = uuidOf(item);
-    std::shared_ptr<AssetsDirectory> library = libraryOf(*m_project, uuid);
-    if (!library) {
-        updateDirectoriesTree();
-        return;
-    }
-    int models = 0, clips = 0;
-    for (const auto& panel : m_project->panels())
-        if (Stage* stage = stageOf(panel))
-            for (const auto& [id, entry] : stage->stageEntries())
-                if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
-                    if (model->referenceLibrary() == uuid) ++models;
-    for (const auto& [id, clip] : m_project->clips())
-        if (clip && clip->referenceLibraryUuid() == uuid) ++clips;
     WorkspaceMessage question;
     question.icon = WorkspaceMessage::Icon::Warning;
     question.title = productName() + tr(": Remove Asset Library");
     question.text = tr("Removing Asset Libraries is not undoable.");
-    question.informative = removeQuestion(QString::fromStdString(library->label), models, clips);
+    question.informative = tr("Do you wish to continue?");
     question.buttons = {{WorkspaceMessage::Standard::Ok, QString(), WorkspaceMessage::Role::Accept, 1},
                         {WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 0}};
     question.defaultButton = 0;

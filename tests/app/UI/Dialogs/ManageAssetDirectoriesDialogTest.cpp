@@ -340,7 +340,9 @@ TEST_F(ManageAssetDirectoriesTest, MergeRepointsModelsOfEveryPanelAndClipsAndSur
     EXPECT_EQ(clipLibraries, (std::multiset<std::string>{"A", "A2"}));
 }
 
-TEST_F(ManageAssetDirectoriesTest, RemoveCountsWhatStillUsesTheLibraryAndAsksFirst) {
+// The question says the removal cannot be undone and asks to go on; what
+// still uses the library keeps naming it.
+TEST_F(ManageAssetDirectoriesTest, RemoveAsksFirstAndUsersKeepNamingTheLibrary) {
     add("A", "Props", folder("A"));
     add("B", "Sets", folder("B"));
     model(project().currentPanel(), "B");
@@ -355,7 +357,7 @@ TEST_F(ManageAssetDirectoriesTest, RemoveCountsWhatStillUsesTheLibraryAndAsksFir
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Quillmere: Remove Asset Library");
     EXPECT_EQ(shown[0].text, "Removing Asset Libraries is not undoable.");
-    EXPECT_TRUE(shown[0].informative.startsWith("2 stage model(s) and 1 audio clip(s) still use \"Sets\""));
+    EXPECT_EQ(shown[0].informative, "Do you wish to continue?");
     EXPECT_EQ(project().externalAssetsFilePathsConst().size(), 2u);
     EXPECT_FALSE(project().changedSinceSave());
 
