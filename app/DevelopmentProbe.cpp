@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTreeView>
 #include <QTimer>
@@ -87,6 +88,8 @@ void writeWidgetMap() {
             text = c->currentText();
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             text = e->text();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            text = t->toPlainText();
         else if (w->isWindow())
             text = w->windowTitle();
         s << oneLine(w->objectName()) << '\t' << w->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'

@@ -1,6 +1,5 @@
 #include "QTrackObjectProgressBarThread.h"
 #include "Panel.h"
-#include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "StageEntry.h"
 #include <ostream>
@@ -29,10 +28,7 @@ QString QTrackObjectProgressBarThread::plan(std::vector<Planned>& planned) {
         const std::shared_ptr<Panel>& panel = targetPanels[size_t(i)];
         stage = loadedStage(panel);
         // A later panel without a stage is passed over.
-        if (!stage) {
-            if (out) *out << "  no stage, passed over: " << (panel ? panel->name() : std::string()) << std::endl;
-            continue;
-        }
+        if (!stage) continue;
         object = stage->stageEntryFromlabel(objectLabel, true);
         if (!object) return noObject(panel, objectLabel);
         target = stage->stageEntryFromlabel(targetLabel, true);

@@ -312,9 +312,7 @@ SystemReportCpu LinuxSystemReportSources::cpu() const {
             __get_cpuid(0x80000002 + leaf, &words[leaf * 4], &words[leaf * 4 + 1], &words[leaf * 4 + 2],
                         &words[leaf * 4 + 3]);
         std::string brand(reinterpret_cast<const char*>(words), sizeof words);
-        brand = brand.c_str();
-        // The kernel shows the brand without the padding some makers put in.
-        c.name = trimmed(brand);
+        c.name = brand.c_str();
         if (__get_cpuid(0x80000001, &a, &b, &cx, &d)) c.extEcx = cx;
     }
     if (__get_cpuid(1, &a, &b, &cx, &d)) {

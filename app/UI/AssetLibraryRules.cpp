@@ -107,8 +107,6 @@ std::string sizeText(AssetEntryType type, int32_t size) {
 }
 
 std::string dateText(int64_t seconds) {
-    // 0 is a time the file system never gave: no date rather than 1970.
-    if (seconds == 0) return std::string();
     return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString("hh:mm  dd/MM/yyyy").toStdString();
 }
 

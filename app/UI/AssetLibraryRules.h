@@ -36,7 +36,7 @@ bool isShownContentFolder(const std::string& relativePath);
 // "12 Items" for libraries and folders, else "2.5 MB", "17.0 KB", "512.0 Bytes".
 std::string sizeText(AssetEntryType type, int32_t size);
 std::string byteSizeText(int64_t bytes);
-// "hh:mm  dd/MM/yyyy" in local time; empty for 0, a time never read.
+// "hh:mm  dd/MM/yyyy" in local time.
 std::string dateText(int64_t secondsSinceEpoch);
 // "mm:ss:mmm" of a duration in microseconds; whole hours dropped.
 std::string durationText(int64_t microseconds);

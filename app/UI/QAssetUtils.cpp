@@ -4,6 +4,8 @@
 #include "AssetsDirectory.h"
 #include "Canvas.h"
 #include "Command.h"
+#include "G3D/FileSystem.h"
+#include "GLG3D/FileSystemLock.h"
 #include "ImportGeometryCommand.h"
 #include "ImportImageCommands.h"
 #include "Layer.h"
@@ -41,11 +43,13 @@ int64_t createdSeconds(const QFileInfo& info) {
     return seconds(born.isValid() ? born : info.lastModified());
 }
 
-// The folder's names as QDir lists them by default (hidden names left out),
-// unsorted: a rescan of a large unchanged library sorts nothing.
-std::vector<std::string> listing(const std::string& folder) {
+// The folder's names as QDir lists them by default (hidden names, "." and
+// ".." left out), unsorted: a rescan of a large unchanged library sorts
+// nothing. `opened` tells a folder listed from one that could not be.
+std::vector<std::string> listing(const std::string& folder, bool* opened = nullptr) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
+    if (opened) *opened = dir != nullptr;
     if (!dir) return names;
     while (const dirent* e = ::readdir(dir))
         if (e->d_name[0] != '.') names.emplace_back(e->d_name);
@@ -65,8 +69,6 @@ int32_t countNames(const std::vector<std::string>& names) { return int32_t(names
 
 bool isDirectory(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
 
-bool exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
-
 struct Library {
     std::string id;
     std::string folder;
@@ -75,6 +77,11 @@ struct Library {
 };
 
 } // namespace
+
+bool QAssetUtils::exists(const std::string& path) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::exists(path, false, false);
+}
 
 std::string QAssetUtils::localLibraryFolder(Application& app) {
     std::string folder, full;
@@ -147,8 +154,10 @@ void QAssetUtils::updateAllLibraryPaths(Application& app, Changes* changes) {
 void QAssetUtils::updateLibraryPath(Application& app, const std::string& libraryId, const std::string& rootPath,
                                     std::map<std::string, bool>& expandedFolders, const std::string& folderPath,
                                     std::shared_ptr<AssetEntry> parent, Changes* changes) {
-    std::vector<std::string> names = listing(folderPath);
-    *out << "updateLibraryPath " << names.size() << " : " << folderPath << std::endl;
+    bool opened = false;
+    std::vector<std::string> names = listing(folderPath, &opened);
+    // QDir's default listing counts "." and "..".
+    *out << "updateLibraryPath " << names.size() + (opened ? 2 : 0) << " : " << folderPath << std::endl;
     parent->size = countNames(names);
     const ApplicationPreferences* preferences = app.preferences();
     const bool previews = preferences ? preferences->assetsImagePreviews() : true;
@@ -257,6 +266,9 @@ void QAssetUtils::updateLibraryPath(Application& app, const std::string& library
         if (entry->type == AssetEntryType::Folder)
             updateLibraryPath(app, libraryId, rootPath, expandedFolders, path, entry, changes);
     }
+    std::sort(
+        knownFolders.begin(), knownFolders.end(),
+        [](const std::shared_ptr<AssetEntry>& a, const std::shared_ptr<AssetEntry>& b) { return a->path < b->path; });
     for (const std::shared_ptr<AssetEntry>& entry : knownFolders)
         updateLibraryPath(app, libraryId, rootPath, expandedFolders, entry->path, entry, changes);
 }

@@ -20,9 +20,7 @@ public:
     virtual bool addAssetPanels(std::vector<std::shared_ptr<Panel>>& panels, const std::string& afterUuid) = 0;
     // The stage entry selected in the stage view; null when none.
     virtual std::shared_ptr<StageEntry> selectedAssetStageEntry() = 0;
-    // The dialog that manages the project's outside libraries, where the
-    // workspace has one.
-    virtual bool hasAssetLibraryManager() const { return false; }
+    // The dialog that manages the project's outside libraries.
     virtual void manageAssetLibraries() {}
 };
 
@@ -57,6 +55,9 @@ public:
     // The project's own library folder (its file's folder and its asset
     // folder name), empty for a project never saved.
     static std::string localLibraryFolder(Application& app);
+    // Whether a file or folder is there, matched whatever the case of its
+    // name, asked of the engine's file system under its lock.
+    static bool exists(const std::string& path);
 
     // Adds the entries to the workspace's current panel: images and layered
     // images as layers (canvas view), geometry into the stage (stage view),

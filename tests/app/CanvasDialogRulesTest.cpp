@@ -62,16 +62,11 @@ TEST(CanvasDialogRules, FillColourEntriesAndStoredIndices) {
     for (const auto& [index, colour] : colours) EXPECT_EQ(fillColour(index, current, custom), colour) << index;
 
     struct Case {
-        int stored, count, fallback, expected;
+        int stored, count, expected;
     };
-    // Outside the entries: no entry (-1); a separator: the fallback.
-    const Case indices[] = {{3, 7, 0, 3}, {-1, 7, 0, -1}, {7, 7, 0, -1},   {1, 7, 0, 0},
-                            {5, 7, 0, 0}, {2, 3, 0, 2},   {1000, 2, 1, -1}};
-    for (const Case& c : indices)
-        EXPECT_EQ(storedIndex(c.stored, c.count, c.fallback,
-                              c.count == 7 ? std::initializer_list<int>{1, 5} : std::initializer_list<int>{}),
-                  c.expected)
-            << c.stored;
+    // Outside the entries: no entry (-1); inside, the index as stored.
+    const Case indices[] = {{3, 7, 3}, {-1, 7, -1}, {7, 7, -1}, {1, 7, 1}, {5, 7, 5}, {2, 3, 2}, {1000, 2, -1}};
+    for (const Case& c : indices) EXPECT_EQ(storedIndex(c.stored, c.count), c.expected) << c.stored;
 }
 
 TEST(CanvasDialogRules, ClassicModeHalvesTheGap) {

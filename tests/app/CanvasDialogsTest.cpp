@@ -277,7 +277,7 @@ TEST_F(FillDialogs, StoredOptionsOutOfRangeShowNoEntry) {
     QFillDialog fill;
     EXPECT_EQ(fill.colourComboBox->currentIndex(), -1);
     QSmartFillDialog smart;
-    EXPECT_EQ(smart.colourComboBox->currentIndex(), 0) << "a separator is no entry to show";
+    EXPECT_EQ(smart.colourComboBox->currentIndex(), 5) << "applied as stored";
     EXPECT_EQ(smart.gapSpinBox->value(), 500);
     EXPECT_EQ(smart.mode(), -1);
     EXPECT_EQ(smart.target(), -1);

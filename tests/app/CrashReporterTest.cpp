@@ -65,7 +65,8 @@ TEST(CrashReporter, CrashingChildLeavesAReportFolder) {
         {"segv", SIGSEGV, "Reason: Signal 11 (SIGSEGV)", "crashOnPurpose", false},
         {"segv", SIGSEGV, "Reason: Signal 11 (SIGSEGV)", "crashOnPurpose", true},
         {"abort", SIGABRT, "Reason: Signal 6 (SIGABRT)", "abort", false},
-        {"force-crash", SIGABRT, "Reason: Signal 6 (SIGABRT)", "abort", false},
+        // Through the runtime's termination, which aborts.
+        {"force-crash", SIGABRT, "Reason: Signal 6 (SIGABRT)", "libstdc++", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.mode) + (row.logToFile ? " with a log file" : " logging to standard error"));

@@ -212,8 +212,7 @@ def run(desktop, binary, tool, artefacts, scratch):
     pick_row(p, tree, found, 2)
     p.click(button(p, manager, "removeToolButton"))
     p.wait_keyboard(p.find(cls="QMessageBox", timeout=HANG))
-    shows(p, lambda w: "No stage model or audio clip uses \"Gamma\"" in w["text"],
-          "the removal does not say nothing uses Gamma")
+    shows(p, lambda w: w["text"] == "Do you wish to continue?", "the removal does not ask whether to go on")
     desktop.xdo("key", "Return")
     p.gone("the removal question", cls="QMessageBox")
     found = wait_rows(p, desktop, tree, artefacts, "03-gamma-removed", lambda c: len(c) == 2)

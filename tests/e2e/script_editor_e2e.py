@@ -13,23 +13,13 @@ import subprocess
 import sys
 import time
 
-from storyboard_e2e import Failure, Program, check, run_on_desktop
+from storyboard_e2e import Failure, Program, check, limit, run_on_desktop
 
 
 def log_text(program):
     program.log.flush()
     with open(program.log.name, encoding="utf-8", errors="replace") as f:
         return f.read()
-
-
-def wait_log(program, text, timeout=10.0):
-    """Seconds until the program's log holds `text`."""
-    t0 = time.monotonic()
-    while text not in log_text(program):
-        if time.monotonic() - t0 > timeout:
-            raise Failure("the log never showed %r" % text)
-        time.sleep(0.05)
-    return time.monotonic() - t0
 
 
 def colour_rows(img, box, test):
@@ -76,6 +66,30 @@ def run(desktop, binary, tool, artefacts, scratch):
     output = program.find(name="outputTextEdit")
 
     clicks = [0]
+    # Each script also writes what it prints to a file, read back here.
+    said = os.path.join(scratch, "script-said.txt")
+
+    def wait_said(test, what, timeout=10.0):
+        end = time.monotonic() + timeout
+        while True:
+            text = open(said, encoding="utf-8").read() if os.path.exists(said) else ""
+            if test(text):
+                return text
+            if time.monotonic() > end:
+                raise Failure("the script never wrote %s (last: %r)" % (what, text))
+            time.sleep(0.05)
+
+    def wait_output(text, timeout=10.0):
+        """Seconds until the output view shows `text`."""
+        t0 = time.monotonic()
+        while text not in program.find(name="outputTextEdit")["text"]:
+            if time.monotonic() - t0 > limit(timeout):
+                raise Failure("the output view never showed %r" % text)
+            time.sleep(0.05)
+        return time.monotonic() - t0
+
+    def saying(expression):
+        return "s = %s; print(s); open(%r, 'w').write(s)" % (expression, said)
 
     def run_typed(code):
         # A new spot each time: xdotool waits for a pointer motion that
@@ -87,20 +101,19 @@ def run(desktop, binary, tool, artefacts, scratch):
         desktop.xdo("type", "--delay", "10", code)
         desktop.xdo("key", "--clearmodifiers", "ctrl+Return")
 
-    run_typed("import quillmere; print(len(quillmere.panels()))")
-    wait_log(program, "Script output: 3\n")
+    run_typed("import quillmere; " + saying("str(len(quillmere.panels()))"))
+    wait_said(lambda t: t == "3", "the panel count 3")
     time.sleep(0.5)
     img = desktop.screenshot(os.path.join(artefacts, "01-panel-count.png"))
     cyan_rows, white_rows = colour_rows(img, output, cyan), colour_rows(img, output, white)
     check(cyan_rows, "the echoed code shows in cyan")
     check(white_rows and min(white_rows) > max(cyan_rows), "the count shows in white below the cyan echo")
 
-    count = "print('layers', len(quillmere.layers()))"
+    count = saying("'layers ' + str(len(quillmere.layers()))")
     run_typed(count)
-    wait_log(program, "Script output: layers ")
-    before = log_text(program).rsplit("Script output: layers ", 1)[1].split("\n", 1)[0]
+    before = wait_said(lambda t: t.startswith("layers "), "the layer count").split(" ", 1)[1]
     run_typed("quillmere.action('Canvas/New Layer/Blank'); " + count)
-    wait_log(program, "Script output: layers %d\n" % (int(before) + 1))
+    wait_said(lambda t: t == "layers %d" % (int(before) + 1), "one layer more")
     desktop.screenshot(os.path.join(artefacts, "02-layer-added.png"))
     # No window manager runs here: give the main window the keyboard as a
     # click-to-focus manager would.
@@ -108,9 +121,9 @@ def run(desktop, binary, tool, artefacts, scratch):
     time.sleep(0.3)
     desktop.xdo("key", "ctrl+z")
     time.sleep(0.5)
-    marker = "print('after undo', len(quillmere.layers()))"
+    marker = saying("'after undo ' + str(len(quillmere.layers()))")
     run_typed(marker)
-    wait_log(program, "Script output: after undo %s\n" % before)
+    wait_said(lambda t: t == "after undo %s" % before, "the count after undo")
 
     run_typed("while True: pass")
     run_button = program.find(name="runToolButton", prefix="Stop", timeout=5)
@@ -129,17 +142,18 @@ def run(desktop, binary, tool, artefacts, scratch):
             break
         check(time.monotonic() < end, "the window did not repaint while the script ran")
         time.sleep(0.2)
-    check("KeyboardInterrupt" not in log_text(program), "the loop ended by itself")
+    check("KeyboardInterrupt" not in program.find(name="outputTextEdit")["text"], "the loop ended by itself")
     program.click(run_button)
     # Only a hang fails here: how soon Stop ends a script is a benchmark's figure.
-    stopped = wait_log(program, "KeyboardInterrupt", timeout=30)
+    stopped = wait_output("KeyboardInterrupt", timeout=30)
     print("Stop ended the loop after %.2f s" % stopped)
     program.find(name="runToolButton", prefix="Run", timeout=5)
     desktop.screenshot(os.path.join(artefacts, "05-stopped.png"))
 
     run_typed("x = (")
-    wait_log(program, "SyntaxError")
-    check('File "<script>", line 1' in log_text(program), "the syntax error shows its traceback")
+    wait_output("SyntaxError")
+    check('File "<script>", line 1' in program.find(name="outputTextEdit")["text"],
+          "the syntax error shows its traceback")
     desktop.screenshot(os.path.join(artefacts, "06-syntax-error.png"))
     # A failure before this leaves the program to the desktop, which kills it.
     program.quit()

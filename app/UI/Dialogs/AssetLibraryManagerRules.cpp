@@ -79,17 +79,4 @@ FolderCheck checkFolder(const std::string& folder, bool accessGranted) {
     return check;
 }
 
-QString removeQuestion(const QString& label, int models, int clips) {
-    QString text;
-    if (models == 0 && clips == 0)
-        text = QStringLiteral("No stage model or audio clip uses \"%1\".").arg(label);
-    else
-        text = QStringLiteral("%1 stage model(s) and %2 audio clip(s) still use \"%3\"; their files will no longer "
-                              "be found through it.")
-                   .arg(models)
-                   .arg(clips)
-                   .arg(label);
-    return text + QStringLiteral("\n\nDo you wish to continue?");
-}
-
 } // namespace AssetLibraryManagerRules

@@ -52,10 +52,6 @@ QString folderProblem(const QString& folder, const FolderCheck& check);
 // The disk's answer for `folder`, with the file-access object's verdict.
 FolderCheck checkFolder(const std::string& folder, bool accessGranted);
 
-// The Remove question's informative text for a library still used by
-// `models` stage models and `clips` audio clips.
-QString removeQuestion(const QString& label, int models, int clips);
-
 } // namespace AssetLibraryManagerRules
 
 // Where the edit-list audio import looks for clip files, as the person chose

@@ -42,12 +42,9 @@ G3D::Color3 fillColour(int index, const G3D::Color3& current, const G3D::Color3&
     }
 }
 
-int storedIndex(int stored, int count, int fallback, std::initializer_list<int> separators) {
+int storedIndex(int stored, int count) {
     // Outside the entries the box shows none.
-    if (stored < 0 || stored >= count) return -1;
-    for (int s : separators)
-        if (s == stored) return fallback;
-    return stored;
+    return stored < 0 || stored >= count ? -1 : stored;
 }
 
 int smartFillGapLimit(int value, int mode) { return mode == 1 ? value / 2 : value; }

@@ -29,9 +29,8 @@ enum FillColourEntry { CurrentColour = 0, White = 2, Grey = 3, Black = 4, Custom
 // The colour a fill colour entry gives.
 G3D::Color3 fillColour(int index, const G3D::Color3& current, const G3D::Color3& custom);
 
-// A stored combo box index: -1 (no entry) when it names none of `count`,
-// `fallback` when it names one of the listed separators.
-int storedIndex(int stored, int count, int fallback, std::initializer_list<int> separators = {});
+// A stored combo box index: -1 (no entry) when it names none of `count`.
+int storedIndex(int stored, int count);
 
 // The gap limit a quick matte fill gets: the Classic mode (1) halves it.
 int smartFillGapLimit(int value, int mode);

@@ -69,8 +69,7 @@ QAssetReferenceManagerDialog::QAssetReferenceManagerDialog(QWidget* parent,
       m_clipUuids(clipUuids) {
     setObjectName("AssetReferenceManagerDialog");
     setWindowTitle(tr("Dialog"));
-    // Fits a 1366 x 768 screen with the window frame and the task bar.
-    resize(843, 660);
+    resize(843, 699);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 

@@ -82,9 +82,8 @@ void QClipImportLocationsDialog::updateLibrariesList() {
         m_libraries[id] = box;
         layout->addWidget(box);
     };
-    // The read-only list: choosing where to look changes no library.
-    if (out) *out << "externAssetsPaths " << m_project->externalAssetsFilePathsConst().size() << std::endl;
-    for (const auto& library : m_project->externalAssetsFilePathsConst())
+    if (out) *out << "externAssetsPaths " << m_project->externalAssetsFilePaths().size() << std::endl;
+    for (const auto& library : m_project->externalAssetsFilePaths())
         if (library) add(library->uuid, QString::fromStdString(library->label));
     add("local", QStringLiteral("Local"));
     add("primitive", QStringLiteral("Primitive"));

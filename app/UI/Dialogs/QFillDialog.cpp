@@ -23,10 +23,9 @@ void fillColourEntries(QComboBox* combo) {
     combo->addItem(QObject::tr("Custom..."));
 }
 
-// A stored index, or the default when it names no entry (or a separator).
-int restoredIndex(const QSettings& settings, const char* key, const QComboBox* combo, int fallback,
-                  std::initializer_list<int> separators = {}) {
-    return canvasdialog::storedIndex(settings.value(key, fallback).toInt(), combo->count(), fallback, separators);
+// A stored index (the default when none is stored); -1 when it names no entry.
+int restoredIndex(const QSettings& settings, const char* key, const QComboBox* combo, int fallback) {
+    return canvasdialog::storedIndex(settings.value(key, fallback).toInt(), combo->count());
 }
 
 QCheckBox* checkBox(QWidget* owner, const char* name) {
@@ -93,7 +92,7 @@ QFillDialog::QFillDialog(QWidget* parent) : QDialog(parent) {
     rows->addWidget(buttonBox);
 
     const QSettings settings;
-    colourComboBox->setCurrentIndex(restoredIndex(settings, "UI/Fill/colourComboBox", colourComboBox, 0, {1, 5}));
+    colourComboBox->setCurrentIndex(restoredIndex(settings, "UI/Fill/colourComboBox", colourComboBox, 0));
     behindCheckBox->setChecked(settings.value("UI/Fill/behindCheckBox", false).toBool());
     newLayerCheckBox->setChecked(settings.value("UI/Fill/newLayerCheckBox", true).toBool());
 
@@ -153,7 +152,7 @@ QSmartFillDialog::QSmartFillDialog(QWidget* parent) : QDialog(parent) {
 
     const QSettings settings;
     gapSpinBox->setValue(std::clamp(settings.value("UI/SmartFill/gapSpinBox", 100).toInt(), 0, 500));
-    colourComboBox->setCurrentIndex(restoredIndex(settings, "UI/SmartFill/colourComboBox", colourComboBox, 0, {1, 5}));
+    colourComboBox->setCurrentIndex(restoredIndex(settings, "UI/SmartFill/colourComboBox", colourComboBox, 0));
     useCanvasBoundaryCheckBox->setChecked(settings.value("UI/SmartFill/useCanvasBoundaryCheckBox", true).toBool());
     modeComboBox->setCurrentIndex(restoredIndex(settings, "UI/SmartFill/modeComboBox", modeComboBox, 0));
     newLayerCheckBox->setChecked(settings.value("UI/SmartFill/newLayerCheckBox", true).toBool());

@@ -62,6 +62,14 @@ std::shared_ptr<AssetsDirectory> libraryOf(const Project& project, const std::st
     return nullptr;
 }
 
+// The lookup of an operation that may change the library: through the
+// project's changing accessor, which marks the project changed.
+std::shared_ptr<AssetsDirectory> libraryToChange(Project& project, const std::string& uuid) {
+    for (const auto& library : project.externalAssetsFilePaths())
+        if (library && library->uuid == uuid) return library;
+    return nullptr;
+}
+
 bool exists(const std::string& path) {
     if (path.empty()) return false;
     G3D::GMutexLock lock(&QuillCoreFileSystem::mutex());
@@ -218,10 +226,7 @@ QManageAssetDirectoriesDialog::QManageAssetDirectoriesDialog(QWidget* parent, Pr
     body->addWidget(line);
 
     auto* bottom = new QHBoxLayout;
-    // Said up front, since nothing here goes through Undo.
-    auto* notice = new QLabel(tr("Changes take effect at once and cannot be undone."), this);
-    notice->setObjectName("undoNoticeLabel");
-    bottom->addWidget(notice, 1);
+    bottom->addStretch(1);
     auto* buttonBox = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Close, this);
     buttonBox->setObjectName("buttonBox");
     if (QPushButton* help = buttonBox->button(QDialogButtonBox::Help))
@@ -341,15 +346,6 @@ void QManageAssetDirectoriesDialog::updateButtons() {
 
 void QManageAssetDirectoriesDialog::setCurrentItemChanged(QTreeWidgetItem*, QTreeWidgetItem*) { updateButtons(); }
 
-void QManageAssetDirectoriesDialog::reportUnusableFolder(const std::string& folder) {
-    const FolderCheck check = folderCheck(folder);
-    if (folderState(check) != FolderState::PermissionRequired || !m_prompts.showBox) return;
-    m_prompts.showBox(box(WorkspaceMessage::Icon::Warning, productName() + tr(": Manage Asset Libraries"),
-                          tr("The library's folder cannot be used."),
-                          folderProblem(QString::fromStdString(folder), check) +
-                              tr("\nThe library is kept; its assets show once the folder can be read.")));
-}
-
 void QManageAssetDirectoriesDialog::setAddToolButton() {
     if (m_project) {
         QSettings settings;
@@ -373,7 +369,6 @@ void QManageAssetDirectoriesDialog::setAddToolButton() {
                 m_project->externalAssetsFilePaths().push_back(library);
                 updateDirectoriesTree();
                 if (QTreeWidgetItem* added = row(library->uuid)) m_tree->setCurrentItem(added);
-                reportUnusableFolder(folder);
             }
         }
     }
@@ -394,7 +389,7 @@ void QManageAssetDirectoriesDialog::setEditLabelToolButton() {
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!m_project || !item) return;
     const std::string uuid = uuidOf(item);
-    if (std::shared_ptr<AssetsDirectory> library = libraryOf(*m_project, uuid); library && m_prompts.askText) {
+    if (std::shared_ptr<AssetsDirectory> library = libraryToChange(*m_project, uuid); library && m_prompts.askText) {
         const std::optional<QString> label = m_prompts.askText(
             tr("Asset Library Label:"), tr("New Asset Library Label: "), QString::fromStdString(library->label));
         if (label) setLabel(uuid, *label);
@@ -415,7 +410,7 @@ void QManageAssetDirectoriesDialog::storeEditedLabel(QTreeWidgetItem* item, int 
 void QManageAssetDirectoriesDialog::updateDirectoryPath(QTreeWidgetItem* item) {
     if (!m_project || !item) return;
     const std::string uuid = uuidOf(item);
-    if (std::shared_ptr<AssetsDirectory> library = libraryOf(*m_project, uuid)) {
+    if (std::shared_ptr<AssetsDirectory> library = libraryToChange(*m_project, uuid)) {
         std::string folder;
         auto access = programFileAccess();
         if (access && access->openFolder(library->path, folder, folderTitle, true) && !folder.empty() &&
@@ -423,7 +418,6 @@ void QManageAssetDirectoriesDialog::updateDirectoryPath(QTreeWidgetItem* item) {
             library->path = folder;
             m_project->setChangedSinceSave(true);
             updateDirectoriesTree();
-            reportUnusableFolder(folder);
         }
     }
     updateDirectoriesTree();
@@ -455,7 +449,7 @@ void QManageAssetDirectoriesDialog::setMergeToolButton() {
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!m_project || !item) return;
     const std::string source = uuidOf(item);
-    if (libraryOf(*m_project, source) && m_prompts.chooseItem) {
+    if (libraryToChange(*m_project, source) && m_prompts.chooseItem) {
         const MergeChoices choices = mergeChoices(m_project->externalAssetsFilePathsConst(), source);
         const std::optional<QString> chosen = m_prompts.chooseItem(this, tr("Merge Asset Library into:"),
                                                                    tr("Destination Asset Library:"), choices.labels);
@@ -510,24 +504,11 @@ void QManageAssetDirectoriesDialog::setRemoveToolButton() {
     QTreeWidgetItem* item = m_tree->currentItem();
     if (!m_project || !item) return;
     const std::string uuid = uuidOf(item);
-    std::shared_ptr<AssetsDirectory> library = libraryOf(*m_project, uuid);
-    if (!library) {
-        updateDirectoriesTree();
-        return;
-    }
-    int models = 0, clips = 0;
-    for (const auto& panel : m_project->panels())
-        if (Stage* stage = stageOf(panel))
-            for (const auto& [id, entry] : stage->stageEntries())
-                if (auto model = std::dynamic_pointer_cast<StageEntryModel>(entry))
-                    if (model->referenceLibrary() == uuid) ++models;
-    for (const auto& [id, clip] : m_project->clips())
-        if (clip && clip->referenceLibraryUuid() == uuid) ++clips;
     WorkspaceMessage question;
     question.icon = WorkspaceMessage::Icon::Warning;
     question.title = productName() + tr(": Remove Asset Library");
     question.text = tr("Removing Asset Libraries is not undoable.");
-    question.informative = removeQuestion(QString::fromStdString(library->label), models, clips);
+    question.informative = tr("Do you wish to continue?");
     question.buttons = {{WorkspaceMessage::Standard::Ok, QString(), WorkspaceMessage::Role::Accept, 1},
                         {WorkspaceMessage::Standard::Cancel, QString(), WorkspaceMessage::Role::Reject, 0}};
     question.defaultButton = 0;

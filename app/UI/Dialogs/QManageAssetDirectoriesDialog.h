@@ -93,8 +93,6 @@ private:
     // Stores an edited label the way Edit Label does.
     void storeEditedLabel(QTreeWidgetItem* item, int column);
     bool setLabel(const std::string& uuid, const QString& label);
-    // Tells why a chosen folder cannot be used, when it cannot.
-    void reportUnusableFolder(const std::string& folder);
     Stage* stageOf(const std::shared_ptr<Panel>& panel);
     QString productName() const;
 

@@ -3,12 +3,14 @@
 #include "ApplicationPreferences.h"
 #include "AssetEntry.h"
 #include "Canvas.h"
+#include "G3D/FileSystem.h"
 #include "Layer.h"
 #include "PSD.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
+#include "QFileAccessUtils.h"
 #include "QuillCoreStreams.h"
 #include "UI/AssetLibraryRules.h"
 #include "UI/AssetLibraryShell.h"
@@ -18,7 +20,6 @@
 #include "Workspace.h"
 #include <FreeImagePlus.h>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMimeData>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,9 @@
 
 namespace {
 
-bool fileExists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+// Case-insensitive, as the library's scan sees its files: "shot.qmn" is
+// taken when "Shot.qmn" is there.
+bool fileExists(const std::string& path) { return QAssetUtils::exists(path); }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -147,6 +150,12 @@ bool AssetLibraryExport::exportPanels(const std::vector<std::string>& uuids, con
         const bool previousChanged = loaded->changedSinceSave();
         loaded->setCurrentFilePath(file);
         loaded->setChangedSinceSave(true);
+        const std::shared_ptr<FileAccessUtils> access = programFileAccess();
+        if (access && !access->allowFolder(G3D::FilePath::parent(project->currentFilePath()), std::string(), false)) {
+            loaded->setCurrentFilePath(previousPath);
+            loaded->setChangedSinceSave(previousChanged);
+            return !m_written.empty();
+        }
         const ApplicationPreferences* preferences = app->preferences();
         std::string saveError;
         manager->savePanel(loaded, preferences && preferences->validateSavedFiles(), true, saveError);
@@ -155,6 +164,7 @@ bool AssetLibraryExport::exportPanels(const std::vector<std::string>& uuids, con
         loaded->setChangedSinceSave(previousChanged);
         if (saveError.empty() && fileExists(file)) m_written.push_back(file);
     }
+    if (m_refresh) m_refresh();
     if (!report.empty()) {
         MessageNotice notice;
         notice.icon = MessageNotice::Icon::Warning;
@@ -204,7 +214,6 @@ bool AssetLibraryExport::exportLayers(const std::vector<std::pair<std::string, s
     if (layers.size() == 1) {
         std::unique_ptr<fipImage> bitmap(layers.front()->toFreeImage(true));
         written = bitmap && bitmap->save(file.c_str());
-        if (!written) error(t("Error"), t("PNG file save error: \"%1\" could not be written.", file));
     } else {
         G3D::Rect2D bounds = G3D::Rect2D::empty();
         for (const auto& layer : layers) bounds = bounds.merge(layer->boundingBox());
@@ -231,5 +240,6 @@ bool AssetLibraryExport::exportLayers(const std::vector<std::pair<std::string, s
         if (!written) error(t("Error"), t("PSD file save error: \"%1\".", saveError));
     }
     if (written) m_written.push_back(file);
+    if (m_refresh) m_refresh();
     return written;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@ class QMimeData;
 // back, layers are written from deep copies.
 class AssetLibraryExport {
 public:
-    explicit AssetLibraryExport(AssetLibraryShell& shell) : m_shell(shell) {}
+    // `refresh` brings the palette's tree up to date once files may have
+    // been written (not after a drop that stopped before writing).
+    explicit AssetLibraryExport(AssetLibraryShell& shell, std::function<void()> refresh = {})
+        : m_shell(shell), m_refresh(std::move(refresh)) {}
 
     // The drop: panels first, layers when the panels payload named none.
     // True when something was written.
@@ -33,5 +37,6 @@ private:
     static std::string productName();
 
     AssetLibraryShell& m_shell;
+    std::function<void()> m_refresh;
     std::vector<std::string> m_written;
 };

@@ -140,7 +140,7 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         b->setFixedHeight(22);
     }
     auto* showIn = makeButton(toolbarA, "showInFinderToolButton", ":/PaletteIcons/PaletteIconWindows",
-                              tr("Show in File Manager"), false);
+                              tr("Show in Explorer"), false);
     showIn->setFixedSize(30, 22);
     auto* more = makeButton(toolbarA, "moreToolButton", ":/PaletteIcons/PaletteIconMore", tr("More"), false);
     more->setFixedSize(30, 22);
@@ -182,15 +182,14 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     m_filterLineEdit = new QLineEdit(toolbarB);
     m_filterLineEdit->setObjectName("filterLineEdit");
     m_filterLineEdit->setMaximumHeight(20);
-    auto* caseButton = makeButton(toolbarB, "filterCaseSensitiveToolButton", ":/PaletteIcons/paletteTextCase",
-                                  tr("Match Case"), false);
+    auto* caseButton =
+        makeButton(toolbarB, "filterCaseSensitiveToolButton", ":/PaletteIcons/paletteTextCase", tr("R"), false);
     caseButton->setMinimumSize(20, 20);
     caseButton->setIconSize(QSize(20, 18));
     caseButton->setCheckable(true);
-    auto* resetButton =
-        makeButton(toolbarB, "filterResetToolButton", ":/PaletteIcons/paletteReset", tr("Clear Filter"), false);
+    auto* resetButton = makeButton(toolbarB, "filterResetToolButton", ":/PaletteIcons/paletteReset", tr("R"), false);
     resetButton->setMinimumSize(20, 20);
-    resetButton->setIconSize(QSize(16, 16));
+    resetButton->setIconSize(QSize(12, 12));
     b->addWidget(filterLabel);
     b->addWidget(m_filterLineEdit);
     b->addWidget(caseButton);
@@ -576,9 +575,6 @@ void QAssetsPaletteWidget::updateUI() {
     header->setStretchLastSection(m_showPathColumn);
     for (int c = 1; c <= 4; ++c) m_treeView->setColumnHidden(c, !columnShown(c));
 
-    // Without a library manager in this workspace the button has nothing to open.
-    auto* target = dynamic_cast<AssetWorkspaceTarget*>(workspace);
-    button("manageToolButton")->setEnabled(target && target->hasAssetLibraryManager());
     updateToolButtons();
     updateInfo();
     m_treeView->hideOverlay();
@@ -682,8 +678,18 @@ std::deque<std::shared_ptr<AssetEntry>> QAssetsPaletteWidget::selectedEntries() 
 void QAssetsPaletteWidget::updateToolButtons() {
     m_treeView->proxyModel()->setFilterCaseSensitivity(m_filterCaseSensitivity ? Qt::CaseSensitive
                                                                                : Qt::CaseInsensitive);
+    QItemSelectionModel* selection = m_treeView->selectionModel();
+    if (!selection || !selection->hasSelection() || !selection->currentIndex().isValid()) return;
+    const QModelIndex current = selection->currentIndex();
+    const std::string path = m_treeView->pathOf(current);
+    if (path.empty()) return;
+    *out << current.data().toString().toStdString() << " " << path << std::endl;
     std::shared_ptr<AssetEntry> entry = currentEntry();
     if (!entry) return;
+    {
+        std::lock_guard<std::mutex> guard(entry->lock);
+        *out << path << " " << entry->name << " " << entry->path << std::endl;
+    }
     button("addToolButton")->setEnabled(canAddAsset(entry));
     button("addInPlaceToolButton")->setEnabled(canAddAssetInPlace(entry));
     button("showInFinderToolButton")->setEnabled(true);
@@ -1160,7 +1166,6 @@ void QAssetsPaletteWidget::setFilterLineEdit(const QString& text) {
     Application* app = Application::current();
     if (!app || !app->assetRoot()) return;
     std::deque<std::shared_ptr<AssetEntry>> queue{app->assetRoot()};
-    const QSignalBlocker blocker(m_treeView);
     while (!queue.empty()) {
         std::shared_ptr<AssetEntry> entry = queue.front();
         queue.pop_front();
@@ -1258,14 +1263,18 @@ void QAssetsPaletteWidget::setGeneratePreviewToolButton() {
             else
                 m_audioPreview->startAudio();
         }
+    } else if (!entry->preview) {
+        // Only a record the thumbnail run made is made again.
+        guard.unlock();
     } else {
-        // Made anew from a copy, outside the lock, then put in place.
+        // Made anew from a copy, outside the lock, then put in place; a
+        // picture that no longer reads leaves the record as it was.
         guard.unlock();
         auto copy = std::make_shared<AssetEntry>(*entry);
         auto preview = std::make_shared<AssetEntryPreview>();
         preview->generateAssetPreview(copy, ratio());
         guard.lock();
-        if (preview->image || !entry->preview) entry->preview = preview;
+        if (preview->image) entry->preview = preview;
         guard.unlock();
     }
     updateInfo();

@@ -87,9 +87,6 @@ QAssetsTreeView::QAssetsTreeView(QWidget* parent, QAssetsPaletteWidget* palette)
     setSortingEnabled(true);
     sortByColumn(0, Qt::AscendingOrder);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Driven by the mouse only: with the keyboard focus the current row
-    // wears the style's focus frame, which reads as a name being edited.
-    setFocusPolicy(Qt::NoFocus);
     setHeaderLabels();
 }
 
@@ -263,7 +260,6 @@ void QAssetsTreeView::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
     hideOverlay();
-    AssetLibraryExport exporter(m_palette->shell());
+    AssetLibraryExport exporter(m_palette->shell(), [this] { m_palette->updateUI(); });
     exporter.drop(event->mimeData(), m_dropTargetPath);
-    m_palette->updateUI();
 }

@@ -314,7 +314,6 @@ void QScriptEditorPaletteWidget::flushOutput() {
     std::string text;
     interpreter->output(text);
     if (text.empty()) return;
-    *out << "Script output: " << text << std::endl;
     QScrollBar* scroll = m_output->verticalScrollBar();
     const bool atEnd = scroll->value() == scroll->maximum();
     appendOutput(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), outputColour);

@@ -235,7 +235,7 @@ Settings resetSettings(const std::string& workspace) {
 int stepPanel(const std::vector<int>& durations, int current, bool forward, bool skipZero) {
     if (current < 0 || current >= int(durations.size())) return -1;
     for (int i = forward ? current + 1 : current - 1; i >= 0 && i < int(durations.size()); i += forward ? 1 : -1) {
-        if (durations[size_t(i)] < 0) continue;
+        if (durations[size_t(i)] == noPanel) continue;
         if (!skipZero || durations[size_t(i)] != 0) return i;
     }
     return -1;

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,7 +154,9 @@ Settings resetSettings(const std::string& workspace);
 
 // Panel stepping of the Playback menu: the next (or previous) panel from
 // `current` that has a panel object and, with skipping, a non-zero
-// duration; -1 when none (no wrap). `durations[i]` is -1 for an empty entry.
+// duration (a negative one too, as stored); -1 when none (no wrap).
+// `durations[i]` is `noPanel` for an empty entry.
+constexpr int noPanel = std::numeric_limits<int>::min();
 int stepPanel(const std::vector<int>& durations, int current, bool forward, bool skipZero);
 
 // The current frame after the fixed frames per panel changed: the start of

@@ -91,7 +91,7 @@ const std::vector<MenuItemSpec>& canvasMenuItems() {
         // "Ctrl+Alt+C" stays with the Edit menu's copy keys (Copy Special's
         // Object Attributes): a key on two entries fires neither.
         action("Canvas Size...", nullptr, SLOT(setCanvasSizeAction()), Canvas, true, Image),
-        plain(subMenu("Canvas Rotate")),
+        subMenu("Canvas Rotate"),
         plain(action("180°", nullptr, SLOT(setCanvasRotate180Action()), Canvas, true)),
         plain(action("90° Clockwise", nullptr, SLOT(setCanvasRotate90cAction()), Canvas, true, Image)),
         plain(action("90° Counter Clockwise", nullptr, SLOT(setCanvasRotate90ccAction()), Canvas, true, Image)),

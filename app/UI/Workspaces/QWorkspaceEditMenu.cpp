@@ -130,8 +130,7 @@ QWorkspaceEditMenu::QWorkspaceEditMenu(QWidget* parent, QWorkspaceWidget* worksp
     m_copyAttributes =
         entry(m_copySpecial, tr("Object Attributes"), native(tr("Ctrl+Alt+c")), SLOT(copySpecialAttributesAction()));
     m_copyNone = entry(m_copySpecial, tr("None"), {}, nullptr);
-    for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes, m_copyNone})
-        stageEntry->setEnabled(false);
+    m_copyNone->setEnabled(false);
     m_paste = entry(this, tr("Paste"), QKeySequence(QKeySequence::Paste), SLOT(setPasteMenuAction()));
     m_pasteSpecial = addMenu(tr("Paste Special"));
     connect(m_pasteSpecial, SIGNAL(aboutToShow()), this, SLOT(pasteSpecialMenuShowAction()));
@@ -218,8 +217,6 @@ void QWorkspaceEditMenu::updateMenuShow() {
     m_cut->setEnabled(copyable || stageSelection);
     m_copy->setEnabled(copyable || stageSelection);
     m_copySpecial->setEnabled(copyable || stageSelection);
-    for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes})
-        stageEntry->setEnabled(stageSelection);
     bool pasteable = false;
     const QMimeData* data = clipboardData();
     // Stage data enables Paste whatever is selected: the paste says itself
@@ -239,6 +236,8 @@ void QWorkspaceEditMenu::updateMenuShow() {
 void QWorkspaceEditMenu::updateMenuHide() {
     for (QAction* action : {m_undo, m_redo, m_cut, m_copy, m_paste, m_inPlace}) action->setEnabled(true);
     m_copySpecial->setEnabled(true);
+    for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes})
+        stageEntry->setEnabled(true);
     m_pasteSpecial->setEnabled(true);
     m_inPlace->setVisible(true);
     for (QAction* stageEntry : {m_copyTransformAttributes, m_copyTransform, m_copyAttributes, m_copyNone})

@@ -157,7 +157,8 @@ std::vector<QAction*> QWorkspaceFileMenu::keptEntries() const {
                            m_importXMLTrack,  m_importXMLAudio,
                            m_importXMLTiming, m_importProjectPanels,
                            m_importPanels,    m_importImagesAsLayers,
-                           m_importGeometry})
+                           m_importGeometry,  m_importSceneDump,
+                           m_exportSceneDump})
         if (entry) entries.push_back(entry);
     return entries;
 }
@@ -201,6 +202,8 @@ void QWorkspaceFileMenu::updateMenuShow() {
     set(m_importPanels, project);
     set(m_importImagesAsLayers, panel && mode == 1);
     set(m_importGeometry, panel && mode == 2);
+    set(m_importSceneDump, panel && mode == 2);
+    set(m_exportSceneDump, panel);
 }
 
 void QWorkspaceFileMenu::updateMenuHide() {
@@ -393,7 +396,8 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     QTextStream stream(&file);
     const std::string script = stream.readAll().toStdString();
     if (runPythonScript) {
-        if (runPythonScript(script)) reportScriptRun({});
+        runPythonScript(script);
+        reportScriptRun();
         return;
     }
     QCustomApplication* app = QCustomApplication::instance();
@@ -403,32 +407,19 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
     if (!interpreter) return;
     if (!m_scriptRunner) {
         m_scriptRunner = std::make_unique<ScriptRunner>();
-        connect(m_scriptRunner.get(), &ScriptRunner::finished, this, [this](bool succeeded) {
-            std::string failure;
-            if (!succeeded && m_scriptRunInterpreter) failure = m_scriptRunInterpreter->lastError();
-            if (!succeeded && failure.empty()) failure = tr("The script failed.").toStdString();
-            m_scriptRunInterpreter.reset();
-            reportScriptRun(failure);
-        });
+        connect(m_scriptRunner.get(), &ScriptRunner::finished, this, [this](bool) { reportScriptRun(); });
     }
     if (m_scriptRunner->isRunning()) {
-        reportScriptRun(tr("The script run before this one has not ended yet.").toStdString());
+        if (m_workspace)
+            m_workspace->showMessage(1, tr("Run Python Script").toStdString(),
+                                     tr("The script run before this one has not ended yet.").toStdString());
         return;
     }
-    m_scriptRunInterpreter = interpreter;
     m_scriptRunner->start(interpreter, script, false);
 }
 
-void QWorkspaceFileMenu::reportScriptRun(const std::string& failure) {
+void QWorkspaceFileMenu::reportScriptRun() {
     if (!m_workspace) return;
-    if (!failure.empty()) {
-        m_workspace->showMessage(1, tr("Run Python Script").toStdString(),
-                                 tr("The Python script stopped with an error:\n\n%1\n\nCheck the 'Script Editor' "
-                                    "Palette for the whole error report.\n")
-                                     .arg(QString::fromStdString(failure))
-                                     .toStdString());
-        return;
-    }
     m_workspace->showMessage(0, tr("Run Python Script").toStdString(),
                              tr("Python Script Execution Complete.\n\nCheck "
                                 "the 'Script Editor' Palette for error "

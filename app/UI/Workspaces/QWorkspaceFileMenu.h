@@ -81,12 +81,12 @@ private:
     // Every kept entry, for the enable rules: null where not created.
     std::vector<QAction*> keptEntries() const;
     void rebuildOpenRecent();
-    // The box that ends Run Python Script: complete, or the error's last line.
-    void reportScriptRun(const std::string& failure);
+    // The box that ends Run Python Script, whether or not the script failed:
+    // its errors are in the Script Editor palette.
+    void reportScriptRun();
 
     // Runs the scripts of Run Python Script beside the window.
     std::unique_ptr<ScriptRunner> m_scriptRunner;
-    std::shared_ptr<ScriptBaseInterpreter> m_scriptRunInterpreter;
     bool m_imageProduct;
     bool m_development;
     QMenu* m_openRecentMenu = nullptr;

@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
-#include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -179,19 +179,9 @@ void QWorkspaceHelpMenu::setShowMayaSDKAction() {
     recordEvent(eventKey, "FileLink", "MayaSDK");
     std::string tools;
     Shellkit::getToolsPath(tools);
-    const QString folder = QDir(QString::fromStdString(tools)).filePath("MayaTools");
-    if (!QFileInfo(folder).isDir()) {
-        tell(tr("Show Maya Tools:"), tr("The Maya tools are not installed: there is no folder\n%1\n\nInstall them "
-                                        "there to use them from Maya.")
-                                         .arg(QDir::toNativeSeparators(folder)));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QString::fromStdString(tools)).filePath("MayaTools")));
 }
 
 void QWorkspaceHelpMenu::setForceCrash() { forceCrash(); }
 
-void QWorkspaceHelpMenu::forceCrash() {
-    if (out) *out << "QWorkspaceHelpMenu::forceCrash" << std::endl;
-    std::abort();
-}
+void QWorkspaceHelpMenu::forceCrash() { std::terminate(); }

@@ -139,7 +139,7 @@ void QWorkspacePlaybackMenu::stepPanel(bool forward) {
     durations.reserve(p->panels().size());
     // The custom duration whatever the playback type.
     for (const auto& panel : p->panels())
-        durations.push_back(panel ? std::max(0, settings.customTimingPanelDuration(panel->uuid())) : -1);
+        durations.push_back(panel ? settings.customTimingPanelDuration(panel->uuid()) : TimelineRules::noPanel);
     const int next = TimelineRules::stepPanel(durations, p->panelIdx(p->currentPanelUuid()), forward,
                                               settings.skipZeroDurationPanels());
     if (next >= 0) timeline().setCurrentPanel(p->panels()[size_t(next)]->uuid(), true, true, true, true);

@@ -306,10 +306,7 @@ void QWorkspaceProjectMenu::setCopyToDefaultPanel() {
             if (ProjectPanelManager* manager = app->projectPanelManager()) manager->setDefaultPanel(copy);
         m_workspace->showMessage(0, "Default Panel:", "New 'Default Panel' has been set.\n");
     } else {
-        m_workspace->showMessage(2, "Default Panel:",
-                                 "Failed to set new 'Default Panel'.\n\n'" + error +
-                                     "'\n\nThe previous 'Default Panel' is unchanged. Check that the project "
-                                     "folder can be written and try again.\n");
+        m_workspace->showMessage(2, "Default Panel:", "Failed to set new 'Default Panel'.\n\n'" + error + "'\n");
     }
 }
 

@@ -277,7 +277,6 @@ public:
     // find their media again, and the program hears of it. Nothing without
     // a project.
     void manageAssetLibraries(bool reloadModels);
-    bool hasAssetLibraryManager() const override { return true; }
     void manageAssetLibraries() override { manageAssetLibraries(true); }
     // Runs the manager modally (exec() unless a test drives it).
     std::function<void(QManageAssetDirectoriesDialog&)> runLibraryManager;

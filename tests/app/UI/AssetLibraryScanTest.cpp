@@ -189,6 +189,18 @@ TEST_F(AssetLibraryScanTest, PreviewPicturesAndAlembicReplacements) {
     }
 }
 
+// The substitute's name is matched whatever its case: "model.ABC" stands in
+// for "model.qme".
+TEST_F(AssetLibraryScanTest, AnAlembicSubstituteIsFoundWhateverTheCaseOfItsName) {
+    touch(local + "/model.qme");
+    touch(local + "/model.ABC");
+    preferences().setAssetsUseAlembic(true);
+    scan();
+    ASSERT_TRUE(child(library("local"), "model.qme"));
+    EXPECT_TRUE(child(library("local"), "model.qme")->hidden);
+    EXPECT_TRUE(asset(local + "/model.ABC"));
+}
+
 TEST_F(AssetLibraryScanTest, AFolderNamedLikeAPreviewIsHiddenAndNeverScanned) {
     touch(local + "/model.obj");
     touch(local + "/model.png/inside.png");
@@ -265,6 +277,24 @@ TEST_F(AssetLibraryScanTest, ExpansionComesBackFromTheProjectAndItsLibraries) {
     EXPECT_TRUE(library("{outside-Woods}")->expanded);
     EXPECT_TRUE(asset(outside + "/Trees")->expanded);
     EXPECT_NE(log.str().find("Prev expand " + local + "/Props 1"), std::string::npos);
+}
+
+// The scan's log counts what QDir lists ("." and ".." too), and a rescan
+// goes into the folders it knew in byte-wise order of their paths.
+TEST_F(AssetLibraryScanTest, TheScanLogCountsTheListingAndARescanVisitsKnownFoldersInPathOrder) {
+    const std::string room = local + "/Room";
+    touch(room + "/a/x.obj");
+    touch(room + "/B/y.obj");
+    scan();
+    EXPECT_NE(log.str().find("updateLibraryPath 4 : " + room + "\n"), std::string::npos) << log.str();
+    log.str("");
+    QAssetUtils::updateAllLibraryPaths(app);
+    const std::string text = log.str();
+    const size_t upper = text.find("updateLibraryPath 3 : " + room + "/B\n");
+    const size_t lower = text.find("updateLibraryPath 3 : " + room + "/a\n");
+    ASSERT_NE(upper, std::string::npos) << text;
+    ASSERT_NE(lower, std::string::npos) << text;
+    EXPECT_LT(upper, lower) << "\"B\" comes before \"a\" byte by byte";
 }
 
 TEST_F(AssetLibraryScanTest, FoldersThatCannotBeListedGiveEmptyEntries) {

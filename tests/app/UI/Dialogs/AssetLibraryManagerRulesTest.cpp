@@ -87,13 +87,6 @@ TEST(AssetLibraryManagerRules, FolderStatesFromWhatTheDiskAndTheAccessObjectSay)
     EXPECT_TRUE(folderProblem("/x", unreadable).contains("cannot be read"));
 }
 
-TEST(AssetLibraryManagerRules, TheRemoveQuestionCountsWhatStillUsesTheLibrary) {
-    EXPECT_EQ(removeQuestion("Props", 3, 1), "3 stage model(s) and 1 audio clip(s) still use \"Props\"; their files "
-                                             "will no longer be found through it.\n\nDo you wish to continue?");
-    EXPECT_EQ(removeQuestion("Props", 0, 0),
-              "No stage model or audio clip uses \"Props\".\n\nDo you wish to continue?");
-}
-
 TEST(ClipImportLocations, ChosenLibrariesAreSearchedOnlyWhileLibrariesAreSearchedAtAll) {
     ClipImportLocations all;
     EXPECT_TRUE(all.searches("anything"));

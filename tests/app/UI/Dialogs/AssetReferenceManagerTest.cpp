@@ -187,6 +187,7 @@ TEST_F(AssetReferenceTest, RowsGroupEveryUseOfAReferenceAndShowWhetherItsFileExi
 
 TEST_F(AssetReferenceTest, NoReferencesAndTheCheckBoxes) {
     auto d = open(false);
+    EXPECT_EQ(d->size(), QSize(843, 699)) << "as first made";
     EXPECT_TRUE(d->audioReferences().empty());
     auto* none = d->findChild<QWidget*>("audioScrollAreaWidgetContents")->findChild<QLabel*>("noReferencesLabel");
     ASSERT_NE(none, nullptr);

@@ -7,12 +7,15 @@
 #include "AssetEntry.h"
 #include "Canvas.h"
 #include "CommandHarness.h"
+#include "FakeFileAccessUtils.h"
 #include "HangGuard.h"
 #include "Layer.h"
 #include "PaletteTestSupport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "ProjectPanelManager.h"
+#include "QFileAccessUtils.h"
+#include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "TestProject.h"
 #include "UI/ApplicationResources.h"
@@ -53,6 +56,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -305,6 +309,29 @@ TEST_F(AssetsPaletteTest, TheFilterKeepsMatchesWithTheirFoldersAndGivesBackTheEx
     EXPECT_EQ(palette->filterLineEdit()->text(), "");
     EXPECT_TRUE(shows(local + "/red.png"));
     EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Props")));
+}
+
+// Giving the expansion back goes through the tree's own expand and collapse
+// signals, so a row the filter opened and the person never did is recorded
+// closed again while a row is selected.
+TEST_F(AssetsPaletteTest, ClearingTheFilterClosesTheRowsItOpenedThroughTheTreesSignals) {
+    writePng(local + "/Empty/chairs.png", 4, 4, QColor(0, 0, 255));
+    open();
+    finishThumbnails();
+    select(local + "/Props/chair.obj");
+    settle();
+    QTest::keyClicks(palette->filterLineEdit(), "chair");
+    settle();
+    ASSERT_TRUE(palette->treeView()->isExpanded(indexOf(local + "/Empty")));
+    std::ostringstream log;
+    std::ostream* was = out;
+    out = &log;
+    palette->filterLineEdit()->setText(QString());
+    settle();
+    out = was;
+    EXPECT_NE(log.str().find("Set expand " + local + "/Empty 0\n"), std::string::npos) << log.str();
+    EXPECT_FALSE(palette->treeView()->isExpanded(indexOf(local + "/Empty")));
+    EXPECT_FALSE(app.assets().at(local + "/Empty")->expanded);
 }
 
 namespace {
@@ -592,6 +619,49 @@ TEST_F(AssetsPaletteTest, TheInformationPanelDescribesTheCurrentAsset) {
     EXPECT_FALSE(palette->infoWidget()->isVisible());
 }
 
+// The strips' texts and icon sizes, and the library manager's button,
+// which is not greyed by the workspace it would call.
+TEST_F(AssetsPaletteTest, TheStripsControlsCarryTheirTexts) {
+    open();
+    finishThumbnails();
+    const struct {
+        const char* name;
+        const char* text;
+        QSize icon;
+    } cases[] = {
+        {"showInFinderToolButton", "Show in Explorer", QSize(18, 18)},
+        {"filterCaseSensitiveToolButton", "R", QSize(20, 18)},
+        {"filterResetToolButton", "R", QSize(12, 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton* b = palette->button(c.name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->text().toStdString(), c.text);
+        EXPECT_EQ(b->iconSize(), c.icon);
+    }
+    palette->updateUI();
+    EXPECT_TRUE(palette->button("manageToolButton")->isEnabled());
+}
+
+// "Generate Preview" makes again the record the thumbnail run made; an
+// entry without one stays without.
+TEST_F(AssetsPaletteTest, GeneratePreviewRemakesTheEntrysRecordOnly) {
+    open();
+    finishThumbnails();
+    const std::shared_ptr<AssetEntry> red = app.assets().at(local + "/red.png");
+    ASSERT_TRUE(red->preview && red->preview->image);
+    const std::shared_ptr<AssetEntryPreview> made = red->preview;
+    select(local + "/red.png");
+    settle();
+    QMetaObject::invokeMethod(palette, "setGeneratePreviewToolButton");
+    ASSERT_TRUE(red->preview && red->preview->image);
+    EXPECT_NE(red->preview, made) << "made again";
+    red->preview.reset();
+    QMetaObject::invokeMethod(palette, "setGeneratePreviewToolButton");
+    EXPECT_EQ(red->preview, nullptr);
+}
+
 TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
     open();
     finishThumbnails();
@@ -609,7 +679,15 @@ TEST_F(AssetsPaletteTest, ToolButtonsFollowTheAssetAndTheView) {
         SCOPED_TRACE(c.path + " in view " + std::to_string(c.viewport));
         assetWorkspace.viewport = c.viewport;
         select(c.path);
+        std::ostringstream log;
+        std::ostream* was = out;
+        out = &log;
         palette->updateToolButtons();
+        out = was;
+        // The row's text and path, then the path, the entry's name and path.
+        const std::string row = palette->treeView()->selectionModel()->currentIndex().data().toString().toStdString();
+        EXPECT_EQ(log.str(),
+                  row + " " + c.path + "\n" + c.path + " " + app.assets().at(c.path)->name + " " + c.path + "\n");
         EXPECT_EQ(palette->button("addToolButton")->isEnabled(), c.add);
         EXPECT_EQ(palette->button("addInPlaceToolButton")->isEnabled(), c.inPlace);
         EXPECT_EQ(palette->button("renameToolButton")->isEnabled(), c.change);
@@ -878,41 +956,31 @@ TEST_F(AssetsPaletteTest, LibraryAndFolderRowsCountWhatTheyHoldAtEachRefresh) {
     finishThumbnails();
 }
 
-// A press on a row, to drag it or to open a library, selects it and starts
-// nothing else: the row looks as a selected row does, with no frame that
-// reads as its name being edited, even after the keyboard moved the focus.
-TEST_F(AssetsPaletteTest, APressedRowLooksAsASelectedRowDoes) {
+// A press on a row selects it and gives the tree the keyboard, whose keys
+// it takes and leaves unused: the arrows move neither the selection nor the
+// current row.
+TEST_F(AssetsPaletteTest, APressedRowTakesTheKeyboardAndItsKeysDoNothing) {
     open();
     finishThumbnails();
     QAssetsTreeView* tree = palette->treeView();
     palette->activateWindow();
     (void)QTest::qWaitForWindowActive(palette, 2000);
-    const auto rowPicture = [&](const std::string& path) {
-        const QModelIndex index = indexOf(path);
-        // The row's start, where the frame would meet the name: the width
-        // of the name's column follows the palette's layout.
-        QRect row = tree->visualRect(index);
-        row.setLeft(0);
-        row.setWidth(160);
-        return tree->viewport()->grab(row).toImage();
-    };
     QLineEdit* filter = palette->findChild<QLineEdit*>("filterLineEdit");
     ASSERT_TRUE(filter);
     for (const std::string& path : {local + "/red.png", local}) {
         SCOPED_TRACE(path);
         tree->clearSelection();
-        // The focus last moved by the keyboard, as a person tabbing through.
         filter->setFocus(Qt::TabFocusReason);
-        palette->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, centreOf(path));
         settle();
         ASSERT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
-        EXPECT_NE(QApplication::focusWidget(), tree) << "the tree takes the keyboard it ignores";
-        const QImage pressed = rowPicture(path);
-        // The same selection with the keyboard elsewhere.
-        filter->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(tree->focusPolicy(), Qt::StrongFocus);
+        const QModelIndex current = tree->currentIndex();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End}) QTest::keyClick(tree, key);
         settle();
-        EXPECT_EQ(pressed, rowPicture(path));
+        EXPECT_EQ(tree->currentIndex(), current);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(indexOf(path)));
+        EXPECT_EQ(filter->text(), QString()) << "the keys stay in the tree";
     }
 }
 
@@ -1144,4 +1212,54 @@ TEST_F(AssetsDropTest, PanelsDroppedOnAFolderBecomePanelFilesAndTheProjectKeepsI
     dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), again);
     ASSERT_EQ(shell->notices.size(), 1u);
     EXPECT_EQ(shell->notices[0].detailedText.count("File already exists: "), 2);
+}
+
+// The export stops where its steps say, and asks the file system as the
+// library's scan does.
+TEST_F(AssetsDropTest, TheExportStopsAtEachStepWithoutRefreshingAndNamesAreMatchedWhateverTheirCase) {
+    open();
+    finishThumbnails();
+    auto one = [&] {
+        auto* data = new QMimeData();
+        const std::string bytes = PanelsDragPayload::write(std::vector<std::string>{panel->uuid()});
+        data->setData(PanelsDragPayload::panelsMimeType, QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return data;
+    };
+    const std::string ownPath = panel->currentFilePath();
+    const bool ownChanged = panel->changedSinceSave();
+    // "p1.qmn" takes the name "P1".
+    std::ofstream(local + "/Empty/p1.qmn") << "x";
+    shell->answers = {"P1"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    ASSERT_EQ(shell->notices.size(), 1u);
+    EXPECT_TRUE(shell->notices[0].text.startsWith("Filename already exists")) << shell->notices[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(local + "/Empty/P1.qmn"));
+    // A cancelled name leaves the tree as it was: a file made meanwhile is
+    // not shown yet.
+    writePng(local + "/Empty/later.png", 4, 4, QColor(0, 255, 0));
+    shell->answers = {""};
+    shell->notices.clear();
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    EXPECT_TRUE(shell->notices.empty());
+    EXPECT_FALSE(shows(local + "/Empty/later.png"));
+    // Access to the project's folder refused: nothing written, the panel
+    // given back its own file, no refresh.
+    auto refusing = std::make_shared<FakeFileAccessUtils>();
+    refusing->grantAccess = false;
+    const std::shared_ptr<FileAccessUtils> before = programFileAccess();
+    setProgramFileAccess(refusing);
+    shell->answers = {"Kept"};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"), one());
+    setProgramFileAccess(before);
+    EXPECT_FALSE(fs::exists(local + "/Empty/Kept.qmn"));
+    EXPECT_EQ(panel->currentFilePath(), ownPath);
+    EXPECT_EQ(panel->changedSinceSave(), ownChanged);
+    EXPECT_TRUE(shell->notices.empty());
+    EXPECT_FALSE(shows(local + "/Empty/later.png"));
+    // A PNG that cannot be written is not reported; the tree refreshes.
+    shell->answers = {QString(300, 'n')};
+    dropOn(palette->treeView()->viewport(), centreOf(local + "/Empty"),
+           layersData({{panel->uuid(), wash->uuid(), true}}));
+    EXPECT_TRUE(shell->notices.empty()) << shell->notices.front().text.toStdString();
+    EXPECT_TRUE(shows(local + "/Empty/later.png"));
 }

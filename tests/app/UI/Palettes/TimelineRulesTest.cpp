@@ -380,15 +380,17 @@ TEST(TimelineRules, SettingsKeysAndPerWorkspaceReset) {
 }
 
 TEST(TimelineRules, PanelSteppingSkipsZeroDurationsWithoutWrapping) {
-    // -1 is an entry without a panel.
-    const std::vector<int> durations{12, 0, 12, -1, 0, 0};
+    // An entry without a panel, and a stored negative duration, which is
+    // not zero and so is stepped onto when skipping.
+    const std::vector<int> durations{12, 0, 12, noPanel, 0, 0, -3};
     struct Case {
         int current;
         bool forward, skip;
         int expected;
     } cases[] = {
-        {0, true, true, 2},  {0, true, false, 1},  {2, true, true, -1},   {2, true, false, 4},   {5, true, false, -1},
-        {2, false, true, 0}, {2, false, false, 1}, {0, false, false, -1}, {-1, true, false, -1}, {9, true, false, -1},
+        {0, true, true, 2},   {0, true, false, 1},   {2, true, true, 6},    {2, true, false, 4},
+        {6, true, false, -1}, {6, false, true, 2},   {5, true, false, 6},   {2, false, true, 0},
+        {2, false, false, 1}, {0, false, false, -1}, {-1, true, false, -1}, {9, true, false, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stepPanel(durations, c.current, c.forward, c.skip), c.expected)

@@ -104,6 +104,20 @@ TEST(CanvasMenuRules, FillLimits) {
     for (int tool : {1, 4, 7, 14}) EXPECT_FALSE(favouriteBrushIsPaintBrush(tool)) << tool;
 }
 
+// The Canvas menu's texts are translated, except the five entries of
+// "Canvas Rotate" (the sub-menu's own title is translated).
+TEST(CanvasMenuRules, OnlyTheCanvasRotateEntriesArePlainText) {
+    const std::vector<MenuItemSpec>& rows = canvasMenuItems();
+    const int rotate = menuItemIndex(rows, "Canvas Rotate");
+    ASSERT_GE(rotate, 0);
+    EXPECT_FALSE(rows[size_t(rotate)].plainText);
+    for (const char* text : {"180°", "90° Clockwise", "90° Counter Clockwise", "Flip Horizontal", "Flip Vertical"}) {
+        const int i = menuItemIndex(rows, text);
+        ASSERT_GT(i, rotate) << text;
+        EXPECT_TRUE(rows[size_t(i)].plainText) << text;
+    }
+}
+
 TEST(CanvasMenuRules, BuildingFollowsTheProductAndNestsSubMenus) {
     using namespace menurows;
     const std::vector<MenuItemSpec> rows = {

@@ -183,8 +183,6 @@ TEST_F(EditMenuTest, CopySpecialEntriesAreTheirSlotsAndRecordTheirSegments) {
         w.takeEvents();
         QAction* action = menutest::entry(menu, {"Copy Special", c.entry});
         ASSERT_TRUE(action);
-        // Whatever a selection would make of its enabled state.
-        action->setEnabled(true);
         action->trigger();
         EXPECT_EQ(w.takeEvents(), std::vector<std::string>{c.event});
     }
@@ -309,11 +307,19 @@ TEST_F(EditMenuTest, EntriesAreEnabledByWhatTheyCanWorkOn) {
     EXPECT_FALSE(edit().copySpecialMenu()->isEnabled());
     w.workspace->setViewportMode(2, true);
     expect("stage view", opened(), false, false);
+    // The copy-special entries are not the Edit menu's to grey: the slots
+    // test the selection themselves. "None" is never enabled.
+    for (const char* text : {"Object Transform and Attributes", "Object Transform", "Object Attributes"})
+        EXPECT_TRUE(menutest::entry(&edit(), {"Copy Special", text})->isEnabled()) << text;
+    EXPECT_FALSE(menutest::entry(&edit(), {"Copy Special", "None"})->isEnabled());
     // Closed, every entry is ready for its shortcut.
     QMetaObject::invokeMethod(&edit(), "updateMenuHide");
     for (QAction* action : {edit().cutAction(), edit().copyAction(), edit().pasteAction(), edit().inPlaceAction(),
                             edit().toSelectedPanelsAction(), edit().undoAction()})
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    for (const char* text : {"Object Transform and Attributes", "Object Transform", "Object Attributes"})
+        EXPECT_TRUE(menutest::entry(&edit(), {"Copy Special", text})->isEnabled()) << text;
+    EXPECT_FALSE(menutest::entry(&edit(), {"Copy Special", "None"})->isEnabled());
 }
 
 TEST_F(EditMenuTest, UndoAndRedoNameTheCommandTheyWouldActOn) {

@@ -206,14 +206,29 @@ TEST_F(FileMenuTest, ImportsOfImagesFollowTheViewShown) {
     w.app.preferences()->setShowDevelopmentFeatures(false);
     QAction* geometry = menutest::entry(&withModels, {"Import", "Model Geometry File..."});
     ASSERT_NE(geometry, nullptr);
+    // The scene dumps: the import in the stage view, the export with any
+    // current panel.
+    QAction* dumpIn = menutest::entry(&withModels, {"Import", "Lumenbase Scene Dump..."});
+    QAction* dumpOut = menutest::entry(&withModels, {"Current Panel Stage As Lumenbase Scene Dump..."});
+    ASSERT_NE(dumpIn, nullptr);
+    ASSERT_NE(dumpOut, nullptr);
     for (const int mode : {1, 2}) {
         w.workspace->setViewportMode(mode, true);
         QMetaObject::invokeMethod(&withModels, "updateMenuShow");
         EXPECT_TRUE(geometry->isVisible()) << mode;
         EXPECT_EQ(geometry->isEnabled(), mode == 2) << mode;
+        EXPECT_EQ(dumpIn->isEnabled(), mode == 2) << mode;
+        EXPECT_TRUE(dumpOut->isEnabled()) << mode;
         QMetaObject::invokeMethod(&withModels, "updateMenuHide");
         EXPECT_TRUE(geometry->isEnabled()) << mode;
+        EXPECT_TRUE(dumpIn->isEnabled()) << mode;
     }
+    w.workspace->setPanel(nullptr, false, false, false, false);
+    QMetaObject::invokeMethod(&withModels, "updateMenuShow");
+    EXPECT_FALSE(dumpIn->isEnabled());
+    EXPECT_FALSE(dumpOut->isEnabled()) << "no current panel";
+    QMetaObject::invokeMethod(&withModels, "updateMenuHide");
+    EXPECT_TRUE(dumpOut->isEnabled());
 }
 
 TEST_F(FileMenuTest, OpenRecentListsTheRecentFilesAndOpensTheFrontMostOfAName) {
@@ -294,7 +309,9 @@ public:
 
 } // namespace
 
-TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
+// A failed script ends with the same box as one that ran through: its
+// errors are in the Script Editor palette.
+TEST_F(FileMenuTest, RunPythonScriptEndsWithTheCompletionBoxWhetherOrNotTheScriptFailed) {
     const std::string script = w.dir.path() + "/fails.py";
     std::ofstream(script) << "1 / 0\n";
     auto interpreter = std::make_shared<AnsweringInterpreter>();
@@ -307,8 +324,8 @@ TEST_F(FileMenuTest, RunPythonScriptNamesTheErrorOfAFailedScript) {
     };
     const Case cases[] = {
         {"", WorkspaceMessage::Icon::Information, "Python Script Execution Complete."},
-        {"ZeroDivisionError: division by zero", WorkspaceMessage::Icon::Warning,
-         "The Python script stopped with an error:\n\nZeroDivisionError: division by zero\n\n"},
+        {"ZeroDivisionError: division by zero", WorkspaceMessage::Icon::Information,
+         "Python Script Execution Complete.\n\nCheck the 'Script Editor' Palette for error and output messages.\n"},
     };
     for (const Case& c : cases) {
         interpreter->error = c.error;

@@ -189,19 +189,20 @@ TEST_F(HelpMenuTest, TheSystemReportDialogShowsThisMachinesReport) {
     EXPECT_TRUE(reportText.contains("  Monitors:\n    #0: "));
 }
 
-TEST_F(HelpMenuTest, MayaToolsOpenTheirFolderOrSayTheyAreMissing) {
+// The tools folder is handed to the file manager whether or not it is
+// there: a missing one leaves no box.
+TEST_F(HelpMenuTest, MayaToolsOpenTheirFolderAndAMissingOneLeavesNoTrace) {
     quilltest::TempDir tools("quill-tools");
     qputenv("QUILL_TOOLS", QByteArray::fromStdString(tools.path()));
+    const QString folder = QUrl::fromLocalFile(QString::fromStdString(tools.path()) + "/MayaTools").toString();
     ASSERT_TRUE(MenuWorkspace::click(&help(), {"Show Maya Tools in Explorer..."}));
-    const QStringList boxes = boxTitles();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains("not installed")) << boxes[0].toStdString();
-    EXPECT_TRUE(urls.urls.isEmpty());
+    EXPECT_TRUE(boxTitles().isEmpty()) << boxTitles().join(' ').toStdString();
+    EXPECT_EQ(urls.urls, QStringList{folder});
 
+    urls.urls.clear();
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tools.path()) + "/MayaTools"));
     ASSERT_TRUE(MenuWorkspace::click(&help(), {"Show Maya Tools in Explorer..."}));
-    EXPECT_EQ(urls.urls,
-              QStringList{QUrl::fromLocalFile(QString::fromStdString(tools.path()) + "/MayaTools").toString()});
+    EXPECT_EQ(urls.urls, QStringList{folder});
     EXPECT_EQ(helpEvents(), (std::vector<std::string>{"MenuHelp:FileLink=MayaSDK", "MenuHelp:FileLink=MayaSDK"}));
 }
 

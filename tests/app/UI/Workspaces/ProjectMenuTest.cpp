@@ -264,6 +264,23 @@ TEST_F(ProjectMenuTest, DefaultPanelIsACopyOfItsOwnAndAFailedWriteKeepsTheOldOne
             EXPECT_EQ(readFile(path), written);
         }
     }
+    // A disk that fills during the write: the box names the failure and its
+    // reason, and the old default is still there, whole.
+    {
+        w.boxes->answers = {1};
+        const size_t boxes = w.boxes->shown.size();
+        {
+            FullDisk full;
+            ASSERT_TRUE(MenuWorkspace::click(&menu(), copyEntry));
+        }
+        ASSERT_EQ(w.boxes->shown.size(), boxes + 2) << "the overwrite question, then the failure";
+        const QString text = w.boxes->shown.back().text;
+        EXPECT_EQ(w.boxes->shown.back().icon, WorkspaceMessage::Icon::Critical);
+        EXPECT_TRUE(text.startsWith("Failed to set new 'Default Panel'.\n\n'")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("'\n")) << text.toStdString();
+        EXPECT_GT(text.size(), QString("Failed to set new 'Default Panel'.\n\n''\n").size()) << "the reason is named";
+        EXPECT_EQ(readFile(path), written);
+    }
 
     w.boxes->answers = {0};
     ASSERT_TRUE(MenuWorkspace::click(&menu(), clearEntry));
