@@ -6,6 +6,7 @@
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectSettings.h"
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -133,6 +134,27 @@ TEST(Project, SetCurrentPanelMovesPlaybackAndSelection) {
     s.setCurrentFrame(3);
     p.setCurrentPanelUuid("unknown", true, true);
     EXPECT_EQ(s.currentFrame(), 3);
+}
+
+// Intervals and timing tables come from files: a start past the frame
+// range stops at its end, and a panel the table no longer reaches leaves
+// the frame where it was.
+TEST(Project, CurrentPanelFrameStaysInRange) {
+    ThreePanels t;
+    Project& p = t.project;
+    ProjectSettings& s = *p.settings();
+    s.setFixedPlaybackFrameInterval(1 << 30);
+    p.setCurrentPanelUuid(t.c->uuid(), true, true);
+    EXPECT_EQ(s.currentFrame(), INT32_MAX);
+
+    s.setPlaybackType(ProjectPlaybackType::Custom);
+    s.setCustomTimingDefaultDuration(10);
+    s.updateTimingPanelDurationsList();
+    p.panels().resize(1); // b and c keep their old places in the table
+    s.updateTimingPanelDurationsList();
+    s.setCurrentFrame(4);
+    p.setCurrentPanelUuid(t.c->uuid(), true, true);
+    EXPECT_EQ(s.currentFrame(), 4);
 }
 
 TEST(Project, EditsMarkChangedAndPathSettersDoNot) {
