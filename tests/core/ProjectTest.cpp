@@ -210,6 +210,11 @@ TEST(Project, FolderNamesStayInsideTheProjectFolder) {
     EXPECT_TRUE(p.setPanelFilePath("Shots"));
     EXPECT_EQ(p.panelFolderPath(), "/work/Story//Shots");
     EXPECT_EQ(p.wasteBinFolderPath(), "/work/Story//Shots/WasteBin");
+    // A project file named without a folder is in the working folder, and so
+    // are its panels and bin: never a folder at the file-system root.
+    p.setCurrentFilePath("Story.qmz");
+    EXPECT_EQ(p.panelFolderPath(), "Shots");
+    EXPECT_EQ(p.wasteBinFolderPath(), "Shots/WasteBin");
 }
 
 TEST(Project, CopySharesPanelsButNeverLeavesSettingsOnADeadProject) {
