@@ -249,6 +249,11 @@ TEST(Project, CopySharesPanelsButNeverLeavesSettingsOnADeadProject) {
     EXPECT_EQ(keptDefaults->project(), nullptr);
     kept->setStageBloom(1.0f);
     kept->overlaysGuidesSettings()->setCanvasOrigin(0.3f);
+    // The source's overlays were never the copy's: they still mark the source.
+    EXPECT_EQ(source->settings()->overlaysGuidesSettings()->project(), source.get());
+    source->setChangedSinceSave(false);
+    source->settings()->overlaysGuidesSettings()->setCanvasOrigin(0.4f);
+    EXPECT_TRUE(source->changedSinceSave());
 }
 
 TEST(Project, DrawOverlayAndReplaceLayers) {
