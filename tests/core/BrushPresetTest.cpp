@@ -298,6 +298,9 @@ TEST(BrushPreset, AdjustedTexturesFollowTheirSettings) {
 
     p.setPatternTextureScale(0.001f);
     EXPECT_FALSE(p.patternTextureAdjusted());
+    // A negative scale (from a preset file) is no size either.
+    p.setPatternTextureScale(-0.5f);
+    EXPECT_FALSE(p.patternTextureAdjusted());
 }
 
 // The adjusted images are made by the image library's own grey operations:
