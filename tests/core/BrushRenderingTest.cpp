@@ -233,6 +233,29 @@ TEST(BrushRendering, MasksLimitCoverage) {
     EXPECT_GT(at(*target, 11, 10).a, 0);
 }
 
+// A hard dab (no fall-off) has pixels exactly on its rim, where the fade
+// would be 0 / 0; with or without a mask (two ways through the dab) the rim
+// is written, as the end of any other fade is.
+TEST(BrushRendering, HardDabRimIsTheSameWithAndWithoutAMask) {
+    LogCapture log;
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setFallOff(0.0f);
+    brush->setFlow(1.0f);
+    auto open = std::make_shared<Layer>();
+    open->fillColorLayer(0, 0, 40, 40, 0, 0, 0, 255);
+    auto plain = std::make_shared<Layer>(), masked = std::make_shared<Layer>();
+    render(plain, brush, {{10, 10}});
+    render(masked, brush, {{10, 10}}, G3D::Color3(1, 1, 1), false, open);
+    for (int y = 5; y <= 15; ++y)
+        for (int x = 5; x <= 15; ++x) {
+            const Px a = at(*plain, x, y), b = at(*masked, x, y);
+            EXPECT_EQ(a.r, b.r) << x << "," << y; // written or not: the mask caps alpha only
+        }
+    EXPECT_GE(at(*plain, 10, 10).a, 254);
+    EXPECT_EQ(at(*plain, 13, 10).r, 255); // on the rim: written
+    EXPECT_TRUE(untouched(*plain, 14, 10));
+}
+
 TEST(BrushRendering, PressureDynamicsNeedOnePressurePerPoint) {
     LogCapture log;
     auto brush = std::make_shared<BrushPreset>();
