@@ -210,8 +210,10 @@ TEST(SimpleImageResample, GreyBilinearRefusesWhatItCannotRead) {
         const char* what;
         const SimpleImage* src;
         float w, h;
-    } cases[] = {{"no width", grey.get(), 0, 4},      {"negative height", grey.get(), 4, -2},
-                 {"NaN width", grey.get(), nan, 4},   {"no pixels", nullptr, 4, 4},
+    } cases[] = {{"no width", grey.get(), 0, 4},
+                 {"negative height", grey.get(), 4, -2},
+                 {"NaN width", grey.get(), nan, 4},
+                 {"no pixels", nullptr, 4, 4},
                  {"short source", &shortSource, 4, 4}};
     const SimpleImage none;
     for (const Case& c : cases) {
