@@ -2,13 +2,11 @@
 #include "QuillCoreStreams.h"
 #include "SelfHelper.h"
 #include "ThreadPool.h"
-#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <sstream>
@@ -201,14 +199,7 @@ TEST(ThreadPool, RefusedWorkerIsThrownAfterTheOthersAreJoined) {
     }
     CaptureOut quiet;
     ::alarm(60); // a pool that hangs on the refusal ends the helper
-    uint64_t mapped = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string key; status >> key;)
-        if (key == "VmSize:" && status >> mapped) break;
-    rlimit space{};
-    getrlimit(RLIMIT_AS, &space);
-    space.rlim_cur = rlim_t(mapped * 1024 + (uint64_t(24) << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &space), 0);
+    ASSERT_TRUE(quilltest::limitAddressSpaceTo(uint64_t(24) << 20));
     try {
         ThreadPool pool(64); // 8 MB of stack each
         std::printf("started %llu\n", static_cast<unsigned long long>(pool.Size()));
