@@ -203,7 +203,7 @@ TEST(ThreadPool, RefusedWorkerIsThrownAfterTheOthersAreJoined) {
     try {
         ThreadPool pool(64); // 8 MB of stack each
         std::printf("started %llu\n", static_cast<unsigned long long>(pool.Size()));
-    } catch (const std::system_error& e) {
+    } catch (const std::exception& e) { // std::system_error, or bad_alloc for its state
         std::printf("refused: %s\n", e.what());
     }
     std::fflush(stdout);
