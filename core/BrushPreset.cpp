@@ -105,8 +105,7 @@ std::shared_ptr<SimpleImage> BrushPreset::updateAdjustedTexture(const std::share
     if (scale != 1.0f) {
         const int w = int(float(source->width) * scale);
         const int h = int(float(source->height) * scale);
-        // A negative scale would give a negative size: as empty as zero.
-        if (w <= 0 || h <= 0) return {};
+        if (w == 0 || h == 0) return {};
         result = source->resampleImage(w, h, false, false, true);
         if (!result) return {};
     }

@@ -1,5 +1,6 @@
 #include "BlendModes.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <array>
 #include <string>
 #include <vector>
@@ -143,6 +144,7 @@ TEST(BlendModes, Opacity16) {
     EXPECT_EQ(BlendModes::opacity16(0.0f), 0u);
     EXPECT_EQ(BlendModes::opacity16(2.0f), 65535u);
     EXPECT_EQ(BlendModes::opacity16(-1.0f), 0u);
+    EXPECT_EQ(BlendModes::opacity16(std::numeric_limits<float>::quiet_NaN()), 0u);
 }
 
 TEST(BlendModes, CompositePixel) {

@@ -298,6 +298,9 @@ TEST(BrushPreset, AdjustedTexturesFollowTheirSettings) {
 
     p.setPatternTextureScale(0.001f);
     EXPECT_FALSE(p.patternTextureAdjusted());
+    // A negative scale (from a preset file) is no size either.
+    p.setPatternTextureScale(-0.5f);
+    EXPECT_FALSE(p.patternTextureAdjusted());
 }
 
 // The adjusted images are made by the image library's own grey operations:
@@ -433,6 +436,22 @@ TEST(BrushPreset, LegacyRecordsFillEveryFieldAndShareIdenticalTips) {
     EXPECT_FALSE(c.sampleTexture()); // byte count 0: no image, the record goes on
     EXPECT_TRUE(c.sampleTextureActive());
     EXPECT_EQ(c.patternTextureOpacity(), 0.5f);
+}
+
+// A legacy record read where no texture store is open keeps its tip,
+// under a uuid of its own.
+TEST(BrushPreset, LegacyRecordWithoutATextureStoreKeepsItsTip) {
+    LogCapture log;
+    G3D::BinaryOutput b("<memory>", G3D::G3D_LITTLE_ENDIAN);
+    writeLegacyBrush(b, "Old A", true, 4, 200);
+    G3D::BinaryInput in(b.getCArray(), b.size(), G3D::G3D_LITTLE_ENDIAN);
+    std::shared_ptr<BrushTextures> none;
+    BrushPreset a;
+    a.loadLegacy(in, none);
+    EXPECT_FALSE(in.hasMore());
+    ASSERT_TRUE(a.sampleTexture());
+    EXPECT_EQ(a.sampleTexture()->size, 4u);
+    EXPECT_FALSE(a.sampleTextureUuid().empty());
 }
 
 TEST(BrushPreset, LegacyImagesThatCannotBeRealAreRefused) {

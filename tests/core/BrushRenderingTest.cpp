@@ -233,6 +233,30 @@ TEST(BrushRendering, MasksLimitCoverage) {
     EXPECT_GT(at(*target, 11, 10).a, 0);
 }
 
+// A hard dab (no fall-off) is full inside its rim; a pixel exactly on the
+// rim, where the fade is 0 / 0, takes no paint, with or without a mask (two
+// ways through the dab).
+TEST(BrushRendering, HardDabRimIsTheSameWithAndWithoutAMask) {
+    LogCapture log;
+    auto brush = std::make_shared<BrushPreset>();
+    brush->setFallOff(0.0f);
+    brush->setFlow(1.0f);
+    auto open = std::make_shared<Layer>();
+    open->fillColorLayer(0, 0, 40, 40, 0, 0, 0, 255);
+    auto plain = std::make_shared<Layer>(), masked = std::make_shared<Layer>();
+    render(plain, brush, {{10, 10}});
+    render(masked, brush, {{10, 10}}, G3D::Color3(1, 1, 1), false, open);
+    for (int y = 5; y <= 15; ++y)
+        for (int x = 5; x <= 15; ++x) {
+            const Px a = at(*plain, x, y), b = at(*masked, x, y);
+            EXPECT_EQ(a.r, b.r) << x << "," << y; // written or not: the mask caps alpha only
+        }
+    EXPECT_GE(at(*plain, 10, 10).a, 254);
+    EXPECT_GE(at(*plain, 12, 10).a, 254);
+    EXPECT_TRUE(untouched(*plain, 13, 10)); // on the rim
+    EXPECT_TRUE(untouched(*masked, 13, 10));
+}
+
 TEST(BrushRendering, PressureDynamicsNeedOnePressurePerPoint) {
     LogCapture log;
     auto brush = std::make_shared<BrushPreset>();

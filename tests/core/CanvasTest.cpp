@@ -76,6 +76,9 @@ TEST(Canvas, ReplaceAndRemoveKeepCurrentAndSelection) {
     EXPECT_EQ(labels(c), (std::vector<std::string>{"Fresh", "Stage"}));
     EXPECT_TRUE(old->parent().expired());
     EXPECT_EQ(c.getCurrentLayerUuid(), current);
+    c.replaceLayer(fresh->uuid(), nullptr); // nothing to put in its place
+    EXPECT_EQ(labels(c), (std::vector<std::string>{"Fresh", "Stage"}));
+    EXPECT_FALSE(fresh->parent().expired());
 
     c.setCurrentLayer(fresh, true);
     c.removeLayer(fresh->uuid());

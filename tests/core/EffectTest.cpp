@@ -292,6 +292,18 @@ TEST(ColourEffects, HueSaturationLightness) {
             << " l " << c.lightness;
 }
 
+// Values far past any slider (from a script or a file) push the same way
+// as the slider's end, rather than wrapping round to the other side.
+TEST(ColourEffects, HugeValuesPushTheirOwnWay) {
+    const Pixel lit = hueSaturation({100, 100, 100, 255}, 0, 100, 1e30f);
+    EXPECT_GE(lit[0], 254);
+    EXPECT_EQ(hueSaturation({100, 100, 100, 255}, 0, 100, -1e30f), (Pixel{0, 0, 0, 255}));
+    // Saturation far up drives each channel away from the intensity (94).
+    const Pixel vivid = hueSaturation({100, 95, 80, 255}, 0, 1e30f, 0);
+    EXPECT_EQ(vivid[0], 255);
+    EXPECT_EQ(vivid[2], 0);
+}
+
 TEST(ColourEffects, LevelsTable) {
     EffectLevels identity(0, 0.5f, 1, 0, 1, nullptr, nullptr, nullptr);
     identity.buildTable();

@@ -137,6 +137,22 @@ TEST(LayerPixels, FreeImageRoundTripKeepsColoursAndRows) {
     EXPECT_EQ(none.tileCount(), 0);
 }
 
+TEST(LayerPixels, FromFreeImageLeavesTheLayerForWhatItCannotRead) {
+    fipImage noBitmap;
+    fipImage floats(FIT_FLOAT, 2, 2, 32); // 32 bits a pixel, but not colour bytes
+    reinterpret_cast<float*>(floats.getScanLine(1))[0] = 0.5f;
+    for (fipImage* image : {&noBitmap, &floats}) {
+        Layer l;
+        put(l, 5, 5, {9, 8, 7, 255});
+        l.generateBoundingBox();
+        const G3D::Rect2D box = l.boundingBox();
+        l.fromFreeImage(image);
+        EXPECT_EQ(at(l, 5, 5), (Pixel{9, 8, 7, 255})) << image->getImageType();
+        EXPECT_EQ(at(l, 0, 0), (Pixel{0, 0, 0, 0})) << image->getImageType();
+        EXPECT_EQ(l.boundingBox(), box) << image->getImageType();
+    }
+}
+
 TEST(LayerPixels, ToFreeImageOnWhite) {
     Layer l;
     put(l, 0, 0, {0, 0, 0, 128});

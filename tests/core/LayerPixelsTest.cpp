@@ -4,6 +4,7 @@
 #include "SimpleImage.h"
 #include "G3D/Random.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <algorithm>
 
 using namespace layertest;
@@ -233,6 +234,25 @@ TEST(LayerImage, CopyToImageSizesAndPlacement) {
     EXPECT_EQ(image.data, nullptr);
     l->copyToImage(G3D::Rect2D::inf(), &image);
     EXPECT_EQ(image.data, nullptr);
+}
+
+// No tile key reaches past 2^23 pixels, and a float width past an int has
+// no image size: such rectangles give no buffer rather than a guessed one.
+TEST(LayerImage, CopyToImageRefusesRectanglesNoKeyCanAddress) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const G3D::Rect2D cases[] = {
+        G3D::Rect2D::xyxy(0, 0, 9000000.0f, 0),
+        G3D::Rect2D::xyxy(-9000000.0f, 0, 0, 0),
+        G3D::Rect2D::xyxy(0, 0, 3e9f, 0),
+        G3D::Rect2D::xyxy(0, 0, 1, nan),
+    };
+    auto l = std::make_shared<Layer>();
+    setPixel(*l, 0, 0, {1, 2, 3, 4});
+    for (const G3D::Rect2D& r : cases) {
+        SimpleImage image(2, 2, 4);
+        l->copyToImage(r, &image);
+        EXPECT_EQ(image.data, nullptr) << r.x0() << ".." << r.x1() << " x " << r.y0() << ".." << r.y1();
+    }
 }
 
 // The far row and column of a rectangle are in the image, wherever they

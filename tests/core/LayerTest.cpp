@@ -331,6 +331,22 @@ TEST(Layer, FromImageCutsIntoTiles) {
     EXPECT_EQ(l.getTile(1, 0)->stamp, 0);
 }
 
+TEST(Layer, FromImageWithoutFourChannelsIsLabelOnly) {
+    // A grey picture holds a quarter of the bytes the tiles would copy.
+    SimpleImage grey(300, 3, 1);
+    SimpleImage noData;
+    noData.width = 300;
+    noData.height = 3;
+    SimpleImage noWidth(4, 4, 4);
+    noWidth.width = 0;
+    for (const SimpleImage* image : {&grey, &noData, &noWidth}) {
+        Layer l(*image, "img");
+        EXPECT_EQ(l.label(), "img");
+        EXPECT_EQ(l.tileCount(), 0) << image->width << "x" << image->height << " size " << image->size;
+        EXPECT_TRUE(l.boundingBox().isEmpty());
+    }
+}
+
 TEST(Layer, MemSizeCountsEntriesTilesAndThumbnail) {
     Layer l("ab");
     const uint64_t base = 272 + 38 + 2 + 16;

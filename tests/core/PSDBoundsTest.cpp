@@ -9,7 +9,6 @@
 #include "SelfHelper.h"
 #include "TempDir.h"
 #include "QuillTestPaths.h"
-#include <sys/resource.h>
 #include <zlib.h>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -687,14 +686,7 @@ TEST(PSDBounds, RunningOutOfMemoryIsARefusal) {
     const bool forced = std::string(helper) == "forced";
     if (forced) PSD::setMemoryLimit(uint64_t(1) << 40);
     // 200 MB of room above what is mapped now.
-    uint64_t mapped = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string key; status >> key;)
-        if (key == "VmSize:" && status >> mapped) break;
-    rlimit space{};
-    getrlimit(RLIMIT_AS, &space);
-    space.rlim_cur = rlim_t(mapped * 1024 + (uint64_t(200) << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &space), 0);
+    ASSERT_TRUE(quilltest::limitAddressSpaceTo(uint64_t(200) << 20));
     PSD psd;
     std::string error;
     std::unique_ptr<Canvas> canvas(load(psd, bytes, error));

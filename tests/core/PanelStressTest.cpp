@@ -225,3 +225,24 @@ TEST_F(PanelSectionGuards, CloseWaitsForTheReader) {
     EXPECT_TRUE(closed);
     EXPECT_FALSE(shell.canvasLoaded());
 }
+
+// A copy holds the source's sections while it reads them: one started while
+// another thread holds the canvas waits, so a close or reload can never
+// swap the objects out from under it.
+TEST_F(PanelSectionGuards, CopyWaitsForTheHolderOfTheSource) {
+    std::atomic<bool> copied{false};
+    std::thread copier;
+    {
+        PanelSectionGuard<Canvas> canvas = shell.lockCanvas(true);
+        ASSERT_TRUE(canvas);
+        copier = std::thread([&] {
+            Panel copy(shell);
+            copied = true;
+            EXPECT_TRUE(copy.canvasLoaded());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(copied);
+    }
+    copier.join();
+    EXPECT_TRUE(copied);
+}

@@ -228,6 +228,25 @@ TEST_F(PanelTest, ThumbnailAspectRatio) {
     EXPECT_EQ(decoded->size, 1920u * 1080u * 4u);
 }
 
+// A stored preview whose side is 0 has no aspect ratio: no thumbnail is
+// made from it and a target is left as it was.
+TEST_F(PanelTest, ThumbnailOfAPreviewWithoutASide) {
+    for (bool noWidth : {true, false}) {
+        Panel p("Flat", 32, 32, nullptr);
+        std::shared_ptr<SimpleImage> preview = makePreview(64, 36);
+        (noWidth ? preview->width : preview->height) = 0;
+        p.setPreviewImageCompressed(preview);
+        EXPECT_EQ(p.thumbnailRawImageWithWidth(160, PanelThumbnailType::Timeline, true), nullptr) << noWidth;
+        EXPECT_EQ(p.thumbnailRawImageWithHeight(100, PanelThumbnailType::Extra, true), nullptr) << noWidth;
+        auto target = std::make_shared<SimpleImage>(4, 4, 4);
+        p.thumbnailRawImageWithWidth(target, 64);
+        p.thumbnailRawImageWithHeight(target, 64);
+        EXPECT_EQ(target->width, 4) << noWidth;
+        EXPECT_EQ(target->height, 4) << noWidth;
+        EXPECT_EQ(target->size, 64u) << noWidth;
+    }
+}
+
 TEST_F(PanelTest, NoOrDamagedPreviewGivesNoThumbnails) {
     for (bool damaged : {false, true}) {
         SCOPED_TRACE(damaged ? "damaged JPEG" : "no preview");

@@ -1,6 +1,8 @@
 #include "Project.h"
 #include "ProjectDefaults.h"
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,32 @@ TEST(ProjectDefaults, PresetsSetEveryValueAndKeepTheProject) {
         expectPreset(d, p.unit);
         EXPECT_EQ(d.project(), owner);
         EXPECT_TRUE(project.changedSinceSave());
+    }
+}
+
+// The defaults are saved with the project: a change to one of them must
+// make the project ask to be saved, or closing it loses the change.
+TEST(ProjectDefaults, SettersMarkTheProject) {
+    Project project;
+    ProjectDefaults d(&project);
+    const std::pair<const char*, std::function<void()>> setters[] = {
+        {"light display size", [&] { d.setLightDisplaySize(3); }},
+        {"light shadow", [&] { d.setLightShadow(true); }},
+        {"shadow resolution", [&] { d.setLightShadowResolution(512); }},
+        {"shadow near clip", [&] { d.setLightShadowNearClip(2); }},
+        {"shadow far clip", [&] { d.setLightShadowFarClip(90); }},
+        {"null display size", [&] { d.setNullDisplaySize(4); }},
+        {"camera display scale", [&] { d.setCameraDisplayScale(2); }},
+        {"focal length", [&] { d.setCameraFocalLength(50); }},
+        {"aperture", [&] { d.setCameraAperture(G3D::Vector2(36, 24)); }},
+        {"camera light", [&] { d.setCameraLight(true); }},
+        {"camera near clip", [&] { d.setCameraNearClip(0.5f); }},
+        {"camera far clip", [&] { d.setCameraFarClip(500); }},
+    };
+    for (const auto& [what, set] : setters) {
+        project.setChangedSinceSave(false);
+        set();
+        EXPECT_TRUE(project.changedSinceSave()) << what;
     }
 }
 

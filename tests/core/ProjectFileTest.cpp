@@ -144,6 +144,26 @@ TEST(ProjectFile, PanelsLeftOutAreNotReportedAsNoPanels) {
     EXPECT_EQ(disk.load(loadError)->panelCount(), 0u);
 }
 
+// A panel whose file could not be written is left out of the stored list,
+// so the next load does not look for a file that is not there; the project
+// stays marked until a save holds every panel.
+TEST(ProjectFile, PanelsLeftOutKeepTheProjectMarked) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projfile-leftout-marked");
+    ProjectOnDisk disk(scratch, {"A", "B", "C"});
+    const std::string b = disk.panels[1]->uuid();
+    disk.project->setCurrentPanelUuid(b, false, true);
+    std::string error;
+    ASSERT_TRUE(disk.project->save(error, true, true, {b})) << error;
+    EXPECT_TRUE(disk.project->changedSinceSave());
+    std::string loadError;
+    auto loaded = disk.load(loadError);
+    EXPECT_EQ(names(*loaded), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(loaded->currentPanelUuid(), disk.panels[0]->uuid());
+    ASSERT_TRUE(disk.project->save(error, true, true)) << error;
+    EXPECT_FALSE(disk.project->changedSinceSave());
+}
+
 TEST(ProjectFile, ValidatedSaveReplacesTheOldFile) {
     QuietLog quiet;
     quilltest::TempDir scratch("projfile-validate");
@@ -200,7 +220,18 @@ TEST(ProjectFile, UnsavablePathFails) {
     QuietLog quiet;
     Project p;
     std::string error;
-    EXPECT_FALSE(p.save(error, false, true));
+    {
+        // Without a path nothing is written, not even beside the program.
+        quilltest::TempDir scratch("projfile-nopath");
+        const fs::path before = fs::current_path();
+        fs::current_path(scratch.path());
+        const bool saved = p.save(error, false, true);
+        const bool strayTemp = fs::exists(".temp");
+        fs::current_path(before);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(strayTemp);
+        EXPECT_EQ(error, "No Project file path specified.\n");
+    }
     EXPECT_TRUE(p.changedSinceSave());
     p.setCurrentFilePath("/nonexistent-dir-quill/Story.qmz");
     EXPECT_FALSE(p.save(error, false, false));

@@ -6,6 +6,7 @@
 #include "ProjectOverlaysGuidesSettings.h"
 #include "ProjectSettings.h"
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -135,6 +136,27 @@ TEST(Project, SetCurrentPanelMovesPlaybackAndSelection) {
     EXPECT_EQ(s.currentFrame(), 3);
 }
 
+// Intervals and timing tables come from files: a start past the frame
+// range stops at its end, and a panel the table no longer reaches leaves
+// the frame where it was.
+TEST(Project, CurrentPanelFrameStaysInRange) {
+    ThreePanels t;
+    Project& p = t.project;
+    ProjectSettings& s = *p.settings();
+    s.setFixedPlaybackFrameInterval(1 << 30);
+    p.setCurrentPanelUuid(t.c->uuid(), true, true);
+    EXPECT_EQ(s.currentFrame(), INT32_MAX);
+
+    s.setPlaybackType(ProjectPlaybackType::Custom);
+    s.setCustomTimingDefaultDuration(10);
+    s.updateTimingPanelDurationsList();
+    p.panels().resize(1); // b and c keep their old places in the table
+    s.updateTimingPanelDurationsList();
+    s.setCurrentFrame(4);
+    p.setCurrentPanelUuid(t.c->uuid(), true, true);
+    EXPECT_EQ(s.currentFrame(), 4);
+}
+
 TEST(Project, EditsMarkChangedAndPathSettersDoNot) {
     struct Case {
         const char* what;
@@ -188,6 +210,11 @@ TEST(Project, FolderNamesStayInsideTheProjectFolder) {
     EXPECT_TRUE(p.setPanelFilePath("Shots"));
     EXPECT_EQ(p.panelFolderPath(), "/work/Story//Shots");
     EXPECT_EQ(p.wasteBinFolderPath(), "/work/Story//Shots/WasteBin");
+    // A project file named without a folder is in the working folder, and so
+    // are its panels and bin: never a folder at the file-system root.
+    p.setCurrentFilePath("Story.qmz");
+    EXPECT_EQ(p.panelFolderPath(), "Shots");
+    EXPECT_EQ(p.wasteBinFolderPath(), "Shots/WasteBin");
 }
 
 TEST(Project, CopySharesPanelsButNeverLeavesSettingsOnADeadProject) {
@@ -222,6 +249,11 @@ TEST(Project, CopySharesPanelsButNeverLeavesSettingsOnADeadProject) {
     EXPECT_EQ(keptDefaults->project(), nullptr);
     kept->setStageBloom(1.0f);
     kept->overlaysGuidesSettings()->setCanvasOrigin(0.3f);
+    // The source's overlays were never the copy's: they still mark the source.
+    EXPECT_EQ(source->settings()->overlaysGuidesSettings()->project(), source.get());
+    source->setChangedSinceSave(false);
+    source->settings()->overlaysGuidesSettings()->setCanvasOrigin(0.4f);
+    EXPECT_TRUE(source->changedSinceSave());
 }
 
 TEST(Project, DrawOverlayAndReplaceLayers) {

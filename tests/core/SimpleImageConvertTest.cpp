@@ -179,12 +179,15 @@ TEST(SimpleImageConvert, AlignGrey32bitPadsRows) {
     for (int w : {5, 6, 7}) {
         SimpleImage img(w, 3, 1);
         for (int i = 0; i < w * 3; ++i) img.data[i] = (unsigned char)i;
-        img.alignGrey32bit();
         const int stride = w + w % 4;
-        EXPECT_TRUE(img.rowsPadded);
-        EXPECT_EQ(img.size, G3D::uint64(w) * 3);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < w; ++x) ASSERT_EQ(img.data[y * stride + x], y * w + x) << w;
+        // A second call finds the rows already padded and keeps them.
+        for (int call = 1; call <= 2; ++call) {
+            img.alignGrey32bit();
+            EXPECT_TRUE(img.rowsPadded);
+            EXPECT_EQ(img.size, G3D::uint64(w) * 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < w; ++x) ASSERT_EQ(img.data[y * stride + x], y * w + x) << w << " call " << call;
+        }
     }
     SimpleImage eight(8, 2, 1);
     unsigned char* before = eight.data;

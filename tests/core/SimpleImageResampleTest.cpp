@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <vector>
 #include "TempDir.h"
@@ -184,6 +185,43 @@ TEST(SimpleImageResample, GreyBilinearOffsetFixedPoint) {
     auto up = column->resampleImageFastGreyBilinearOffset(4, 6, 0.3f, 0.3f);
     ASSERT_TRUE(up);
     for (G3D::uint64 i = 0; i < up->size; ++i) EXPECT_GE(up->data[i], 99) << i;
+}
+
+// Nearest sampling near the float limit of a side: the last column of the
+// picture is where the last sample comes from, never the byte after it.
+TEST(SimpleImageResample, NearestStaysInsideTheSource) {
+    const int w = 16777219; // becomes 16777220 as a float
+    SimpleImage src(w, 1, 1);
+    ASSERT_TRUE(src.data);
+    std::memset(src.data, 5, src.size);
+    src.data[w - 1] = 77;
+    auto dst = src.resampleImage(w + 1, 1, false, false, false);
+    ASSERT_TRUE(dst);
+    EXPECT_EQ(dst->data[w], 77);
+}
+
+// Sizes no picture has, and sources shorter than their sides, give nothing.
+TEST(SimpleImageResample, GreyBilinearRefusesWhatItCannotRead) {
+    auto grey = image(8, 8, 1, pattern);
+    SimpleImage shortSource(8, 8, 1);
+    shortSource.height = 16; // half the bytes its sides need
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        const SimpleImage* src;
+        float w, h;
+    } cases[] = {{"no width", grey.get(), 0, 4},
+                 {"negative height", grey.get(), 4, -2},
+                 {"NaN width", grey.get(), nan, 4},
+                 {"no pixels", nullptr, 4, 4},
+                 {"short source", &shortSource, 4, 4}};
+    const SimpleImage none;
+    for (const Case& c : cases) {
+        const SimpleImage& src = c.src ? *c.src : none;
+        EXPECT_FALSE(src.resampleImageFastGreyBilinear(c.w, c.h)) << c.what;
+        EXPECT_FALSE(src.resampleImageFastGreyBilinearOffset(c.w, c.h, 0.3f, 0.3f)) << c.what;
+    }
+    shortSource.height = 8;
 }
 
 TEST(SimpleImageResample, CropClampsToTheImage) {

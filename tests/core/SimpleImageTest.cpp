@@ -1,5 +1,6 @@
 #include "SimpleImage.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,26 @@ TEST(SimpleImage, CopiesArePrivate) {
     EXPECT_EQ(target.data, nullptr);
     EXPECT_EQ(target.size, 0u);
     EXPECT_EQ(target.width, 4);
+}
+
+// An image whose buffer is missing, whose sides give no channel count, or a
+// channel before the first byte has nothing to read: blank, without a read.
+TEST(SimpleImage, ChannelBlankOfUnusableImages) {
+    SimpleImage noBuffer;
+    noBuffer.width = noBuffer.height = 2;
+    noBuffer.size = 16; // as left by a copy that could not allocate
+    SimpleImage noSides(2, 2, 4);
+    std::fill(noSides.data, noSides.data + noSides.size, 200);
+    noSides.width = 0;
+    SimpleImage full(2, 2, 4);
+    std::fill(full.data, full.data + full.size, 200);
+    struct Case {
+        const char* what;
+        const SimpleImage* image;
+        int channel;
+    } cases[] = {{"no buffer", &noBuffer, 3}, {"no sides", &noSides, 0}, {"channel -1", &full, -1}};
+    for (const Case& c : cases) EXPECT_TRUE(c.image->isChannelBlank(c.channel)) << c.what;
+    noBuffer.size = 0;
 }
 
 TEST(SimpleImage, ChannelBlankAndClear) {

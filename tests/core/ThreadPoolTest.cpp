@@ -1,12 +1,18 @@
+#include "PeakMemory.h"
 #include "QuillCoreStreams.h"
+#include "SelfHelper.h"
 #include "ThreadPool.h"
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -178,4 +184,29 @@ TEST(ThreadPool, DestructorRunsQueuedJobs) {
         for (int i = 0; i < 50; ++i) pool.AddJob([&] { ++ran; });
     }
     EXPECT_EQ(ran, 50);
+}
+
+// When the system refuses a worker, the workers already started are joined
+// and the refusal reaches the caller, rather than ending the process. Run in
+// a helper process under an address-space limit that leaves room for a few
+// worker stacks only.
+TEST(ThreadPool, RefusedWorkerIsThrownAfterTheOthersAreJoined) {
+    if (sanitizedHeap()) GTEST_SKIP() << "the sanitizers map far more than an address-space limit leaves";
+    if (!std::getenv("QUILL_POOL_SPACE_HELPER")) {
+        const quilltest::SelfHelperRun run = quilltest::runSelfHelper(
+            "ThreadPool.RefusedWorkerIsThrownAfterTheOthersAreJoined", {"QUILL_POOL_SPACE_HELPER=1"});
+        EXPECT_TRUE(run.exitedWith(0)) << run.output;
+        EXPECT_NE(run.output.find("refused: "), std::string::npos) << run.output;
+        return;
+    }
+    CaptureOut quiet;
+    ::alarm(60); // a pool that hangs on the refusal ends the helper
+    ASSERT_TRUE(quilltest::limitAddressSpaceTo(uint64_t(24) << 20));
+    try {
+        ThreadPool pool(64); // 8 MB of stack each
+        std::printf("started %llu\n", static_cast<unsigned long long>(pool.Size()));
+    } catch (const std::exception& e) { // std::system_error, or bad_alloc for its state
+        std::printf("refused: %s\n", e.what());
+    }
+    std::fflush(stdout);
 }

@@ -2,9 +2,12 @@
 // its environment: for what only a fresh process may do (an address-space
 // limit, a stack that may overflow). The helper's standard output comes back.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +51,19 @@ inline SelfHelperRun runSelfHelper(const std::string& test, const std::vector<st
     ::close(fds[0]);
     ::waitpid(pid, &run.status, 0);
     return run;
+}
+
+// Limits this process's address space to what it maps now plus `room`
+// bytes; false when the limit cannot be set.
+inline bool limitAddressSpaceTo(uint64_t room) {
+    uint64_t mappedKiB = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;)
+        if (key == "VmSize:" && status >> mappedKiB) break;
+    rlimit space{};
+    getrlimit(RLIMIT_AS, &space);
+    space.rlim_cur = rlim_t(mappedKiB * 1024 + room);
+    return setrlimit(RLIMIT_AS, &space) == 0;
 }
 
 } // namespace quilltest
