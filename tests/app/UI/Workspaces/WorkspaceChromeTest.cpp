@@ -35,6 +35,10 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <memory>
 #include <functional>
 #include "QuillTestPaths.h"
 
@@ -464,6 +468,30 @@ TEST_F(WindowsToolbarTest, OnTheWelcomeScreenTheComboBoxIsLeftAlone) {
     showAt(1600, 900);
     toolbar()->updateUI();
     EXPECT_EQ(toolbar()->workspaceComboBox()->count(), 0);
+}
+
+// The form's texts come from the form's translations; its combo box has
+// only its own style sheet.
+TEST_F(WindowsToolbarTest, TheFormIsTranslatedUnderItsOwnName) {
+    class FormTranslator : public QTranslator {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*, int) const override {
+            if (QByteArray(context) != "WindowsToolbarWidget") return {};
+            return QStringLiteral("~") + QString::fromLatin1(source);
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    auto* made = new QWindowsToolbarWidget(nullptr);
+    QCoreApplication::removeTranslator(&translator);
+    const std::unique_ptr<QWindowsToolbarWidget> own(made);
+    EXPECT_EQ(made->findChild<QLabel*>("palettesLabel")->text(), "~Palettes:");
+    EXPECT_EQ(made->findChild<QLabel*>("workspaceLabel")->text(), "~Workspace:");
+    EXPECT_EQ(made->findChild<QToolButton*>("moreToolButton_2")->text(), "~More");
+    EXPECT_EQ(made->findChild<QToolButton*>("showAssetPalettetoolButton")->text(), "~ASP");
+    auto* combo = made->findChild<QComboBox*>("workspaceComboBox");
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->view()->styleSheet().isEmpty());
 }
 
 // The whole main window as a person sees it: toolbar row, the canvas area
