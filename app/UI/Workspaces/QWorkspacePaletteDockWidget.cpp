@@ -311,11 +311,6 @@ void QWorkspacePaletteDockWidget::updateUI() {
     m_updating = false;
 }
 
-bool QWorkspacePaletteDockWidget::holdsPalettes() const {
-    return std::any_of(m_paletteWindows.begin(), m_paletteWindows.end(),
-                       [](const QPaletteWindow* window) { return window != nullptr; });
-}
-
 DockDropSlot QWorkspacePaletteDockWidget::dropSlot(const QPoint& globalPos) const {
     std::vector<int> heights;
     heights.reserve(m_paletteWindows.size());

@@ -86,6 +86,23 @@ TEST_F(WorkspaceChromeTest, ToolbarRowAndSplitterFollowTheWorkspaceSize) {
     EXPECT_EQ(workspace->menuBar()->maximumHeight(), 30);
 }
 
+// Without its GL object the workspace lays out only its welcome screen:
+// the toolbar row, the splitters and their handles stay as they were.
+TEST_F(WorkspaceChromeTest, WithoutItsGLObjectTheLayoutStopsAfterTheWelcomeScreen) {
+    showAt(1600, 900);
+    showPanel(1);
+    const QRect toolbar = workspace->toolbarWidget()->geometry();
+    const QRect splitter = workspace->outerSplitter()->geometry();
+    workspace->setWorkspaceGL(nullptr);
+    preferences.setPaletteDocksLockSize(true);
+    workspace->resize(1200, 700);
+    workspace->updateUI();
+    EXPECT_EQ(workspace->toolbarWidget()->geometry(), toolbar);
+    EXPECT_EQ(workspace->outerSplitter()->geometry(), splitter);
+    EXPECT_EQ(workspace->horizontalSplitter()->handleWidth(), 4);
+    preferences.setPaletteDocksLockSize(false);
+}
+
 TEST_F(WorkspaceChromeTest, LockedDockSizeThinsAndFreezesTheHandles) {
     showAt(1600, 900);
     showPanel(1);

@@ -252,6 +252,8 @@ TEST_F(WorkspaceModesTest, FirstCanvasSwitchLoadsPlaybackTimesAndLaterSwitchesRe
 }
 
 TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStopped) {
+    // The playback thread alone, with no GL view to draw the frames.
+    workspace->setWorkspaceGL(nullptr);
     newProject();
     ProjectSettings& settings = *app.project()->settings();
     TimeLinePlayback* playback = workspace->timeLinePlayback();
@@ -329,6 +331,8 @@ TEST_F(WorkspaceModesTest, ASoundDeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn
 }
 
 TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {
+    // Without a GL object, as a workspace whose driver refused its views.
+    workspace->setWorkspaceGL(nullptr);
     workspace->setPlayback(true);
     EXPECT_FALSE(workspace->isPlaying());
     EXPECT_EQ(app.notifications("updateProject"), 0);
