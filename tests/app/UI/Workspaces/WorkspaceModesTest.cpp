@@ -220,6 +220,12 @@ TEST_F(WorkspaceModesTest, WelcomeToCanvasWithoutAPanelShowsABareToolbarRow) {
     }
     EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
     EXPECT_FALSE(workspace->centralWidget()->canvasView()->isVisible());
+    // Laying the workspace out again, as a resize does, leaves the docks away.
+    window->resize(window->width() - 20, window->height());
+    workspace->updateUI();
+    settle();
+    EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
+    EXPECT_FALSE(workspace->verticalSplitter()->isVisible());
     // The first switch to the canvas makes the playback object.
     EXPECT_NE(workspace->timeLinePlayback(), nullptr);
 }
