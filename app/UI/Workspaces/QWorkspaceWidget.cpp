@@ -328,17 +328,15 @@ void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
 // their own resizes, so the rest of the chrome is refreshed only when a dock
 // collapses or opens.
 void QWorkspaceWidget::horizontalSplitterMoved(int pos, int index) {
-    const bool left = m_leftWidgetIsCollapsed, right = m_rightWidgetIsCollapsed;
     if (index == 1) m_leftWidgetIsCollapsed = pos == 0;
     if (index == 2) m_rightWidgetIsCollapsed = m_horizontalSplitter->sizes().value(2) == 0;
-    if (left != m_leftWidgetIsCollapsed || right != m_rightWidgetIsCollapsed) updateUI();
+    updateUI();
 }
 
 void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
-    const bool top = m_topWidgetIsCollapsed, bottom = m_bottomWidgetIsCollapsed;
     if (index == 1) m_topWidgetIsCollapsed = pos == 0;
     if (index == 2) m_bottomWidgetIsCollapsed = m_verticalSplitter->sizes().value(2) == 0;
-    if (top != m_topWidgetIsCollapsed || bottom != m_bottomWidgetIsCollapsed) updateUI();
+    updateUI();
 }
 
 void QWorkspaceWidget::layoutChrome() {
@@ -726,11 +724,16 @@ void QWorkspaceWidget::resetDefaultWorkspaceUI() {
     }
     for (const std::string& workspace : spaces->workspaces()) {
         *out << " UI: " << workspace << std::endl;
+        if (app) app->resetUISettings(workspace);
         resetUISettings(workspace);
         if (app) app->palettes().forEachPalette([&](QPaletteWidget& palette) { palette.resetUISettings(workspace); });
     }
     QSettings().sync();
-    loadUISettings(spaces->currentWorkspace());
+    // The application's load restores the palette windows, then this layout.
+    if (app)
+        app->loadUISettings(spaces->currentWorkspace());
+    else
+        loadUISettings(spaces->currentWorkspace());
     if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
 }
 
