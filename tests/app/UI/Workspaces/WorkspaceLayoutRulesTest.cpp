@@ -77,6 +77,14 @@ TEST(WorkspaceWindowGeometry, StoredRectOffEveryScreenOrAbsurdFallsBackToTheCurr
     }
     // No screen at all (a missing display) also falls back.
     EXPECT_TRUE(restoredWindowRect(QRect(100, 100, 1200, 800), {}, current, false).fellBack);
+    // A layout stored beside a second screen, opened on a 1366 x 768 one
+    // alone: as stored, the whole window and every control of it would lie
+    // off the screen.
+    const QRect small(0, 0, 1366, 728);
+    const RestoredWindowRect moved = restoredWindowRect(QRect(1500, 100, 1200, 600), {QRect(0, 0, 1366, 768)}, small,
+                                                        false);
+    EXPECT_TRUE(moved.fellBack);
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(moved.rect)) << moved.rect.x() << "," << moved.rect.y();
     // From the stored values themselves: a position whose rectangle would not
     // fit an int is absurd too, not a rectangle that overflows.
     const struct {
