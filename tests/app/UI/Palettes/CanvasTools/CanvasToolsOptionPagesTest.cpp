@@ -211,18 +211,18 @@ TEST_F(OptionPagesTest, GradientOpacityPairsFollowEachOther) {
 
 TEST_F(OptionPagesTest, FillControlsWriteTheFillSettingsAndPersist) {
     auto* page = showPage<QCanvasToolsBucketFillToolWidget>(CanvasToolMode::Fill);
-    ASSERT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
+    ASSERT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     checkMappings(
         {{"tolerance box", [&] { type(page->paintBucketToleranceDoubleSpinBox, "12.5"); },
           [&] { return QVariant(settings().paintBucketFillTolerance()); }, QVariant(0.125f)},
          {"restrict to range", [&] { click(page->restrictToRangeToolButton); },
-          [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::PixelRange)},
+          [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
          {"range width", [&] { type(page->paintBucketRangeXDoubleSpinBox, "250"); },
           [&] { return QVariant(settings().paintBucketFillRangeX()); }, 250},
          {"range height", [&] { type(page->paintBucketRangeYDoubleSpinBox, "75"); },
           [&] { return QVariant(settings().paintBucketFillRangeY()); }, 75},
          {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().fillMode()); },
-          asInt(CanvasToolFillMode::QuickMatte)},
+          asInt(CanvasToolFillMode::Quick)},
          {"gap limit", [&] { type(page->quickGapSpinBox, "40"); },
           [&] { return QVariant(settings().smartFillExpandAmount()); }, 40},
          {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
@@ -255,13 +255,13 @@ TEST_F(OptionPagesTest, MagicWandControlsWriteTheSelectionSettingsOnly) {
         {{"tolerance slider", [&] { page->selectMagicWandToleranceHorizontalSlider->setValue(40); },
           [&] { return QVariant(settings().magicWandFillTolerance()); }, QVariant(0.4f)},
          {"restrict to range", [&] { click(page->restrictToCanvasToolButton); },
-          [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::PixelRange)},
+          [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
          {"range width", [&] { type(page->selectMagicWandRangeXDoubleSpinBox, "320"); },
           [&] { return QVariant(settings().magicWandFillRangeX()); }, 320},
          {"range height", [&] { type(page->selectMagicWandRangeYDoubleSpinBox, "640"); },
           [&] { return QVariant(settings().magicWandFillRangeY()); }, 640},
          {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().selectionFillMode()); },
-          asInt(CanvasToolFillMode::QuickMatte)},
+          asInt(CanvasToolFillMode::Quick)},
          {"gap limit", [&] { type(page->quickGapSpinBox, "60"); },
           [&] { return QVariant(settings().smartSelectionFillExpandAmount()); }, 60},
          {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
@@ -271,7 +271,7 @@ TEST_F(OptionPagesTest, MagicWandControlsWriteTheSelectionSettingsOnly) {
             EXPECT_EQ(page->selectMagicWandToleranceDoubleSpinBox->text(), "40.0%");
             EXPECT_TRUE(page->selectMagicWandRangeFrame->isEnabled());
         });
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(settings().paintBucketFillTolerance(), 0.15f);
     EXPECT_EQ(settings().paintBucketFillRangeX(), 1000);
     EXPECT_EQ(settings().smartFillExpandAmount(), 100);
@@ -287,16 +287,16 @@ TEST_F(OptionPagesTest, FillModeAndRestrictButtonsAlwaysKeepOneChecked) {
     };
     EXPECT_EQ(modes(), (std::vector<bool>{false, false, true, false, false, true}));
     click(page->modeBucketButton); // already checked: stays
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(modes(), (std::vector<bool>{false, false, true, false, false, true}));
     click(page->modeOpacityButton);
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::OpacityFill);
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Opacity);
     EXPECT_EQ(modes(), (std::vector<bool>{false, true, false, false, true, false}));
 
     click(page->modeBucketButton);
     ASSERT_FALSE(page->paintBucketRangeFrame->isEnabled());
     click(page->restrictToCanvasToolButton); // the checked one: the other mode
-    EXPECT_EQ(settings().paintBucketFillMode(), CanvasToolFillBoundaryMode::PixelRange);
+    EXPECT_EQ(settings().paintBucketFillMode(), CanvasToolFillBoundaryMode::Range);
     EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
     EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
     click(page->restrictToRangeToolButton);
