@@ -398,7 +398,7 @@ TEST_F(WholeLayerFillTest, QuickMatteFillsTheSelectedLayersOneByOneOrTogetherInt
         {"one layer into a new layer", 1, true, -1, "Quick Matte Fill Layers", 1, false, 0},
         {"three layers into one new layer", 3, true, -1, "Quick Matte Fill", -1, false, 0},
         {"three layers in place, one refused", 3, false, 1, "Quick Matte Fill Layers", 2, true, 1},
-        {"one layer refused", 1, false, 0, "", 0, false, 1},
+        {"one layer refused: the compound still runs, empty", 1, false, 0, "Quick Matte Fill Layers", 0, false, 1},
         {"three layers together past every edge", 3, true, 2, "", 0, false, 1},
     };
     for (const Case& c : cases) {
