@@ -293,8 +293,7 @@ void QCanvasToolsFillModesPage::setToleranceHorizontalSlider(int percent) {
 }
 
 void QCanvasToolsFillModesPage::setRestrictToCanvasToolButton(bool checked) {
-    (tools().*m_settings.setBoundary)(checked ? CanvasToolFillBoundaryMode::Canvas
-                                              : CanvasToolFillBoundaryMode::Range);
+    (tools().*m_settings.setBoundary)(checked ? CanvasToolFillBoundaryMode::Canvas : CanvasToolFillBoundaryMode::Range);
     rangeFrame->setEnabled(!checked);
     setWidgetValue(restrictToCanvasToolButton, checked, true);
     setWidgetValue(restrictToRangeToolButton, !checked, true);

@@ -81,8 +81,8 @@ TEST(WorkspaceWindowGeometry, StoredRectOffEveryScreenOrAbsurdFallsBackToTheCurr
     // alone: as stored, the whole window and every control of it would lie
     // off the screen.
     const QRect small(0, 0, 1366, 728);
-    const RestoredWindowRect moved = restoredWindowRect(QRect(1500, 100, 1200, 600), {QRect(0, 0, 1366, 768)}, small,
-                                                        false);
+    const RestoredWindowRect moved =
+        restoredWindowRect(QRect(1500, 100, 1200, 600), {QRect(0, 0, 1366, 768)}, small, false);
     EXPECT_TRUE(moved.fellBack);
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(moved.rect)) << moved.rect.x() << "," << moved.rect.y();
     // From the stored values themselves: a position whose rectangle would not

@@ -212,33 +212,32 @@ TEST_F(OptionPagesTest, GradientOpacityPairsFollowEachOther) {
 TEST_F(OptionPagesTest, FillControlsWriteTheFillSettingsAndPersist) {
     auto* page = showPage<QCanvasToolsBucketFillToolWidget>(CanvasToolMode::Fill);
     ASSERT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
-    checkMappings(
-        {{"tolerance box", [&] { type(page->paintBucketToleranceDoubleSpinBox, "12.5"); },
-          [&] { return QVariant(settings().paintBucketFillTolerance()); }, QVariant(0.125f)},
-         {"restrict to range", [&] { click(page->restrictToRangeToolButton); },
-          [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
-         {"range width", [&] { type(page->paintBucketRangeXDoubleSpinBox, "250"); },
-          [&] { return QVariant(settings().paintBucketFillRangeX()); }, 250},
-         {"range height", [&] { type(page->paintBucketRangeYDoubleSpinBox, "75"); },
-          [&] { return QVariant(settings().paintBucketFillRangeY()); }, 75},
-         {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().fillMode()); },
-          asInt(CanvasToolFillMode::Quick)},
-         {"gap limit", [&] { type(page->quickGapSpinBox, "40"); },
-          [&] { return QVariant(settings().smartFillExpandAmount()); }, 40},
-         {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
-          [&] { return QVariant(settings().smartFillUseCanvasBoundary()); }, false},
-         {"new layer", [&] { click(page->quickNewLayerCheckBox); },
-          [&] { return QVariant(settings().smartFillNewLayer()); }, false}},
-        [&] {
-            EXPECT_TRUE(page->quickFrame->isVisible());
-            EXPECT_FALSE(page->bucketFrame->isVisible());
-            EXPECT_TRUE(page->modeQuickButton->isChecked());
-            EXPECT_FALSE(page->quickNewLayerCheckBox->isChecked());
-            EXPECT_EQ(page->paintBucketToleranceHorizontalSlider->value(), 12);
-            EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
-            EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
-            EXPECT_FALSE(page->restrictToCanvasToolButton->isChecked());
-        });
+    checkMappings({{"tolerance box", [&] { type(page->paintBucketToleranceDoubleSpinBox, "12.5"); },
+                    [&] { return QVariant(settings().paintBucketFillTolerance()); }, QVariant(0.125f)},
+                   {"restrict to range", [&] { click(page->restrictToRangeToolButton); },
+                    [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
+                   {"range width", [&] { type(page->paintBucketRangeXDoubleSpinBox, "250"); },
+                    [&] { return QVariant(settings().paintBucketFillRangeX()); }, 250},
+                   {"range height", [&] { type(page->paintBucketRangeYDoubleSpinBox, "75"); },
+                    [&] { return QVariant(settings().paintBucketFillRangeY()); }, 75},
+                   {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().fillMode()); },
+                    asInt(CanvasToolFillMode::Quick)},
+                   {"gap limit", [&] { type(page->quickGapSpinBox, "40"); },
+                    [&] { return QVariant(settings().smartFillExpandAmount()); }, 40},
+                   {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
+                    [&] { return QVariant(settings().smartFillUseCanvasBoundary()); }, false},
+                   {"new layer", [&] { click(page->quickNewLayerCheckBox); },
+                    [&] { return QVariant(settings().smartFillNewLayer()); }, false}},
+                  [&] {
+                      EXPECT_TRUE(page->quickFrame->isVisible());
+                      EXPECT_FALSE(page->bucketFrame->isVisible());
+                      EXPECT_TRUE(page->modeQuickButton->isChecked());
+                      EXPECT_FALSE(page->quickNewLayerCheckBox->isChecked());
+                      EXPECT_EQ(page->paintBucketToleranceHorizontalSlider->value(), 12);
+                      EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
+                      EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
+                      EXPECT_FALSE(page->restrictToCanvasToolButton->isChecked());
+                  });
     // The magic wand's settings stayed at their defaults.
     EXPECT_EQ(settings().magicWandFillTolerance(), 0.15f);
     EXPECT_EQ(settings().magicWandFillMode(), CanvasToolFillBoundaryMode::Canvas);
@@ -251,26 +250,25 @@ TEST_F(OptionPagesTest, MagicWandControlsWriteTheSelectionSettingsOnly) {
     EXPECT_TRUE(page->modeBucketButton->whatsThis().contains("Magix Wand: Classic 'Magic Wand' Selection."));
     // A selection goes into no layer: the new layer row controls nothing.
     EXPECT_FALSE(page->quickNewLayerCheckBox->isVisibleTo(page));
-    checkMappings(
-        {{"tolerance slider", [&] { page->selectMagicWandToleranceHorizontalSlider->setValue(40); },
-          [&] { return QVariant(settings().magicWandFillTolerance()); }, QVariant(0.4f)},
-         {"restrict to range", [&] { click(page->restrictToCanvasToolButton); },
-          [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
-         {"range width", [&] { type(page->selectMagicWandRangeXDoubleSpinBox, "320"); },
-          [&] { return QVariant(settings().magicWandFillRangeX()); }, 320},
-         {"range height", [&] { type(page->selectMagicWandRangeYDoubleSpinBox, "640"); },
-          [&] { return QVariant(settings().magicWandFillRangeY()); }, 640},
-         {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().selectionFillMode()); },
-          asInt(CanvasToolFillMode::Quick)},
-         {"gap limit", [&] { type(page->quickGapSpinBox, "60"); },
-          [&] { return QVariant(settings().smartSelectionFillExpandAmount()); }, 60},
-         {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
-          [&] { return QVariant(settings().smartSelectionFillUseCanvasBoundary()); }, false}},
-        [&] {
-            EXPECT_TRUE(page->quickFrame->isVisible());
-            EXPECT_EQ(page->selectMagicWandToleranceDoubleSpinBox->text(), "40.0%");
-            EXPECT_TRUE(page->selectMagicWandRangeFrame->isEnabled());
-        });
+    checkMappings({{"tolerance slider", [&] { page->selectMagicWandToleranceHorizontalSlider->setValue(40); },
+                    [&] { return QVariant(settings().magicWandFillTolerance()); }, QVariant(0.4f)},
+                   {"restrict to range", [&] { click(page->restrictToCanvasToolButton); },
+                    [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
+                   {"range width", [&] { type(page->selectMagicWandRangeXDoubleSpinBox, "320"); },
+                    [&] { return QVariant(settings().magicWandFillRangeX()); }, 320},
+                   {"range height", [&] { type(page->selectMagicWandRangeYDoubleSpinBox, "640"); },
+                    [&] { return QVariant(settings().magicWandFillRangeY()); }, 640},
+                   {"mode", [&] { click(page->modeQuickButton); },
+                    [&] { return asInt(settings().selectionFillMode()); }, asInt(CanvasToolFillMode::Quick)},
+                   {"gap limit", [&] { type(page->quickGapSpinBox, "60"); },
+                    [&] { return QVariant(settings().smartSelectionFillExpandAmount()); }, 60},
+                   {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
+                    [&] { return QVariant(settings().smartSelectionFillUseCanvasBoundary()); }, false}},
+                  [&] {
+                      EXPECT_TRUE(page->quickFrame->isVisible());
+                      EXPECT_EQ(page->selectMagicWandToleranceDoubleSpinBox->text(), "40.0%");
+                      EXPECT_TRUE(page->selectMagicWandRangeFrame->isEnabled());
+                  });
     EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(settings().paintBucketFillTolerance(), 0.15f);
     EXPECT_EQ(settings().paintBucketFillRangeX(), 1000);
