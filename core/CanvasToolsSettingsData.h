@@ -33,8 +33,8 @@ enum class CanvasToolMode : int32_t {
     Crop = 15,
 };
 enum class CanvasToolBrushMode : int32_t { Freeform = 0, Line = 1, Rectangle = 2, Circle = 3 };
-enum class CanvasToolFillMode : int32_t { PaintBucket = 0, OpacityFill = 1, QuickMatte = 2 };
-enum class CanvasToolFillBoundaryMode : int32_t { Canvas = 0, PixelRange = 1 };
+enum class CanvasToolFillMode : int32_t { Bucket = 0, Opacity = 1, Quick = 2 };
+enum class CanvasToolFillBoundaryMode : int32_t { Canvas = 0, Range = 1 };
 enum class CanvasToolFillSmartMode : int32_t { Default = 0 };
 enum class CanvasToolTargetPanelsMode : int32_t { Current = 0, Selected = 1 };
 enum class CanvasToolTargetPanelsLayersMode : int32_t { Current = 0, Selected = 1 };

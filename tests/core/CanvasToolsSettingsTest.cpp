@@ -136,12 +136,12 @@ TEST(CanvasToolsSettings, ResetKeepsTheBrushObjectsButReplacesTextStyles) {
     auto character = s.textCurrentCharacterStyleSheet();
     ASSERT_TRUE(font && paragraph && character);
     brush->setRadius(99);
-    s.setFillMode(CanvasToolFillMode::QuickMatte);
+    s.setFillMode(CanvasToolFillMode::Quick);
     s.setCropWidth(640);
     s.reset();
     EXPECT_EQ(s.paintBrush().get(), brush.get());
     EXPECT_EQ(brush->radius(), 3.0f);
-    EXPECT_EQ(s.fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(s.fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(s.cropWidth(), 0);
     EXPECT_NE(s.textCurrentFont().get(), font.get());
     EXPECT_NE(s.textCurrentParagraphStyleSheet().get(), paragraph.get());
@@ -154,7 +154,7 @@ TEST(CanvasToolsSettings, PersistsPerWorkspaceWithTheStoredTypes) {
     FakeStore store;
     StoredCanvasToolsSettings s(store);
     s.setCurrentTool(CanvasToolMode::Gradient);
-    s.setFillMode(CanvasToolFillMode::OpacityFill);
+    s.setFillMode(CanvasToolFillMode::Opacity);
     s.setPaintBucketFillRangeX(640);
     s.setMagicWandFillTolerance(0.4f);
     s.setCurrentToolColorRGB(G3D::Color3(0.1f, 0.2f, 0.3f));
@@ -183,7 +183,7 @@ TEST(CanvasToolsSettings, PersistsPerWorkspaceWithTheStoredTypes) {
     other.load("Storyboard");
     EXPECT_EQ(other.currentTool(), CanvasToolMode::Gradient);
     EXPECT_EQ(other.previousTool(), CanvasToolMode::Gradient);
-    EXPECT_EQ(other.fillMode(), CanvasToolFillMode::OpacityFill);
+    EXPECT_EQ(other.fillMode(), CanvasToolFillMode::Opacity);
     EXPECT_EQ(other.paintBucketFillRangeX(), 640);
     EXPECT_EQ(other.paintBucketFillRangeY(), 12);
     EXPECT_NEAR(other.magicWandFillTolerance(), 0.4f, 1e-6);
@@ -200,7 +200,7 @@ TEST(CanvasToolsSettings, PersistsPerWorkspaceWithTheStoredTypes) {
     // A workspace without stored settings gives the defaults, brushes kept.
     other.load("Empty");
     EXPECT_EQ(other.currentTool(), CanvasToolMode::Paint);
-    EXPECT_EQ(other.fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(other.fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(other.paintBucketFillRangeX(), 1000);
     EXPECT_EQ(paint->radius(), 42.0f);
 }

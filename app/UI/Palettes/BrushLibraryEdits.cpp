@@ -58,15 +58,16 @@ bool moveInto(BrushPresets& library, const std::shared_ptr<BrushPresetBase>& nod
               const std::shared_ptr<BrushFolder>& folder, int index, const std::function<std::string()>& askName) {
     if (!node || !folder || index < 0) return false;
     if (holds(node, folder)) return false;
+    // The dropped node itself is named, a tool brush or favourite too.
+    if (node->label().empty() && askName) {
+        const std::string name = askName();
+        if (!name.empty()) node->setLabel(name);
+    }
     std::shared_ptr<BrushPresetBase> insert = node;
     if (!fromLibrary) {
         auto brush = std::dynamic_pointer_cast<BrushPreset>(node);
         if (!brush) return false;
         insert = std::make_shared<BrushPreset>(*brush, true);
-    }
-    if (insert->label().empty() && askName) {
-        const std::string name = askName();
-        if (!name.empty()) insert->setLabel(name);
     }
     const int at = folder->getBrushPresetBaseIdx(insert->uuid(), false);
     if (at >= 0 && at < index) --index;

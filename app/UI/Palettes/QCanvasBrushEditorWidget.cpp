@@ -14,6 +14,7 @@
 #include "UI/ResourceIcons.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -40,6 +41,12 @@ enum class ValueKind {
     Hardness, // stored fall-off = 1 - shown / 100
     Angle,    // radians, shown in degrees
 };
+
+namespace {
+// The form's texts are translated under the form's name.
+QString formText(const char* text) { return QCoreApplication::translate("CanvasBrushEditorWidget", text); }
+QString formText(const QString& text) { return formText(text.toUtf8().constData()); }
+} // namespace
 
 struct QCanvasBrushEditorWidget::ValueRow {
     const char* container; // null: the row sits in its section directly
@@ -301,7 +308,7 @@ void QCanvasBrushEditorWidget::initTooltips() { *out << "QCanvasBrushEditorWidge
 
 void QCanvasBrushEditorWidget::buildForm() {
     if (objectName().isEmpty()) setObjectName("CanvasBrushEditorWidget");
-    setWindowTitle(tr("Form"));
+    setWindowTitle(formText("Form"));
     resize(274, 605);
     auto* root = new QVBoxLayout(this);
     root->setObjectName("verticalLayout_3");
@@ -327,11 +334,11 @@ void QCanvasBrushEditorWidget::buildForm() {
         auto* layout = new QVBoxLayout(widget);
         layout->setSpacing(3);
         layout->setContentsMargins(5, 5, 5, 3);
-        m_tabs->addTab(widget, tr(text));
+        m_tabs->addTab(widget, formText(text));
         return layout;
     };
     auto section = [&](QVBoxLayout* pageLayout, const char* name, const char* title) {
-        auto* box = new QGroupBox(tr(title));
+        auto* box = new QGroupBox(formText(title));
         box->setObjectName(name);
         auto* layout = new QVBoxLayout(box);
         layout->setSpacing(2);
@@ -354,7 +361,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         return row;
     };
     auto label = [&](QHBoxLayout* row, const char* name, const char* text) {
-        auto* l = new QLabel(tr(text));
+        auto* l = new QLabel(formText(text));
         l->setObjectName(name);
         l->setMinimumWidth(55);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -382,7 +389,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         spin->setRange(v.spinMin, v.spinMax);
         spin->setSingleStep(v.step);
         spin->setValue(v.spinInit);
-        spin->setSuffix(tr(v.suffix));
+        spin->setSuffix(formText(v.suffix));
         row->addWidget(spin);
         m_sliders[i] = slider;
         m_spinBoxes[i] = spin;
@@ -395,7 +402,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         auto* combo = new QComboBox;
         combo->setObjectName(c.combo);
         combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        for (const QString& entry : c.entries) combo->addItem(entry);
+        for (const QString& entry : c.entries) combo->addItem(formText(entry));
         row->addWidget(combo);
         m_combos[i] = combo;
     };
@@ -403,7 +410,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         QHBoxLayout* row = container(sectionLayout, name);
         for (size_t i : indexes) {
             const FlagRow& f = flagRows()[i];
-            auto* check = new QCheckBox(f.label ? QString() : tr(f.text));
+            auto* check = new QCheckBox(f.label ? QString() : formText(f.text));
             check->setObjectName(f.check);
             if (f.label) {
                 label(row, f.label, f.text);
@@ -444,7 +451,7 @@ void QCanvasBrushEditorWidget::buildForm() {
                               QSizePolicy::Policy across = QSizePolicy::Expanding) {
             auto* b = new QToolButton;
             b->setObjectName(name);
-            b->setText(tr(text));
+            b->setText(formText(text));
             b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             b->setIcon(resourceIcon(QString(icon)));
             if (iconSize.isValid()) b->setIconSize(iconSize);

@@ -34,7 +34,7 @@ void CanvasFillTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>&
     if (!c.ready() || !c.workspace) return;
     CanvasToolsSettings& tools = *c.tools;
     std::shared_ptr<Layer> layer = c.canvas->getCurrentLayer();
-    const bool quickMatte = tools.fillMode() == CanvasToolFillMode::QuickMatte;
+    const bool quickMatte = tools.fillMode() == CanvasToolFillMode::Quick;
     if (!acceptFillLayer(c, layer, quickMatte && tools.smartFillNewLayer())) return;
 
     const G3D::Vector2 p = c.toCanvas(settings, input->curentMousePos());
@@ -50,7 +50,7 @@ void CanvasFillTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>&
             std::string());
         return;
     }
-    if (tools.fillMode() == CanvasToolFillMode::OpacityFill) {
+    if (tools.fillMode() == CanvasToolFillMode::Opacity) {
         c.workspace->runCommand(std::make_shared<OpacityFillLayerCommand>(panel->uuid(), layer->uuid(), colour, 0, p),
                                 std::string());
         return;

@@ -269,7 +269,7 @@ void CanvasSelectionTool::completeSelection() {
     const bool fillable = layer && layer->worldVisible() && layer->opacity() > 0.0f;
     const G3D::Color3 colour = tools->currentToolColorRGB();
     switch (tools->selectionFillMode()) {
-        case CanvasToolFillMode::QuickMatte: {
+        case CanvasToolFillMode::Quick: {
             if (!fillable) break;
             const bool boundary = tools->smartSelectionFillUseCanvasBoundary();
             G3D::Rect2D bounds;
@@ -284,13 +284,13 @@ void CanvasSelectionTool::completeSelection() {
                            std::string());
             break;
         }
-        case CanvasToolFillMode::OpacityFill:
+        case CanvasToolFillMode::Opacity:
             if (!fillable) break;
             ws->runCommand(std::make_shared<OpacityFillLayerCommand>(uuid, layer->uuid(), colour,
                                                                      opacityFillOption(shift, alt), pointer),
                            std::string());
             break;
-        case CanvasToolFillMode::PaintBucket: {
+        case CanvasToolFillMode::Bucket: {
             canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
             std::shared_ptr<Layer> mask = canvas->getQuickMaskLayer();
             const G3D::Rect2D rect = magicWandRect(int(tools->magicWandFillMode()), canvas->width(), canvas->height(),

@@ -14,7 +14,6 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "WorkspaceModeCommands.h"
 #include <QAction>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -59,6 +58,9 @@ void fixWidth(QWidget* widget, int width) {
     widget->setMaximumWidth(width);
 }
 
+// The form's texts are translated under the form's name.
+QString formText(const char* text) { return QCoreApplication::translate("WindowsToolbarWidget", text); }
+
 const char* const thumbnailTitle = "Panel Organiser";
 const char* const wasteBinTitle = "Panel Waste Bin";
 const char* const assetTitle = "Asset Libraries";
@@ -73,12 +75,12 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     layout->setObjectName("horizontalLayout");
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_palettesLabel = new QLabel(tr("Palettes:"), this);
+    m_palettesLabel = new QLabel(formText("Palettes:"), this);
     m_palettesLabel->setObjectName("palettesLabel");
     m_palettesLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(m_palettesLabel);
     m_moreButton = makeButton("moreToolButton_2", ":/PaletteIcons/PaletteIconMore", {18, 18}, false);
-    m_moreButton->setText(tr("More"));
+    m_moreButton->setText(formText("More"));
     m_moreButton->setPopupMode(QToolButton::InstantPopup);
     layout->addWidget(m_moreButton);
 
@@ -94,10 +96,10 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     m_scriptEditorButton = makeButton("showScriptEditorPalettetoolButton",
                                       ":/WorkspaceIcons/workspaceShowScriptEditorPalette", {22, 16}, true);
     // Shown only by a style that shows tool button texts.
-    m_thumbnailButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "PTP"));
-    m_wasteBinButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "PTP"));
-    m_assetButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "ASP"));
-    m_scriptEditorButton->setText(QCoreApplication::translate("WindowsToolbarWidget", "S-ED"));
+    m_thumbnailButton->setText(formText("PTP"));
+    m_wasteBinButton->setText(formText("PTP"));
+    m_assetButton->setText(formText("ASP"));
+    m_scriptEditorButton->setText(formText("S-ED"));
     for (QToolButton* b : {m_thumbnailButton, m_wasteBinButton, m_assetButton, m_scriptEditorButton})
         group->addWidget(b);
     layout->addLayout(group);
@@ -111,7 +113,7 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     workspaceLayout->setObjectName("horizontalLayout_3");
     workspaceLayout->setContentsMargins(0, 0, 0, 0);
     workspaceLayout->addSpacerItem(new QSpacerItem(2, 25, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_workspaceLabel = new QLabel(tr("Workspace:"), m_workspaceWidget);
+    m_workspaceLabel = new QLabel(formText("Workspace:"), m_workspaceWidget);
     m_workspaceLabel->setObjectName("workspaceLabel");
     workspaceLayout->addWidget(m_workspaceLabel);
     m_workspaceComboBox = new QComboBox(m_workspaceWidget);
@@ -135,9 +137,6 @@ QWindowsToolbarWidget::QWindowsToolbarWidget(QWidget* parent) : QToolbarBaseWidg
     m_scriptEditorButton->setStyleSheet("border-top-left-radius: 0px; border-bottom-left-radius: 0px;");
     m_workspaceComboBox->setStyleSheet("font-family: \"Lato\"; font-size: 14px; color: #eee; font-weight: 900; "
                                        "padding-top: 0px; padding-bottom: 1px;");
-    // That sheet reaches the list too, whose padding then leaves it unfilled:
-    // the list fills itself.
-    m_workspaceComboBox->view()->setStyleSheet("background-color: #2b2b2b; selection-background-color: #ffaa00;");
 
     // Built once: palettes registered later get no entry.
     m_palettesMenu = new QMenu;

@@ -36,9 +36,6 @@ public:
     virtual void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) = 0;
     // Lays the dock out again (after its windows' pages or limits changed).
     virtual void updateUI() = 0;
-    // Whether a palette window is docked here; an empty dock gives its
-    // space to the view.
-    virtual bool holdsPalettes() const = 0;
 
 private:
     std::string m_name;

@@ -35,6 +35,7 @@ void QWorkspacePaletteDockSimpleWidget::saveUISettings(const std::string& worksp
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
+    settings.sync();
     settings.setValue("windowUuid", m_paletteWindow ? m_paletteWindow->identifier() : QString());
     settings.endGroup();
 }
@@ -45,6 +46,7 @@ void QWorkspacePaletteDockSimpleWidget::resetUISettings(const std::string& works
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
+    settings.sync();
     // Only the bottom dock of a built-in workspace starts with a window.
     if (name() == "bottom") {
         const std::vector<QString> windows = builtInDockWindows(workspace, name(), builtInWindow().rect.size());

@@ -22,7 +22,6 @@ public:
     void paletteDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
     void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void updateUI() override;
-    bool holdsPalettes() const override { return m_paletteWindow != nullptr; }
 
     // Height limits of the dock around a title bar and a palette.
     static constexpr int emptyMinimumHeight = 30;

@@ -58,8 +58,8 @@ void QWorkspacePaletteDockWidget::clearEntries() {
     for (QPaletteWindow* window : m_paletteWindows)
         if (window) window->hide();
     m_paletteWindows.clear();
-    // Deleted, as a removed palette's handle is: every load makes new ones.
-    for (QWorkspacePaletteDockWidgetResizeWidget* handle : m_resizeWidgets) delete handle;
+    // Closed, not deleted: they stay children of the column until it goes.
+    for (QWorkspacePaletteDockWidgetResizeWidget* handle : m_resizeWidgets) handle->close();
     m_resizeWidgets.clear();
 }
 
@@ -103,6 +103,7 @@ void QWorkspacePaletteDockWidget::saveUISettings(const std::string& workspace) {
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
+    settings.sync();
     settings.beginWriteArray("Windows", static_cast<int>(m_paletteWindows.size()));
     for (size_t i = 0; i < m_paletteWindows.size(); ++i) {
         settings.setArrayIndex(static_cast<int>(i));
@@ -124,6 +125,7 @@ void QWorkspacePaletteDockWidget::resetUISettings(const std::string& workspace) 
     QSettings settings;
     settings.beginGroup(settingsGroup(workspace));
     settings.remove(QString());
+    settings.sync();
     const std::vector<QString> windows = builtInDockWindows(workspace, name(), builtInWindow().rect.size());
     if (!windows.empty()) {
         settings.beginWriteArray("Windows", static_cast<int>(windows.size()));
@@ -307,11 +309,6 @@ void QWorkspacePaletteDockWidget::updateUI() {
     }
     if (auto* splitter = qobject_cast<QWorkspaceSplitter*>(parentWidget())) splitter->update();
     m_updating = false;
-}
-
-bool QWorkspacePaletteDockWidget::holdsPalettes() const {
-    return std::any_of(m_paletteWindows.begin(), m_paletteWindows.end(),
-                       [](const QPaletteWindow* window) { return window != nullptr; });
 }
 
 DockDropSlot QWorkspacePaletteDockWidget::dropSlot(const QPoint& globalPos) const {

@@ -36,7 +36,6 @@ public:
     void paletteDragMove(const QPoint& globalPos, QPaletteWindow* window) override;
     void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void updateUI() override;
-    bool holdsPalettes() const override;
 
 public slots:
     void setScrollBar(int value);

@@ -328,17 +328,15 @@ void QWorkspaceWidget::updatePaletteDocksHorizontalProminent() {
 // their own resizes, so the rest of the chrome is refreshed only when a dock
 // collapses or opens.
 void QWorkspaceWidget::horizontalSplitterMoved(int pos, int index) {
-    const bool left = m_leftWidgetIsCollapsed, right = m_rightWidgetIsCollapsed;
     if (index == 1) m_leftWidgetIsCollapsed = pos == 0;
     if (index == 2) m_rightWidgetIsCollapsed = m_horizontalSplitter->sizes().value(2) == 0;
-    if (left != m_leftWidgetIsCollapsed || right != m_rightWidgetIsCollapsed) updateUI();
+    updateUI();
 }
 
 void QWorkspaceWidget::verticalSplitterMoved(int pos, int index) {
-    const bool top = m_topWidgetIsCollapsed, bottom = m_bottomWidgetIsCollapsed;
     if (index == 1) m_topWidgetIsCollapsed = pos == 0;
     if (index == 2) m_bottomWidgetIsCollapsed = m_verticalSplitter->sizes().value(2) == 0;
-    if (top != m_topWidgetIsCollapsed || bottom != m_bottomWidgetIsCollapsed) updateUI();
+    updateUI();
 }
 
 void QWorkspaceWidget::layoutChrome() {
@@ -425,7 +423,6 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     m_bottomWidgetIsCollapsed = settings.value("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed).toBool();
     readSplitterSizes(settings, m_horizontalSplitter, "horizontalSplitterSize");
     readSplitterSizes(settings, m_verticalSplitter, "verticalSplitterSize");
-    for (int side = 0; side < 2; ++side) m_heldHorizontalDocks[side] = m_heldVerticalDocks[side] = 0;
     if (const auto mode = storedViewportMode(settings.value("viewportMode", "Canvas").toString(),
                                              Application::currentIsImageProduct());
         mode && !m_restoringDocks) {
@@ -443,7 +440,6 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     }
     settings.endGroup();
     for (QWorkspacePaletteDockBaseWidget* dock : docks()) dock->loadUISettings(workspace);
-    foldEmptyDocks();
     m_toolbar->loadUISettings(workspace);
     if (QCanvasViewWidget* view = shownCanvasView()) view->loadUISettings(workspace);
     if (QStageViewWidget* stage = m_viewportMode == 2 && m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr)
@@ -451,41 +447,6 @@ void QWorkspaceWidget::loadUISettings(const std::string& workspace) {
     if (m_menuBar)
         if (Application* app = Application::current(); app && app->canvasToolsSettings())
             m_menuBar->setTextToolMode(app->canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
-}
-
-void QWorkspaceWidget::foldEmptyDocks() {
-    if (m_viewportMode == 0 || !paletteDocksVisible()) return;
-    struct Row {
-        QWorkspaceSplitter* splitter;
-        QWorkspacePaletteDockBaseWidget* first;
-        QWorkspacePaletteDockBaseWidget* last;
-        int* held;
-        bool* firstCollapsed;
-        bool* lastCollapsed;
-    };
-    const Row rows[] = {{m_horizontalSplitter, m_leftDock, m_rightDock, m_heldHorizontalDocks, &m_leftWidgetIsCollapsed,
-                         &m_rightWidgetIsCollapsed},
-                        {m_verticalSplitter, m_topDock, m_bottomDock, m_heldVerticalDocks, &m_topWidgetIsCollapsed,
-                         &m_bottomWidgetIsCollapsed}};
-    for (const Row& row : rows) {
-        const bool empty[2] = {!row.first->holdsPalettes(), !row.last->holdsPalettes()};
-        const QList<int> sizes = row.splitter->sizes();
-        const FoldedDocks folded = ::foldEmptyDocks(sizes, empty, row.held);
-        row.held[0] = folded.held[0];
-        row.held[1] = folded.held[1];
-        if (folded.sizes == sizes) continue;
-        row.splitter->setSizes(folded.sizes);
-        *row.firstCollapsed = folded.sizes.value(0) == 0;
-        *row.lastCollapsed = folded.sizes.value(2) == 0;
-    }
-}
-
-QList<int> QWorkspaceWidget::storedSplitterSizes(QWorkspaceSplitter* splitter) const {
-    const bool horizontal = splitter == m_horizontalSplitter;
-    const bool empty[2] = {
-        !(horizontal ? static_cast<QWorkspacePaletteDockBaseWidget*>(m_leftDock) : m_topDock)->holdsPalettes(),
-        !(horizontal ? static_cast<QWorkspacePaletteDockBaseWidget*>(m_rightDock) : m_bottomDock)->holdsPalettes()};
-    return storedDockSizes(splitter->sizes(), empty, horizontal ? m_heldHorizontalDocks : m_heldVerticalDocks);
 }
 
 void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
@@ -504,21 +465,12 @@ void QWorkspaceWidget::saveUISettings(const std::string& workspace) {
     const bool docksVisible = paletteDocksVisible() || m_topDock->isVisibleTo(this);
     if (docksVisible) {
         settings.setValue("paletteDocksHorizontalProminent", m_paletteDocksHorizontalProminent);
-        // An empty dock folded away keeps its share, and so stays open.
-        const QList<int> horizontal = storedSplitterSizes(m_horizontalSplitter);
-        const QList<int> vertical = storedSplitterSizes(m_verticalSplitter);
-        auto collapsed = [](bool flag, const QList<int>& stored, QWorkspaceSplitter* splitter, int i) {
-            return flag && !(stored.value(i) > 0 && splitter->sizes().value(i) == 0);
-        };
-        settings.setValue("leftWidgetIsCollapsed",
-                          collapsed(m_leftWidgetIsCollapsed, horizontal, m_horizontalSplitter, 0));
-        settings.setValue("rightWidgetIsCollapsed",
-                          collapsed(m_rightWidgetIsCollapsed, horizontal, m_horizontalSplitter, 2));
-        settings.setValue("topWidgetIsCollapsed", collapsed(m_topWidgetIsCollapsed, vertical, m_verticalSplitter, 0));
-        settings.setValue("bottomWidgetIsCollapsed",
-                          collapsed(m_bottomWidgetIsCollapsed, vertical, m_verticalSplitter, 2));
-        writeSplitterSizes(settings, horizontal, "horizontalSplitterSize");
-        writeSplitterSizes(settings, vertical, "verticalSplitterSize");
+        settings.setValue("leftWidgetIsCollapsed", m_leftWidgetIsCollapsed);
+        settings.setValue("rightWidgetIsCollapsed", m_rightWidgetIsCollapsed);
+        settings.setValue("topWidgetIsCollapsed", m_topWidgetIsCollapsed);
+        settings.setValue("bottomWidgetIsCollapsed", m_bottomWidgetIsCollapsed);
+        writeSplitterSizes(settings, m_horizontalSplitter->sizes(), "horizontalSplitterSize");
+        writeSplitterSizes(settings, m_verticalSplitter->sizes(), "verticalSplitterSize");
     }
     // The welcome screen keeps the mode last stored.
     const QString mode = viewportModeName(m_viewportMode);
@@ -772,11 +724,16 @@ void QWorkspaceWidget::resetDefaultWorkspaceUI() {
     }
     for (const std::string& workspace : spaces->workspaces()) {
         *out << " UI: " << workspace << std::endl;
+        if (app) app->resetUISettings(workspace);
         resetUISettings(workspace);
         if (app) app->palettes().forEachPalette([&](QPaletteWidget& palette) { palette.resetUISettings(workspace); });
     }
     QSettings().sync();
-    loadUISettings(spaces->currentWorkspace());
+    // The application's load restores the palette windows, then this layout.
+    if (app)
+        app->loadUISettings(spaces->currentWorkspace());
+    else
+        loadUISettings(spaces->currentWorkspace());
     if (m_panel && currentProject()) setPanel(m_panel, true, false, false, false);
 }
 
@@ -845,7 +802,7 @@ bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool)
 
 void QWorkspaceWidget::updateUI() {
     if (m_viewportMode == 0) m_welcomeWidget->setGeometry(0, 0, width(), height());
-    if (QThread::currentThread() != thread()) return;
+    if (!m_workspaceGL || QThread::currentThread() != thread()) return;
     updateWindowTitle();
     QApplicationPreferences* preferences = windowPreferences();
     if (m_viewportMode != 0 && preferences) {
@@ -877,7 +834,6 @@ void QWorkspaceWidget::updateUI() {
             m_horizontalSplitter->show();
             m_verticalSplitter->show();
         }
-        foldEmptyDocks();
         // Not over an open box: they would cover it, and the box, being
         // modal, would keep their clicks from them too. They come once the
         // box is answered.

@@ -517,10 +517,6 @@ private:
                              QPaletteWindow* window);
     void fillSplitters();
     std::array<QWorkspacePaletteDockBaseWidget*, 4> docks() const;
-    // Gives the share of every dock that holds no palette to the view.
-    void foldEmptyDocks();
-    // The splitter's sizes as the layout stores them.
-    QList<int> storedSplitterSizes(QWorkspaceSplitter* splitter) const;
     void undoOrRedo(Step step);
     void runWithProgress(const std::shared_ptr<Command>& command, QCommandProgressBarThreadRunMode mode);
     void reportCommand(const std::string& name, bool ok, const std::string& messages, const std::string& titlePrefix,
@@ -576,10 +572,6 @@ private:
     bool m_rightWidgetIsCollapsed = true;
     bool m_topWidgetIsCollapsed = true;
     bool m_bottomWidgetIsCollapsed = true;
-    // The shares the empty docks had in the loaded layout: left and right,
-    // top and bottom.
-    int m_heldHorizontalDocks[2] = {0, 0};
-    int m_heldVerticalDocks[2] = {0, 0};
     QWorkspaceSplitter* m_horizontalSplitter = nullptr;
     QWorkspaceSplitter* m_verticalSplitter = nullptr;
     QWorkspacePaletteDockSimpleWidget* m_topDock = nullptr;

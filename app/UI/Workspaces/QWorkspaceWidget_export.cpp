@@ -13,7 +13,6 @@
 #include "UI/Dialogs/QExportDialog.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
-#include "UI/Workspaces/WorkspaceRules.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -65,12 +64,7 @@ bool QWorkspaceWidget::exportPanels() {
         }
         const QString title = QCoreApplication::translate("QWorkspaceWidget", "Export Error:");
         const QString errors = QString::fromStdString(worker.errorText());
-        const SavePromptTexts failed = exportWriteFailureTexts(errors.toStdString());
-        if (!failed.text.empty()) {
-            present(workspaceNotice(WorkspaceMessage::Icon::Critical, title, QString::fromStdString(failed.text),
-                                    QString::fromStdString(failed.informative),
-                                    QString::fromStdString(failed.detailed)));
-        } else if (!errors.isEmpty()) {
+        if (!errors.isEmpty()) {
             // A long list goes into the details, with its count in front.
             const ErrorBoxTexts texts = errorBoxTexts(errors);
             WorkspaceMessage box =

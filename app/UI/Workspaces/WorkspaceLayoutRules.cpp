@@ -158,37 +158,6 @@ std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string&
     return d;
 }
 
-FoldedDocks foldEmptyDocks(const QList<int>& sizes, const bool empty[2], const int held[2]) {
-    FoldedDocks out;
-    out.sizes = sizes;
-    if (sizes.size() != 3) return out;
-    for (int side = 0; side < 2; ++side) {
-        int& size = out.sizes[side == 0 ? 0 : 2];
-        if (empty[side]) {
-            out.held[side] = size > 0 ? size : held[side];
-            out.sizes[1] += size;
-            size = 0;
-        } else if (size == 0 && held[side] > 0) {
-            // Folded while empty and given a palette again: its share back.
-            size = std::min(held[side], out.sizes[1]);
-            out.sizes[1] -= size;
-        }
-    }
-    return out;
-}
-
-QList<int> storedDockSizes(const QList<int>& sizes, const bool empty[2], const int held[2]) {
-    QList<int> out = sizes;
-    if (out.size() != 3) return out;
-    for (int side = 0; side < 2; ++side) {
-        int& size = out[side == 0 ? 0 : 2];
-        if (!empty[side] || size > 0 || held[side] <= 0) continue;
-        size = held[side];
-        out[1] = std::max(0, out[1] - held[side]);
-    }
-    return out;
-}
-
 QString viewportModeName(int mode) {
     if (mode == 1) return QStringLiteral("Canvas");
     if (mode == 2) return QStringLiteral("Stage");

@@ -109,19 +109,6 @@ struct WorkspaceLayoutDefaults {
 std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string& workspace, const QSize& window,
                                                               bool imageProduct);
 
-// A splitter's three sizes (first dock, middle, last dock) with the share of
-// each dock that holds no palette given to the middle. `held` keeps the
-// share an empty dock had: a stored layout still gives it that much, and a
-// folded dock that holds a palette again gets it back. A dock that holds
-// palettes holds nothing back, so one a person closed stays closed.
-struct FoldedDocks {
-    QList<int> sizes;
-    int held[2] = {0, 0};
-};
-FoldedDocks foldEmptyDocks(const QList<int>& sizes, const bool empty[2], const int held[2]);
-// The sizes a layout stores: an empty dock's held share in place of its 0.
-QList<int> storedDockSizes(const QList<int>& sizes, const bool empty[2], const int held[2]);
-
 // "Canvas" for mode 1, "Stage" for mode 2, empty otherwise (nothing stored).
 QString viewportModeName(int mode);
 // The mode a stored name switches to, or nothing to keep the current one.

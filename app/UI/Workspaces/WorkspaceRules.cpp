@@ -157,38 +157,6 @@ WriteFailureKind writeFailureKind(const std::string& errors) {
     return kind;
 }
 
-SavePromptTexts exportWriteFailureTexts(const std::string& errors) {
-    bool full = false, locked = false;
-    size_t start = 0;
-    // Each line once: panels that failed alike say so once.
-    std::set<std::string> seen;
-    std::string unique;
-    while (start < errors.size()) {
-        size_t end = errors.find('\n', start);
-        if (end == std::string::npos) end = errors.size();
-        const std::string line = errors.substr(start, end - start);
-        if (!line.empty() && seen.insert(line).second) unique += line + "\n";
-        const WriteFailureKind kind = writeFailureKind(line);
-        // A short write that the system gave no reason for.
-        full |=
-            kind == WriteFailureKind::NoSpace || line.find("the disk is full or the file grew") != std::string::npos;
-        locked |= kind == WriteFailureKind::NotWritable;
-        start = end + 1;
-    }
-    SavePromptTexts out;
-    if (!full && !locked) return out;
-    out.text = "The export did not finish: some of its files could not be written.";
-    if (full)
-        out.informative += "The disk is full. Make room on it, or choose another Export Folder Location, and "
-                           "export again.";
-    if (locked) {
-        if (!out.informative.empty()) out.informative += "\n";
-        out.informative += "The export folder cannot be written. Choose another Export Folder Location.";
-    }
-    out.detailed = unique;
-    return out;
-}
-
 SavePromptTexts missingProjectFolderTexts(const std::string& folder, const std::vector<std::string>& lostPanels,
                                           size_t panelCount) {
     SavePromptTexts out;

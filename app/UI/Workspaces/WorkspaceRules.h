@@ -83,12 +83,6 @@ enum class WriteFailureKind { Other, NoSpace, NotWritable };
 // The kind of the first system reason found in a saver's text.
 WriteFailureKind writeFailureKind(const std::string& errors);
 
-// The box of an export that could not write its files for want of room or
-// of permission: one line per cause, the files and the system's words in
-// the details, so the box keeps its size whatever the panel count.
-// Empty texts when no such cause is found.
-SavePromptTexts exportWriteFailureTexts(const std::string& errors);
-
 // The box of a save whose project folder has gone: which folder, that
 // nothing was written, and what Save As... and re-creating the folder can
 // bring back: only panels held whole in memory; `lostPanels` names the rest.

@@ -324,18 +324,7 @@ TEST(ProgramIconsTest, ToolButtonsShowTheirPictureOrElseTheirText) {
     EXPECT_EQ(buttonShownText(&missing), "X");
 }
 
-TEST(CanvasToolTooltipTest, NamesTheToolAndItsKey) {
-    struct Case {
-        CanvasToolMode tool;
-        const char* tooltip;
-    };
-    for (const Case& c :
-         {Case{CanvasToolMode::Paint, "Paint Brush (B)"}, Case{CanvasToolMode::Translate, "Select & Move (V)"},
-          Case{CanvasToolMode::SelectRectangle, "Rectangle Selection (M)"},
-          Case{CanvasToolMode::Gradient, "Gradient (Shift+G)"},
-          Case{CanvasToolMode::Distort, "Distort Transform (Ctrl+Shift+T)"}}) {
-        EXPECT_EQ(canvasToolTooltip(*canvasToolEntry(c.tool)), QString(c.tooltip));
-    }
+TEST(CanvasToolNameTest, NamesCarryNoMenuMarks) {
     for (const CanvasToolEntry& entry : canvasToolTable()) {
         EXPECT_FALSE(canvasToolName(entry).contains("Settings")) << entry.modeName;
         EXPECT_FALSE(canvasToolName(entry).contains("&&")) << entry.modeName;

@@ -130,7 +130,6 @@ public:
     void paletteDragMove(const QPoint&, QPaletteWindow*) override { ++dragMoves; }
     void paletteDrop(const QPoint& globalPos, QPaletteWindow* window) override;
     void updateUI() override;
-    bool holdsPalettes() const override { return !docked.empty(); }
 
     std::vector<QPaletteWindow*> docked;
     int dragMoves = 0;

@@ -127,6 +127,9 @@ TEST(PaletteWindowLayoutRules, WindowsOpenWhereStoredElseCascadedInsideTheScreen
         {"stored", QPoint(500, 50), {{500, 50}}, {500, 50}},
         {"stored off the screen", QPoint(-3000, 2000), {}, {0, 153}},
     };
+    // A window of the brush presets' size at its default place, as it is:
+    // its lower 147 pixels, buttons and all, would lie under the screen.
+    EXPECT_FALSE(area.contains(QRect(home, size)));
     for (const auto& c : cases) {
         const QRect r = L::openingGeometry(c.stored, size, home, least, area, c.open);
         EXPECT_EQ(r.topLeft(), c.at) << c.what;

@@ -173,7 +173,7 @@ TEST(QCanvasToolsSettings, MissingOrGarbledKeysGiveTheResetValues) {
     EXPECT_FALSE(s.showBoundaries());
 
     // Each workspace has its own settings; one never stored gives the defaults.
-    s.setFillMode(CanvasToolFillMode::QuickMatte);
+    s.setFillMode(CanvasToolFillMode::Quick);
     s.load(stored, "Paint");
     EXPECT_EQ(s.fillMode(), defaults.fillMode());
     EXPECT_EQ(s.paintBucketFillRangeY(), defaults.paintBucketFillRangeY());

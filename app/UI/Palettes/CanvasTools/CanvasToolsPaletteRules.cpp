@@ -64,13 +64,6 @@ QString canvasToolName(const CanvasToolEntry& entry) {
     return name;
 }
 
-QString canvasToolTooltip(const CanvasToolEntry& entry) {
-    const QString name = canvasToolName(entry);
-    if (!*entry.shortcut) return name;
-    return QStringLiteral("%1 (%2)").arg(
-        name, QKeySequence(QString::fromUtf8(entry.shortcut)).toString(QKeySequence::NativeText));
-}
-
 namespace TextToolRules {
 
 static std::string normalised(const QString& name) {

@@ -37,9 +37,6 @@ CanvasToolMode canvasToolForShortcut(const QString& keys);
 
 // The tool's name as its settings title gives it ("Select & Move").
 QString canvasToolName(const CanvasToolEntry& entry);
-// The tool button's tooltip: the name and the key ("Paint Brush (B)"), the
-// name alone for a tool without a key.
-QString canvasToolTooltip(const CanvasToolEntry& entry);
 
 // Text tool option rules.
 namespace TextToolRules {

@@ -120,8 +120,6 @@ void QCanvasToolsBucketFillToolWidget::setQuickApplyWholeLayerPushButton() {
         commands.push_back(
             std::make_shared<SmartFillLayerCommand>(panel->uuid(), uuid, expand, colour, target, boundary, quickMode));
     }
-    // Every layer refused: no history entry for a fill that did nothing.
-    if (commands.empty()) return;
     const bool progress = commands.size() > 1;
     LayerActions::runCommand(std::make_shared<CompoundCommand>(commands, "Quick Matte Fill Layers", progress));
 }

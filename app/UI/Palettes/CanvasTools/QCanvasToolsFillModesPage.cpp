@@ -238,12 +238,12 @@ void QCanvasToolsFillModesPage::updateUI() {
     const FillModesSettings& m = m_settings;
     CanvasToolsSettings& s = *held;
     const CanvasToolFillMode mode = (s.*m.mode)();
-    setWidgetValue(modeQuickButton, mode == CanvasToolFillMode::QuickMatte, true);
-    quickFrame->setVisible(mode == CanvasToolFillMode::QuickMatte);
-    setWidgetValue(modeOpacityButton, mode == CanvasToolFillMode::OpacityFill, true);
-    opacityFrame->setVisible(mode == CanvasToolFillMode::OpacityFill);
-    setWidgetValue(modeBucketButton, mode == CanvasToolFillMode::PaintBucket, true);
-    bucketFrame->setVisible(mode == CanvasToolFillMode::PaintBucket);
+    setWidgetValue(modeQuickButton, mode == CanvasToolFillMode::Quick, true);
+    quickFrame->setVisible(mode == CanvasToolFillMode::Quick);
+    setWidgetValue(modeOpacityButton, mode == CanvasToolFillMode::Opacity, true);
+    opacityFrame->setVisible(mode == CanvasToolFillMode::Opacity);
+    setWidgetValue(modeBucketButton, mode == CanvasToolFillMode::Bucket, true);
+    bucketFrame->setVisible(mode == CanvasToolFillMode::Bucket);
 
     // Not blocked from here on: a control that cannot show the stored value
     // (out of range, more decimals) writes what it shows back.
@@ -260,8 +260,8 @@ void QCanvasToolsFillModesPage::updateUI() {
 }
 
 void QCanvasToolsFillModesPage::showBoundary(CanvasToolFillBoundaryMode mode) {
-    if (mode != CanvasToolFillBoundaryMode::Canvas && mode != CanvasToolFillBoundaryMode::PixelRange) return;
-    const bool range = mode == CanvasToolFillBoundaryMode::PixelRange;
+    if (mode != CanvasToolFillBoundaryMode::Canvas && mode != CanvasToolFillBoundaryMode::Range) return;
+    const bool range = mode == CanvasToolFillBoundaryMode::Range;
     rangeFrame->setEnabled(range);
     setWidgetValue(restrictToCanvasToolButton, !range, false);
     setWidgetValue(restrictToRangeToolButton, range, false);
@@ -272,9 +272,9 @@ void QCanvasToolsFillModesPage::setMode(CanvasToolFillMode mode) {
     updateUI();
 }
 
-void QCanvasToolsFillModesPage::setModeQuickButton(bool) { setMode(CanvasToolFillMode::QuickMatte); }
-void QCanvasToolsFillModesPage::setModeOpacityButton(bool) { setMode(CanvasToolFillMode::OpacityFill); }
-void QCanvasToolsFillModesPage::setModeBucketButton(bool) { setMode(CanvasToolFillMode::PaintBucket); }
+void QCanvasToolsFillModesPage::setModeQuickButton(bool) { setMode(CanvasToolFillMode::Quick); }
+void QCanvasToolsFillModesPage::setModeOpacityButton(bool) { setMode(CanvasToolFillMode::Opacity); }
+void QCanvasToolsFillModesPage::setModeBucketButton(bool) { setMode(CanvasToolFillMode::Bucket); }
 
 void QCanvasToolsFillModesPage::setQuickGapSpinBox(int value) { (tools().*m_settings.setExpandAmount)(value); }
 
@@ -293,8 +293,7 @@ void QCanvasToolsFillModesPage::setToleranceHorizontalSlider(int percent) {
 }
 
 void QCanvasToolsFillModesPage::setRestrictToCanvasToolButton(bool checked) {
-    (tools().*m_settings.setBoundary)(checked ? CanvasToolFillBoundaryMode::Canvas
-                                              : CanvasToolFillBoundaryMode::PixelRange);
+    (tools().*m_settings.setBoundary)(checked ? CanvasToolFillBoundaryMode::Canvas : CanvasToolFillBoundaryMode::Range);
     rangeFrame->setEnabled(!checked);
     setWidgetValue(restrictToCanvasToolButton, checked, true);
     setWidgetValue(restrictToRangeToolButton, !checked, true);

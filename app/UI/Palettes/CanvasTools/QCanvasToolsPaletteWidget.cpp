@@ -26,7 +26,6 @@
 #include "UI/Palettes/CanvasTools/QElidedToolButton.h"
 #include "UI/QApplicationUIServices.h"
 #include "UI/QWidgetUtils.h"
-#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -120,15 +119,23 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
                                                       ApplicationProduct::Daubmere);
 
     for (QToolButton* button : m_buttons) button->setStyleSheet(kToolButtonSheet);
-    // The tools' option pages are made when first shown or asked for.
     m_pageLayout = new QVBoxLayout(toolSettingsFrame);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    for (CanvasToolMode tool : kCreationOrder) {
+        QCanvasToolsOptionPage* page = makePage(tool);
+        m_pages[slot(tool)] = page;
+        if (!page) continue;
+        m_pageLayout->addWidget(page);
+        page->hide();
+    }
 
     if (QApplicationUIServices::devicePixelRatio(this) > 1.0f)
         for (const CanvasToolEntry& entry : canvasToolTable())
             m_buttons[slot(entry.tool)]->setIcon(resourceIcon(entry.icon));
 
     initTooltips();
+    for (CanvasToolMode tool : kCreationOrder)
+        if (QCanvasToolsOptionPage* page = m_pages[slot(tool)]) page->initTooltips();
     loadUISettings(QApplicationUIServices::workspaceName());
     updateUI();
 
@@ -149,20 +156,6 @@ QCanvasToolsPaletteWidget::QCanvasToolsPaletteWidget(QWidget* parent) : QPalette
     connect(m_buttons[14], &QToolButton::toggled, this, &QCanvasToolsPaletteWidget::setCropToolButton);
     connect(toolSettingsVisibilityToolButton, &QToolButton::released, this,
             &QCanvasToolsPaletteWidget::setToolSettingsVisibilityToolButton);
-
-    // The tools' keys act here too, the same way a click on their button does.
-    for (const CanvasToolEntry& entry : canvasToolTable()) {
-        if (!*entry.shortcut) continue;
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(QString(entry.shortcut)));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        const CanvasToolMode tool = entry.tool;
-        connect(action, &QAction::triggered, this, [this, tool] {
-            if (isEnabled()) m_buttons[slot(tool)]->setChecked(true);
-        });
-        addAction(action);
-        m_actions[slot(tool)] = action;
-    }
 }
 
 QCanvasToolsPaletteWidget::~QCanvasToolsPaletteWidget() {
@@ -230,7 +223,6 @@ void QCanvasToolsPaletteWidget::buildForm() {
             button->setMinimumSize(30, 32);
             button->setIconSize(QSize(22, 22));
             button->setText(entry.buttonText);
-            button->setToolTip(canvasToolTooltip(entry));
             setToolButtonIcon(button, QString(entry.icon));
             if (tool == CanvasToolMode::SelectMagicWand) button->setMaximumHeight(32);
             layout->addWidget(button);
@@ -285,22 +277,11 @@ QToolButton* QCanvasToolsPaletteWidget::toolButton(CanvasToolMode tool) const {
 
 QCanvasToolsOptionPage* QCanvasToolsPaletteWidget::toolPage(CanvasToolMode tool) {
     if (!canvasToolEntry(tool)) return nullptr;
-    QCanvasToolsOptionPage*& page = m_pages[slot(tool)];
-    if (!page && (page = makePage(tool))) {
-        m_pageLayout->addWidget(page);
-        page->hide();
-        page->initTooltips();
-    }
-    return page;
-}
-
-QAction* QCanvasToolsPaletteWidget::toolAction(CanvasToolMode tool) const {
-    return canvasToolEntry(tool) ? m_actions[slot(tool)] : nullptr;
+    return m_pages[slot(tool)];
 }
 
 int QCanvasToolsPaletteWidget::currentPageHeight() const {
     const CanvasToolMode tool = Application::current()->canvasToolsSettings()->currentTool();
-    // The shown tool's page is made before the palette is laid out.
     const QCanvasToolsOptionPage* page = canvasToolEntry(tool) ? m_pages[slot(tool)] : nullptr;
     return canvasToolsPaletteHeight(tool, m_settingsVisible, page ? page->preferredHeight() : 0);
 }

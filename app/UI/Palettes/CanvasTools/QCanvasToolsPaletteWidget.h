@@ -3,7 +3,6 @@
 #include "UI/Palettes/QPaletteWidget.h"
 #include <array>
 
-class QAction;
 class QFrame;
 class QCanvasToolsOptionPage;
 class QToolButton;
@@ -39,11 +38,8 @@ public:
 
     // Button and page of a tool 1-15; null otherwise.
     QToolButton* toolButton(CanvasToolMode tool) const;
-    // The tool's option page, made on first use; null for no tool.
+    // The tool's option page; null for no tool.
     QCanvasToolsOptionPage* toolPage(CanvasToolMode tool);
-    // The tool's key, acting while the keyboard is in the palette or its
-    // pages; null for tools without a key.
-    QAction* toolAction(CanvasToolMode tool) const;
 
     bool settingsVisible() const { return m_settingsVisible; }
 
@@ -84,6 +80,5 @@ private:
     QCanvasToolsOptionPage* makePage(CanvasToolMode tool);
     std::array<QCanvasToolsOptionPage*, 15> m_pages{};
     QVBoxLayout* m_pageLayout = nullptr;
-    std::array<QAction*, 15> m_actions{};
     bool m_settingsVisible = true;
 };

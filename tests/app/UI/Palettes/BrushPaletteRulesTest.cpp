@@ -204,6 +204,7 @@ TEST_F(BrushLibraryEditsTest, FavouritesAndToolBrushesGoInAsCopiesInPlaceOfTheir
         return std::string("Wet Ink");
     }));
     EXPECT_EQ(asked, 1) << "a brush without a name is named first";
+    EXPECT_EQ(tools.paintBrush()->label(), "Wet Ink") << "the tool brush itself takes the name";
     EXPECT_EQ(tree(*library.rootFolder()), "Wet Ink,Inks{Pen,Marker},Empty{Pencil},Charcoal");
     tools.paintBrush()->setRadius(99.0f);
     EXPECT_NE(std::dynamic_pointer_cast<BrushPreset>(find(library, "Wet Ink"))->radius(), 99.0f)

@@ -38,6 +38,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
+#include <QGroupBox>
+#include <QCoreApplication>
+#include <memory>
 #include <cmath>
 #include <atomic>
 #include <filesystem>
@@ -587,6 +591,31 @@ protected:
     }
     std::shared_ptr<BrushPreset> brush() { return app.canvasToolsSettings()->paintBrush(); }
 };
+
+// The form's texts, entries and titles come from the form's translations.
+TEST_F(BrushEditorTest, TheFormIsTranslatedUnderItsOwnName) {
+    class FormTranslator : public QTranslator {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*, int) const override {
+            if (QByteArray(context) != "CanvasBrushEditorWidget" || !*source) return {};
+            return QStringLiteral("~") + QString::fromUtf8(source);
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    const std::unique_ptr<QCanvasBrushEditorWidget> made(new QCanvasBrushEditorWidget(nullptr));
+    QCoreApplication::removeTranslator(&translator);
+    auto* import = made->findChild<QToolButton*>("sampleTextureImportToolButton");
+    ASSERT_TRUE(import);
+    EXPECT_EQ(import->text(), "~Import...");
+    const auto boxes = made->findChildren<QGroupBox*>();
+    ASSERT_FALSE(boxes.isEmpty());
+    for (QGroupBox* box : boxes) EXPECT_TRUE(box->title().startsWith('~')) << box->title().toStdString();
+    const auto combos = made->findChildren<QComboBox*>();
+    ASSERT_FALSE(combos.isEmpty());
+    for (QComboBox* combo : combos)
+        EXPECT_TRUE(combo->itemText(0).startsWith('~')) << combo->objectName().toStdString();
+}
 
 TEST_F(BrushEditorTest, EverySettingGoesFromTheFormIntoTheSavedLibrary) {
     struct ValueCase {

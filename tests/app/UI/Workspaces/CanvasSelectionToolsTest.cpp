@@ -319,7 +319,7 @@ TEST_F(SelectionToolsTest, CancellingAnOpenOutlineLeavesTheSelectionAsItWas) {
 
 TEST_F(SelectionToolsTest, MagicWandSelectsTheAreaOfSimilarColour) {
     tools().setCurrentTool(CanvasToolMode::SelectMagicWand);
-    tools().setSelectionFillMode(CanvasToolFillMode::PaintBucket);
+    tools().setSelectionFillMode(CanvasToolFillMode::Bucket);
     tools().setMagicWandFillMode(CanvasToolFillBoundaryMode::Canvas);
     tools().setMagicWandFillTolerance(0.1f);
     click(onView(40, 30));
@@ -332,7 +332,7 @@ TEST_F(SelectionToolsTest, MagicWandSelectsTheAreaOfSimilarColour) {
 
     // A range of nothing around the click runs nothing but keeps the mode.
     const size_t before = history();
-    tools().setMagicWandFillMode(CanvasToolFillBoundaryMode::PixelRange);
+    tools().setMagicWandFillMode(CanvasToolFillBoundaryMode::Range);
     tools().setMagicWandFillRangeX(0);
     tools().setMagicWandFillRangeY(0);
     click(onView(40, 30));
@@ -376,7 +376,7 @@ TEST_F(SelectionToolsTest, FreeformMovesWithinOnePixelAddNoPoint) {
 
 TEST_F(SelectionToolsTest, OpacityFillSelectsByTheLayerAndSkipsAHiddenOne) {
     tools().setCurrentTool(CanvasToolMode::SelectMagicWand);
-    tools().setSelectionFillMode(CanvasToolFillMode::OpacityFill);
+    tools().setSelectionFillMode(CanvasToolFillMode::Opacity);
     app.clearNotifications();
     click(onView(40, 30));
     EXPECT_EQ(newestName(), "Opacity Fill");

@@ -211,7 +211,7 @@ TEST_F(CanvasToolObjectsTest, InTheSplitGridTheCropToolWorksInThePanesOwnPlace) 
 
 TEST_F(CanvasToolObjectsTest, TheBucketFillsAtTheReleasePointAndUndoes) {
     tools().setCurrentTool(CanvasToolMode::Fill);
-    tools().setFillMode(CanvasToolFillMode::PaintBucket);
+    tools().setFillMode(CanvasToolFillMode::Bucket);
     tools().setCurrentToolColorRGB(G3D::Color3(1, 0, 0));
     // Two areas: the fill starts where the button comes up, not where it went down.
     pixeltest::paint(*layer, 48, 0, 48, CH, {0, 255, 0, 255});
@@ -244,14 +244,14 @@ TEST_F(CanvasToolObjectsTest, TheFillRefusesLayersItCannotFill) {
         const char* command;
     };
     const Case cases[] = {
-        {"transparent", CanvasToolFillMode::PaintBucket, false, true, true, 0.0f, hidden, ""},
-        {"hidden, quick matte into a new layer", CanvasToolFillMode::QuickMatte, true, false, true, 1.0f, hidden, ""},
-        {"locked bucket", CanvasToolFillMode::PaintBucket, true, true, false, 1.0f, locked, ""},
-        {"locked opacity fill", CanvasToolFillMode::OpacityFill, true, true, false, 1.0f, locked, ""},
-        {"locked quick matte in place", CanvasToolFillMode::QuickMatte, false, true, false, 1.0f, locked, ""},
-        {"locked quick matte into a new layer", CanvasToolFillMode::QuickMatte, true, true, false, 1.0f, QString(),
+        {"transparent", CanvasToolFillMode::Bucket, false, true, true, 0.0f, hidden, ""},
+        {"hidden, quick matte into a new layer", CanvasToolFillMode::Quick, true, false, true, 1.0f, hidden, ""},
+        {"locked bucket", CanvasToolFillMode::Bucket, true, true, false, 1.0f, locked, ""},
+        {"locked opacity fill", CanvasToolFillMode::Opacity, true, true, false, 1.0f, locked, ""},
+        {"locked quick matte in place", CanvasToolFillMode::Quick, false, true, false, 1.0f, locked, ""},
+        {"locked quick matte into a new layer", CanvasToolFillMode::Quick, true, true, false, 1.0f, QString(),
          "Quick Matte Fill"},
-        {"opacity fill", CanvasToolFillMode::OpacityFill, false, true, true, 1.0f, QString(), "Opacity Fill"},
+        {"opacity fill", CanvasToolFillMode::Opacity, false, true, true, 1.0f, QString(), "Opacity Fill"},
     };
     tools().setSmartFillUseCanvasBoundary(false);
     for (const Case& k : cases) {
@@ -313,7 +313,7 @@ TEST_F(CanvasToolObjectsTest, AfterALassoTheBucketAndTheGradientStayInsideIt) {
         {"Paint Bucket Tool",
          [&] {
              workspace->setCanvasTool(CanvasToolMode::Fill);
-             tools().setFillMode(CanvasToolFillMode::PaintBucket);
+             tools().setFillMode(CanvasToolFillMode::Bucket);
              tools().setPaintBucketFillMode(CanvasToolFillBoundaryMode::Canvas);
              tools().setCurrentToolColorRGB(G3D::Color3(1, 1, 0));
              click(onView(30, 30));

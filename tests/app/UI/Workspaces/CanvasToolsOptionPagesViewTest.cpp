@@ -41,7 +41,7 @@ TEST_F(OptionPagesViewTest, TheFillPagesToleranceDecidesHowFarTheNextClickFloods
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, 60000));
     page.updateUI();
     QTest::mouseClick(page.modeBucketButton, Qt::LeftButton);
-    ASSERT_EQ(tools().fillMode(), CanvasToolFillMode::PaintBucket);
+    ASSERT_EQ(tools().fillMode(), CanvasToolFillMode::Bucket);
 
     struct Case {
         const char* percent;

@@ -7,6 +7,11 @@
 #include "Project.h"
 #include "UI/Dialogs/QExportDialog.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
+#include "WriteFailures.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -14,6 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -436,4 +444,35 @@ TEST_F(FileMenuTest, TheExportDialogOpensOverTheMainWindowInThePlainLook) {
     EXPECT_EQ(seen.parent, &w.window);
     EXPECT_TRUE(seen.styleSheet.isEmpty());
     EXPECT_TRUE(seen.ownStyle) << "the application's style, not the workspace's";
+}
+
+// An export that cannot write its files shows the export's own error text
+// in its error box, whatever the system's reason.
+TEST_F(FileMenuTest, AnExportThatCannotWriteShowsItsErrorTextInTheErrorBox) {
+    ASSERT_TRUE(w.newProject());
+    const std::string parent = w.dir.path() + "/out";
+    std::filesystem::create_directories(parent);
+    w.workspace->runExportDialog = [&](QExportDialog& dialog) {
+        dialog.exportParentDirectoryLineEdit->setText(QString::fromStdString(parent));
+        dialog.exportDirectoryLineEdit->setText("Export");
+        dialog.imageGroupBox->setChecked(true);
+        dialog.allPanelsRadioButton->setChecked(true);
+        dialog.fileTypeComboBox->setCurrentIndex(2);
+        return int(QDialog::Accepted);
+    };
+    w.boxes->shown.clear();
+    {
+        FullDisk full(4096);
+        w.workspace->exportPanels();
+    }
+    const auto box = std::find_if(w.boxes->shown.begin(), w.boxes->shown.end(),
+                                  [](const WorkspaceMessage& m) { return m.title == "Export Error:"; });
+    ASSERT_NE(box, w.boxes->shown.end());
+    EXPECT_EQ(box->icon, WorkspaceMessage::Icon::Critical);
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_NE(box->text.indexOf("Could not write \"" + QString::fromStdString(parent) + "/Export/"), -1)
+        << box->text.toStdString();
+    EXPECT_NE(box->text.indexOf(reason), -1) << box->text.toStdString();
+    EXPECT_TRUE(box->informative.isEmpty()) << box->informative.toStdString();
+    EXPECT_TRUE(box->detailed.isEmpty()) << box->detailed.toStdString();
 }

@@ -98,7 +98,7 @@ TEST_F(HistoryRedrawTest, EveryKindOfEntryShowsWhatItsUndoAndRedoRestore) {
         {"Paint Bucket Tool",
          [&] {
              tools().setCurrentTool(CanvasToolMode::Fill);
-             tools().setFillMode(CanvasToolFillMode::PaintBucket);
+             tools().setFillMode(CanvasToolFillMode::Bucket);
              canvas->setCurrentLayer(background, true);
              click(onView(5, 5));
              canvas->setCurrentLayer(ink, true);

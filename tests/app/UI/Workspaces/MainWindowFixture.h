@@ -8,6 +8,7 @@
 #include "UI/QApplicationPreferences.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include <memory>
 
 class MainWindowTest : public PaletteTest {
@@ -19,6 +20,9 @@ protected:
         workspace = new QWorkspaceWidget(window);
         window->setCentralWidget(workspace);
         window->setMinimumSize(0, 0);
+        // The workspace lays its chrome out only with its GL object; this one
+        // has no context, so the views stay placeholders.
+        workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace));
         // A box the test did not script (a sound device missing on this
         // machine) is recorded, never shown: shown, it would wait for a click.
         auto recorder = std::make_unique<ScriptedBoxes>();

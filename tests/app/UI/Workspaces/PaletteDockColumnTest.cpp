@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -242,6 +243,24 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
     settings.beginGroup("UI/Mine/PaletteDocks/right");
     EXPECT_TRUE(settings.allKeys().isEmpty());
     settings.endGroup();
+}
+
+// A load closes the handles of the layout it replaces; they stay with the
+// column, hidden, and only the new ones resize.
+TEST_F(PaletteDockColumnTest, ALoadClosesTheOldHandlesAndMakesOneForEachEntry) {
+    dockFour();
+    column->saveUISettings("Canvas");
+    const std::deque<QWorkspacePaletteDockWidgetResizeWidget*> old = column->resizeWidgets();
+    column->loadUISettings("Canvas");
+    const auto children = column->findChildren<QWorkspacePaletteDockWidgetResizeWidget*>();
+    EXPECT_EQ(children.size(), 8);
+    ASSERT_EQ(column->resizeWidgets().size(), 4u);
+    for (QWorkspacePaletteDockWidgetResizeWidget* handle : old) {
+        ASSERT_TRUE(children.contains(handle));
+        EXPECT_FALSE(handle->isVisible());
+        EXPECT_EQ(std::count(column->resizeWidgets().begin(), column->resizeWidgets().end(), handle), 0);
+    }
+    EXPECT_TRUE(column->resizeWidgets()[0]->isVisible());
 }
 
 // A layout from an imported file may declare any number of windows: the

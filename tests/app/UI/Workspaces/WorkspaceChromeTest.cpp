@@ -35,6 +35,10 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <memory>
 #include <functional>
 #include "QuillTestPaths.h"
 
@@ -80,6 +84,23 @@ TEST_F(WorkspaceChromeTest, ToolbarRowAndSplitterFollowTheWorkspaceSize) {
     EXPECT_EQ(workspace->menuBar()->height(), 30);
     EXPECT_EQ(workspace->menuBar()->minimumHeight(), 30);
     EXPECT_EQ(workspace->menuBar()->maximumHeight(), 30);
+}
+
+// Without its GL object the workspace lays out only its welcome screen:
+// the toolbar row, the splitters and their handles stay as they were.
+TEST_F(WorkspaceChromeTest, WithoutItsGLObjectTheLayoutStopsAfterTheWelcomeScreen) {
+    showAt(1600, 900);
+    showPanel(1);
+    const QRect toolbar = workspace->toolbarWidget()->geometry();
+    const QRect splitter = workspace->outerSplitter()->geometry();
+    workspace->setWorkspaceGL(nullptr);
+    preferences.setPaletteDocksLockSize(true);
+    workspace->resize(1200, 700);
+    workspace->updateUI();
+    EXPECT_EQ(workspace->toolbarWidget()->geometry(), toolbar);
+    EXPECT_EQ(workspace->outerSplitter()->geometry(), splitter);
+    EXPECT_EQ(workspace->horizontalSplitter()->handleWidth(), 4);
+    preferences.setPaletteDocksLockSize(false);
 }
 
 TEST_F(WorkspaceChromeTest, LockedDockSizeThinsAndFreezesTheHandles) {
@@ -425,45 +446,70 @@ TEST_F(WindowsToolbarTest, ChoosingAWorkspaceShowsTheDocksAndSwitches) {
         << testing::PrintToString(app.events);
 }
 
-TEST_F(WindowsToolbarTest, SplitterStepsLeaveTheSwitcherAloneUntilADockCollapses) {
+// Every step of a dock handle lays the workspace out again, the workspace
+// switcher with it, whether or not a dock opens or closes.
+TEST_F(WindowsToolbarTest, EverySplitterStepLaysTheWorkspaceOutAgain) {
     showAt(1600, 900);
     showPanel(1);
-    // An empty dock gives its width away: this one holds a palette.
     workspace->rightDock()->paletteAppend(paletteWindow("Right", 100, 600));
     workspace->updateUI();
     settle();
     spaces.setCurrentWorkspace("Canvas");
     toolbar()->updateUI();
-    int rebuilt = 0;
+    int inserted = 0;
     QObject::connect(toolbar()->workspaceComboBox()->model(), &QAbstractItemModel::rowsInserted,
-                     [&rebuilt] { ++rebuilt; });
+                     [&inserted] { ++inserted; });
+    workspace->updateUI();
+    const int perLayout = inserted;
+    ASSERT_GT(perLayout, 0);
     QSplitter* splitter = workspace->horizontalSplitter();
-    const int right = splitter->sizes().value(2);
-    ASSERT_GT(right, 50);
-    // A handle dragged step by step: the right dock keeps some width. The
-    // first step may settle the dock's open state; the rest change nothing.
+    ASSERT_GT(splitter->sizes().value(2), 50);
+    inserted = 0;
     for (int step = 1; step <= 20; ++step) {
-        if (step == 2) rebuilt = 0;
         QList<int> sizes = splitter->sizes();
         sizes[1] += 1;
         sizes[2] -= 1;
         splitter->setSizes(sizes);
         emit splitter->splitterMoved(sizes[0] + sizes[1], 2);
     }
-    EXPECT_EQ(rebuilt, 0) << "every step rebuilt the workspace switcher";
-    // Closing the dock is a change the chrome shows.
+    EXPECT_EQ(inserted, 20 * perLayout);
+    EXPECT_FALSE(workspace->rightWidgetIsCollapsed());
     QList<int> sizes = splitter->sizes();
     sizes[1] += sizes[2];
     sizes[2] = 0;
     splitter->setSizes(sizes);
     emit splitter->splitterMoved(sizes[0] + sizes[1], 2);
-    EXPECT_GT(rebuilt, 0);
+    EXPECT_TRUE(workspace->rightWidgetIsCollapsed());
 }
 
 TEST_F(WindowsToolbarTest, OnTheWelcomeScreenTheComboBoxIsLeftAlone) {
     showAt(1600, 900);
     toolbar()->updateUI();
     EXPECT_EQ(toolbar()->workspaceComboBox()->count(), 0);
+}
+
+// The form's texts come from the form's translations; its combo box has
+// only its own style sheet.
+TEST_F(WindowsToolbarTest, TheFormIsTranslatedUnderItsOwnName) {
+    class FormTranslator : public QTranslator {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char* context, const char* source, const char*, int) const override {
+            if (QByteArray(context) != "WindowsToolbarWidget") return {};
+            return QStringLiteral("~") + QString::fromLatin1(source);
+        }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+    auto* made = new QWindowsToolbarWidget(nullptr);
+    QCoreApplication::removeTranslator(&translator);
+    const std::unique_ptr<QWindowsToolbarWidget> own(made);
+    EXPECT_EQ(made->findChild<QLabel*>("palettesLabel")->text(), "~Palettes:");
+    EXPECT_EQ(made->findChild<QLabel*>("workspaceLabel")->text(), "~Workspace:");
+    EXPECT_EQ(made->findChild<QToolButton*>("moreToolButton_2")->text(), "~More");
+    EXPECT_EQ(made->findChild<QToolButton*>("showAssetPalettetoolButton")->text(), "~ASP");
+    auto* combo = made->findChild<QComboBox*>("workspaceComboBox");
+    ASSERT_TRUE(combo);
+    EXPECT_TRUE(combo->view()->styleSheet().isEmpty());
 }
 
 // The whole main window as a person sees it: toolbar row, the canvas area

@@ -100,50 +100,39 @@ TEST_F(WorkspaceDocksTest, ProminenceNestsTheSplittersAndKeepsTheirSizes) {
     EXPECT_EQ(workspace->verticalSplitter(), v2);
 }
 
-// A dock left without palettes gives its share to the view; the stored
-// layout keeps that share, and the dock has it back once a palette docks
-// there again. A dock closed with its palette in it stays closed.
-TEST_F(WorkspaceDocksTest, AnEmptyDockGivesItsShareToTheViewUntilAPaletteReturns) {
+// A dock whose palettes were all taken out keeps its share of the
+// splitter, and the layout stores the sizes as they are.
+TEST_F(WorkspaceDocksTest, AnEmptiedDockKeepsItsShareOfTheSplitter) {
     QWorkspaceSplitter* h = workspace->horizontalSplitter();
     QWorkspaceSplitter* v = workspace->verticalSplitter();
     h->setSizes({300, 1000, 300});
     v->setSizes({0, 600, 200});
     QTest::qWait(10);
-    const int left = h->sizes().value(0);
-    const int bottom = v->sizes().value(2);
-    ASSERT_GT(left, 0);
-    ASSERT_GT(bottom, 0);
+    const QList<int> across = h->sizes();
+    const QList<int> down = v->sizes();
+    ASSERT_GT(across.value(0), 0);
+    ASSERT_GT(down.value(2), 0);
+
+    const bool bottomCollapsed = workspace->bottomWidgetIsCollapsed();
+    const bool leftCollapsed = workspace->leftWidgetIsCollapsed();
 
     workspace->bottomDock()->paletteRemove(docked[1]);
     workspace->leftDock()->paletteRemove(docked[2]);
     workspace->updateUI();
-    EXPECT_EQ(v->sizes().value(2), 0);
-    EXPECT_EQ(h->sizes().value(0), 0);
-    EXPECT_TRUE(workspace->bottomWidgetIsCollapsed());
-    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    QTest::qWait(10);
+    EXPECT_EQ(h->sizes(), across);
+    EXPECT_EQ(v->sizes(), down);
+    EXPECT_EQ(workspace->bottomWidgetIsCollapsed(), bottomCollapsed);
+    EXPECT_EQ(workspace->leftWidgetIsCollapsed(), leftCollapsed);
     workspace->saveUISettings("Canvas");
     QSettings settings;
-    EXPECT_EQ(settings.value("UI/Canvas/workspace/verticalSplitterSize2").toInt(), bottom);
-    EXPECT_EQ(settings.value("UI/Canvas/workspace/horizontalSplitterSize0").toInt(), left);
-    EXPECT_FALSE(settings.value("UI/Canvas/workspace/bottomWidgetIsCollapsed").toBool());
+    EXPECT_EQ(settings.value("UI/Canvas/workspace/verticalSplitterSize2").toInt(), down.value(2));
+    EXPECT_EQ(settings.value("UI/Canvas/workspace/horizontalSplitterSize0").toInt(), across.value(0));
 
-    // Loading that layout with the dock still empty folds it again.
+    // Loading that layout with the dock still empty opens it at its share.
     workspace->loadUISettings("Canvas");
     QTest::qWait(10);
-    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), 0);
-
-    workspace->bottomDock()->paletteAppend(docked[1]);
-    workspace->updateUI();
-    QTest::qWait(10);
-    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), bottom);
-    EXPECT_FALSE(workspace->bottomWidgetIsCollapsed());
-
-    QList<int> closed = workspace->verticalSplitter()->sizes();
-    closed[1] += closed[2];
-    closed[2] = 0;
-    workspace->verticalSplitter()->setSizes(closed);
-    workspace->updateUI();
-    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), 0);
+    EXPECT_EQ(workspace->verticalSplitter()->sizes().value(2), down.value(2));
 }
 
 TEST_F(WorkspaceDocksTest, DraggingADockHandleToTheEdgeCollapsesItsSide) {
@@ -227,12 +216,12 @@ TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     EXPECT_TRUE(settings.allKeys().isEmpty());
     settings.endGroup();
 
-    // Loading the reset workspace shows its layout. Its left column holds
-    // the asset libraries, which this program does not have: it gives its
-    // share to the view and keeps it in the layout.
+    // Loading the reset workspace shows its layout. Its left column names
+    // the asset libraries, which this program does not have: the column
+    // stays open at its share, empty.
     workspace->loadUISettings("Edit");
     EXPECT_TRUE(workspace->paletteDocksHorizontalProminent());
-    EXPECT_TRUE(workspace->leftWidgetIsCollapsed());
+    EXPECT_FALSE(workspace->leftWidgetIsCollapsed());
     workspace->saveUISettings("Edit");
     settings.sync();
     EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), assetColumn);

@@ -77,6 +77,14 @@ TEST(WorkspaceWindowGeometry, StoredRectOffEveryScreenOrAbsurdFallsBackToTheCurr
     }
     // No screen at all (a missing display) also falls back.
     EXPECT_TRUE(restoredWindowRect(QRect(100, 100, 1200, 800), {}, current, false).fellBack);
+    // A layout stored beside a second screen, opened on a 1366 x 768 one
+    // alone: as stored, the whole window and every control of it would lie
+    // off the screen.
+    const QRect small(0, 0, 1366, 728);
+    const RestoredWindowRect moved =
+        restoredWindowRect(QRect(1500, 100, 1200, 600), {QRect(0, 0, 1366, 768)}, small, false);
+    EXPECT_TRUE(moved.fellBack);
+    EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(moved.rect)) << moved.rect.x() << "," << moved.rect.y();
     // From the stored values themselves: a position whose rectangle would not
     // fit an int is absurd too, not a rectangle that overflows.
     const struct {
@@ -214,41 +222,6 @@ TEST(WorkspaceLayoutDefaults, BuiltInWorkspacesAndNoOthers) {
     }
     EXPECT_FALSE(builtInWorkspaceLayout("My Workspace", window, false));
     EXPECT_FALSE(builtInWorkspaceLayout("canvas", window, false));
-}
-
-// Docks that hold no palette give their share to the view and hold it for
-// the stored layout; a folded dock that holds a palette again gets it back.
-TEST(WorkspaceLayoutDefaults, EmptyDocksFoldIntoTheView) {
-    const struct {
-        const char* what;
-        QList<int> sizes;
-        bool empty[2];
-        int held[2];
-        QList<int> folded;
-        int nowHeld[2];
-        QList<int> stored;
-    } cases[] = {
-        {"both hold palettes", {240, 1000, 240}, {false, false}, {0, 0}, {240, 1000, 240}, {0, 0}, {240, 1000, 240}},
-        {"an empty last dock", {240, 1000, 200}, {false, true}, {0, 0}, {240, 1200, 0}, {0, 200}, {240, 1000, 200}},
-        {"both empty", {625, 421, 220}, {true, true}, {0, 0}, {0, 1266, 0}, {625, 220}, {625, 421, 220}},
-        {"folded before", {0, 1200, 0}, {true, false}, {300, 0}, {0, 1200, 0}, {300, 0}, {300, 900, 0}},
-        {"a palette came back", {0, 1200, 0}, {false, true}, {300, 200}, {300, 900, 0}, {0, 200}, {300, 700, 200}},
-        {"closed by a person, holding a palette",
-         {0, 1200, 0},
-         {false, false},
-         {0, 0},
-         {0, 1200, 0},
-         {0, 0},
-         {0, 1200, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const FoldedDocks folded = foldEmptyDocks(c.sizes, c.empty, c.held);
-        EXPECT_EQ(folded.sizes, c.folded);
-        EXPECT_EQ(folded.held[0], c.nowHeld[0]);
-        EXPECT_EQ(folded.held[1], c.nowHeld[1]);
-        EXPECT_EQ(storedDockSizes(folded.sizes, c.empty, folded.held), c.stored);
-    }
 }
 
 // On a lower window the canvas layouts open the left column for Canvas

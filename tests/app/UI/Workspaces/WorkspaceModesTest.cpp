@@ -220,6 +220,12 @@ TEST_F(WorkspaceModesTest, WelcomeToCanvasWithoutAPanelShowsABareToolbarRow) {
     }
     EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
     EXPECT_FALSE(workspace->centralWidget()->canvasView()->isVisible());
+    // Laying the workspace out again, as a resize does, leaves the docks away.
+    window->resize(window->width() - 20, window->height());
+    workspace->updateUI();
+    settle();
+    EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
+    EXPECT_FALSE(workspace->verticalSplitter()->isVisible());
     // The first switch to the canvas makes the playback object.
     EXPECT_NE(workspace->timeLinePlayback(), nullptr);
 }
@@ -252,6 +258,8 @@ TEST_F(WorkspaceModesTest, FirstCanvasSwitchLoadsPlaybackTimesAndLaterSwitchesRe
 }
 
 TEST_F(WorkspaceModesTest, PlaybackThreadMovesTheFrameToTheEndOrLoopsUntilStopped) {
+    // The playback thread alone, with no GL view to draw the frames.
+    workspace->setWorkspaceGL(nullptr);
     newProject();
     ProjectSettings& settings = *app.project()->settings();
     TimeLinePlayback* playback = workspace->timeLinePlayback();
@@ -329,6 +337,8 @@ TEST_F(WorkspaceModesTest, ASoundDeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn
 }
 
 TEST_F(WorkspaceModesTest, PlaybackNeedsAProjectAndTheGLView) {
+    // Without a GL object, as a workspace whose driver refused its views.
+    workspace->setWorkspaceGL(nullptr);
     workspace->setPlayback(true);
     EXPECT_FALSE(workspace->isPlaying());
     EXPECT_EQ(app.notifications("updateProject"), 0);
@@ -1088,8 +1098,7 @@ TEST_F(WorkspaceModesTest, ALayoutSwitchToTheCanvasTakesAnImportedModelIntoTheSa
 }
 
 // Regenerating the stage layers of several panels with the real GL views:
-// the shown panel is drawn whole on the GUI thread, the others rendered
-// there and finished on workers; every panel's layer and preview show its box.
+// every panel's layer and preview show its box.
 TEST_F(WorkspaceModesTest, RegeneratingStageLayersDrawsEveryPanelsStage) {
     ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
     ASSERT_TRUE(workspace->workspaceGL()->stageViewWidget()) << "no stage context";
@@ -1122,8 +1131,12 @@ TEST_F(WorkspaceModesTest, RegeneratingStageLayersDrawsEveryPanelsStage) {
         ASSERT_EQ(opaqueStagePixels(*panels[i]), 0) << i;
     }
     workspace->generateStageLayers(panels, false);
-    EXPECT_NE(log().find("QWorkspaceWidget::renderPanelStageFrameSlot"), std::string::npos)
-        << "the panels not shown are rendered alone and finished off the GUI thread";
+    // Each panel's layer is rendered whole by the one slot, on the GUI thread.
+    const std::string lines = log();
+    for (const auto& panel : panels)
+        EXPECT_NE(lines.find("QWorkspaceWidget::generatePanelStageLayerSlot " + panel->name() + " "), std::string::npos)
+            << panel->name();
+    EXPECT_EQ(lines.find("QWorkspaceWidget::renderPanelStageFrameSlot"), std::string::npos);
     int previous = 0;
     for (size_t i = 0; i < panels.size(); ++i) {
         const int drawn = opaqueStagePixels(*panels[i]);

@@ -205,51 +205,7 @@ TEST(WorkspaceSavePrompt, LoadReportCountsLines) {
     EXPECT_EQ(t.detailed, twenty);
 }
 
-TEST(WorkspaceRules, AnExportThatCannotWriteSaysWhyOnceAndKeepsThePathsInTheDetails) {
-    auto files = [](int count, int code) {
-        std::string errors;
-        for (int i = 0; i < count; ++i)
-            errors += "\"/out/Export/Panel " + std::to_string(i) +
-                      ".png\" could not be written: " + std::strerror(code) + ".\n";
-        return errors;
-    };
-    struct Case {
-        std::string errors;
-        std::vector<const char*> causes;
-    };
-    const Case cases[] = {
-        {files(1, ENOSPC), {"The disk is full."}},
-        {files(9, ENOSPC), {"The disk is full."}},
-        {files(40, EDQUOT), {"The disk is full."}},
-        {files(3, EACCES), {"cannot be written"}},
-        {files(2, EACCES) + files(2, ENOSPC), {"cannot be written", "The disk is full."}},
-        {"Could not write \"/out/E/A.png\": the disk is full or the file grew past the size allowed. Check that "
-         "the folder can be written and that the disk has room, then export again.\n",
-         {"The disk is full."}},
-        {"\"Shot 1_a\" was written as \"Shot_1_a-2.png\".\n", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.errors.substr(0, 80));
-        const SavePromptTexts t = exportWriteFailureTexts(c.errors);
-        if (c.causes.empty()) {
-            EXPECT_TRUE(t.text.empty()) << "other reports keep their own box";
-            continue;
-        }
-        EXPECT_EQ(t.detailed, c.errors) << "every file and reason, in the details";
-        EXPECT_EQ(t.text.find("/out/"), std::string::npos) << "no path in the text";
-        EXPECT_EQ(t.informative.find("/out/"), std::string::npos);
-        EXPECT_EQ(std::count(t.informative.begin(), t.informative.end(), '\n'), long(c.causes.size()) - 1)
-            << "one line per cause, whatever the file count: " << t.informative;
-        for (const char* cause : c.causes) EXPECT_NE(t.informative.find(cause), std::string::npos) << t.informative;
-    }
-    // Panels that failed alike are told once.
-    std::string repeated = files(2, ENOSPC);
-    for (int i = 0; i < 5; ++i) repeated += "Panel File Canvas could not load.\n";
-    const SavePromptTexts t = exportWriteFailureTexts(repeated + files(2, ENOSPC));
-    EXPECT_EQ(t.detailed, files(2, ENOSPC) + "Panel File Canvas could not load.\n");
-}
-
-// The system's reason in a saver's text, as the export's box names it.
+// The system's reason in a saver's text.
 TEST(WorkspaceRules, WriteFailureKindFromTheSystemsReason) {
     struct Case {
         std::string errors;

@@ -1803,6 +1803,8 @@ TEST_F(ImageProductTest, OpeningImagesAndRevertingThem) {
     for (int i = 0; i < canvas->layerCount(); ++i)
         blue = blue || pixeltest::pixel(*canvas->getLayer(i), 20, 15) == pixeltest::RGBA{0, 0, 255, 255};
     EXPECT_TRUE(blue);
+    // Just read back from its file, the document holds no changes to save.
+    EXPECT_FALSE(workspace->panel()->changedSinceSave());
     // An unchanged document reverts without asking.
     boxes->shown.clear();
     EXPECT_TRUE(workspace->revertPanel(true));

@@ -211,34 +211,33 @@ TEST_F(OptionPagesTest, GradientOpacityPairsFollowEachOther) {
 
 TEST_F(OptionPagesTest, FillControlsWriteTheFillSettingsAndPersist) {
     auto* page = showPage<QCanvasToolsBucketFillToolWidget>(CanvasToolMode::Fill);
-    ASSERT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
-    checkMappings(
-        {{"tolerance box", [&] { type(page->paintBucketToleranceDoubleSpinBox, "12.5"); },
-          [&] { return QVariant(settings().paintBucketFillTolerance()); }, QVariant(0.125f)},
-         {"restrict to range", [&] { click(page->restrictToRangeToolButton); },
-          [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::PixelRange)},
-         {"range width", [&] { type(page->paintBucketRangeXDoubleSpinBox, "250"); },
-          [&] { return QVariant(settings().paintBucketFillRangeX()); }, 250},
-         {"range height", [&] { type(page->paintBucketRangeYDoubleSpinBox, "75"); },
-          [&] { return QVariant(settings().paintBucketFillRangeY()); }, 75},
-         {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().fillMode()); },
-          asInt(CanvasToolFillMode::QuickMatte)},
-         {"gap limit", [&] { type(page->quickGapSpinBox, "40"); },
-          [&] { return QVariant(settings().smartFillExpandAmount()); }, 40},
-         {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
-          [&] { return QVariant(settings().smartFillUseCanvasBoundary()); }, false},
-         {"new layer", [&] { click(page->quickNewLayerCheckBox); },
-          [&] { return QVariant(settings().smartFillNewLayer()); }, false}},
-        [&] {
-            EXPECT_TRUE(page->quickFrame->isVisible());
-            EXPECT_FALSE(page->bucketFrame->isVisible());
-            EXPECT_TRUE(page->modeQuickButton->isChecked());
-            EXPECT_FALSE(page->quickNewLayerCheckBox->isChecked());
-            EXPECT_EQ(page->paintBucketToleranceHorizontalSlider->value(), 12);
-            EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
-            EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
-            EXPECT_FALSE(page->restrictToCanvasToolButton->isChecked());
-        });
+    ASSERT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
+    checkMappings({{"tolerance box", [&] { type(page->paintBucketToleranceDoubleSpinBox, "12.5"); },
+                    [&] { return QVariant(settings().paintBucketFillTolerance()); }, QVariant(0.125f)},
+                   {"restrict to range", [&] { click(page->restrictToRangeToolButton); },
+                    [&] { return asInt(settings().paintBucketFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
+                   {"range width", [&] { type(page->paintBucketRangeXDoubleSpinBox, "250"); },
+                    [&] { return QVariant(settings().paintBucketFillRangeX()); }, 250},
+                   {"range height", [&] { type(page->paintBucketRangeYDoubleSpinBox, "75"); },
+                    [&] { return QVariant(settings().paintBucketFillRangeY()); }, 75},
+                   {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().fillMode()); },
+                    asInt(CanvasToolFillMode::Quick)},
+                   {"gap limit", [&] { type(page->quickGapSpinBox, "40"); },
+                    [&] { return QVariant(settings().smartFillExpandAmount()); }, 40},
+                   {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
+                    [&] { return QVariant(settings().smartFillUseCanvasBoundary()); }, false},
+                   {"new layer", [&] { click(page->quickNewLayerCheckBox); },
+                    [&] { return QVariant(settings().smartFillNewLayer()); }, false}},
+                  [&] {
+                      EXPECT_TRUE(page->quickFrame->isVisible());
+                      EXPECT_FALSE(page->bucketFrame->isVisible());
+                      EXPECT_TRUE(page->modeQuickButton->isChecked());
+                      EXPECT_FALSE(page->quickNewLayerCheckBox->isChecked());
+                      EXPECT_EQ(page->paintBucketToleranceHorizontalSlider->value(), 12);
+                      EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
+                      EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
+                      EXPECT_FALSE(page->restrictToCanvasToolButton->isChecked());
+                  });
     // The magic wand's settings stayed at their defaults.
     EXPECT_EQ(settings().magicWandFillTolerance(), 0.15f);
     EXPECT_EQ(settings().magicWandFillMode(), CanvasToolFillBoundaryMode::Canvas);
@@ -251,27 +250,26 @@ TEST_F(OptionPagesTest, MagicWandControlsWriteTheSelectionSettingsOnly) {
     EXPECT_TRUE(page->modeBucketButton->whatsThis().contains("Magix Wand: Classic 'Magic Wand' Selection."));
     // A selection goes into no layer: the new layer row controls nothing.
     EXPECT_FALSE(page->quickNewLayerCheckBox->isVisibleTo(page));
-    checkMappings(
-        {{"tolerance slider", [&] { page->selectMagicWandToleranceHorizontalSlider->setValue(40); },
-          [&] { return QVariant(settings().magicWandFillTolerance()); }, QVariant(0.4f)},
-         {"restrict to range", [&] { click(page->restrictToCanvasToolButton); },
-          [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::PixelRange)},
-         {"range width", [&] { type(page->selectMagicWandRangeXDoubleSpinBox, "320"); },
-          [&] { return QVariant(settings().magicWandFillRangeX()); }, 320},
-         {"range height", [&] { type(page->selectMagicWandRangeYDoubleSpinBox, "640"); },
-          [&] { return QVariant(settings().magicWandFillRangeY()); }, 640},
-         {"mode", [&] { click(page->modeQuickButton); }, [&] { return asInt(settings().selectionFillMode()); },
-          asInt(CanvasToolFillMode::QuickMatte)},
-         {"gap limit", [&] { type(page->quickGapSpinBox, "60"); },
-          [&] { return QVariant(settings().smartSelectionFillExpandAmount()); }, 60},
-         {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
-          [&] { return QVariant(settings().smartSelectionFillUseCanvasBoundary()); }, false}},
-        [&] {
-            EXPECT_TRUE(page->quickFrame->isVisible());
-            EXPECT_EQ(page->selectMagicWandToleranceDoubleSpinBox->text(), "40.0%");
-            EXPECT_TRUE(page->selectMagicWandRangeFrame->isEnabled());
-        });
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
+    checkMappings({{"tolerance slider", [&] { page->selectMagicWandToleranceHorizontalSlider->setValue(40); },
+                    [&] { return QVariant(settings().magicWandFillTolerance()); }, QVariant(0.4f)},
+                   {"restrict to range", [&] { click(page->restrictToCanvasToolButton); },
+                    [&] { return asInt(settings().magicWandFillMode()); }, asInt(CanvasToolFillBoundaryMode::Range)},
+                   {"range width", [&] { type(page->selectMagicWandRangeXDoubleSpinBox, "320"); },
+                    [&] { return QVariant(settings().magicWandFillRangeX()); }, 320},
+                   {"range height", [&] { type(page->selectMagicWandRangeYDoubleSpinBox, "640"); },
+                    [&] { return QVariant(settings().magicWandFillRangeY()); }, 640},
+                   {"mode", [&] { click(page->modeQuickButton); },
+                    [&] { return asInt(settings().selectionFillMode()); }, asInt(CanvasToolFillMode::Quick)},
+                   {"gap limit", [&] { type(page->quickGapSpinBox, "60"); },
+                    [&] { return QVariant(settings().smartSelectionFillExpandAmount()); }, 60},
+                   {"canvas boundary", [&] { click(page->quickUseCanvasBoundaryCheckBox); },
+                    [&] { return QVariant(settings().smartSelectionFillUseCanvasBoundary()); }, false}},
+                  [&] {
+                      EXPECT_TRUE(page->quickFrame->isVisible());
+                      EXPECT_EQ(page->selectMagicWandToleranceDoubleSpinBox->text(), "40.0%");
+                      EXPECT_TRUE(page->selectMagicWandRangeFrame->isEnabled());
+                  });
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(settings().paintBucketFillTolerance(), 0.15f);
     EXPECT_EQ(settings().paintBucketFillRangeX(), 1000);
     EXPECT_EQ(settings().smartFillExpandAmount(), 100);
@@ -287,16 +285,16 @@ TEST_F(OptionPagesTest, FillModeAndRestrictButtonsAlwaysKeepOneChecked) {
     };
     EXPECT_EQ(modes(), (std::vector<bool>{false, false, true, false, false, true}));
     click(page->modeBucketButton); // already checked: stays
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::PaintBucket);
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Bucket);
     EXPECT_EQ(modes(), (std::vector<bool>{false, false, true, false, false, true}));
     click(page->modeOpacityButton);
-    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::OpacityFill);
+    EXPECT_EQ(settings().fillMode(), CanvasToolFillMode::Opacity);
     EXPECT_EQ(modes(), (std::vector<bool>{false, true, false, false, true, false}));
 
     click(page->modeBucketButton);
     ASSERT_FALSE(page->paintBucketRangeFrame->isEnabled());
     click(page->restrictToCanvasToolButton); // the checked one: the other mode
-    EXPECT_EQ(settings().paintBucketFillMode(), CanvasToolFillBoundaryMode::PixelRange);
+    EXPECT_EQ(settings().paintBucketFillMode(), CanvasToolFillBoundaryMode::Range);
     EXPECT_TRUE(page->paintBucketRangeFrame->isEnabled());
     EXPECT_TRUE(page->restrictToRangeToolButton->isChecked());
     click(page->restrictToRangeToolButton);
@@ -398,7 +396,7 @@ TEST_F(WholeLayerFillTest, QuickMatteFillsTheSelectedLayersOneByOneOrTogetherInt
         {"one layer into a new layer", 1, true, -1, "Quick Matte Fill Layers", 1, false, 0},
         {"three layers into one new layer", 3, true, -1, "Quick Matte Fill", -1, false, 0},
         {"three layers in place, one refused", 3, false, 1, "Quick Matte Fill Layers", 2, true, 1},
-        {"one layer refused", 1, false, 0, "", 0, false, 1},
+        {"one layer refused: the compound still runs, empty", 1, false, 0, "Quick Matte Fill Layers", 0, false, 1},
         {"three layers together past every edge", 3, true, 2, "", 0, false, 1},
     };
     for (const Case& c : cases) {

@@ -39,20 +39,18 @@ TEST_F(CanvasToolsPaletteTest, EachButtonSwitchesToItsToolAndShowsOnlyItsPage) {
     }
 }
 
-// Each tool button shows its picture only, and its tooltip names the tool
-// and its key.
-TEST_F(CanvasToolsPaletteTest, ButtonsShowTheirPictureAndTooltipNamesToolAndKey) {
+// Each tool button shows its picture only; its help is the What's This
+// text, with no plain tooltip of its own.
+TEST_F(CanvasToolsPaletteTest, ButtonsShowTheirPictureAndOnlyTheirHelpText) {
     showPalette();
     for (const CanvasToolEntry& entry : canvasToolTable()) {
         QToolButton* button = palette->toolButton(entry.tool);
         SCOPED_TRACE(entry.modeName);
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
-        EXPECT_EQ(button->toolTip(), canvasToolTooltip(entry));
+        EXPECT_TRUE(button->toolTip().isEmpty()) << button->toolTip().toStdString();
+        EXPECT_FALSE(button->whatsThis().isEmpty());
     }
-    const CanvasToolEntry& paint = *canvasToolEntry(CanvasToolMode::Paint);
-    EXPECT_EQ(palette->toolButton(CanvasToolMode::Paint)->toolTip(), QString("Paint Brush (B)"));
-    EXPECT_EQ(canvasToolTooltip(paint), QString("Paint Brush (B)"));
 }
 
 TEST_F(CanvasToolsPaletteTest, ClickingTheCurrentToolKeepsItAndRecordsNothing) {
@@ -65,21 +63,16 @@ TEST_F(CanvasToolsPaletteTest, ClickingTheCurrentToolKeepsItAndRecordsNothing) {
     EXPECT_EQ(tools.count("completeTools(true)"), 0);
 }
 
-TEST_F(CanvasToolsPaletteTest, ToolKeysSwitchToolsLikeTheirButtons) {
+// The tool keys belong to the menu bar's shortcuts: the palette has none
+// of its own, so a key pressed in it switches nothing.
+TEST_F(CanvasToolsPaletteTest, ThePaletteHasNoToolKeysOfItsOwn) {
     showPalette();
     palette->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(palette, 60000));
     palette->toolButton(CanvasToolMode::Paint)->setFocus();
-    for (const CanvasToolEntry& entry : canvasToolTable()) {
-        if (!*entry.shortcut || entry.tool == CanvasToolMode::Paint) continue;
-        SCOPED_TRACE(entry.shortcut);
-        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QString(entry.shortcut)));
-        EXPECT_EQ(settings().currentTool(), entry.tool);
-        EXPECT_EQ(visiblePages(), std::vector<QCanvasToolsOptionPage*>{palette->toolPage(entry.tool)});
-    }
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence("B"));
+    EXPECT_TRUE(palette->actions().isEmpty());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("E"));
     EXPECT_EQ(settings().currentTool(), CanvasToolMode::Paint);
-    EXPECT_EQ(app.events.back(), "CanvasToolsPalette:ToolMode=Paint");
 }
 
 TEST_F(CanvasToolsPaletteTest, WithoutTheWorkspaceWidgetTheSwitchRunsThroughTheWorkspace) {
@@ -411,11 +404,18 @@ TEST_F(CanvasToolsPaletteTest, TheCheckedToolButtonIsDrawnDarkWithAGreyBorder) {
     EXPECT_NE(unchecked.pixelColor(inside), fill);
 }
 
-TEST_F(CanvasToolsPaletteTest, OnlyTheShownToolsPageIsMadeUntilAnotherIsAskedFor) {
+// The palette makes every tool's page with itself, and their help texts
+// follow its own.
+TEST_F(CanvasToolsPaletteTest, EveryToolsPageIsMadeWithThePalette) {
     showPalette();
-    // The palette holds the current tool's page alone at first.
-    EXPECT_EQ(log().find("QCanvasToolsEyedropperToolWidget::initTooltips"), std::string::npos);
-    ASSERT_TRUE(palette->toolPage(CanvasToolMode::Eyedropper));
-    EXPECT_NE(log().find("QCanvasToolsEyedropperToolWidget::initTooltips"), std::string::npos);
-    EXPECT_EQ(palette->toolPage(CanvasToolMode::Eyedropper), palette->toolPage(CanvasToolMode::Eyedropper));
+    const std::string lines = log();
+    const size_t own = lines.find("QCanvasToolsPaletteWidget::initTooltips");
+    ASSERT_NE(own, std::string::npos);
+    const size_t eyedropper = lines.find("QCanvasToolsEyedropperToolWidget::initTooltips");
+    EXPECT_NE(eyedropper, std::string::npos);
+    EXPECT_GT(eyedropper, own);
+    for (const CanvasToolEntry& entry : canvasToolTable()) {
+        QCanvasToolsOptionPage* page = palette->toolPage(entry.tool);
+        EXPECT_TRUE(page) << entry.modeName;
+    }
 }

@@ -115,6 +115,18 @@ TEST_F(TextPageTest, StylesAppliedToASelectedRunChangeOnlyThatRunAndCommitAsOneU
     EXPECT_TRUE(runAt(*stored(), 0).underline());
 }
 
+// Choosing the list entry last chosen, after a refresh showed another
+// selection's size, still applies it to the new selection.
+TEST_F(TextPageTest, TheEntryChosenLastAppliesAgainAfterARefresh) {
+    select(0, 5);
+    page->sizeComboBox->setCurrentIndex(page->sizeComboBox->findText("30 pt"));
+    ASSERT_FLOAT_EQ(runAt(*working(), 0).fontSize(), 30.0f);
+    select(6, 11);
+    EXPECT_EQ(page->sizeComboBox->currentText(), "14 pt");
+    page->sizeComboBox->setCurrentIndex(page->sizeComboBox->findText("30 pt"));
+    EXPECT_FLOAT_EQ(runAt(*working(), 8).fontSize(), 30.0f);
+}
+
 TEST_F(TextPageTest, SelectionOverRunsShowsTheirCommonValuesAndBlanksMixedOnes) {
     select(0, 11);
     EXPECT_EQ(page->sizeComboBox->currentText(), "");
