@@ -268,6 +268,31 @@ TEST(StageViewNavigation, ARunOfWheelZoomsIsOneUndoStepRestoringTheRecord) {
     EXPECT_TRUE(near(pose(*f.camera(1)).position, off.position));
 }
 
+// The panel's stage may be closed and read again between a zoom and its
+// undo (a save and reload, a memory trim): the step reaches the camera the
+// panel has then.
+TEST(StageViewNavigation, AWheelZoomsUndoReachesTheCameraOfAReloadedStage) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    QStageGLWidget* pane = f.pane(0);
+    pane->setViewCamera(0);
+    const auto panelCamera = [&] { return f.entry("panelCamera")->translation(); };
+    const G3D::Vector3 before = panelCamera();
+    for (int i = 0; i < 2; ++i) wheel(pane, 120);
+    const G3D::Vector3 after = panelCamera();
+    ASSERT_FALSE(near(after, before));
+    ASSERT_EQ(f.workspace.undoQueue().size(), 1u);
+
+    f.unload("A");
+    f.panel("A")->closeStage();
+    f.workspace.undoCommand();
+    ASSERT_TRUE(f.panel("A")->stageLoaded());
+    EXPECT_TRUE(near(panelCamera(), before)) << panelCamera().toString();
+    f.workspace.redoCommand();
+    EXPECT_TRUE(near(panelCamera(), after)) << panelCamera().toString();
+}
+
 TEST(StageViewNavigation, FramingAndResetView) {
     StageViewFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
