@@ -175,6 +175,26 @@ TEST(StageViewNavigation, EachModeMovesThePerspectiveCameraAsItShould) {
     }
 }
 
+// Looking straight down the tilt axis (the view's back vector across the
+// stage's up axis) is tiny but still the camera's own horizontal axis: the
+// tilt keeps the camera's right vector.
+TEST(StageViewNavigation, ALookStepStraightDownTiltsAboutTheCamerasOwnAxis) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<StageEntryCamera> camera = f.camera(1);
+    camera->setRotationOrder(TransformRotationOrderXYZ, false);
+    camera->setRotation(G3D::Vector3(-1.5707964f, 0.3f, 0.0f), false);
+    const Pose before = pose(*camera);
+    ASSERT_NEAR(before.look.y, -1.0f, 1e-6f);
+    const G3D::Vector3 right = camera->camera()->frame().rightVector();
+    ASSERT_TRUE(StageCameraNavigation::navigate(*camera, 6, 30, 0, 1, 200, 150));
+    const Pose after = pose(*camera);
+    EXPECT_TRUE(near(camera->camera()->frame().rightVector(), right, 1e-4f))
+        << camera->camera()->frame().rightVector().toString() << " " << right.toString();
+    EXPECT_TRUE(near(after.position, before.position));
+    EXPECT_NEAR(std::acos(std::clamp(double(after.look.dot(before.look)), -1.0, 1.0)), 0.1, 1e-3);
+}
+
 TEST(StageViewNavigation, OrthographicCamerasMoveAndDollyOnly) {
     StageViewFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
