@@ -479,6 +479,43 @@ TEST(StageViewNavigation, TheFocalLengthItemOpensThePresetsAndAHoverIsOneUndoSte
     EXPECT_EQ(f.workspace.undoQueue().size(), count + 1);
 }
 
+// With pixel doubling the overlay is drawn in render pixels, half the
+// window's: the presets still come up beside the pointer.
+TEST(StageViewNavigation, WithPixelDoublingTheFocalLengthMenuOpensBesideThePointer) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.app.memoryPreferences().stage()->setShowNavigationOverlay(true);
+    f.app.memoryPreferences().stage()->setPixelDoubling(2);
+    f.view->setLayoutMode(0);
+    ASSERT_TRUE(f.panesPlaced());
+    QStageGLWidget* pane = f.pane(0);
+    pane->refreshSize();
+    pane->setViewCamera(0);
+    QMenu* menu = pane->focalLengthMenu();
+    ASSERT_TRUE(menu);
+    // The fourth band's right half, in render pixels, then in the window's.
+    const float s = pane->overlayScale(), R = pane->overlayWidth();
+    const double toWindow = 2.0 / pane->devicePixelRatio();
+    const QPoint at(int((R - 27 * s) * toWindow), int((15 + 158) * s * toWindow));
+    QPoint opened(-1, -1);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!menu->isVisible()) return;
+        opened = menu->pos();
+        menu->close();
+    });
+    watch.start(20);
+    QTimer::singleShot(30000, menu, &QMenu::close);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(pane->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &press);
+    watch.stop();
+    f.app.memoryPreferences().stage()->setPixelDoubling(1);
+    const QPoint expected = pane->mapToGlobal(at + QPoint(10, 0));
+    EXPECT_LE((opened - expected).manhattanLength(), 2) << opened.x() << "," << opened.y() << " against "
+                                                        << expected.x() << "," << expected.y();
+}
+
 TEST(StageViewNavigation, APressWithAModifierCombinationLogsItsMode) {
     struct Case {
         Qt::MouseButton button;
