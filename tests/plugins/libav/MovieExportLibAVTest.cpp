@@ -526,6 +526,22 @@ TEST_F(MovieExport, APanelThatCannotBeLoadedKeepsItsFramesAndIsNamed) {
     EXPECT_EQ(progress.value, 3);
 }
 
+// Wider than any picture the program draws, though the encoder takes it:
+// the panels keep their frames, as background, and are named.
+TEST_F(MovieExport, APanelThatCannotBeDrawnKeepsItsFramesAndIsNamed) {
+    makePanels({2, 3});
+    std::string error;
+    ASSERT_TRUE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::NoAudio,
+                            Workspace::maxImageSide + 2, 2, error))
+        << error;
+    EXPECT_NE(error.find("Panel \"Shot 1\" could not be drawn; its frames in the movie show the background.\n"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("Panel \"Shot 2\" could not be drawn"), std::string::npos) << error;
+    EXPECT_EQ(streamOf(probe(out.path() + "/movie.mov"), "video")["nb_read_frames"].toString(), "5");
+    EXPECT_EQ(progress.value, 2);
+}
+
 TEST_F(MovieExport, AFailedExportKeepsTheEarlierMovieAndSaysWhy) {
     makePanels({2, 2});
     const std::string mpg = out.path() + "/movie.mpg", mov = out.path() + "/movie.mov";
