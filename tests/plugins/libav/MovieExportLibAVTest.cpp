@@ -498,8 +498,7 @@ TEST_F(MovieExport, AClipWhoseSoundIsMissingIsNamed) {
     makePanels({12});
     const std::string dir = out.path() + "/media/";
     auto track = addTrack();
-    addClip(track, std::make_shared<TestMedia>(dir + "tone.wav", std::vector<int16_t>(size_t(44100), 300)), 0,
-            250'000);
+    addClip(track, std::make_shared<TestMedia>(dir + "tone.wav", std::vector<int16_t>(size_t(44100), 300)), 0, 250'000);
     // A clip of a file the project does not hold open.
     auto lost = std::make_shared<Clip>("local", "gone.wav");
     lost->setFullFilepath(dir + "gone.wav");

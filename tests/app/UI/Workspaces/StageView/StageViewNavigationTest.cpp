@@ -512,8 +512,8 @@ TEST(StageViewNavigation, WithPixelDoublingTheFocalLengthMenuOpensBesideThePoint
     watch.stop();
     f.app.memoryPreferences().stage()->setPixelDoubling(1);
     const QPoint expected = pane->mapToGlobal(at + QPoint(10, 0));
-    EXPECT_LE((opened - expected).manhattanLength(), 2) << opened.x() << "," << opened.y() << " against "
-                                                        << expected.x() << "," << expected.y();
+    EXPECT_LE((opened - expected).manhattanLength(), 2)
+        << opened.x() << "," << opened.y() << " against " << expected.x() << "," << expected.y();
 }
 
 TEST(StageViewNavigation, APressWithAModifierCombinationLogsItsMode) {
