@@ -362,16 +362,9 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
     if (!project || !project->settings()) return fail("No project is open to make a movie of.\n");
     ProjectSettings& timing = *project->settings();
     const int fps = timing.framesPerSecond();
-    if (fps <= 0 || fps > 1000)
-        return fail("The project's frame rate (" + std::to_string(fps) +
-                    " frames per second) cannot be written; set a rate between 1 and 1000 in the project settings.\n");
     const bool custom = timing.playbackType() == ProjectPlaybackType::Custom;
     if (custom) timing.updateTimingPanelDurationsList();
     const int width = canvasSettings.width(), height = canvasSettings.height();
-    if (width < 1 || height < 1 || width > Workspace::maxImageSide || height > Workspace::maxImageSide)
-        return fail("The movie size " + std::to_string(width) + " x " + std::to_string(height) +
-                    " cannot be written; enter a width and a height between 2 and " +
-                    std::to_string(Workspace::maxImageSide) + " pixels.\n");
 
     std::vector<MovieExportRules::PanelSlot> panelSlots;
     for (const std::shared_ptr<Panel>& panel : project->panels()) {

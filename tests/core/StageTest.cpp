@@ -291,6 +291,26 @@ TEST_F(StageTest, AddingAndRemovingSubtrees) {
     EXPECT_EQ(stage.stageEntriesSelected().size(), 2u);
 }
 
+// The paste's undo hands over the entries map's own element: erasing it from
+// the map must not pull the entry away from the rest of the removal.
+TEST_F(StageTest, RemovingTheEntriesMapsOwnElementStillUnhooksIt) {
+    Stage stage;
+    auto group = make<StageEntryNull>(StageEntryTypeNull, "group");
+    auto child = make<StageEntryNull>(StageEntryTypeNull, "child");
+    group->children().push_back(child);
+    child->setParent(group);
+    stage.addEntryToRoot(group);
+    const std::string uuid = group->uuid();
+    stage.stageEntriesSelected() = {uuid};
+    group.reset();
+    child.reset();
+
+    stage.removeEntry(stage.stageEntries().find(uuid)->second, true, true);
+    EXPECT_EQ(stage.entryCount(false), 0);
+    EXPECT_TRUE(stage.root()->children().empty());
+    EXPECT_TRUE(stage.stageEntriesSelected().empty());
+}
+
 TEST_F(StageTest, LookupsByIndexUuidAndLabel) {
     Stage stage;
     std::vector<std::shared_ptr<StageEntry>> entries;

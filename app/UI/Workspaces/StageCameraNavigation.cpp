@@ -21,13 +21,6 @@ bool orthographic(const StageEntryCamera& camera) { return camera.cameraType() =
 void aimAt(StageEntryCamera& camera, const G3D::Vector3& p) { camera.setCameraLookAtPos(p, true, true, Y); }
 void setLookAt(StageEntryCamera& camera, const G3D::Vector3& p) { camera.setCameraLookAtPos(p, false, true, Y); }
 
-// The axis a look step tilts about; looking straight up or down leaves no
-// axis, and the last one is kept so the view does not jump.
-G3D::Vector3& lastTiltAxis() {
-    static G3D::Vector3 axis(1, 0, 0);
-    return axis;
-}
-
 } // namespace
 
 void wheelZoom(StageEntryCamera& camera, double a, int W, int H) {
@@ -91,11 +84,7 @@ bool navigate(StageEntryCamera& camera, int mode, double dx, double dy, double m
             camera.rotation(R);
             const G3D::Vector3 T = camera.translation();
             const G3D::Vector3 L0 = camera.cameraLookAtPos();
-            G3D::Vector3 axis = R.column(2).cross(Y);
-            if (axis.length() < 1e-6f)
-                axis = lastTiltAxis();
-            else
-                lastTiltAxis() = axis.direction();
+            const G3D::Vector3 axis = R.column(2).cross(Y);
             const G3D::Matrix3 Ra = G3D::Matrix3::fromAxisAngle(axis, alpha);
             camera.setRotation(Ra * R, false);
             setLookAt(camera, Ra * (L0 - T) + T);

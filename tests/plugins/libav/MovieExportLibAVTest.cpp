@@ -492,6 +492,27 @@ TEST_F(MovieExport, ATracksVolumeScalesItsClipsInTheMoviesSound) {
     }
 }
 
+// A clip whose sound cannot go into the movie is named: the movie is
+// written, but not silently without it.
+TEST_F(MovieExport, AClipWhoseSoundIsMissingIsNamed) {
+    makePanels({12});
+    const std::string dir = out.path() + "/media/";
+    auto track = addTrack();
+    addClip(track, std::make_shared<TestMedia>(dir + "tone.wav", std::vector<int16_t>(size_t(44100), 300)), 0, 250'000);
+    // A clip of a file the project does not hold open.
+    auto lost = std::make_shared<Clip>("local", "gone.wav");
+    lost->setFullFilepath(dir + "gone.wav");
+    lost->setLabel("Thunder");
+    lost->setTimelineIn(250'000);
+    lost->setTimelineOut(500'000);
+    project.project().addClip(lost);
+    track->addClip(lost->uuid());
+    std::string error;
+    ASSERT_TRUE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::Pcm16, 16, 16, error)) << error;
+    EXPECT_NE(error.find("The sound of clip \"Thunder\" is not in the movie"), std::string::npos) << error;
+    EXPECT_EQ(error.find("tone.wav"), std::string::npos) << error;
+}
+
 TEST_F(MovieExport, APanelThatCannotBeLoadedKeepsItsFramesAndIsNamed) {
     makePanels({2, 3, 2});
     // Not a panel file any more.
@@ -502,6 +523,22 @@ TEST_F(MovieExport, APanelThatCannotBeLoadedKeepsItsFramesAndIsNamed) {
     const std::string file = out.path() + "/movie.mp4";
     EXPECT_EQ(streamOf(probe(file), "video")["nb_read_frames"].toString(), "7");
     EXPECT_EQ(progress.value, 3);
+}
+
+// Wider than any picture the program draws, though the encoder takes it:
+// the panels keep their frames, as background, and are named.
+TEST_F(MovieExport, APanelThatCannotBeDrawnKeepsItsFramesAndIsNamed) {
+    makePanels({2, 3});
+    std::string error;
+    ASSERT_TRUE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::NoAudio,
+                            Workspace::maxImageSide + 2, 2, error))
+        << error;
+    EXPECT_NE(error.find("Panel \"Shot 1\" could not be drawn; its frames in the movie show the background.\n"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("Panel \"Shot 2\" could not be drawn"), std::string::npos) << error;
+    EXPECT_EQ(streamOf(probe(out.path() + "/movie.mov"), "video")["nb_read_frames"].toString(), "5");
+    EXPECT_EQ(progress.value, 2);
 }
 
 TEST_F(MovieExport, AFailedExportKeepsTheEarlierMovieAndSaysWhy) {
@@ -521,7 +558,7 @@ TEST_F(MovieExport, AFailedExportKeepsTheEarlierMovieAndSaysWhy) {
          "Could not write the movie's header"},
         {"no such format", 7, MovieAudioFormat::Pcm16, 64, "Could not find suitable Video output format\n"},
         {"no size", int32_t(MovieVideoFormat::QuickTimeAnimation), MovieAudioFormat::Pcm16, 0,
-         "The movie size 0 x 48 cannot be written"},
+         "Could not open Video codec\n"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
@@ -537,6 +574,22 @@ TEST_F(MovieExport, AFailedExportKeepsTheEarlierMovieAndSaysWhy) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier movie");
         }
     }
+    // A frame rate the encoder cannot take, and no project at all.
+    for (int fps : {0, -24}) {
+        SCOPED_TRACE(fps);
+        project.project().settings()->setFramesPerSecond(fps);
+        std::string error;
+        EXPECT_FALSE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::Pcm16, 64, 48, error));
+        EXPECT_EQ(error.rfind("Could not open Video codec\n", 0), 0u) << error;
+    }
+    project.project().settings()->setFramesPerSecond(24);
+    app.setProjectPanelManager(nullptr, true);
+    {
+        std::string error;
+        EXPECT_FALSE(exportMovie(MovieVideoFormat::QuickTimeAnimation, MovieAudioFormat::Pcm16, 64, 48, error));
+        EXPECT_EQ(error.rfind("No project is open to make a movie of.\n", 0), 0u) << error;
+    }
+    app.setProjectPanelManager(manager.get(), false);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 2);
     // A movie that is written replaces the earlier one.
     std::string error;

@@ -175,6 +175,26 @@ TEST(StageViewNavigation, EachModeMovesThePerspectiveCameraAsItShould) {
     }
 }
 
+// Looking straight down the tilt axis (the view's back vector across the
+// stage's up axis) is tiny but still the camera's own horizontal axis: the
+// tilt keeps the camera's right vector.
+TEST(StageViewNavigation, ALookStepStraightDownTiltsAboutTheCamerasOwnAxis) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    const std::shared_ptr<StageEntryCamera> camera = f.camera(1);
+    camera->setRotationOrder(TransformRotationOrderXYZ, false);
+    camera->setRotation(G3D::Vector3(-1.5707964f, 0.3f, 0.0f), false);
+    const Pose before = pose(*camera);
+    ASSERT_NEAR(before.look.y, -1.0f, 1e-6f);
+    const G3D::Vector3 right = camera->camera()->frame().rightVector();
+    ASSERT_TRUE(StageCameraNavigation::navigate(*camera, 6, 30, 0, 1, 200, 150));
+    const Pose after = pose(*camera);
+    EXPECT_TRUE(near(camera->camera()->frame().rightVector(), right, 1e-4f))
+        << camera->camera()->frame().rightVector().toString() << " " << right.toString();
+    EXPECT_TRUE(near(after.position, before.position));
+    EXPECT_NEAR(std::acos(std::clamp(double(after.look.dot(before.look)), -1.0, 1.0)), 0.1, 1e-3);
+}
+
 TEST(StageViewNavigation, OrthographicCamerasMoveAndDollyOnly) {
     StageViewFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
@@ -266,6 +286,31 @@ TEST(StageViewNavigation, ARunOfWheelZoomsIsOneUndoStepRestoringTheRecord) {
     const Pose off = pose(*f.camera(1));
     wheel(pane, 120);
     EXPECT_TRUE(near(pose(*f.camera(1)).position, off.position));
+}
+
+// The panel's stage may be closed and read again between a zoom and its
+// undo (a save and reload, a memory trim): the step reaches the camera the
+// panel has then.
+TEST(StageViewNavigation, AWheelZoomsUndoReachesTheCameraOfAReloadedStage) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(0);
+    QStageGLWidget* pane = f.pane(0);
+    pane->setViewCamera(0);
+    const auto panelCamera = [&] { return f.entry("panelCamera")->translation(); };
+    const G3D::Vector3 before = panelCamera();
+    for (int i = 0; i < 2; ++i) wheel(pane, 120);
+    const G3D::Vector3 after = panelCamera();
+    ASSERT_FALSE(near(after, before));
+    ASSERT_EQ(f.workspace.undoQueue().size(), 1u);
+
+    f.unload("A");
+    f.panel("A")->closeStage();
+    f.workspace.undoCommand();
+    ASSERT_TRUE(f.panel("A")->stageLoaded());
+    EXPECT_TRUE(near(panelCamera(), before)) << panelCamera().toString();
+    f.workspace.redoCommand();
+    EXPECT_TRUE(near(panelCamera(), after)) << panelCamera().toString();
 }
 
 TEST(StageViewNavigation, FramingAndResetView) {
@@ -432,6 +477,43 @@ TEST(StageViewNavigation, TheFocalLengthItemOpensThePresetsAndAHoverIsOneUndoSte
     EXPECT_NE(pane->manipMode(), 1) << "the press started no selection";
     EXPECT_EQ(pane->navigationMode(), 0);
     EXPECT_EQ(f.workspace.undoQueue().size(), count + 1);
+}
+
+// With pixel doubling the overlay is drawn in render pixels, half the
+// window's: the presets still come up beside the pointer.
+TEST(StageViewNavigation, WithPixelDoublingTheFocalLengthMenuOpensBesideThePointer) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.app.memoryPreferences().stage()->setShowNavigationOverlay(true);
+    f.app.memoryPreferences().stage()->setPixelDoubling(2);
+    f.view->setLayoutMode(0);
+    ASSERT_TRUE(f.panesPlaced());
+    QStageGLWidget* pane = f.pane(0);
+    pane->refreshSize();
+    pane->setViewCamera(0);
+    QMenu* menu = pane->focalLengthMenu();
+    ASSERT_TRUE(menu);
+    // The fourth band's right half, in render pixels, then in the window's.
+    const float s = pane->overlayScale(), R = pane->overlayWidth();
+    const double toWindow = 2.0 / pane->devicePixelRatio();
+    const QPoint at(int((R - 27 * s) * toWindow), int((15 + 158) * s * toWindow));
+    QPoint opened(-1, -1);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!menu->isVisible()) return;
+        opened = menu->pos();
+        menu->close();
+    });
+    watch.start(20);
+    QTimer::singleShot(30000, menu, &QMenu::close);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(pane->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane, &press);
+    watch.stop();
+    f.app.memoryPreferences().stage()->setPixelDoubling(1);
+    const QPoint expected = pane->mapToGlobal(at + QPoint(10, 0));
+    EXPECT_LE((opened - expected).manhattanLength(), 2)
+        << opened.x() << "," << opened.y() << " against " << expected.x() << "," << expected.y();
 }
 
 TEST(StageViewNavigation, APressWithAModifierCombinationLogsItsMode) {

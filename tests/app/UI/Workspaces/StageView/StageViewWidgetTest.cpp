@@ -191,6 +191,30 @@ TEST(StageViewWidget, APressMakesItsPaneActiveAndOnlyTheActivePaneTakesMoves) {
               StageViewRules::activeIndicator(3, 2, f.view->width(), f.view->height()));
 }
 
+// The view's own pointer events are in its coordinates: a press on the
+// separators, where no pane is, must neither activate a pane nor start a
+// selection or navigation in any of them.
+TEST(StageViewWidget, APressOnTheSeparatorsReachesNoPane) {
+    StageViewFixture f;
+    ASSERT_TRUE(f.ok()) << f.error;
+    f.view->setLayoutMode(3);
+    f.view->setActiveView(0);
+    std::vector<int> manip;
+    for (int i = 0; i < 4; ++i) manip.push_back(f.pane(i)->manipMode());
+    const QPointF middle(f.view->width() / 2, f.view->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, middle, QPointF(f.view->mapToGlobal(middle.toPoint())), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.view, &e);
+    }
+    EXPECT_EQ(f.view->activeView(), 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.pane(i)->manipMode(), manip[size_t(i)]);
+        EXPECT_EQ(f.pane(i)->navigationMode(), 0);
+    }
+}
+
 TEST(StageViewWidget, DeletingTheViewFreesItsPanesShownOrNever) {
     StageViewFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
