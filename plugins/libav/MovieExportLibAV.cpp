@@ -567,17 +567,14 @@ bool MovieExportLibAV::exportVideoAudio(const std::string& path, const MovieExpo
                 manager->loadPanel(panels[k + 1].uuid, true, false, PanelLoadPriority::LoadAhead, ahead);
                 error += ahead;
             }
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!panel->canvasLoaded() && !panel->canvasLoadFailed() && std::chrono::steady_clock::now() < deadline)
+            while (!panel->canvasLoaded() && !panel->canvasLoadFailed())
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!panel->canvasLoaded()) {
                 // A load-ahead keeps its messages for the next plain request.
                 std::string why;
                 if (panel->canvasLoadFailed()) manager->loadPanel(planned.uuid, false, false, why);
                 while (!why.empty() && why.back() == '\n') why.pop_back();
-                problem = why.empty() ? std::string(panel->canvasLoadFailed() ? "its file could not be read"
-                                                                              : "it did not load within a minute")
-                                      : why;
+                problem = why.empty() ? std::string("its file could not be read") : why;
             }
         }
         const std::shared_ptr<SimpleImage> image =
