@@ -12,6 +12,7 @@
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include <QAction>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -154,6 +155,21 @@ TEST_F(CanvasViewKeysTest, EscapeZeroesTheCropRectangleWithoutCancellingTheTool)
     EXPECT_EQ(tools().cropHeight(), 0);
     EXPECT_FALSE(log.has("cancelCropTool")) << log.text();
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// ---- Enter and leave ----------------------------------------------------------------
+
+// The view's own pointer enter and leave handlers run from its event
+// dispatch: leaving puts the cursor back, entering sets the tool's cursor.
+TEST_F(CanvasViewKeysTest, EnterAndLeaveReachTheViewsPointerHandlers) {
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    app.cursors().setDotCursor();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_EQ(app.cursors().currentCursor(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(app.cursors().currentCursor(), 1) << "the open hand";
 }
 
 // ---- Delete, Backspace and Escape with a selection -----------------------------------------
