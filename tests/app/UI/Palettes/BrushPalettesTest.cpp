@@ -493,6 +493,31 @@ TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
     EXPECT_EQ(*radii, std::vector<int>{12}) << "the latest brush";
 }
 
+// A finished stroke of other than four channels per pixel would be read as
+// four: it is not shown, and the strip goes on waiting.
+TEST(BrushStrokePreviewStrip, AStrokeWithoutFourChannelsIsNotShown) {
+    QWidget window;
+    window.resize(240, 80);
+    auto* strip = new QCanvasBrushPreviewWidget(&window);
+    strip->resize(200, 50);
+    BrushStrokePreview preview(strip, "Strip");
+    auto finished = std::make_shared<std::atomic<int>>(0);
+    preview.setRenderer([finished](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset>, int, int, float) {
+        *image = SimpleImage(4096, 4096, 1);
+        ++*finished;
+    });
+    window.show();
+    preview.restart(std::make_shared<BrushPreset>());
+    for (int i = 0; i < 500 && finished->load() < 1; ++i) QThread::msleep(10);
+    ASSERT_EQ(finished->load(), 1);
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(preview.shown(), 0);
+    EXPECT_TRUE(strip->pixmap().isNull());
+}
+
 TEST(BrushLibraryActions, ManyIssuesAreCountedAndPutBehindTheDetails) {
     const auto lines = [](int n) {
         QString text;
