@@ -967,10 +967,13 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
 // With the development features on and a console font found, the single
 // view shows the frame-time box over its top left corner.
 struct CanvasViewDevelopmentTest : CanvasViewTest {
+    virtual void placeFont(const QString& path) {
+        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt", path));
+    }
     void SetUp() override {
         const std::string data = fontDir.path();
-        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt",
-                                QString::fromStdString(data + "/console-small.fnt")));
+        placeFont(QString::fromStdString(data + "/console-small.fnt"));
+        if (HasFatalFailure()) return;
         setenv("G3D9DATA", data.c_str(), 1);
         // The font's shader comes from the program's resources.
         G3D::System::setAppDataDir(QUILL_TEST_SCRIPTS_DIR "/../../resources");
@@ -1001,6 +1004,27 @@ TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
             yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
         }
     EXPECT_GT(yellow, 20);
+}
+
+// A console font that cannot be read only leaves the frame-time box out.
+struct CanvasViewDamagedFontTest : CanvasViewDevelopmentTest {
+    void placeFont(const QString& path) override {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font at all");
+    }
+};
+
+TEST_F(CanvasViewDamagedFontTest, TheViewDrawsWithoutTheFrameTimeBox) {
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    int yellow = 0;
+    for (int y = 15; y < 70; ++y)
+        for (int x = 15; x < 120; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
+        }
+    EXPECT_EQ(yellow, 0);
 }
 
 // The application's own highlight colour, as its style gives it.
