@@ -462,12 +462,23 @@ TEST_F(BrushPaletteTest, ExportKeepsTheNeedsSaveMarkAndComesBackAsANewGroup) {
 
 // A strip nobody sees renders nothing: its restarts wait for it to show,
 // which renders the latest brush once.
-TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
+namespace {
+// A stroke preview strip in a window of its own.
+struct PreviewStrip {
+    PreviewStrip() {
+        window.resize(240, 80);
+        strip->resize(200, 50);
+    }
     QWidget window;
-    window.resize(240, 80);
-    auto* strip = new QCanvasBrushPreviewWidget(&window);
-    strip->resize(200, 50);
-    BrushStrokePreview preview(strip, "Strip");
+    QCanvasBrushPreviewWidget* strip = new QCanvasBrushPreviewWidget(&window);
+    BrushStrokePreview preview{strip, "Strip"};
+};
+} // namespace
+
+TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
+    PreviewStrip s;
+    QWidget& window = s.window;
+    BrushStrokePreview& preview = s.preview;
     auto radii = std::make_shared<std::vector<int>>();
     auto mutex = std::make_shared<std::mutex>();
     preview.setRenderer(
@@ -496,11 +507,10 @@ TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
 // A finished stroke of other than four channels per pixel would be read as
 // four: it is not shown, and the strip goes on waiting.
 TEST(BrushStrokePreviewStrip, AStrokeWithoutFourChannelsIsNotShown) {
-    QWidget window;
-    window.resize(240, 80);
-    auto* strip = new QCanvasBrushPreviewWidget(&window);
-    strip->resize(200, 50);
-    BrushStrokePreview preview(strip, "Strip");
+    PreviewStrip s;
+    QWidget& window = s.window;
+    BrushStrokePreview& preview = s.preview;
+    QCanvasBrushPreviewWidget* strip = s.strip;
     auto finished = std::make_shared<std::atomic<int>>(0);
     preview.setRenderer([finished](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset>, int, int, float) {
         *image = SimpleImage(4096, 4096, 1);

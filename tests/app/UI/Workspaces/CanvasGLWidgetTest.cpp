@@ -985,6 +985,17 @@ struct CanvasViewDevelopmentTest : CanvasViewTest {
         G3D::System::setAppDataDir("");
         unsetenv("G3D9DATA");
     }
+    // Pixels of the frame-time box's yellow text, which the test font draws
+    // as faint blocks: a yellow tint.
+    static int yellowTextPixels(const QImage& shot) {
+        int yellow = 0;
+        for (int y = 15; y < 70; ++y)
+            for (int x = 15; x < 120; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
+            }
+        return yellow;
+    }
     quilltest::TempDir fontDir{"quill-console-font"};
 };
 
@@ -996,14 +1007,8 @@ TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
     EXPECT_LE(std::abs(box.red() - 77), 1);
     EXPECT_EQ(box.red(), box.blue());
     EXPECT_NE(shot.pixelColor(VW - 5, 95), box);
-    // Yellow text on it (the test font's glyphs are faint blocks: a yellow tint).
-    int yellow = 0;
-    for (int y = 15; y < 70; ++y)
-        for (int x = 15; x < 120; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
-        }
-    EXPECT_GT(yellow, 20);
+    // Yellow text on it.
+    EXPECT_GT(yellowTextPixels(shot), 20);
 }
 
 // A console font that cannot be read only leaves the frame-time box out.
@@ -1018,13 +1023,7 @@ struct CanvasViewDamagedFontTest : CanvasViewDevelopmentTest {
 TEST_F(CanvasViewDamagedFontTest, TheViewDrawsWithoutTheFrameTimeBox) {
     const QImage shot = screenshot();
     ASSERT_FALSE(shot.isNull());
-    int yellow = 0;
-    for (int y = 15; y < 70; ++y)
-        for (int x = 15; x < 120; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
-        }
-    EXPECT_EQ(yellow, 0);
+    EXPECT_EQ(yellowTextPixels(shot), 0);
 }
 
 // The application's own highlight colour, as its style gives it.
