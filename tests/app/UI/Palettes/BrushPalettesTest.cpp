@@ -16,6 +16,7 @@
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QBrushPresetContextMenu.h"
 #include "UI/Palettes/BrushStrokePreview.h"
+#include "UI/Palettes/QBrushQuickPresetsFrame.h"
 #include "UI/Palettes/BrushesDragPayload.h"
 #include "UI/Palettes/QBrushPresetMenu.h"
 #include "UI/Palettes/QBrushPresetsPaletteWidget.h"
@@ -259,6 +260,31 @@ TEST_F(BrushPaletteTest, ClicksSelectCopiesAndFoldFolders) {
     EXPECT_EQ(find(library(), "Pencil"), nullptr);
     EXPECT_TRUE(find(library(), "Graphite"));
     EXPECT_TRUE(library().needSave());
+}
+
+// The drag picture is one whole tile, however narrow the strip is shown.
+TEST_F(BrushPaletteTest, AFavouriteDraggedFromANarrowStripCarriesAWholeTilePicture) {
+    BrushPresets& favourites = *app.quickBrushPresets();
+    favourites.clear();
+    auto brush = std::make_shared<BrushPreset>("Round");
+    brush->generateNewUuid();
+    favourites.append(brush);
+    QWidget window;
+    window.resize(40, 50);
+    auto* strip = new QBrushQuickPresetsFrame(&window, 60, 40);
+    strip->setGeometry(0, 0, 30, 44);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    QSize picture;
+    QTimer::singleShot(50, [&] {
+        if (QDrag* drag = strip->findChild<QDrag*>()) picture = drag->pixmap().size();
+        QDrag::cancel();
+    });
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    quilltest::mouseMove(strip, QPoint(25, 10));
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(25, 10));
+    const double ratio = strip->devicePixelRatioF();
+    EXPECT_EQ(picture, QSize(int(60 * ratio) + 1, int(40 * ratio)));
 }
 
 TEST_F(BrushPaletteTest, DraggingABrushIntoAFolder) {
