@@ -105,7 +105,7 @@ void NewLayerFromImageFileCommand::exec() {
         translate(*layer, dx, dy);
         m_imported = layer;
     }
-    if (resizeCanvas && w > 0 && h > 0) setCanvasSize(*canvas, panel(), w, h);
+    if (resizeCanvas) setCanvasSize(*canvas, panel(), w, h);
     pictureChanged(canvas, layer);
 }
 
@@ -199,8 +199,7 @@ void NewLayersFromLayeredImageFileCommand::exec() {
             for (auto it = m_topLayers.rbegin(); it != m_topLayers.rend(); ++it)
                 canvas->addLayer(*it, previousCurrentLayerUuid, true, true);
         }
-        if (resizeCanvas && m_fileWidth > 0 && m_fileHeight > 0)
-            setCanvasSize(*canvas, panel(), m_fileWidth, m_fileHeight);
+        if (resizeCanvas) setCanvasSize(*canvas, panel(), m_fileWidth, m_fileHeight);
         setChangedSinceSave();
         setCanvasPreviewChanged();
     }

@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Typed text (no key), then every editing key of the text box.
+    // Typed text (no key), then every editing key.
     static const std::vector<int> keys = [] {
         std::vector<int> all{CanvasTextTool::KeyNone};
         for (int key : CanvasTextTool::editingKeys()) all.push_back(key);
         return all;
     }();
-    // A tool per input, so no selection anchor is left from another.
+    // A tool per input, so nothing is left from another.
     CanvasTextTool tool;
     auto text = std::make_shared<LayerText>();
     const std::string start = "New Text Layer";

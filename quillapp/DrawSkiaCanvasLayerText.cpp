@@ -335,20 +335,6 @@ struct ParagraphsData {
         return carets;
     }
 
-    // The index of the line holding a location's caret, -1 outside the text.
-    int lineIndexOf(int location) const {
-        const int unit = text.unitOfLocation(location);
-        const ParagraphBlock* block = unit < 0 ? nullptr : blockOf(unit);
-        if (!block || block->layout->lineCount() == 0) return -1;
-        const int local = std::clamp(unit - block->start, 0, block->end - block->start);
-        QTextLine line = block->layout->lineForTextPosition(local);
-        if (!line.isValid()) line = block->layout->lineAt(block->layout->lineCount() - 1);
-        const int blockIndex = static_cast<int>(block - blocks.data());
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].block == blockIndex && lines[i].line == line.lineNumber()) return static_cast<int>(i);
-        return -1;
-    }
-
     const ParagraphLine* nearestLine(qreal y) const {
         const ParagraphLine* best = nullptr;
         qreal bestDistance = 0;
@@ -608,32 +594,6 @@ bool DrawSkiaCanvasLayerText::cursorAtLocation(const std::shared_ptr<Paragraphs>
     top = float(line.y());
     bottom = float(line.y() + line.ascent() + line.descent());
     return true;
-}
-
-bool DrawSkiaCanvasLayerText::lineLocations(const std::shared_ptr<Paragraphs>& paragraphs, int location, int& first,
-                                            int& last) const {
-    if (!paragraphs) return false;
-    const ParagraphsData& d = *paragraphs->d;
-    const int index = d.lineIndexOf(location);
-    if (index < 0) return false;
-    const auto& carets = d.caretsOf(d.lines[size_t(index)]);
-    first = last = carets.front().second;
-    for (const auto& caret : carets) {
-        first = std::min(first, caret.second);
-        last = std::max(last, caret.second);
-    }
-    return true;
-}
-
-int DrawSkiaCanvasLayerText::cursorLocationOnLine(const std::shared_ptr<Paragraphs>& paragraphs, int location,
-                                                  int lines, float x) const {
-    if (!paragraphs) return -1;
-    const ParagraphsData& d = *paragraphs->d;
-    const int index = d.lineIndexOf(location);
-    if (index < 0) return -1;
-    const int64_t wanted = int64_t(index) + lines;
-    if (wanted < 0 || wanted >= int64_t(d.lines.size())) return -1;
-    return d.locationOnLine(d.lines[size_t(wanted)], x);
 }
 
 int DrawSkiaCanvasLayerText::cursorLocationAtPos(const std::shared_ptr<Paragraphs>& paragraphs, int x, int y) const {

@@ -74,13 +74,6 @@ public:
     // The location nearest a point anywhere; -1 only without paragraphs.
     int cursorLocationClosestAtPos(const std::shared_ptr<Paragraphs>& paragraphs, int x, int y) const;
 
-    // The first and last locations of the line holding a location (the
-    // last one before the line's break). False for a location outside the text.
-    bool lineLocations(const std::shared_ptr<Paragraphs>& paragraphs, int location, int& first, int& last) const;
-    // The location nearest caret x on the line `lines` lines below the one
-    // holding `location` (negative: above); -1 when there is no such line.
-    int cursorLocationOnLine(const std::shared_ptr<Paragraphs>& paragraphs, int location, int lines, float x) const;
-
     // Entry i is the byte offset of cursor location i in the UTF-8 text,
     // for i = 0 .. graphemes; one more entry of -1 follows the last.
     void generateGraphemePositions(const std::string& text, std::vector<int>& positions) const;

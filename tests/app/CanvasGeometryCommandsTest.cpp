@@ -3,6 +3,8 @@
 #include "CanvasGeometryCommands.h"
 #include "CommandHarness.h"
 #include "Layer.h"
+#include "LayerText.h"
+#include "Matrix2D.h"
 #include "Panel.h"
 #include "PixelTestSupport.h"
 #include <gtest/gtest.h>
@@ -116,6 +118,33 @@ TEST(CanvasResizeCommandTest, KeepingTheTopLeftCornerKeepsNoPixels) {
     });
     EXPECT_EQ(footprint(*trip.command).tiles, 0u);
     EXPECT_EQ(p.f.panel("A")->canvasWidth(), 128);
+}
+
+// A canvas with a side of 0 has no factor to scale by: it takes the new size
+// and its layers, text ones too, stay where they are.
+TEST(CanvasResizeCommandTest, ScalingACanvasWithoutWidthOrHeightOnlyGivesItTheSize) {
+    for (bool noWidth : {true, false}) {
+        SCOPED_TRACE(noWidth ? "no width" : "no height");
+        Picture p(32, 24, 5, 6);
+        auto text = std::make_shared<Layer>("Text", LayerType::Text);
+        text->setLayerText(std::make_shared<LayerText>());
+        text->layerText()->setTransform(G3D::Matrix2D::translation(10, 20));
+        p.canvas.addLayer(text, "", false, false);
+        if (noWidth)
+            p.canvas.setWidth(0);
+        else
+            p.canvas.setHeight(0);
+        auto command = std::make_shared<CanvasResizeCommand>(p.f.uuid("A"), 64, 48, CanvasResizeMode::ScaleSmooth,
+                                                             CanvasResizeAnchor::UpLeft);
+        p.f.workspace.runCommand(command, "");
+        EXPECT_TRUE(command->execSucceeded());
+        EXPECT_EQ(p.canvas.width(), 64);
+        EXPECT_EQ(p.canvas.height(), 48);
+        EXPECT_EQ(p.marks(*p.layer, 32, 24), (std::vector<std::pair<int, int>>{{5, 6}}));
+        EXPECT_EQ(pixel(*p.canvas.getQuickMaskLayer(), 5, 6)[3], 255);
+        // An endless factor would leave the text nowhere.
+        EXPECT_EQ(text->layerText()->transform(), G3D::Matrix2D::translation(10, 20));
+    }
 }
 
 TEST(CanvasRotateCommandTest, MovesEveryPixelAsTheModeSays) {

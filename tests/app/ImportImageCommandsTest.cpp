@@ -147,6 +147,21 @@ TEST_F(Imports, UndoTakesThePictureAwayAndLeavesItsCanvasSize) {
     EXPECT_EQ(f.panel("A")->canvasHeight(), 480u);
 }
 
+// The picture's size is its file's, transparent pixels included.
+TEST_F(Imports, AWhollyTransparentPictureGivesTheCanvasItsFilesSize) {
+    CommandFixture f(2, 200, 100);
+    QImage image(64, 48, QImage::Format_RGBA8888);
+    image.fill(Qt::transparent);
+    const std::string path = files.file("clear.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    auto command = importImage(f, path, false, true, 0, 0);
+    ASSERT_TRUE(f.canvas("A").getLayer(command->layerUuid()));
+    EXPECT_EQ(f.canvas("A").width(), 64);
+    EXPECT_EQ(f.canvas("A").height(), 48);
+    EXPECT_EQ(f.panel("A")->canvasWidth(), 64u);
+    EXPECT_EQ(f.panel("A")->canvasHeight(), 48u);
+}
+
 TEST_F(Imports, AnImageGoesIntoTheCurrentGroupOrOnTop) {
     CommandFixture f;
     f.buildScene("A");

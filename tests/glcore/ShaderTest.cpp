@@ -7,6 +7,7 @@
 #include "GLG3DCORE/Sampler.h"
 #include "GLG3DCORE/Shader.h"
 #include "GLG3DCORE/Texture.h"
+#include <cstdio>
 #include <fstream>
 
 using G3D::Color4;
@@ -266,6 +267,20 @@ TEST_F(ShaderFiles, AFailedCompileAsksAndReloadsTheFixedFiles) {
     promptAnswers().assign({0, 1});
     EXPECT_EQ(shader->compileAndBind(args, true), nullptr);
     EXPECT_EQ(prompts().size(), 4u);
+}
+
+// A file gone by the time "Reload" is chosen is shown in the dialog again;
+// it never leaves the draw that asked.
+TEST_F(ShaderFiles, AReloadThatFindsTheFileGoneAsksAgain) {
+    const std::string pixel = file("gone.pix", "#version 330\nout vec4 result;\nvoid main() { result = oops; }\n");
+    auto shader = Shader::create(Shader::Specification(G3D::Array<std::string>{file("gone.vrt", kVertex), pixel}));
+    ASSERT_EQ(std::remove(pixel.c_str()), 0);
+    promptAnswers().assign({0, 1}); // Reload, then Debug
+    std::shared_ptr<Shader::ShaderProgram> program;
+    EXPECT_NO_THROW(program = shader->compileAndBind(Args(), true));
+    EXPECT_EQ(program, nullptr);
+    ASSERT_EQ(prompts().size(), 2u);
+    EXPECT_EQ(prompts()[1], "Shader Compilation Failed|File not found in readWholeFile: " + pixel + "\n");
 }
 
 TEST_F(ShaderFiles, PromptTextKeepsWholeLinesAndDropsExtensionWarnings) {

@@ -59,6 +59,52 @@ TEST_F(VertexBuffers, AnArrayThatDoesNotFitIsRefused) {
     EXPECT_EQ(assertions().back(), "area|Bad VertexBuffer");
 }
 
+// A negative count must not wrap round into a small size that fits.
+TEST_F(VertexBuffers, ANegativeCountTakesNoSpace) {
+    auto b = VertexBuffer::create(64);
+    const uint8_t one = 7;
+    const AttributeArray first(&one, 1, b, GL_UNSIGNED_BYTE, 1);
+    for (size_t elementSize : {1u, 2u, 4u}) {
+        SCOPED_TRACE(elementSize);
+        const AttributeArray bad(&one, -1, b, GL_UNSIGNED_BYTE, elementSize);
+        EXPECT_FALSE(bad.buffer());
+        EXPECT_FALSE(bad.valid());
+        EXPECT_EQ(b->allocatedSize(), 1u);
+    }
+}
+
+// Views of an array that got no space have no space either, filled or not.
+TEST_F(VertexBuffers, ViewsOfARefusedArrayHaveNoBuffer) {
+    auto b = VertexBuffer::create(16);
+    const float f[5] = {1, 2, 3, 4, 5};
+    const AttributeArray big(f, 5, b, GL_FLOAT, 4);
+    ASSERT_FALSE(big.buffer());
+    const AttributeArray view(big, 0, GL_FLOAT, 4, 2, 8, false);
+    const AttributeArray filled(f, 2, 8, GL_FLOAT, 4, big, 0, 8, false);
+    EXPECT_FALSE(view.buffer());
+    EXPECT_FALSE(view.valid());
+    EXPECT_FALSE(filled.valid());
+    EXPECT_EQ(b->allocatedSize(), 0u);
+}
+
+// A buffer that cannot be mapped (here: mapped already) is not written
+// through, and is left unmapped and unbound.
+TEST_F(VertexBuffers, AFillWhoseMappingFailsWritesNothing) {
+    auto b = VertexBuffer::create(64);
+    const AttributeArray block(16, b);
+    glBindBuffer(GL_ARRAY_BUFFER, b->openGLVertexBufferID());
+    ASSERT_TRUE(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const float v[2] = {1, 2};
+    const AttributeArray filled(v, 2, 4, GL_FLOAT, 4, block, 0, 4, false);
+    while (glGetError() != GL_NO_ERROR) {}
+    glBindBuffer(GL_ARRAY_BUFFER, b->openGLVertexBufferID());
+    GLint mapped = GL_TRUE;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_MAPPED, &mapped);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(mapped, GL_FALSE);
+}
+
 TEST_F(VertexBuffers, ThePoolHandsOutTheSmallestFreeUnmarkedBufferOfTheUsage) {
     GLuint big = 0, small = 0;
     {

@@ -58,18 +58,18 @@ void BrushStrokePreview::draw() {
     *out << m_owner << "::drawBrushPreview() " << std::endl;
     m_timer->stop();
     if (!m_target) return;
+    const float ratio = QApplicationUIServices::devicePixelRatio(m_target);
     if (!m_done) {
         if (!m_brush) return;
         *out << "Regen Brush Stroke Preview: " << m_brush->label() << std::endl;
         m_done = std::make_shared<std::atomic<bool>>(false);
         m_image = std::make_shared<SimpleImage>();
-        m_ratio = QApplicationUIServices::devicePixelRatio(m_target);
         ++m_started;
         // The worker renders a private copy: the live brush stays the GUI's.
         auto copy = std::make_shared<BrushPreset>(*m_brush, false);
         m_brush.reset();
         m_pool->AddJob([done = m_done, image = m_image, copy, renderer = m_renderer, width = m_target->width(),
-                        height = m_target->height(), ratio = m_ratio] {
+                        height = m_target->height(), ratio] {
             renderer(image, copy, width, height, ratio);
             done->store(true);
         });
@@ -86,7 +86,7 @@ void BrushStrokePreview::draw() {
         const SimpleImage& image = *m_image;
         QImage wrapped(image.data, image.width, image.height, image.width * 4, QImage::Format_RGBA8888);
         QPixmap pixmap = QPixmap::fromImage(wrapped);
-        pixmap.setDevicePixelRatio(m_ratio);
+        pixmap.setDevicePixelRatio(ratio);
         m_target->setPixmap(pixmap);
         if (!m_shownLatest) ++m_shown;
         m_shownLatest = true;

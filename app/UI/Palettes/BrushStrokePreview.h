@@ -57,7 +57,6 @@ private:
     std::shared_ptr<BrushPreset> m_brush;
     std::shared_ptr<std::atomic<bool>> m_done;
     std::shared_ptr<SimpleImage> m_image;
-    float m_ratio = 1.0f;
     bool m_shownLatest = false;
     // A restart waits for the hidden strip to show.
     bool m_deferred = false;

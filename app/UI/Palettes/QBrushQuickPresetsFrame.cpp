@@ -259,8 +259,9 @@ void QBrushQuickPresetsFrame::mouseMoveEvent(QMouseEvent* event) {
             m_drawer->drawBrushFavorite(*QApplicationUIServices::currentDrawSkiaStyle(), &canvas, favourite, 0, 0,
                                         m_presetWidth, m_presetHeight, ratio, true);
         }
-        const int w = std::min(m_surface->width(), int(float(m_presetWidth) * ratio) + 1);
-        const int h = std::min(m_surface->height(), int(float(m_presetHeight) * ratio));
+        // One whole tile; copy() fills what lies beyond a narrower strip with 0.
+        const int w = int(float(m_presetWidth) * ratio) + 1;
+        const int h = int(float(m_presetHeight) * ratio);
         QImage image = m_surface->copy(0, 0, w, h);
         image.setDevicePixelRatio(ratio);
         drag->setPixmap(QPixmap::fromImage(image));

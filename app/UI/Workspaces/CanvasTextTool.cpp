@@ -207,7 +207,6 @@ void CanvasTextTool::mousePressEvent(const std::unique_ptr<ViewportInputBase>& i
                 redraw(edited);
                 repaint();
             }
-            selectionAnchor = -1;
             if (h != s.textCursorPos()) {
                 s.setTextCursorPos(h);
                 syncCurrentStyles(edited->layerText(), s, h);
@@ -223,7 +222,6 @@ void CanvasTextTool::mousePressEvent(const std::unique_ptr<ViewportInputBase>& i
             c.workspace->runCommand(std::make_shared<SetCurrentLayerCommand>(panel->uuid(), layer->uuid()),
                                     std::string());
         unsetSelection(s);
-        selectionAnchor = -1;
         s.setTextCursorPos(h);
         syncCurrentStyles(layer->layerText(), s, h);
         redraw(layer);
@@ -246,8 +244,6 @@ void CanvasTextTool::mouseMoveEvent(const std::unique_ptr<ViewportInputBase>& in
     if (h == -1 || h == cursor) return;
     s.setTextSelectionStart(std::min(h, cursor));
     s.setTextSelectionEnd(std::max(h, cursor));
-    // The cursor stays where the drag began; Shift moves go on from the other end.
-    selectionAnchor = cursor;
     redraw(edited);
     repaint();
 }
@@ -276,7 +272,6 @@ void CanvasTextTool::mouseReleaseEvent(const std::unique_ptr<ViewportInputBase>&
                 c.tools->setTextCursorPos(locations.count);
                 c.tools->setTextSelectionStart(0);
                 c.tools->setTextSelectionEnd(locations.count);
-                selectionAnchor = -1;
                 redraw(added);
             }
             repaint();
@@ -298,7 +293,6 @@ void CanvasTextTool::mouseDoubleClickEvent(const std::unique_ptr<ViewportInputBa
             c.tools->setTextCursorPos(locations.count);
             c.tools->setTextSelectionStart(0);
             c.tools->setTextSelectionEnd(locations.count);
-            selectionAnchor = -1;
             redraw(edited);
             repaint();
         }
@@ -319,128 +313,10 @@ bool CanvasTextTool::keyPressEvent(int key, const std::string& typed, const std:
     return editText(key, typed, edited->layerText(), s);
 }
 
-namespace {
-// The move a select key makes, and whether a key selects.
-int moveOfSelectKey(int key) {
-    switch (key) {
-        case CanvasTextTool::KeySelectNextChar: return CanvasTextTool::KeyNextChar;
-        case CanvasTextTool::KeySelectPreviousChar: return CanvasTextTool::KeyPreviousChar;
-        case CanvasTextTool::KeySelectNextWord: return CanvasTextTool::KeyNextWord;
-        case CanvasTextTool::KeySelectPreviousWord: return CanvasTextTool::KeyPreviousWord;
-        case CanvasTextTool::KeySelectNextLine: return CanvasTextTool::KeyNextLine;
-        case CanvasTextTool::KeySelectPreviousLine: return CanvasTextTool::KeyPreviousLine;
-        case CanvasTextTool::KeySelectStartOfLine: return CanvasTextTool::KeyStartOfLine;
-        case CanvasTextTool::KeySelectEndOfLine: return CanvasTextTool::KeyEndOfLine;
-        case CanvasTextTool::KeySelectStartOfText: return CanvasTextTool::KeyStartOfText;
-        case CanvasTextTool::KeySelectEndOfText: return CanvasTextTool::KeyEndOfText;
-        default: return 0;
-    }
-}
-
-bool isMoveKey(int key) {
-    switch (key) {
-        case CanvasTextTool::KeyNextWord:
-        case CanvasTextTool::KeyPreviousWord:
-        case CanvasTextTool::KeyNextLine:
-        case CanvasTextTool::KeyPreviousLine:
-        case CanvasTextTool::KeyStartOfLine:
-        case CanvasTextTool::KeyEndOfLine:
-        case CanvasTextTool::KeyStartOfText:
-        case CanvasTextTool::KeyEndOfText: return true;
-        default: return false;
-    }
-}
-} // namespace
-
 const std::vector<int>& CanvasTextTool::editingKeys() {
-    static const std::vector<int> keys = {KeyDelete,
-                                          KeySelectAll,
-                                          KeyNextChar,
-                                          KeyPreviousChar,
-                                          KeyNextWord,
-                                          KeyPreviousWord,
-                                          KeyNextLine,
-                                          KeyPreviousLine,
-                                          KeyStartOfLine,
-                                          KeyEndOfLine,
-                                          KeyStartOfText,
-                                          KeyEndOfText,
-                                          KeySelectNextChar,
-                                          KeySelectPreviousChar,
-                                          KeySelectNextWord,
-                                          KeySelectPreviousWord,
-                                          KeySelectNextLine,
-                                          KeySelectPreviousLine,
-                                          KeySelectStartOfLine,
-                                          KeySelectEndOfLine,
-                                          KeySelectStartOfText,
-                                          KeySelectEndOfText,
-                                          KeyDeleteStartOfWord,
-                                          KeyDeleteEndOfWord,
-                                          KeyParagraphSeparator,
-                                          KeyLineSeparator,
-                                          KeyDeselect,
-                                          KeyBackspace};
+    static const std::vector<int> keys = {KeyBackspace,          KeyDelete,       KeyNextChar, KeyPreviousChar,
+                                          KeyParagraphSeparator, KeyLineSeparator};
     return keys;
-}
-
-int CanvasTextTool::moveTarget(int key, const std::shared_ptr<LayerText>& text, int from, int count) const {
-    switch (key) {
-        case KeyNextChar: return std::min(from + 1, count);
-        case KeyPreviousChar: return std::max(from - 1, 0);
-        case KeyStartOfText: return 0;
-        case KeyEndOfText: return count;
-        case KeyNextWord:
-        case KeyPreviousWord: {
-            std::vector<int> positions;
-            layerTextRenderer->generateGraphemePositions(text->text(), positions);
-            return wordMoveLocation(graphemeKinds(text->text(), positions), from, key == KeyNextWord);
-        }
-        default: break;
-    }
-    // Lines are the laid-out ones; a text without a layout is one line.
-    std::shared_ptr<Paragraphs> paragraphs = layerTextRenderer->generateParagraphs(text, -1, -1);
-    const bool up = key == KeyPreviousLine || key == KeyStartOfLine;
-    if (key == KeyStartOfLine || key == KeyEndOfLine) {
-        int first = 0, last = count;
-        if (paragraphs) layerTextRenderer->lineLocations(paragraphs, from, first, last);
-        return up ? first : last;
-    }
-    float x = 0, top = 0, bottom = 0;
-    if (!paragraphs || !layerTextRenderer->cursorAtLocation(paragraphs, from, x, top, bottom)) return from;
-    const int to = layerTextRenderer->cursorLocationOnLine(paragraphs, from, up ? -1 : 1, x);
-    // Past the first or last line the cursor goes to that end of the text.
-    return to >= 0 ? to : (up ? 0 : count);
-}
-
-bool CanvasTextTool::moveByKey(int key, const std::shared_ptr<LayerText>& text, CanvasToolsSettings& s) {
-    const int selectMove = moveOfSelectKey(key);
-    if (!selectMove && !isMoveKey(key)) return false;
-    const Locations at(*layerTextRenderer, *text);
-    const int cursor = s.textCursorPos();
-    if (cursor == -1 && !hasSelection(s)) return false;
-    int anchor = cursor, active = cursor;
-    if (hasSelection(s)) {
-        anchor = CanvasToolObjectRules::selectionAnchor(selectionAnchor, cursor, s.textSelectionStart(),
-                                                        s.textSelectionEnd());
-        active = anchor == s.textSelectionStart() ? s.textSelectionEnd() : s.textSelectionStart();
-    }
-    const int to = moveTarget(selectMove ? selectMove : key, text, active, at.count);
-    if (selectMove && to != anchor) {
-        s.setTextSelectionStart(std::min(anchor, to));
-        s.setTextSelectionEnd(std::max(anchor, to));
-        selectionAnchor = anchor;
-    } else {
-        // A plain move (or a selection shrunk to nothing) leaves only the cursor.
-        unsetSelection(s);
-        selectionAnchor = -1;
-    }
-    s.setTextCursorPos(to);
-    syncCurrentStyles(text, s, to);
-    text->setNeedsRedraw(true);
-    repaint();
-    updateTools();
-    return true;
 }
 
 bool CanvasTextTool::editText(int key, const std::string& typed, const std::shared_ptr<LayerText>& text,
@@ -453,54 +329,22 @@ bool CanvasTextTool::editText(int key, const std::string& typed, const std::shar
     s.setTextSelectionStart(at.clamped(s.textSelectionStart()));
     s.setTextSelectionEnd(at.clamped(s.textSelectionEnd()));
     const bool selection = hasSelection(s);
-    if (moveByKey(key, text, s)) return true;
 
     switch (key) {
-        case KeySelectAll: {
-            // An empty text has nothing to select: the cursor stays at its start.
-            if (at.count > 0) {
-                s.setTextSelectionStart(0);
-                s.setTextSelectionEnd(at.count);
-            } else {
-                unsetSelection(s);
-            }
-            s.setTextCursorPos(at.count);
-            selectionAnchor = 0;
-            t.setNeedsRedraw(true);
-            repaint();
-            updateTools();
-            return true;
-        }
-        case KeyDeselect: {
-            if (!selection) return s.textCursorPos() != -1;
-            const int anchor = CanvasToolObjectRules::selectionAnchor(selectionAnchor, s.textCursorPos(),
-                                                                      s.textSelectionStart(), s.textSelectionEnd());
-            s.setTextCursorPos(anchor == s.textSelectionStart() ? s.textSelectionEnd() : s.textSelectionStart());
-            unsetSelection(s);
-            selectionAnchor = -1;
-            t.setNeedsRedraw(true);
-            repaint();
-            return true;
-        }
         case KeyDelete:
-        case KeyBackspace:
-        case KeyDeleteStartOfWord:
-        case KeyDeleteEndOfWord: {
+        case KeyBackspace: {
             if (selection) {
                 deleteSelection(t, at, s);
-                selectionAnchor = -1;
                 syncCurrentStyles(text, s, s.textCursorPos());
                 repaint();
                 return true;
             }
-            const bool forwards = key == KeyDelete || key == KeyDeleteEndOfWord;
+            const bool forwards = key == KeyDelete;
             const int cursor = s.textCursorPos();
             if (forwards && cursor == -1) return false;
             if (!forwards && cursor < 1) return false;
-            int k = forwards ? cursor + 1 : cursor - 1;
-            if (key == KeyDeleteStartOfWord || key == KeyDeleteEndOfWord)
-                k = moveTarget(forwards ? KeyNextWord : KeyPreviousWord, text, cursor, at.count);
-            if (k == cursor || size_t(k) >= at.positions.size() || at.positions[size_t(k)] == -1) return true;
+            const int k = forwards ? cursor + 1 : cursor - 1;
+            if (size_t(k) >= at.positions.size() || at.positions[size_t(k)] == -1) return true;
             if (forwards) {
                 deleteBetween(t, at, cursor, k);
             } else {
@@ -517,7 +361,6 @@ bool CanvasTextTool::editText(int key, const std::string& typed, const std::shar
             if (selection) {
                 s.setTextCursorPos(next ? s.textSelectionEnd() : s.textSelectionStart());
                 unsetSelection(s);
-                selectionAnchor = -1;
                 syncCurrentStyles(text, s, s.textCursorPos());
                 t.setNeedsRedraw(true);
                 repaint();
@@ -535,7 +378,6 @@ bool CanvasTextTool::editText(int key, const std::string& typed, const std::shar
         case KeyParagraphSeparator: {
             if (selection) {
                 deleteSelection(t, at, s);
-                selectionAnchor = -1;
                 syncCurrentStyles(text, s, s.textCursorPos());
             }
             const int cursor = s.textCursorPos();
@@ -567,7 +409,6 @@ bool CanvasTextTool::editText(int key, const std::string& typed, const std::shar
             if (inserted.empty()) return false;
             if (selection) {
                 deleteSelection(t, at, s);
-                selectionAnchor = -1;
                 syncCurrentStyles(text, s, s.textCursorPos());
             }
             insertAtCursor(text, at, s, inserted, true);
@@ -632,7 +473,6 @@ void CanvasTextTool::beginEditing(const std::shared_ptr<Panel>& panel, const std
     c.tools->setTextCursorPos(at.count);
     c.tools->setTextSelectionStart(0);
     c.tools->setTextSelectionEnd(at.count);
-    selectionAnchor = -1;
     redraw(edited);
     repaint();
 }

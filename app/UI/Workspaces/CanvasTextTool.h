@@ -21,35 +21,13 @@ public:
     enum Key : int {
         KeyNone = 0,
         KeyDelete = 7,
-        KeySelectAll = 26,
         KeyNextChar = 30,
         KeyPreviousChar = 31,
-        KeyNextWord = 32,
-        KeyPreviousWord = 33,
-        KeyNextLine = 34,
-        KeyPreviousLine = 35,
-        KeyStartOfLine = 38,
-        KeyEndOfLine = 39,
-        KeyStartOfText = 42,
-        KeyEndOfText = 43,
-        KeySelectNextChar = 44,
-        KeySelectPreviousChar = 45,
-        KeySelectNextWord = 46,
-        KeySelectPreviousWord = 47,
-        KeySelectNextLine = 48,
-        KeySelectPreviousLine = 49,
-        KeySelectStartOfLine = 52,
-        KeySelectEndOfLine = 53,
-        KeySelectStartOfText = 56,
-        KeySelectEndOfText = 57,
-        KeyDeleteStartOfWord = 58,
-        KeyDeleteEndOfWord = 59,
         KeyParagraphSeparator = 61,
         KeyLineSeparator = 62,
-        KeyDeselect = 67,
         KeyBackspace = 69,
     };
-    // Every key above but KeyNone, for matching key presses.
+    // Every key above but KeyNone, in the order key presses are matched.
     static const std::vector<int>& editingKeys();
     static constexpr char paragraphSeparator = 13;
     static constexpr char lineSeparator = 3;
@@ -96,9 +74,6 @@ public:
 
     bool pressed = false;
     bool selecting = false;
-    // The end of the selection that a Shift move keeps (-1: none recorded):
-    // a drag keeps the cursor there and moves the other end.
-    int selectionAnchor = -1;
     std::unique_ptr<DrawSkiaCanvasLayerText> layerTextRenderer;
 
 private:
@@ -107,10 +82,6 @@ private:
     bool pointerFocused() const;
     CanvasToolHost* m_host;
     bool m_pressActivated = false;
-    // A cursor move by a move or select key; false for other keys.
-    bool moveByKey(int key, const std::shared_ptr<LayerText>& text, CanvasToolsSettings& settings);
-    // Where a move key takes the cursor from a location.
-    int moveTarget(int key, const std::shared_ptr<LayerText>& text, int from, int count) const;
     // The cursor location of a canvas point over a text, -1 when off it
     // (`closest`: the nearest location wherever the point is).
     int hitText(const std::shared_ptr<LayerText>& text, const G3D::Vector2& canvasPoint, bool closest,

@@ -93,23 +93,4 @@ int locationAtOrAfterByte(const std::vector<int>& positions, int byte);
 // Typed text without control characters (tab kept), as valid UTF-8.
 std::string typeableText(const std::string& typed);
 
-// ---- Text editing keys
-
-// What a grapheme is to a word move: runs of letters and digits are words,
-// runs of other visible characters too; blanks and line breaks part them.
-enum class GraphemeKind : uint8_t { Blank, Word, Other };
-// The kind of each grapheme of a text, one per cursor location before the end.
-std::vector<GraphemeKind> graphemeKinds(const std::string& text, const std::vector<int>& positions);
-// Where a word move from a location ends: forwards past the rest of the
-// word and the blanks after it (the next word's start), backwards past the
-// blanks and then the word before (that word's start).
-int wordMoveLocation(const std::vector<GraphemeKind>& kinds, int location, bool forwards);
-// The end of a selection that stays put while Shift moves the other: the
-// recorded anchor when it is one of the ends, else the end the cursor is not
-// at (the start when the cursor is at neither).
-int selectionAnchor(int recordedAnchor, int cursor, int start, int end);
-// The standard key (QKeySequence numbering) of a key press the platform's
-// key bindings leave unnamed, from the key and its Ctrl and Shift; 0 for none.
-int fallbackTextKey(int qtKey, bool control, bool shift);
-
 } // namespace CanvasToolObjectRules

@@ -224,13 +224,13 @@ void QCanvasGLWidget::initializeGL() {
             exists = G3D::FileSystem::exists(font, false, false);
         }
         m_consoleFont = nullptr;
-        // A damaged font only costs the overlay.
+        // A damaged font only costs the overlay, as a missing one does.
         try {
             if (exists) m_consoleFont = G3D::Core::GFont::fromFile(font);
-        } catch (const char* reason) {
-            *out << "Console font " << font << ": " << reason << std::endl;
-        } catch (const std::exception& e) {
-            *out << "Console font " << font << ": " << e.what() << std::endl;
+        } catch (const char*) {
+            m_consoleFont = nullptr;
+        } catch (const std::exception&) {
+            m_consoleFont = nullptr;
         }
     }
     f->glEnable(GL_BLEND);

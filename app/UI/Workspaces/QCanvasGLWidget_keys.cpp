@@ -5,7 +5,6 @@
 #include "AssetEntry.h"
 #include "Canvas.h"
 #include "CanvasTextTool.h"
-#include "CanvasToolObjectRules.h"
 #include "CanvasToolsSettings.h"
 #include "CanvasViewRules.h"
 #include "Command.h"
@@ -73,10 +72,9 @@ std::shared_ptr<AssetEntry> findAsset(const std::string& key) {
 int textToolKey(QKeyEvent* event) {
     for (int key : CanvasTextTool::editingKeys())
         if (event->matches(QKeySequence::StandardKey(key))) return key;
-    // Platforms without a binding for some of them still have the plain keys.
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return 0;
-    return CanvasToolObjectRules::fallbackTextKey(event->key(), mods & Qt::ControlModifier, mods & Qt::ShiftModifier);
+    // X and Windows bind no standard key to a plain Backspace.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && event->key() == Qt::Key_Backspace ? CanvasTextTool::KeyBackspace : CanvasTextTool::KeyNone;
 }
 
 // The canvas actions of the menu bar's shortcut registry, Gradient before

@@ -16,6 +16,7 @@
 #include "UI/Palettes/BrushLibraryActions.h"
 #include "UI/Palettes/QBrushPresetContextMenu.h"
 #include "UI/Palettes/BrushStrokePreview.h"
+#include "UI/Palettes/QBrushQuickPresetsFrame.h"
 #include "UI/Palettes/BrushesDragPayload.h"
 #include "UI/Palettes/QBrushPresetMenu.h"
 #include "UI/Palettes/QBrushPresetsPaletteWidget.h"
@@ -265,6 +266,31 @@ TEST_F(BrushPaletteTest, ClicksSelectCopiesAndFoldFolders) {
     EXPECT_TRUE(library().needSave());
 }
 
+// The drag picture is one whole tile, however narrow the strip is shown.
+TEST_F(BrushPaletteTest, AFavouriteDraggedFromANarrowStripCarriesAWholeTilePicture) {
+    BrushPresets& favourites = *app.quickBrushPresets();
+    favourites.clear();
+    auto brush = std::make_shared<BrushPreset>("Round");
+    brush->generateNewUuid();
+    favourites.append(brush);
+    QWidget window;
+    window.resize(40, 50);
+    auto* strip = new QBrushQuickPresetsFrame(&window, 60, 40);
+    strip->setGeometry(0, 0, 30, 44);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    QSize picture;
+    QTimer::singleShot(50, [&] {
+        if (QDrag* drag = strip->findChild<QDrag*>()) picture = drag->pixmap().size();
+        QDrag::cancel();
+    });
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    quilltest::mouseMove(strip, QPoint(25, 10));
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(25, 10));
+    const double ratio = strip->devicePixelRatioF();
+    EXPECT_EQ(picture, QSize(int(60 * ratio) + 1, int(40 * ratio)));
+}
+
 TEST_F(BrushPaletteTest, DraggingABrushIntoAFolder) {
     showPalette();
     const QPoint start = rowCentre("Pencil");
@@ -466,12 +492,23 @@ TEST_F(BrushPaletteTest, ExportKeepsTheNeedsSaveMarkAndComesBackAsANewGroup) {
 
 // A strip nobody sees renders nothing: its restarts wait for it to show,
 // which renders the latest brush once.
-TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
+namespace {
+// A stroke preview strip in a window of its own.
+struct PreviewStrip {
+    PreviewStrip() {
+        window.resize(240, 80);
+        strip->resize(200, 50);
+    }
     QWidget window;
-    window.resize(240, 80);
-    auto* strip = new QCanvasBrushPreviewWidget(&window);
-    strip->resize(200, 50);
-    BrushStrokePreview preview(strip, "Strip");
+    QCanvasBrushPreviewWidget* strip = new QCanvasBrushPreviewWidget(&window);
+    BrushStrokePreview preview{strip, "Strip"};
+};
+} // namespace
+
+TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
+    PreviewStrip s;
+    QWidget& window = s.window;
+    BrushStrokePreview& preview = s.preview;
     auto radii = std::make_shared<std::vector<int>>();
     auto mutex = std::make_shared<std::mutex>();
     preview.setRenderer(
@@ -495,6 +532,30 @@ TEST(BrushStrokePreviewStrip, AHiddenStripRendersTheLatestBrushOnceItShows) {
     EXPECT_EQ(preview.shown(), 1);
     std::lock_guard lock(*mutex);
     EXPECT_EQ(*radii, std::vector<int>{12}) << "the latest brush";
+}
+
+// A finished stroke of other than four channels per pixel would be read as
+// four: it is not shown, and the strip goes on waiting.
+TEST(BrushStrokePreviewStrip, AStrokeWithoutFourChannelsIsNotShown) {
+    PreviewStrip s;
+    QWidget& window = s.window;
+    BrushStrokePreview& preview = s.preview;
+    QCanvasBrushPreviewWidget* strip = s.strip;
+    auto finished = std::make_shared<std::atomic<int>>(0);
+    preview.setRenderer([finished](std::shared_ptr<SimpleImage> image, std::shared_ptr<BrushPreset>, int, int, float) {
+        *image = SimpleImage(4096, 4096, 1);
+        ++*finished;
+    });
+    window.show();
+    preview.restart(std::make_shared<BrushPreset>());
+    for (int i = 0; i < 500 && finished->load() < 1; ++i) QThread::msleep(10);
+    ASSERT_EQ(finished->load(), 1);
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(preview.shown(), 0);
+    EXPECT_TRUE(strip->pixmap().isNull());
 }
 
 TEST(BrushLibraryActions, ManyIssuesAreCountedAndPutBehindTheDetails) {

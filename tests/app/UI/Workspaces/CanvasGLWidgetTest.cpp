@@ -967,10 +967,13 @@ TEST_F(CanvasViewTest, TargetPanelsFollowTheSplitGridAndTheToolSettings) {
 // With the development features on and a console font found, the single
 // view shows the frame-time box over its top left corner.
 struct CanvasViewDevelopmentTest : CanvasViewTest {
+    virtual void placeFont(const QString& path) {
+        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt", path));
+    }
     void SetUp() override {
         const std::string data = fontDir.path();
-        ASSERT_TRUE(QFile::copy(QUILL_TEST_SCRIPTS_DIR "/../../fuzz/corpus/BitmapFontFuzz/v2-16.fnt",
-                                QString::fromStdString(data + "/console-small.fnt")));
+        placeFont(QString::fromStdString(data + "/console-small.fnt"));
+        if (HasFatalFailure()) return;
         setenv("G3D9DATA", data.c_str(), 1);
         // The font's shader comes from the program's resources.
         G3D::System::setAppDataDir(QUILL_TEST_SCRIPTS_DIR "/../../resources");
@@ -981,6 +984,17 @@ struct CanvasViewDevelopmentTest : CanvasViewTest {
         CanvasViewTest::TearDown();
         G3D::System::setAppDataDir("");
         unsetenv("G3D9DATA");
+    }
+    // Pixels of the frame-time box's yellow text, which the test font draws
+    // as faint blocks: a yellow tint.
+    static int yellowTextPixels(const QImage& shot) {
+        int yellow = 0;
+        for (int y = 15; y < 70; ++y)
+            for (int x = 15; x < 120; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
+            }
+        return yellow;
     }
     quilltest::TempDir fontDir{"quill-console-font"};
 };
@@ -993,14 +1007,23 @@ TEST_F(CanvasViewDevelopmentTest, TheFrameTimeBoxCoversTheTopLeftCorner) {
     EXPECT_LE(std::abs(box.red() - 77), 1);
     EXPECT_EQ(box.red(), box.blue());
     EXPECT_NE(shot.pixelColor(VW - 5, 95), box);
-    // Yellow text on it (the test font's glyphs are faint blocks: a yellow tint).
-    int yellow = 0;
-    for (int y = 15; y < 70; ++y)
-        for (int x = 15; x < 120; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            yellow += c.red() == c.green() && c.red() >= c.blue() + 3;
-        }
-    EXPECT_GT(yellow, 20);
+    // Yellow text on it.
+    EXPECT_GT(yellowTextPixels(shot), 20);
+}
+
+// A console font that cannot be read only leaves the frame-time box out.
+struct CanvasViewDamagedFontTest : CanvasViewDevelopmentTest {
+    void placeFont(const QString& path) override {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font at all");
+    }
+};
+
+TEST_F(CanvasViewDamagedFontTest, TheViewDrawsWithoutTheFrameTimeBox) {
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(yellowTextPixels(shot), 0);
 }
 
 // The application's own highlight colour, as its style gives it.

@@ -27,9 +27,12 @@
 #include "UI/Workspaces/CanvasTransformTool.h"
 #include "UI/Workspaces/PendingLayerEdit.h"
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -558,6 +561,29 @@ TEST_F(CanvasToolHostTest, EyedropperTakesTheCurrentLayersColour) {
     EXPECT_NEAR(picked.b, 7, 1);
     EXPECT_EQ(host.take(), Calls{"toolsChanged"});
     EXPECT_TRUE(f.workspace.undoQueue().empty());
+}
+
+// A point with no whole-pixel coordinates (endless or beyond any canvas)
+// picks nothing, whatever the background option says.
+TEST_F(CanvasToolHostTest, EyedropperPicksNothingAtAPointWithoutPixelCoordinates) {
+    makeCurrent("Layer 1");
+    host.settings->setEyedropperCompositeBackgroundColor(true);
+    const G3D::Color3 before(0.25f, 0.5f, 0.75f);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (bool allLayers : {true, false}) {
+        host.settings->setEyedropperAllVisibleLayers(allLayers);
+        for (G3D::Vector2 at : {G3D::Vector2(inf, 3), G3D::Vector2(3, std::nanf("")), G3D::Vector2(3, 1e12f)}) {
+            SCOPED_TRACE(testing::Message() << allLayers << " " << at.x << ", " << at.y);
+            host.settings->setCurrentToolColorRGB(before);
+            CanvasEyedropperTool tool(host);
+            host.press(3, 3);
+            CanvasToolEvent e = host.event();
+            e.view = at;
+            tool.press(e);
+            EXPECT_EQ(host.settings->currentToolColorRGB(), before);
+            EXPECT_TRUE(host.take().empty());
+        }
+    }
 }
 
 TEST_F(CanvasToolHostTest, CropShowsItsRectangleAndMovesItByArrows) {

@@ -4,7 +4,6 @@
 #include "DrawSkiaCanvasLayerText.h"
 #include "FakeCustomCursors.h"
 #include "UI/Workspaces/CanvasToolObjectRules.h"
-#include <QKeySequence>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -189,69 +188,6 @@ TEST(CanvasToolObjectRulesTest, TypedControlCharactersTypeNothing) {
         {"\xFF", "\xEF\xBF\xBD"},
     };
     for (const auto& k : cases) EXPECT_EQ(typeableText(k.typed), k.kept) << k.typed;
-}
-
-// Word moves over letters of any script: accented letters and digits are
-// word characters, punctuation a word of its own, blanks and line breaks
-// part them.
-TEST(CanvasToolObjectRulesTest, WordMovesStopAtWordStartsWhateverTheScript) {
-    const std::string text = "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0-vu 42\x03"
-                             "fin";
-    DrawSkiaCanvasLayerText renderer;
-    std::vector<int> positions;
-    renderer.generateGraphemePositions(text, positions);
-    const std::vector<GraphemeKind> kinds = graphemeKinds(text, positions);
-    // c a f e _ d e j a - v u _ 4 2 (break) f i n
-    ASSERT_EQ(kinds.size(), 19u);
-    EXPECT_EQ(kinds[3], GraphemeKind::Word);
-    EXPECT_EQ(kinds[4], GraphemeKind::Blank);
-    EXPECT_EQ(kinds[9], GraphemeKind::Other);
-    EXPECT_EQ(kinds[15], GraphemeKind::Blank);
-    const struct {
-        int from;
-        bool forwards;
-        int to;
-    } cases[] = {{0, true, 5},   {5, true, 9},   {9, true, 10},   {10, true, 13},  {13, true, 16},
-                 {16, true, 19}, {19, true, 19}, {19, false, 16}, {16, false, 13}, {13, false, 10},
-                 {10, false, 9}, {9, false, 5},  {7, false, 5},   {5, false, 0},   {0, false, 0}};
-    for (const auto& k : cases)
-        EXPECT_EQ(wordMoveLocation(kinds, k.from, k.forwards), k.to) << k.from << (k.forwards ? " forwards" : " back");
-}
-
-TEST(CanvasToolObjectRulesTest, AShiftMoveKeepsTheRecordedAnchorElseTheEndTheCursorIsNotAt) {
-    const struct {
-        int recorded, cursor, start, end, anchor;
-    } cases[] = {
-        {5, 5, 2, 5, 5},                      // a drag from 5 to 2 keeps 5
-        {-1, 14, 0, 14, 0},                   // select all: the cursor is the moving end
-        {-1, 2, 2, 6, 6},   {-1, 9, 2, 6, 2}, // a cursor at neither end: the start stays
-        {3, 6, 2, 6, 2},                      // a stale anchor is no end
-    };
-    for (const auto& k : cases)
-        EXPECT_EQ(selectionAnchor(k.recorded, k.cursor, k.start, k.end), k.anchor)
-            << k.recorded << " " << k.cursor << " " << k.start << "-" << k.end;
-}
-
-TEST(CanvasToolObjectRulesTest, PlainKeysStandForTheirEditingKeys) {
-    using K = QKeySequence;
-    const struct {
-        int key;
-        bool control, shift;
-        int standard;
-    } cases[] = {
-        {Qt::Key_Home, false, false, K::MoveToStartOfLine},
-        {Qt::Key_End, false, true, K::SelectEndOfLine},
-        {Qt::Key_End, true, false, K::MoveToEndOfDocument},
-        {Qt::Key_Right, true, true, K::SelectNextWord},
-        {Qt::Key_Backspace, true, false, K::DeleteStartOfWord},
-        {Qt::Key_Backspace, false, true, K::Backspace},
-        {Qt::Key_A, true, false, K::SelectAll},
-        {Qt::Key_Enter, false, true, K::InsertLineSeparator},
-        {Qt::Key_A, false, false, 0},
-        {Qt::Key_Home, true, true, K::SelectStartOfDocument},
-        {Qt::Key_Escape, false, false, 0},
-    };
-    for (const auto& k : cases) EXPECT_EQ(fallbackTextKey(k.key, k.control, k.shift), k.standard) << k.key;
 }
 
 } // namespace

@@ -586,14 +586,15 @@ TEST_F(CanvasTextToolTest, SelectionsCollapseOnArrowsAndAreReplacedByTyping) {
     EXPECT_EQ(cursor(), (std::array{0, -1, -1}));
 }
 
-// The keys a person expects of a text box, as X delivers them to the view:
-// each case types its text, places the cursor and selection, presses its
-// keys and checks the text, the cursor and the selection. "\x03" is a line
-// break inside the paragraph.
-TEST_F(CanvasTextToolTest, EditingKeysMoveSelectAndDeleteAsInATextBox) {
+// Keys as X delivers them to the view: each case types its text, places the
+// cursor and selection, presses its keys and checks the text, the cursor and
+// the selection. Backspace, Delete, Left, Right, Enter and Shift+Enter edit;
+// every other key types its text, and one without text changes nothing.
+// "\x03" is a line break inside the paragraph.
+TEST_F(CanvasTextToolTest, OnlyTheStandardEditingKeysEditAndEveryOtherKeyTypesItsText) {
     using M = Qt::KeyboardModifier;
     const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = M::ControlModifier, shift = M::ShiftModifier,
-                                ctrlShift = ctrl | shift;
+                                ctrlShift = ctrl | shift, keypad = M::KeypadModifier;
     struct Press {
         int key;
         Qt::KeyboardModifiers mods;
@@ -608,124 +609,79 @@ TEST_F(CanvasTextToolTest, EditingKeysMoveSelectAndDeleteAsInATextBox) {
         std::array<int, 3> expected;
     };
     const std::string words = "one two, three";
-    // Lines of one length: the caret keeps its place whatever the alignment.
     const std::string lines = "xxxx\x03xxxx";
     const Case cases[] = {
-        {"Ctrl+A selects the whole text", words, {3, -1, -1}, {{Qt::Key_A, ctrl, "\x01"}}, words, {14, 0, 14}},
-        {"typing replaces what Ctrl+A selected",
-         words,
-         {3, -1, -1},
-         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_I, shift, "I"}, {Qt::Key_N, shift, "N"}},
-         "IN",
-         {2, -1, -1}},
-        {"Ctrl+Shift+A drops the selection",
-         words,
-         {3, -1, -1},
-         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_A, ctrlShift, "\x01"}},
-         words,
-         {14, -1, -1}},
-        {"Home goes to the start", words, {5, -1, -1}, {{Qt::Key_Home, none}}, words, {0, -1, -1}},
-        {"End goes to the end", words, {5, -1, -1}, {{Qt::Key_End, none}}, words, {14, -1, -1}},
-        {"End collapses a selection at the end", words, {2, 2, 6}, {{Qt::Key_End, none}}, words, {14, -1, -1}},
-        {"Ctrl+Right goes from word start to word start",
-         words,
-         {0, -1, -1},
-         {{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}},
-         words,
-         {7, -1, -1}},
-        {"Ctrl+Right stops at the end",
-         words,
-         {9, -1, -1},
-         {{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}},
-         words,
-         {14, -1, -1}},
-        {"Ctrl+Left goes back to word starts",
-         words,
-         {14, -1, -1},
-         {{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}},
-         words,
-         {4, -1, -1}},
-        {"Shift+Right selects a grapheme at a time",
-         words,
-         {4, -1, -1},
-         {{Qt::Key_Right, shift}, {Qt::Key_Right, shift}},
-         words,
-         {6, 4, 6}},
-        {"Shift+Left past the anchor selects the other way",
-         words,
-         {4, -1, -1},
-         {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}, {Qt::Key_Left, shift}},
-         words,
-         {3, 3, 4}},
-        {"Shift back onto the anchor leaves no selection",
-         words,
-         {4, -1, -1},
-         {{Qt::Key_Right, shift}, {Qt::Key_Left, shift}},
-         words,
-         {4, -1, -1}},
-        {"Shift+End then Shift+Home turn about the anchor",
-         words,
-         {4, -1, -1},
-         {{Qt::Key_End, shift}, {Qt::Key_Home, shift}},
-         words,
-         {0, 0, 4}},
-        {"Ctrl+Shift+Right selects word by word",
-         words,
-         {0, -1, -1},
-         {{Qt::Key_Right, ctrlShift}, {Qt::Key_Right, ctrlShift}},
-         words,
-         {7, 0, 7}},
-        {"Shift+Left shrinks what Ctrl+A selected from its end",
-         words,
-         {3, -1, -1},
-         {{Qt::Key_A, ctrl, "\x01"}, {Qt::Key_Left, shift}},
-         words,
-         {13, 0, 13}},
-        {"Shift+End selects and typing replaces it",
-         words,
-         {8, -1, -1},
-         {{Qt::Key_End, shift}, {Qt::Key_Exclam, shift, "!"}},
-         "one two,!",
-         {9, -1, -1}},
-        {"Ctrl+Backspace deletes back to the word start",
-         words,
-         {7, -1, -1},
-         {{Qt::Key_Backspace, ctrl}},
-         "one , three",
-         {4, -1, -1}},
-        {"Ctrl+Delete deletes to the next word",
-         words,
-         {4, -1, -1},
-         {{Qt::Key_Delete, ctrl}},
-         "one , three",
-         {4, -1, -1}},
-        {"Ctrl+Backspace at the start changes nothing",
-         words,
-         {0, -1, -1},
-         {{Qt::Key_Backspace, ctrl}},
-         words,
-         {0, -1, -1}},
         {"Backspace and Delete take whole graphemes",
          "a\xF0\x9F\x98\x80"
          "b\xCC\x81"
          "c",
          {2, -1, -1},
-         {{Qt::Key_Backspace, none}, {Qt::Key_Delete, none}},
+         {{Qt::Key_Backspace, none, "\b"}, {Qt::Key_Delete, none, "\x7f"}},
          "ac",
          {1, -1, -1}},
-        {"Up goes to the line above at the same place", lines, {7, -1, -1}, {{Qt::Key_Up, none}}, lines, {2, -1, -1}},
-        {"Down goes back", lines, {7, -1, -1}, {{Qt::Key_Up, none}, {Qt::Key_Down, none}}, lines, {7, -1, -1}},
-        {"Up on the first line goes to the start", lines, {2, -1, -1}, {{Qt::Key_Up, none}}, lines, {0, -1, -1}},
-        {"Down on the last line goes to the end", lines, {7, -1, -1}, {{Qt::Key_Down, none}}, lines, {9, -1, -1}},
-        {"Home and End keep to their line", lines, {7, -1, -1}, {{Qt::Key_Home, none}}, lines, {5, -1, -1}},
-        {"End stops before the line break", lines, {1, -1, -1}, {{Qt::Key_End, none}}, lines, {4, -1, -1}},
-        {"Ctrl+Home and Ctrl+End go to the ends of the text",
+        {"Backspace deletes the selection",
+         words,
+         {2, 2, 6},
+         {{Qt::Key_Backspace, none, "\b"}},
+         "ono, three",
+         {2, -1, -1}},
+        {"Right and Left move a grapheme",
+         words,
+         {4, -1, -1},
+         {{Qt::Key_Right, none}, {Qt::Key_Right, none}, {Qt::Key_Left, none}},
+         words,
+         {5, -1, -1}},
+        {"keypad Enter starts a paragraph",
+         words,
+         {3, -1, -1},
+         {{Qt::Key_Enter, keypad, "\r"}},
+         "one\r two, three",
+         {4, -1, -1}},
+        {"Shift+Enter breaks the line",
+         words,
+         {3, -1, -1},
+         {{Qt::Key_Return, shift, "\r"}},
+         "one\x03 two, three",
+         {4, -1, -1}},
+        {"Shift with a letter types it",
+         words,
+         {8, -1, -1},
+         {{Qt::Key_Exclam, shift, "!"}},
+         "one two,! three",
+         {9, -1, -1}},
+        {"Tab types a tab over the selection",
+         words,
+         {3, 3, 4},
+         {{Qt::Key_Tab, none, "\t"}},
+         "one\ttwo, three",
+         {4, -1, -1}},
+        // Text box keys the tool does not know: the text, the cursor and the
+        // selection stay as they were.
+        {"Ctrl+A", words, {3, -1, -1}, {{Qt::Key_A, ctrl, "\x01"}}, words, {3, -1, -1}},
+        {"Ctrl+Shift+A", words, {3, 0, 14}, {{Qt::Key_A, ctrlShift, "\x01"}}, words, {3, 0, 14}},
+        {"Home and End", words, {5, -1, -1}, {{Qt::Key_Home, none}, {Qt::Key_End, none}}, words, {5, -1, -1}},
+        {"End with a selection", words, {2, 2, 6}, {{Qt::Key_End, none}}, words, {2, 2, 6}},
+        {"Ctrl+Right", words, {9, -1, -1}, {{Qt::Key_Right, ctrl}}, words, {9, -1, -1}},
+        {"Ctrl+Left", words, {9, -1, -1}, {{Qt::Key_Left, ctrl}}, words, {9, -1, -1}},
+        {"Shift+Right", words, {4, -1, -1}, {{Qt::Key_Right, shift}}, words, {4, -1, -1}},
+        {"Shift+Left with a selection", words, {6, 4, 6}, {{Qt::Key_Left, shift}}, words, {6, 4, 6}},
+        {"Ctrl+Shift+Right", words, {0, -1, -1}, {{Qt::Key_Right, ctrlShift}}, words, {0, -1, -1}},
+        {"Shift+End and Shift+Home",
+         words,
+         {8, -1, -1},
+         {{Qt::Key_End, shift}, {Qt::Key_Home, shift}},
+         words,
+         {8, -1, -1}},
+        {"Ctrl+Home and Ctrl+End", lines, {7, -1, -1}, {{Qt::Key_Home, ctrl}, {Qt::Key_End, ctrl}}, lines, {7, -1, -1}},
+        {"Up and Down",
          lines,
          {7, -1, -1},
-         {{Qt::Key_Home, ctrl}, {Qt::Key_End, ctrl}},
+         {{Qt::Key_Up, none}, {Qt::Key_Down, none}, {Qt::Key_Up, none}},
          lines,
-         {9, -1, -1}},
-        {"Shift+Up selects to the line above", lines, {7, -1, -1}, {{Qt::Key_Up, shift}}, lines, {2, 2, 7}},
+         {7, -1, -1}},
+        {"Shift+Up", lines, {7, -1, -1}, {{Qt::Key_Up, shift}}, lines, {7, -1, -1}},
+        {"Ctrl+Backspace", words, {7, -1, -1}, {{Qt::Key_Backspace, ctrl, "\b"}}, words, {7, -1, -1}},
+        {"Ctrl+Delete", words, {4, -1, -1}, {{Qt::Key_Delete, ctrl, "\x7f"}}, words, {4, -1, -1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -752,7 +708,7 @@ TEST_F(CanvasTextToolTest, EditingKeysMoveSelectAndDeleteAsInATextBox) {
         for (const Press& p : k.keys) key(p.key, QString::fromUtf8(p.text), p.mods);
         EXPECT_EQ(edited()->text(), k.after);
         EXPECT_EQ(cursor(), k.expected);
-        // The keys were the text's: no selection of the canvas, no command.
+        // No selection of the canvas, no command.
         EXPECT_EQ(canvas->selectionMode(), CanvasSelectionMode::None);
         EXPECT_EQ(workspace->undoQueue().size(), entries);
         // Out of the way of the next case's click.
@@ -760,9 +716,9 @@ TEST_F(CanvasTextToolTest, EditingKeysMoveSelectAndDeleteAsInATextBox) {
     }
 }
 
-// A drag keeps the cursor where it began; Shift moves go on from the end
-// the pointer left.
-TEST_F(CanvasTextToolTest, ShiftMovesAfterADragMoveTheDraggedEnd) {
+// A drag keeps the cursor where it began; Shift moves leave the dragged
+// selection alone and Left collapses it to its start.
+TEST_F(CanvasTextToolTest, KeysAfterADragLeaveTheSelectionUntilLeftCollapsesIt) {
     newText("abcdefghij");
     std::shared_ptr<Layer> text = current();
     *text->layerText() = *edited();
@@ -775,9 +731,10 @@ TEST_F(CanvasTextToolTest, ShiftMovesAfterADragMoveTheDraggedEnd) {
     mouse(QEvent::MouseButtonRelease, locationPoint(text->layerText(), 2), Qt::NoButton);
     ASSERT_EQ(cursor(), (std::array{5, 2, 5}));
     key(Qt::Key_Left, QString(), Qt::ShiftModifier);
-    EXPECT_EQ(cursor(), (std::array{1, 1, 5}));
     key(Qt::Key_End, QString(), Qt::ShiftModifier);
-    EXPECT_EQ(cursor(), (std::array{10, 5, 10}));
+    EXPECT_EQ(cursor(), (std::array{5, 2, 5}));
+    key(Qt::Key_Left);
+    EXPECT_EQ(cursor(), (std::array{2, -1, -1}));
 }
 
 TEST_F(CanvasTextToolTest, EnterStartsAParagraphInTheToolsStyleAndShiftEnterBreaksTheLine) {

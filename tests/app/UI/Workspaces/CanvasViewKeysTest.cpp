@@ -12,6 +12,7 @@
 #include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include <QAction>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -156,6 +157,21 @@ TEST_F(CanvasViewKeysTest, EscapeZeroesTheCropRectangleWithoutCancellingTheTool)
     EXPECT_TRUE(boxes->shown.empty());
 }
 
+// ---- Enter and leave ----------------------------------------------------------------
+
+// The view's own pointer enter and leave handlers run from its event
+// dispatch: leaving puts the cursor back, entering sets the tool's cursor.
+TEST_F(CanvasViewKeysTest, EnterAndLeaveReachTheViewsPointerHandlers) {
+    tools().setCurrentTool(CanvasToolMode::Hand);
+    app.cursors().setDotCursor();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_EQ(app.cursors().currentCursor(), 0);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_EQ(app.cursors().currentCursor(), 1) << "the open hand";
+}
+
 // ---- Delete, Backspace and Escape with a selection -----------------------------------------
 
 struct CanvasViewSelectionKeysTest : CanvasViewKeysTest {};
@@ -183,6 +199,38 @@ TEST_F(CanvasViewSelectionKeysTest, DeleteAndBackspaceClearTheSelectedAreaWhenTh
     key(Qt::Key_Delete);
     EXPECT_TRUE(workspace->undoQueue().empty());
     EXPECT_TRUE(inkAt(inkX0 + 5, inkY0 + 5));
+}
+
+// X binds no standard key to a plain Backspace: the view must still hand it
+// to the text tool, or it would clear the selected area instead.
+TEST_F(CanvasViewSelectionKeysTest, BackspaceAndDeleteEditTheTextLayerAndLeaveTheSelectedArea) {
+    // The text tool takes keys only while the view has the focus.
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == view; }, 60000));
+    tools().setCurrentTool(CanvasToolMode::Text);
+    click(onView(20, 100));
+    std::shared_ptr<Layer> text = canvas->getCurrentLayer();
+    ASSERT_TRUE(text && text->layerText());
+    const struct {
+        int key;
+        const char* typed;
+        const char* after;
+    } cases[] = {{Qt::Key_Backspace, "\b", "Ne Text Layer"}, {Qt::Key_Delete, "\x7f", "NeText Layer"}};
+    tools().setTextCursorPos(3);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        workspace->undoQueue().clear();
+        tools().setTextSelectionStart(-1);
+        tools().setTextSelectionEnd(-1);
+        select(inkX0, inkY0, inkX0 + 10, inkY0 + 10);
+        key(k.key, Qt::NoModifier, QString::fromLatin1(k.typed));
+        EXPECT_TRUE(workspace->undoQueue().empty()) << newestName();
+        EXPECT_TRUE(inkAt(inkX0 + 5, inkY0 + 5));
+        std::shared_ptr<Layer> copy = app.project()->getTempReplaceLayer(panel->uuid(), text->uuid(), false);
+        ASSERT_TRUE(copy && copy->layerText());
+        EXPECT_EQ(copy->layerText()->text(), k.after);
+        tools().setTextCursorPos(2);
+    }
 }
 
 TEST_F(CanvasViewSelectionKeysTest, EscapeWithASelectionToolDeselects) {

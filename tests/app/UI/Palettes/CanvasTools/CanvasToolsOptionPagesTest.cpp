@@ -19,6 +19,7 @@
 #include "UI/Palettes/CanvasTools/QCanvasToolsHandToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsLassoSelectionToolWidget.h"
 #include "UI/Palettes/CanvasTools/QCanvasToolsMagicWandSelectionToolWidget.h"
+#include "UI/Palettes/CanvasTools/QCanvasToolsMoveToolWidget.h"
 #include "UI/Colors/QCurrentColorSwatchWidget.h"
 #include "ColorSwatch.h"
 #include "UI/QCanvasToolsSettings.h"
@@ -595,6 +596,20 @@ TEST(FreeTransformPageRules, ThePaintOnlyProductHasNoTargetPanelsRow) {
     EXPECT_FALSE(page.targetPanelVisibilityFrame->isVisible());
     page.addCustomTransformVisible = true;
     EXPECT_EQ(page.pageHeight(), 267);
+}
+
+// A refresh with the strip expanded must not bring back what the paint-only
+// product hides.
+TEST(MovePageRules, ThePaintOnlyProductHasNoTargetPanelsRow) {
+    UIApplication app(ApplicationProduct::Daubmere);
+    QCanvasToolsMoveToolWidget page(nullptr);
+    EXPECT_EQ(page.preferredHeight(), 160);
+    page.targetPanelsVisible = true;
+    EXPECT_EQ(page.preferredHeight(), 160);
+    page.show();
+    page.updateUI();
+    EXPECT_FALSE(page.targetPanelWidget->isVisible());
+    EXPECT_FALSE(page.targetPanelVisibilityFrame->isVisible());
 }
 
 struct RecordingBoxes : MessagePresenter {
