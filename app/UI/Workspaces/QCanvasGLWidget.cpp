@@ -202,9 +202,8 @@ void QCanvasGLWidget::initializeGL() {
     c->doneCurrent();
     // The base logs the driver and sets its GL state.
     QBaseGLWidget::initializeGLCore();
-    bool current = c->makeCurrent(this);
-    logContext(current);
-    if (!current) return;
+    // A failure here is only logged, as the first one is.
+    logContext(c->makeCurrent(this));
     QOpenGLFunctions* f = c->functions();
     f->glGetError();
     coreRenderDevice()->init(width(), height());
