@@ -690,6 +690,11 @@ TEST(ProgramRun, ALaterStartChecksTheDriverAndMakesThePalettesBeforeTheMainWindo
     first.start();
     ASSERT_TRUE(first.waitFor("pythonLoadQuenkit ")) << first.output.toStdString();
     EXPECT_EQ(first.stop(), 0) << first.output.toStdString();
+    // The later start is a start with this run's settings: they were written
+    // as the run ended.
+    ASSERT_TRUE(first.output.contains("closeGUI() DONE!")) << first.output.toStdString();
+    ASSERT_TRUE(QSettings(QString::fromStdString(first.config("Quillmere/Quillmere.conf")), QSettings::IniFormat)
+                    .contains("App/settingsVersion"));
 
     TestProject project;
     project.addPanel("Opening");
