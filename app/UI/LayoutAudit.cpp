@@ -57,6 +57,28 @@ bool onOneScreen(const QRect& rect, const QList<QRect>& screens) {
 
 QRect globalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
+// The dock column holding the widget when that column scrolls its windows.
+const QWorkspacePaletteDockWidget* scrollingColumn(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (const auto* column = qobject_cast<const QWorkspacePaletteDockWidget*>(w))
+            return column->scrollBar()->isVisibleTo(column) ? column : nullptr;
+    return nullptr;
+}
+
+// A control of a window docked in a scrolling column that lies whole in its
+// own window and that the column's scroll bar can bring whole into view.
+bool reachedByScrollingTheColumn(const QWidget* widget) {
+    const QWorkspacePaletteDockWidget* column = scrollingColumn(widget);
+    if (!column) return false;
+    QRect r = globalRect(widget);
+    for (const QWidget* w = widget->parentWidget(); w != column; w = w->parentWidget()) r &= globalRect(w);
+    if (r != globalRect(widget)) return false;
+    const QScrollBar* bar = column->scrollBar();
+    const int top = column->mapFromGlobal(r.topLeft()).y() + bar->value();
+    const int contentHeight = bar->maximum() + column->height();
+    return r.height() <= column->height() && top >= 0 && top + r.height() <= contentHeight;
+}
+
 void auditButton(QAbstractButton* button, bool scrolled, const QList<QRect>& screens, std::vector<Finding>& out) {
     const QRect rect = globalRect(button);
     const QString shown = buttonShownText(button);
@@ -243,10 +265,16 @@ void auditTabBar(QTabBar* bar, std::vector<Finding>& out) {
     }
 }
 
-// A docked palette shows whole: a column that scrolls its windows out of
-// sight, or cuts the last one off, hides controls a person needs.
+bool reachedByScrolling(const QWidget* widget) {
+    return insideScrolledList(widget) || reachedByScrollingTheColumn(widget);
+}
+
+// A docked palette shows whole, or a scrolling column brings it into view:
+// a column that cuts one off without a scroll bar hides controls a person
+// needs.
 void auditDockedWindow(QPaletteWindow* window, std::vector<Finding>& out) {
     if (!window) return;
+    if (scrollingColumn(window)) return;
     QPaletteWidget* palette = window->currentPalette();
     const QString title = palette ? palette->title() : window->windowTitle();
     if (!window->isVisible() || window->visibleRegion() != QRegion(window->rect()))
@@ -356,11 +384,11 @@ std::vector<Finding> audit(const QList<QWidget*>& windows, const QList<QRect>& s
                     out.insert(out.end(), found.begin(), found.end());
             }
             if (auto* button = qobject_cast<QAbstractButton*>(child)) {
-                auditButton(button, insideScrolledList(button), screens, out);
+                auditButton(button, reachedByScrolling(button), screens, out);
             } else if (auto* label = qobject_cast<QLabel*>(child)) {
-                auditLabel(label, insideScrolledList(label), out);
+                auditLabel(label, reachedByScrolling(label), out);
             } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
-                auditComboBox(combo, insideScrolledList(combo), out);
+                auditComboBox(combo, reachedByScrolling(combo), out);
             } else if (auto* bar = qobject_cast<QPaletteTabButtonBarWidget*>(child))
                 auditPaletteTabs(bar, out);
             else if (auto* tabBar = qobject_cast<QTabBar*>(child))

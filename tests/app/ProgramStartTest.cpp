@@ -248,6 +248,24 @@ TEST_F(ApplicationStateTest, WhatIsSavedLoadsBack) {
     EXPECT_NE(next.canvasToolsSettings()->paintBrush(), paint);
 }
 
+// Reading the store again mid-run (as resetting every layout would) puts
+// back the brushes last written at the end of a run: the size a person just
+// gave the paint brush in the brush editor is gone.
+TEST_F(ApplicationStateTest, ReadingTheStoreAgainDropsTheBrushBeingEdited) {
+    auto paint = std::make_shared<BrushPreset>("Ink Pen");
+    paint->setRadius(4.0f);
+    app.canvasToolsSettings()->setPaintBrush(paint);
+    ApplicationState state(app, config);
+    state.save(settings, "4.5.6");
+    app.canvasToolsSettings()->paintBrush()->setRadius(30.0f);
+
+    state.load(settings);
+    state.wait();
+    ASSERT_TRUE(app.canvasToolsSettings()->paintBrush());
+    EXPECT_EQ(app.canvasToolsSettings()->paintBrush()->label(), "Ink Pen");
+    EXPECT_FLOAT_EQ(app.canvasToolsSettings()->paintBrush()->radius(), 4.0f);
+}
+
 // Lists whose stored size claims billions of entries load the entries the
 // settings hold.
 TEST_F(ApplicationStateTest, ListsDeclaringBillionsOfEntriesLoadTheEntriesPresent) {
@@ -672,6 +690,11 @@ TEST(ProgramRun, ALaterStartChecksTheDriverAndMakesThePalettesBeforeTheMainWindo
     first.start();
     ASSERT_TRUE(first.waitFor("pythonLoadQuenkit ")) << first.output.toStdString();
     EXPECT_EQ(first.stop(), 0) << first.output.toStdString();
+    // The later start is a start with this run's settings: they were written
+    // as the run ended.
+    ASSERT_TRUE(first.output.contains("closeGUI() DONE!")) << first.output.toStdString();
+    ASSERT_TRUE(QSettings(QString::fromStdString(first.config("Quillmere/Quillmere.conf")), QSettings::IniFormat)
+                    .contains("App/settingsVersion"));
 
     TestProject project;
     project.addPanel("Opening");

@@ -360,13 +360,17 @@ void QCanvasBrushEditorWidget::buildForm() {
         }
         return row;
     };
-    auto label = [&](QHBoxLayout* row, const char* name, const char* text) {
+    auto label = [&](QHBoxLayout* row, const char* name, const char* text, int minimumWidth = 55) {
         auto* l = new QLabel(formText(text));
         l->setObjectName(name);
-        l->setMinimumWidth(55);
+        l->setMinimumWidth(minimumWidth);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(l);
+        return l;
     };
+    // Value rows keep their labels one line high, but for the rows of the
+    // main sizes and on the textures page.
+    bool lowValueLabels = true;
     m_sliders.resize(valueRows().size());
     m_spinBoxes.resize(valueRows().size());
     m_combos.resize(choiceRows().size());
@@ -374,7 +378,10 @@ void QCanvasBrushEditorWidget::buildForm() {
     auto value = [&](QVBoxLayout* sectionLayout, size_t i) {
         const ValueRow& v = valueRows()[i];
         QHBoxLayout* row = container(sectionLayout, v.container);
-        label(row, v.label, v.text);
+        QLabel* l = label(row, v.label, v.text);
+        const QString name = QString::fromLatin1(v.label);
+        if (lowValueLabels && name != "label_15" && name != "label_14" && name != "paintGreyLabel_3")
+            l->setMaximumHeight(15);
         row->addItem(new QSpacerItem(5, 5, QSizePolicy::Fixed, QSizePolicy::Minimum));
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setObjectName(v.slider);
@@ -386,6 +393,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         spin->setDecimals(1);
         spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
         spin->setFixedWidth(40);
+        spin->setMaximumHeight(15);
         spin->setRange(v.spinMin, v.spinMax);
         spin->setSingleStep(v.step);
         spin->setValue(v.spinInit);
@@ -394,14 +402,15 @@ void QCanvasBrushEditorWidget::buildForm() {
         m_sliders[i] = slider;
         m_spinBoxes[i] = spin;
     };
-    auto choice = [&](QVBoxLayout* sectionLayout, size_t i) {
+    auto choice = [&](QVBoxLayout* sectionLayout, size_t i, int labelWidth = 55) {
         const ChoiceRow& c = choiceRows()[i];
         QHBoxLayout* row = container(sectionLayout, c.container);
-        label(row, c.label, c.text);
+        label(row, c.label, c.text, labelWidth);
         row->addItem(new QSpacerItem(1, 5, QSizePolicy::Fixed, QSizePolicy::Minimum));
         auto* combo = new QComboBox;
         combo->setObjectName(c.combo);
         combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        combo->setMinimumWidth(14);
         for (const QString& entry : c.entries) combo->addItem(formText(entry));
         row->addWidget(combo);
         m_combos[i] = combo;
@@ -412,12 +421,16 @@ void QCanvasBrushEditorWidget::buildForm() {
             const FlagRow& f = flagRows()[i];
             auto* check = new QCheckBox(f.label ? QString() : formText(f.text));
             check->setObjectName(f.check);
+            // Behind and Lock Opacity share one row; the others stand alone.
+            const bool shared = i <= 1;
             if (f.label) {
                 label(row, f.label, f.text);
-                row->addItem(new QSpacerItem(7, 5, QSizePolicy::Fixed, QSizePolicy::Minimum));
+                row->addItem(new QSpacerItem(7, i == 2 ? 15 : 5, QSizePolicy::Fixed, QSizePolicy::Minimum));
             }
+            check->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
             row->addWidget(check);
-            row->addItem(new QSpacerItem(10, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+            row->addItem(
+                new QSpacerItem(shared ? 10 : 40, shared ? 1 : 15, QSizePolicy::Expanding, QSizePolicy::Minimum));
             m_checks[i] = check;
         }
     };
@@ -427,6 +440,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         const QString prefix = tip ? "sampleTexture" : "patternTexture";
         auto* thumbRow = new QHBoxLayout;
         thumbRow->setSpacing(5);
+        thumbRow->setContentsMargins(-1, 0, -1, 0);
         auto* frame = new QFrame;
         frame->setObjectName(prefix + "ThumbnailFrame");
         frame->setFixedSize(98, 98);
@@ -442,6 +456,7 @@ void QCanvasBrushEditorWidget::buildForm() {
         thumbRow->addWidget(frame);
         auto* column = new QWidget;
         column->setObjectName(prefix + "Widget");
+        column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
         column->setMaximumHeight(100);
         auto* columnLayout = new QVBoxLayout(column);
         columnLayout->setSpacing(2);
@@ -512,7 +527,7 @@ void QCanvasBrushEditorWidget::buildForm() {
     value(s, 11);
     s = section(shape, "groupBox_3", "  Proportions:");
     value(s, 12);
-    choice(s, 4);
+    choice(s, 4, 50);
     value(s, 13);
     value(s, 14);
     s = section(shape, "groupBox", "  Rotation:");
@@ -520,9 +535,11 @@ void QCanvasBrushEditorWidget::buildForm() {
     flags(s, "behindWidget_5", {3, 4});
     choice(s, 5);
     value(s, 16);
+    s->addItem(new QSpacerItem(10, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     shape->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
     QVBoxLayout* texturesPage = page("texturesTab", " Textures ");
+    lowValueLabels = false;
     s = textures(texturesPage, true);
     value(s, 17);
     value(s, 18);

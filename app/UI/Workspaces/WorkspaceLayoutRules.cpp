@@ -286,7 +286,7 @@ std::vector<QString> builtInDockWindows(const std::string& workspace, const std:
           "{6ae6da8f-6c4a-4863-8ab9-75eee0c6c93b}"}},
         {"Edit", "bottom", {"{da970ecb-64b7-4750-baca-83d968f03df7}"}},
         {"Edit", "left", {"{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}"}},
-        {"Edit", "right", {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}"}},
+        {"Edit", "right", {"{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}", "{57ed0d33-0f6a-49b8-a2e0-597034a8b342}"}},
     };
     std::vector<QString> out;
     for (const Row& row : rows)

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -319,7 +320,9 @@ TEST_F(LayoutAuditTest, ReportsAnOpenPopupWithoutItsBackground) {
     }
 }
 
-TEST_F(LayoutAuditTest, ADockedPaletteTheColumnCannotHoldIsHidden) {
+// A column too low for its windows scrolls: what lies under its edge is
+// reached with the scroll bar, what its own window cuts off is not.
+TEST_F(LayoutAuditTest, WhatAScrollingColumnBringsIntoViewIsReachable) {
     app.mainWindow->setGeometry(0, 0, 600, 600);
     auto* column = new QWorkspacePaletteDockWidget(app.mainWindow.get(), "right", false);
     column->setGeometry(300, 0, 239, 300);
@@ -328,21 +331,31 @@ TEST_F(LayoutAuditTest, ADockedPaletteTheColumnCannotHoldIsHidden) {
         spec.title = title;
         spec.minimum = QSize(200, 200);
         auto* tabs = new QPaletteTabWidget(workspace.qWidget());
-        tabs->prependPage(makePalette(spec));
+        TestPalette* palette = makePalette(spec);
+        // Under the column's edge until scrolled to.
+        if (spec.title == "Lower") toolButton(palette, "Deep", QRect(10, 170, 60, 20));
+        // Past its own palette's right edge: no scrolling shows it.
+        if (spec.title == "Upper") toolButton(palette, "Cut", QRect(180, 10, 60, 20));
+        tabs->prependPage(palette);
         column->paletteAppend(app.createPaletteWindow(tabs));
     }
     app.mainWindow->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow.get(), 60000));
     settle();
     ASSERT_TRUE(column->isOverflowing());
-    const auto findings = reported(LayoutAudit::audit({app.mainWindow.get()}, screens));
-    EXPECT_NE(std::find(findings.begin(), findings.end(), "hidden Lower"), findings.end())
-        << testing::PrintToString(findings);
-    EXPECT_EQ(std::find(findings.begin(), findings.end(), "hidden Upper"), findings.end());
+    ASSERT_TRUE(column->scrollBar()->isVisible());
+    EXPECT_EQ(reported(LayoutAudit::audit({app.mainWindow.get()}, screens)), std::vector<std::string>{"hidden Cut"});
+
+    // Scrolled to the end, the upper window's cut button leaves the screen
+    // at its top; the lower one shows whole.
+    column->scrollBar()->setValue(column->scrollBar()->maximum());
+    settle();
+    EXPECT_EQ(reported(LayoutAudit::audit({app.mainWindow.get()}, screens)),
+              std::vector<std::string>{"off-screen Cut"});
 
     column->setGeometry(300, 0, 239, 500);
     settle();
-    EXPECT_EQ(reported(LayoutAudit::audit({app.mainWindow.get()}, screens)), std::vector<std::string>());
+    EXPECT_EQ(reported(LayoutAudit::audit({app.mainWindow.get()}, screens)), std::vector<std::string>{"hidden Cut"});
 }
 
 // Built with the default font, polished with a smaller one by its style

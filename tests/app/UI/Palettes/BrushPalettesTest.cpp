@@ -41,6 +41,9 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QSpacerItem>
 #include <QCoreApplication>
 #include <memory>
 #include <cmath>
@@ -676,6 +679,74 @@ TEST_F(BrushEditorTest, TheFormIsTranslatedUnderItsOwnName) {
     ASSERT_FALSE(combos.isEmpty());
     for (QComboBox* combo : combos)
         EXPECT_TRUE(combo->itemText(0).startsWith('~')) << combo->objectName().toStdString();
+}
+
+// The rows' sizes: one-line labels and spin boxes, the spacers that set the
+// check rows apart, the narrow Proportions label and the textures' column.
+TEST_F(BrushEditorTest, TheFormsRowsKeepTheirSizes) {
+    const struct {
+        const char* label;
+        int maximumHeight;
+    } labels[] = {{"label_15", QWIDGETSIZE_MAX},
+                  {"label_14", QWIDGETSIZE_MAX},
+                  {"paintGreyLabel_3", QWIDGETSIZE_MAX},
+                  {"label_18", 15},
+                  {"label_22", 15},
+                  {"label_30", 15},
+                  {"label_36", QWIDGETSIZE_MAX},
+                  {"label_24", QWIDGETSIZE_MAX}};
+    for (const auto& c : labels) {
+        auto* label = control<QLabel>(c.label);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->maximumHeight(), c.maximumHeight) << c.label;
+    }
+    for (QDoubleSpinBox* spin : editor->findChildren<QDoubleSpinBox*>()) {
+        EXPECT_EQ(spin->maximumHeight(), 15) << spin->objectName().toStdString();
+        EXPECT_EQ(spin->width(), 40) << spin->objectName().toStdString();
+    }
+    for (QComboBox* combo : editor->findChildren<QComboBox*>())
+        EXPECT_EQ(combo->minimumWidth(), 14) << combo->objectName().toStdString();
+    auto* proportions = control<QLabel>("label_79");
+    ASSERT_TRUE(proportions);
+    EXPECT_EQ(proportions->minimumWidth(), 50);
+
+    const auto spacers = [](QLayout* layout) {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; layout && i < layout->count(); ++i)
+            if (QSpacerItem* spacer = layout->itemAt(i)->spacerItem())
+                out.emplace_back(spacer->sizeHint().width(), spacer->sizeHint().height());
+        return out;
+    };
+    using Sizes = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* row;
+        Sizes sizes;
+    } rows[] = {
+        {"widget", {{7, 5}, {10, 1}, {7, 5}, {10, 1}}},
+        {"smoothingWidget", {{7, 15}, {40, 15}}},
+        {"behindWidget_5", {{7, 5}, {40, 15}, {7, 5}, {40, 15}}},
+        {"behindWidget_7", {{40, 15}}},
+        {"behindWidget_4", {{40, 15}}},
+    };
+    for (const auto& c : rows) {
+        auto* row = control<QWidget>(c.row);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(spacers(row->layout()), c.sizes) << c.row;
+    }
+    auto* rotation = control<QGroupBox>("groupBox");
+    ASSERT_TRUE(rotation);
+    QLayout* section = rotation->layout();
+    QSpacerItem* last = section->itemAt(section->count() - 1)->spacerItem();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->sizeHint(), QSize(10, 0));
+    EXPECT_TRUE(last->expandingDirections() & Qt::Vertical);
+
+    for (const char* name : {"sampleTextureWidget", "patternTextureWidget"}) {
+        auto* column = control<QWidget>(name);
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred) << name;
+        EXPECT_EQ(column->sizePolicy().verticalPolicy(), QSizePolicy::Expanding) << name;
+    }
 }
 
 TEST_F(BrushEditorTest, EverySettingGoesFromTheFormIntoTheSavedLibrary) {

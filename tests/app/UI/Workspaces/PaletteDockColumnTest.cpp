@@ -233,9 +233,11 @@ TEST_F(PaletteDockColumnTest, SettingsKeepOrderAndEmptyPlacesAndResetToTheBuiltI
     EXPECT_NE(log().find("QWorkspacePaletteDockWidget::resetUISettings UI/Edit/PaletteDocks/right/\n"),
               std::string::npos);
     settings.beginGroup("UI/Edit/PaletteDocks/right/");
-    ASSERT_EQ(settings.beginReadArray("Windows"), 1);
+    ASSERT_EQ(settings.beginReadArray("Windows"), 2);
     settings.setArrayIndex(0);
     EXPECT_EQ(settings.value("uuid").toString(), "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}");
+    settings.setArrayIndex(1);
+    EXPECT_EQ(settings.value("uuid").toString(), "{57ed0d33-0f6a-49b8-a2e0-597034a8b342}");
     settings.endArray();
     settings.endGroup();
     settings.setValue("UI/Mine/PaletteDocks/right/scrollValue", 5);

@@ -393,7 +393,7 @@ TEST(WorkspaceLayoutDefaults, BuiltInDocksHoldTheirDefaultPaletteWindows) {
         {"Thumbnailing", "right", 3, "{fcce9e4c-042e-47c2-a44e-0c17d8ca532c}"},
         {"Stage", "right", 3, "{7b50d79c-2f4e-4448-a27a-acb768aa99b0}"},
         {"Edit", "left", 1, "{dac9571b-5d54-4bc3-8aeb-c165a0dfd560}"},
-        {"Edit", "right", 1, "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}"},
+        {"Edit", "right", 2, "{b99d7fe6-0ba1-4315-99ac-97dddb7c0291}"},
         {"My Workspace", "bottom", 0, nullptr},
         {"Canvas", "middle", 0, nullptr},
         // Too low for the three in one column: the tools go left.
