@@ -1516,7 +1516,6 @@ void QWorkspaceWidget::dropProject(bool hideMainWindow) {
     m_project.reset();
     undoQueue().clear();
     redoQueue().clear();
-    refreshHistoryPalette();
     updateWindowTitle();
     if (m_workspaceGL) m_workspaceGL->deleteGL();
     // The driver's copies of the canvas textures went with them.
