@@ -166,8 +166,9 @@ TEST_F(ImportRenameTest, APanelFileWithoutAPreviewImportsAndItsNoteStaysInTheRun
     runWithDialog(thread, "Import Panels...");
     EXPECT_FALSE(thread.success());
     EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "bare"}));
-    EXPECT_EQ(thread.errorText(), "Panel failed to load:\n  Panel File Preview does not exist.\nPanel File does not exist \"" +
-                                      gone + "\".\n");
+    EXPECT_EQ(thread.errorText(),
+              "Panel failed to load:\n  Panel File Preview does not exist.\nPanel File does not exist \"" + gone +
+                  "\".\n");
 }
 
 TEST_F(ImportRenameTest, AnImportedPanelWhoseNameIsTakenGetsTheNextFreeNumber) {

@@ -63,4 +63,6 @@ QPalette linkColouredPalette(const QPalette& base) {
     return p;
 }
 
-void applyLinkColours(QApplication& application) { QApplication::setPalette(linkColouredPalette(application.palette())); }
+void applyLinkColours(QApplication& application) {
+    QApplication::setPalette(linkColouredPalette(application.palette()));
+}

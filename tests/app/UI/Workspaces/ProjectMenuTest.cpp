@@ -278,7 +278,7 @@ TEST_F(ProjectMenuTest, DefaultPanelIsACopyOfItsOwnAndAFailedWriteKeepsTheOldOne
             EXPECT_TRUE(std::filesystem::exists(path));
             ASSERT_EQ(w.boxes->shown.size(), 2u);
             EXPECT_TRUE(w.boxes->shown.back().text.startsWith("Failed to remove the 'Default Panel' file:\n\n'" +
-                                                             QString::fromStdString(path) + "'"))
+                                                              QString::fromStdString(path) + "'"))
                 << w.boxes->shown.back().text.toStdString();
         }
     }
