@@ -14,8 +14,7 @@ std::shared_ptr<Panel> loadPanelFile(const std::string& path, std::string& error
     auto panel = std::make_shared<Panel>();
     panel->setCurrentFilePath(path);
     *out << "  LOAD PANEL: " << path << std::endl;
-    if (!panel->loadHeaderRepairingPreview(errors) || !panel->loadCanvas(errors) || !panel->loadStage(errors))
-        return nullptr;
+    if (!panel->loadHeader(errors) || !panel->loadCanvas(errors) || !panel->loadStage(errors)) return nullptr;
     return panel;
 }
 

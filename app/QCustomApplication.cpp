@@ -66,7 +66,6 @@
 #include "ApplicationPreferences.h"
 #include "StartupNotices.h"
 #include "UI/WinQtUtils.h"
-#include "UI/Workspaces/QWorkspaceMenuBar.h"
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/QWorkspaceWindow.h"
@@ -151,9 +150,7 @@ QCustomApplication::QCustomApplication(int& argc, char** argv, ApplicationProduc
     connect(this, &QCoreApplication::aboutToQuit, this, &QCustomApplication::closeGUI);
     if (out) *out << "+ Set resources data directory: " << resources << std::endl;
 
-    // Every top-level window shares the workspace's dark look, also those
-    // its style sheet does not reach.
-    applyWorkspacePalette(*this);
+    applyLinkColours(*this);
     // Sends nothing unless the service address is set.
     m_versionCheck = std::make_unique<QVersionCheck>(productName(), QVersionCheck::requestFromSettings(),
                                                      std::make_shared<ApplicationMessagePresenter>());
@@ -271,14 +268,6 @@ void QCustomApplication::updateColor() {
 void QCustomApplication::updateTools() {
     if (m_workspaceWidget) m_workspaceWidget->updateTools();
     m_palettes->forEachPalette([](QPaletteWidget& w) { w.updateTools(); });
-    // Most menus rest while the text tool takes the keyboard, and those that
-    // need a project while the start screen shows.
-    if (QWorkspaceMenuBar* bar = m_workspaceWidget ? m_workspaceWidget->menuBar() : nullptr) {
-        if (m_workspaceWidget->viewportMode() == 0)
-            bar->setStartScreenMenus();
-        else
-            bar->setTextToolMode(canvasToolsSettings()->currentTool() == CanvasToolMode::Text);
-    }
 }
 
 bool QCustomApplication::shiftModifier() { return queryKeyboardModifiers() & Qt::ShiftModifier; }
@@ -365,6 +354,12 @@ void addPalette(PaletteRegistry& registry) {
 
 void QCustomApplication::buildCentralWidget() {
     const bool imageProduct = product() == ApplicationProduct::Daubmere;
+    if (!imageProduct)
+        if (std::shared_ptr<ScriptBaseInterpreter> script = interpreter()) {
+            const ApplicationPreferences* prefs = preferences();
+            script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
+                               prefs ? prefs->pythonInitScript() : std::string());
+        }
     installProgramHooks();
     prepareFirstWindow();
 
@@ -594,9 +589,6 @@ void QCustomApplication::showGUI() {
     if (product() != ApplicationProduct::Daubmere) {
         const ApplicationPreferences* prefs = preferences();
         std::shared_ptr<ScriptBaseInterpreter> script = interpreter();
-        if (script)
-            script->initialize(prefs ? prefs->pythonCustomPythonPath() : std::string(),
-                               prefs ? prefs->pythonInitScript() : std::string());
         std::string tools;
         if (script) Shellkit::getToolsPath(tools);
         // The preference is logged with or without an interpreter.
@@ -684,7 +676,8 @@ bool QCustomApplication::event(QEvent* event) {
             return true;
         }
         case QEvent::Close:
-            if (m_guiClosed || closeAgreed()) {
+            // Without a main window there is nothing to agree: the close waits.
+            if (m_guiClosed || (m_workspaceWidget && closeAgreed())) {
                 if (!m_guiClosed) closeGUI();
                 event->accept();
                 break;

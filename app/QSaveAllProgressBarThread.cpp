@@ -30,7 +30,6 @@ void QSaveAllProgressBarThread::exec() {
             panels.push_back(panel);
     }
     const float steps = float((projectChanged ? 1 : 0) + panels.size());
-    if (steps == 0.0f) return;
     const float step = 100.0f / steps;
     const std::string folder = PanelSaveLoop::folderOf(project->currentFilePath());
 

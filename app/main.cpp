@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
 
     // Every window's views share one context with the others.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // Qt gets the program's name only: the rest is the document.
-    int qtArgc = 1;
+    // Qt gets no arguments: they are the document.
+    int qtArgc = 0;
     char* qtArgv[] = {argv[0], nullptr};
     auto* app = new QCustomApplication(qtArgc, qtArgv, product);
     app->addStartupNotice(settingsNotice);

@@ -41,7 +41,6 @@ void QToolTipWindow::setText(const QString& text) {
     m_label->setText(text);
     m_label->updateGeometry();
     updateGeometry();
-    adjustSize();
 }
 
 QPoint QToolTipWindow::placement(QPoint requested, QSize size, const QRect& available) {

@@ -154,6 +154,23 @@ TEST_F(ImportRenameTest, ImportedPanelsAreAddedAndSavedAfterTheLast) {
     EXPECT_TRUE(fs::is_regular_file(p1));
 }
 
+// A panel file without a preview imports; the note that it has none stays
+// in the run's text, which a later failure shows whole.
+TEST_F(ImportRenameTest, APanelFileWithoutAPreviewImportsAndItsNoteStaysInTheRunsText) {
+    TestProject other;
+    Panel bare("Bare", 64, 48, nullptr);
+    const std::string path = other.folder() + "/bare.qmn";
+    ASSERT_EQ(bare.saveAs("Bare", path, false, false), "");
+    const std::string gone = other.folder() + "/gone.qmn";
+    QImportPanelsProgressBarThread thread(&workspace, {path, gone});
+    runWithDialog(thread, "Import Panels...");
+    EXPECT_FALSE(thread.success());
+    EXPECT_EQ(disk.panelNames(), (std::vector<std::string>{"A", "B", "bare"}));
+    EXPECT_EQ(thread.errorText(),
+              "Panel failed to load:\n  Panel File Preview does not exist.\nPanel File does not exist \"" + gone +
+                  "\".\n");
+}
+
 TEST_F(ImportRenameTest, AnImportedPanelWhoseNameIsTakenGetsTheNextFreeNumber) {
     TestProject other;
     const std::string a = other.addPanel("A", true, 5)->currentFilePath();

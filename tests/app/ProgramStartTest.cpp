@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,35 @@ const char garbageBytes[] = "\xff\x00\x13garbage that is no library\x01";
 const std::string garbage(garbageBytes, sizeof garbageBytes - 1);
 
 } // namespace
+
+// Qt's quit asks every window to close again first: a main window that
+// refuses its close (it only ever asks about the project) keeps the run
+// going, so the agreed close ends the run without quit.
+TEST(ProgramQuit, QuitAsksTheMainWindowAgainAndARefusedCloseKeepsTheRunGoing) {
+    struct RefuseClose : QObject {
+        int closes = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close) return false;
+            ++closes;
+            e->ignore();
+            return true;
+        }
+    } refuse;
+    QWidget main;
+    main.installEventFilter(&refuse);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 60000));
+    bool running = false;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(1000, qApp, [&running] {
+        running = true;
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(refuse.closes, 1);
+    main.removeEventFilter(&refuse);
+}
 
 TEST(ProgramStart, StartupDocumentFromCommandLine) {
     const struct {

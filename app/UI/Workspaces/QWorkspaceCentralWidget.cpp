@@ -1,4 +1,5 @@
 #include "QWorkspaceCentralWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
 #include <QLabel>
 
 namespace {
@@ -40,9 +41,11 @@ void QWorkspaceCentralWidget::setViewportMode(int mode) {
 }
 
 void QWorkspaceCentralWidget::layoutViews(int width, int height) {
-    if (m_viewportMode == 1 && m_canvasView)
+    if (m_viewportMode == 1 && m_canvasView) {
         m_canvasView->setGeometry(0, 0, width, height);
-    else if (m_viewportMode == 2 && m_stageView)
+        // The same size sends no resize event: its parts are laid out here.
+        if (auto* canvas = dynamic_cast<QCanvasViewWidget*>(m_canvasView)) canvas->resizeUI(width, height);
+    } else if (m_viewportMode == 2 && m_stageView)
         // The stage keeps a pixel of the dark frame around it.
         m_stageView->setGeometry(1, 0, width - 2, height - 2);
 }

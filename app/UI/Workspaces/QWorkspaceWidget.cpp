@@ -1472,7 +1472,6 @@ void QWorkspaceWidget::dropProject(bool hideMainWindow) {
     m_project.reset();
     undoQueue().clear();
     redoQueue().clear();
-    refreshHistoryPalette();
     updateWindowTitle();
     if (m_workspaceGL) m_workspaceGL->deleteGL();
     // The driver's copies of the canvas textures went with them.
@@ -2508,10 +2507,16 @@ void QWorkspaceWidget::syncCanvasViewState() {
     if (!gl) return;
     m_canvasView.splitMode = gl->splitMode();
     m_canvasView.splitOffset = gl->splitPanelOffsetIdx();
-    if (const CanvasGLSettings* s = gl->viewSettings()) {
-        m_canvasView.previous = {s->showOnionPrev(), s->onionPrevSettings().level, s->onionPrevSettings().filter};
-        m_canvasView.next = {s->showOnionNext(), s->onionNextSettings().level, s->onionNextSettings().filter};
-    }
+    // Shown or not is the layout's; how many and which panels, the preferences'
+    // (the view's copy of them waits for its next paint).
+    const CanvasGLSettings* s = gl->viewSettings();
+    Application* app = Application::current();
+    const ApplicationPreferences* preferences = app ? app->preferences() : nullptr;
+    if (!s || !preferences || !preferences->canvas()) return;
+    const CanvasOnionskinPreferences& prev = preferences->canvas()->onionskinPrev();
+    const CanvasOnionskinPreferences& next = preferences->canvas()->onionskinNext();
+    m_canvasView.previous = {s->showOnionPrev(), prev.level, prev.filter};
+    m_canvasView.next = {s->showOnionNext(), next.level, next.filter};
 }
 
 bool QWorkspaceWidget::loadCanvasPanel(std::shared_ptr<Panel> panel, bool delayedFullView) {
@@ -2782,7 +2787,7 @@ void QWorkspaceWidget::stepPanelsName(const std::map<std::string, bool>& selecte
     auto* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
     if (!project || !manager) return;
     ProjectPanelManagerUtils& utils = *manager->utils();
-    const int step = std::max(1, utils.scheme().step());
+    const int step = project->numSchemeIncreament();
     const int delta = increment ? step : -step;
     const std::map<std::string, std::shared_ptr<Panel>> renameSet = panelsToRename(*project, selected);
     std::set<std::string> held, freed;
@@ -2858,7 +2863,7 @@ void QWorkspaceWidget::setPanelsNameSequential(const std::map<std::string, bool>
     ProjectPanelManager* manager = dynamic_cast<QProjectPanelManager*>(panelManager());
     if (!project || !manager) return;
     ProjectPanelManagerUtils& utils = *manager->utils();
-    const int step = std::max(1, utils.scheme().step());
+    const int step = project->numSchemeIncreament();
     std::vector<std::shared_ptr<Panel>> run;
     std::set<std::string> oldNames;
     for (const auto& panel : project->panels()) {

@@ -54,35 +54,15 @@ QToolTip { background-color: #202020; color: #ededed; border: 1px solid #555555;
 )");
 }
 
-QPalette workspacePalette(const QPalette& base) {
+QPalette linkColouredPalette(const QPalette& base) {
     QPalette p = base;
-    const QColor window("#343434"), text("#ededed"), field("#252525"), dim("#6a6a6a");
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const bool disabled = group == QPalette::Disabled;
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, disabled ? dim : text);
-        p.setColor(group, QPalette::Base, field);
-        p.setColor(group, QPalette::AlternateBase, QColor("#2b2b2b"));
-        p.setColor(group, QPalette::Text, disabled ? dim : text);
-        p.setColor(group, QPalette::PlaceholderText, QColor("#8a8a8a"));
-        p.setColor(group, QPalette::Button, QColor("#3c3c3c"));
-        p.setColor(group, QPalette::ButtonText, disabled ? dim : QColor("#c1c1c1"));
-        p.setColor(group, QPalette::BrightText, Qt::white);
-        p.setColor(group, QPalette::Light, QColor("#4a4a4a"));
-        p.setColor(group, QPalette::Midlight, QColor("#404040"));
-        p.setColor(group, QPalette::Mid, QColor("#2e2e2e"));
-        p.setColor(group, QPalette::Dark, QColor("#222222"));
-        p.setColor(group, QPalette::Shadow, QColor("#111111"));
-        p.setColor(group, QPalette::Highlight, disabled ? QColor("#555555") : QColor("#ffaa00"));
-        p.setColor(group, QPalette::HighlightedText, QColor("#111111"));
-        p.setColor(group, QPalette::ToolTipBase, QColor("#202020"));
-        p.setColor(group, QPalette::ToolTipText, text);
         p.setColor(group, QPalette::Link, QColor("#CDE6FF"));
         p.setColor(group, QPalette::LinkVisited, QColor("#CDE6FF"));
     }
     return p;
 }
 
-void applyWorkspacePalette(QApplication& application) {
-    QApplication::setPalette(workspacePalette(application.palette()));
+void applyLinkColours(QApplication& application) {
+    QApplication::setPalette(linkColouredPalette(application.palette()));
 }

@@ -112,6 +112,26 @@ TEST(ToolTipWindow, ShowsTheRichTextAndHidesOnceThePointerLeaves) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 60000));
 }
 
+// A tall tip asked for near the bottom of the screen still opens: its
+// window's centre, looked up before the text sizes it, lies on the screen.
+TEST(ToolTipWindow, ATallTipNearTheBottomStillShowsBesideThePointer) {
+    QToolTipWindow window;
+    QString html = "<b>Layers</b><br>";
+    for (int i = 0; i < 14; ++i) html += "A line of the tip's text, number " + QString::number(i) + "<br>";
+    window.setText(html);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    const QPoint pointer(area.center().x(), area.bottom() - 20);
+    QCursor::setPos(pointer);
+    window.setGeometry(QRect(pointer, window.frameGeometry().size()));
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    EXPECT_EQ(window.pos(), pointer + QPoint(15, 5));
+    window.hide();
+}
+
 namespace {
 
 class CountedChecks : public QToolTipWindow {

@@ -67,7 +67,7 @@ class DialogLayoutAudit : public testing::Test {
 protected:
     DialogLayoutAudit() : saved(QApplication::palette()) {
         QSettings().remove("UI/Export");
-        applyWorkspacePalette(*qApp);
+        applyLinkColours(*qApp);
         // The fonts as the program draws them.
         substituted = ApplicationResources::substituteMissingFonts();
         project.addPanel("Open");

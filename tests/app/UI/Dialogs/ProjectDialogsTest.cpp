@@ -464,6 +464,21 @@ TEST_F(ProjectDialogsTest, SequentialNumberingKeepsAnUnnumberedPanelInTheShotAro
     }
 }
 
+// The project's numbering step is taken as stored: a negative one counts
+// the sequence down.
+TEST_F(ProjectDialogsTest, SequentialNumberingGoesByTheProjectsStepAsStored) {
+    openStory({"EP010_SC010_SH050_PN010", "EP010_SC010_SH050_PN020", "EP010_SC010_SH050_PN030"});
+    project().setNumSchemeIncreament(-10);
+    makeCurrent(0);
+    auto& selection = project().currentSelectedPanelsUuids();
+    selection.clear();
+    for (const auto& panel : project().panels()) selection[panel->uuid()] = true;
+    w.workspace->setPanelsNameSequential(selection, 50, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"EP010_SC010_SH050_PN050", "EP010_SC010_SH050_PN040",
+                                                 "EP010_SC010_SH050_PN030"}));
+    w.workspace->closeProject(false, false);
+}
+
 TEST_F(ProjectDialogsTest, SteppingPanelNumbersMovesIntoFreedNamesAndSkipsNamesHeldOutside) {
     struct Case {
         const char* what;

@@ -382,6 +382,27 @@ TEST_F(CanvasViewChromeTest, OnionSkinOfThePreviousPanelShowsInTheNextFrame) {
     EXPECT_NE(screenshot().pixelColor(at), plain);
 }
 
+// How many neighbours load follows the preferences at once, not the view's
+// copy of them, which catches up only at its next paint.
+TEST_F(CanvasViewChromeTest, OnionSkinNeighboursFollowThePreferencesBeforeTheNextPaint) {
+    QTest::mouseClick(toolbar->onionskinPrevToolButton, Qt::LeftButton);
+    ASSERT_TRUE(settings()->showOnionPrev());
+    CanvasOnionskinPreferences& prev = preferences().onionskinPrev();
+    CanvasOnionskinPreferences& next = preferences().onionskinNext();
+    prev.level = 3;
+    prev.filter = 2;
+    next.level = 2;
+    next.filter = 1;
+    settings()->onionPrevSettings().level = 1;
+    settings()->onionPrevSettings().filter = 0;
+    workspace->setPanel(panel, false, false, false, false);
+    EXPECT_TRUE(workspace->canvasView().previous.show);
+    EXPECT_EQ(workspace->canvasView().previous.levels, 3);
+    EXPECT_EQ(workspace->canvasView().previous.restriction, 2);
+    EXPECT_EQ(workspace->canvasView().next.levels, 2);
+    EXPECT_EQ(workspace->canvasView().next.restriction, 1);
+}
+
 TEST_F(CanvasViewChromeTest, HidingAndShowingTheViewTakesItsGLWindowAlong) {
     viewWidget->hideView();
     EXPECT_FALSE(viewWidget->isVisible());

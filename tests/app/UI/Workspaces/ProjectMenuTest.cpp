@@ -285,6 +285,20 @@ TEST_F(ProjectMenuTest, DefaultPanelIsACopyOfItsOwnAndAFailedWriteKeepsTheOldOne
     w.boxes->answers = {0};
     ASSERT_TRUE(MenuWorkspace::click(&menu(), clearEntry));
     EXPECT_TRUE(std::filesystem::exists(path));
+    // A file the folder does not let go is named, not passed over in silence.
+    {
+        ReadOnlyFolder locked(folder);
+        if (locked.active()) {
+            w.boxes->shown.clear();
+            w.boxes->answers = {1};
+            ASSERT_TRUE(MenuWorkspace::click(&menu(), clearEntry));
+            EXPECT_TRUE(std::filesystem::exists(path));
+            ASSERT_EQ(w.boxes->shown.size(), 2u);
+            EXPECT_TRUE(w.boxes->shown.back().text.startsWith("Failed to remove the 'Default Panel' file:\n\n'" +
+                                                              QString::fromStdString(path) + "'"))
+                << w.boxes->shown.back().text.toStdString();
+        }
+    }
     w.boxes->answers = {1};
     ASSERT_TRUE(MenuWorkspace::click(&menu(), clearEntry));
     EXPECT_FALSE(std::filesystem::exists(path));

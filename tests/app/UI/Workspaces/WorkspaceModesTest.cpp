@@ -688,6 +688,24 @@ TEST_F(WorkspaceModesTest, TheGLPreferencesReachTheContextsAndViews) {
     }
 }
 
+// Laying out the central views at the size they have already puts the
+// canvas view's parts back in place: no resize event comes to do it.
+TEST_F(WorkspaceModesTest, LayingOutTheCentralViewsAtTheSameSizeLaysOutTheCanvasViewsParts) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    workspace->setViewportMode(1, true);
+    settle();
+    QCanvasViewWidget* view = workspace->canvasViewWidget();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(workspace->centralWidget()->canvasView(), view);
+    QWidget* container = view->containerWidget();
+    ASSERT_TRUE(container);
+    const QRect placed = container->geometry();
+    container->setGeometry(placed.adjusted(7, 9, -20, -30));
+    workspace->centralWidget()->layoutViews(view->width(), view->height());
+    EXPECT_EQ(container->geometry(), placed);
+}
+
 // With the real GL canvas view: playback switches the view into its
 // playback mode and back, and finishing the tools stops both playbacks.
 TEST_F(WorkspaceModesTest, PlaybackInTheGLCanvasView) {

@@ -1,6 +1,5 @@
-// Every top-level window shares the workspace's dark look, also those its
-// style sheet does not reach: message boxes, the dialogs shown with an empty
-// style sheet, and the main window's menu bar and menus.
+// The application palette changes only the colour of links: windows the
+// workspace's style sheet does not reach keep the system's look.
 #include "FakeFileAccessUtils.h"
 #include "ScriptedWorkspaceBoxes.h"
 #include "ServicesTestSupport.h"
@@ -38,7 +37,7 @@ class WorkspacePaletteLook : public testing::Test {
 protected:
     WorkspacePaletteLook() : saved(QApplication::palette()) {
         QSettings().remove("UI/Export");
-        applyWorkspacePalette(*qApp);
+        applyLinkColours(*qApp);
         project.addPanel("Open");
         project.save();
     }
@@ -53,48 +52,23 @@ protected:
 
 } // namespace
 
-TEST_F(WorkspacePaletteLook, MessageBoxesDialogsAndTheMenuBarAreDarkWithLightText) {
-    QWorkspaceWindow main;
-    auto* bar = new QMenuBar;
-    QMenu* file = bar->addMenu("&File");
-    file->addAction("&Open Project...");
-    file->addAction("&Save");
-    bar->addMenu("&Edit");
-    main.setMenuBar(bar);
-    main.setCentralWidget(new QWidget);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 60000));
-
-    // As the workspace presents them: no parent, the application's style
-    // and an empty style sheet.
+TEST_F(WorkspacePaletteLook, OnlyLinksTakeTheLightBlueAndAMessageBoxKeepsTheSystemsLook) {
+    const QColor blue("#CDE6FF");
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QPalette p = QApplication::palette();
+        EXPECT_EQ(p.color(group, QPalette::Link), blue);
+        EXPECT_EQ(p.color(group, QPalette::LinkVisited), blue);
+        for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
+                          QPalette::ButtonText, QPalette::Highlight, QPalette::ToolTipBase})
+            EXPECT_EQ(p.color(group, role), saved.color(group, role)) << int(group) << " " << int(role);
+    }
+    // As the workspace presents it: no parent, the application's style and
+    // an empty style sheet.
     QMessageBox box(QMessageBox::Warning, "Quillmere: Save", "The project folder no longer exists.",
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.setStyle(QApplication::style());
     box.setStyleSheet(QString());
-    QExportDialog exporting(&main, &project.project(), files, &boxes);
-    exporting.setStyle(QApplication::style());
-    exporting.setStyleSheet(QString());
-    QApplicationPreferences preferences;
-    QPreferencesDialog preferring(nullptr, &preferences, nullptr, &notices);
-    preferring.setStyleSheet(QString());
-
-    const struct Case {
-        const char* what;
-        QWidget* widget;
-    } cases[] = {
-        {"a message box", &box}, {"the Export dialog", &exporting}, {"the Preferences dialog", &preferring},
-        {"the menu bar", bar},   {"a menu of the bar", file},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.widget->isWindow()) {
-            c.widget->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(c.widget, 60000));
-        }
-        const QColor background = commonest(c.widget->grab().toImage());
-        EXPECT_LT(background.lightness(), 90) << background.name().toStdString();
-        const QColor text = c.widget->palette().color(c.widget->foregroundRole());
-        EXPECT_GT(text.lightness() - background.lightness(), 100) << text.name().toStdString();
-        if (c.widget->isWindow()) c.widget->hide();
-    }
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 60000));
+    EXPECT_EQ(commonest(box.grab().toImage()), saved.color(QPalette::Active, QPalette::Window));
 }

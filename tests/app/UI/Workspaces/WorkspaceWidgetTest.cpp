@@ -691,6 +691,20 @@ TEST_F(WorkspaceTest, ClosingAProjectKeepsTheLayoutAndReleasesTheViews) {
     EXPECT_NE(text.find("QWorkspaceWidget::saveUISettings ", save), std::string::npos);
 }
 
+// The queues empty on close without a history refresh of their own: the
+// palettes follow the project notice.
+TEST_F(WorkspaceTest, ClosingAProjectEmptiesTheQueuesWithoutAHistoryRefresh) {
+    ASSERT_TRUE(workspace->newProject(request("Queues")));
+    run(new ScriptCommand("A"));
+    run(new ScriptCommand("B"));
+    workspace->undoCommand();
+    const int refreshes = historyRefreshes;
+    ASSERT_TRUE(workspace->closeProject(false, false));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+    EXPECT_TRUE(workspace->redoQueue().empty());
+    EXPECT_EQ(historyRefreshes, refreshes);
+}
+
 TEST_F(WorkspaceTest, SaveAllAsksAsTheCallerSays) {
     ASSERT_TRUE(workspace->newProject(request("Ask")));
     // Nothing changed: no box, still true.
