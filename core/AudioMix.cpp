@@ -58,6 +58,22 @@ void mixBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSou
     }
 }
 
+void mixBufferFloat(float* out, int64_t frames, int64_t position, const AudioMixSource* sources, size_t count) {
+    if (!out || frames <= 0) return;
+    const int64_t total = frames * 2;
+    std::fill(out, out + total, 0.0f);
+    for (size_t k = 0; k < count; ++k) {
+        const AudioMixSource& s = sources[k];
+        if (!s.samples || s.size <= 0 || s.gain == 0) continue;
+        const int64_t first = std::max({position, s.start, s.start - s.offset});
+        const int64_t last = std::min({position + total, s.end, s.start - s.offset + s.size});
+        const int64_t shift = s.offset - s.start;
+        const double gain = double(s.gain) / double(audioUnityGain);
+        for (int64_t p = first; p < last; ++p)
+            out[p - position] += float(double(s.samples[p + shift]) / 32767.0 * gain);
+    }
+}
+
 int64_t playbackGain(float clipVolume, float trackVolume) {
     const float gain = clipVolume * trackVolume * 32767.0f;
     if (!(gain > 0)) return 0;

@@ -42,6 +42,11 @@ QUILLCORE_API int64_t audioPositionFromMicros(int64_t micros);
 QUILLCORE_API void mixBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSource* sources,
                              size_t count, AudioFade fade = AudioFade::None);
 
+// The same mix for a movie's floating-point sound: each value s / 32767 times
+// its gain, summed, never clamped (the encoder takes values beyond 1).
+QUILLCORE_API void mixBufferFloat(float* out, int64_t frames, int64_t position, const AudioMixSource* sources,
+                                  size_t count);
+
 // The playback and scrubbing mix: what a person hears while the timeline
 // plays. Each clip sounds at half scale at its full gain, (sample x gain) >> 16
 // with the gain of playbackGain; clips sound from the buffer after the one

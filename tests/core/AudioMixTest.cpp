@@ -198,3 +198,27 @@ TEST(AudioMix, PlaybackFadesRampTheGainToAboutHalf) {
     EXPECT_EQ(out[0], (16000 * ((511 * g * 63) >> 16)) >> 16);
     EXPECT_EQ(out[1022], 0);
 }
+
+// A movie's float sound is not clamped: two full-scale tracks reach 2.
+TEST(AudioMix, FloatSoundSumsWithoutClamping) {
+    const auto loud = constant(32767, -32767, 4);
+    const auto mid = constant(1001, -1001, 4);
+    const struct {
+        const char* what;
+        std::vector<AudioMixSource> sources;
+        float left, right;
+    } cases[] = {
+        {"one clip", {source(loud, 0)}, 1.0f, -1.0f},
+        {"two full-scale clips exceed 1", {source(loud, 0), source(loud, 0)}, 2.0f, -2.0f},
+        {"half volume", {source(mid, 0, audioGain(0.5f))}, float(1001 / 32767.0 * 0.5), float(-1001 / 32767.0 * 0.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> out(8, 5.0f);
+        mixBufferFloat(out.data(), 4, 0, c.sources.data(), c.sources.size());
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_FLOAT_EQ(out[i], c.left);
+            EXPECT_FLOAT_EQ(out[i + 1], c.right);
+        }
+    }
+}
