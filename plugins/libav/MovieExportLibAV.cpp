@@ -214,9 +214,7 @@ bool fillAudioFrame(AVFrame* frame, const int16_t* mix, const float* floats, int
                 reinterpret_cast<int16_t*>(d[1])[i] = mix[2 * i + 1];
             }
             return true;
-        case AV_SAMPLE_FMT_FLT:
-            std::memcpy(d[0], floats, size_t(frames) * 2 * sizeof(float));
-            return true;
+        case AV_SAMPLE_FMT_FLT: std::memcpy(d[0], floats, size_t(frames) * 2 * sizeof(float)); return true;
         case AV_SAMPLE_FMT_FLTP:
             for (int i = 0; i < frames; ++i) {
                 reinterpret_cast<float*>(d[0])[i] = floats[2 * i];

@@ -181,7 +181,8 @@ TEST(AudioMix, PlaybackSoundsAtHalfScaleFromTheBufferAfterAClipsStart) {
     s.offset = 2;
     std::vector<int16_t> out(16, 12345);
     mixPlaybackBuffer(out.data(), 8, 0, &s, 1);
-    EXPECT_EQ(out, (std::vector<int16_t>{1499, 1999, 2499, 2999, 3499, 3999, 4499, 4999, 5499, 5999, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(out,
+              (std::vector<int16_t>{1499, 1999, 2499, 2999, 3499, 3999, 4499, 4999, 5499, 5999, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(AudioMix, PlaybackFadesRampTheGainToAboutHalf) {
