@@ -1214,12 +1214,13 @@ TEST_F(PanelOrganiserTest, PanelInformationHasItsOwnTagRow) {
     }
     click(7);
     info.updateUI();
-    QTest::mouseClick(info.tagButton(4), Qt::LeftButton);
+    QToolButton* blue = info.findChild<QToolButton*>("panelTagColorBlueToolButton");
+    QTest::mouseClick(blue, Qt::LeftButton);
     PanelTagColor color = PanelTagColor::None;
     p.project().settings()->panelTagColor(p.uuid(7), color);
     EXPECT_EQ(color, PanelTagColor::Blue);
-    EXPECT_TRUE(info.tagButton(4)->isChecked());
-    QTest::mouseClick(info.tagButton(4), Qt::LeftButton);
+    EXPECT_TRUE(blue->isChecked());
+    QTest::mouseClick(blue, Qt::LeftButton);
     p.project().settings()->panelTagColor(p.uuid(7), color);
     EXPECT_EQ(color, PanelTagColor::None) << "un-checking takes the tag away";
 }
