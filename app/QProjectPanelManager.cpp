@@ -132,11 +132,6 @@ bool QProjectPanelManager::levelTargeted(const ApplicationPreferences& p, PanelI
     }
 }
 
-PanelIncrement QProjectPanelManager::renamingLevel(PanelIncrement increment) const {
-    const ApplicationPreferences* p = preferences();
-    return p && increment != PanelIncrement::Panel && levelTargeted(*p, increment) ? increment : PanelIncrement::Panel;
-}
-
 void QProjectPanelManager::finishTools() {
     if (Workspace* w = workspace()) w->completeTools(true);
 }
@@ -165,12 +160,9 @@ std::shared_ptr<Panel> QProjectPanelManager::newPanel(std::shared_ptr<Panel> ref
     if (!project() || !workspace()) return nullptr;
     finishTools();
     const std::string referenceUuid = reference ? reference->uuid() : std::string();
-    // A new shot or scene renumbers the following shots or scenes when that
-    // level is an automatic renaming target; otherwise panel numbers make room.
-    const PanelIncrement level = renamingLevel(increment);
-    if (autoRenamingOn(&ApplicationPreferences::autoRenamingActionsNew, level) &&
-        utils()->availableGapAfterPanel(referenceUuid, level) == 0 &&
-        !autoRenamePanelsAfterInsert(referenceUuid, 1, level, true, keepPrefixSuffix()))
+    if (autoRenamingOn(&ApplicationPreferences::autoRenamingActionsNew) &&
+        utils()->availableGapAfterPanel(referenceUuid, PanelIncrement::Panel) == 0 &&
+        !autoRenamePanelsAfterInsert(referenceUuid, 1, PanelIncrement::Panel, true, keepPrefixSuffix()))
         return nullptr;
     auto command = std::make_shared<NewPanelCommand>(referenceUuid, increment, generatePreview, saveAtOnce);
     const std::string uuid = command->panelUuid();

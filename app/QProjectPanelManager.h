@@ -94,9 +94,6 @@ private:
     // The same with the level's target switch in place of the panel one.
     bool autoRenamingOn(bool (ApplicationPreferences::*action)() const, PanelIncrement level) const;
     static bool levelTargeted(const ApplicationPreferences& p, PanelIncrement level);
-    // The level a new panel of the increment renumbers at: its own when that
-    // level is a renaming target, else the panel level.
-    PanelIncrement renamingLevel(PanelIncrement increment) const;
     void finishTools();
     void updateProject();
 

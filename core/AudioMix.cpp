@@ -57,3 +57,56 @@ void mixBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSou
         for (int64_t i = 0; i < length; ++i) out[done + i] = int16_t(std::clamp<int64_t>(sums[i], -32767, 32767));
     }
 }
+
+void mixBufferFloat(float* out, int64_t frames, int64_t position, const AudioMixSource* sources, size_t count) {
+    if (!out || frames <= 0) return;
+    const int64_t total = frames * 2;
+    std::fill(out, out + total, 0.0f);
+    for (size_t k = 0; k < count; ++k) {
+        const AudioMixSource& s = sources[k];
+        if (!s.samples || s.size <= 0 || s.gain == 0) continue;
+        const int64_t first = std::max({position, s.start, s.start - s.offset});
+        const int64_t last = std::min({position + total, s.end, s.start - s.offset + s.size});
+        const int64_t shift = s.offset - s.start;
+        const double gain = double(s.gain) / double(audioUnityGain);
+        for (int64_t p = first; p < last; ++p)
+            out[p - position] += float(double(s.samples[p + shift]) / 32767.0 * gain);
+    }
+}
+
+int64_t playbackGain(float clipVolume, float trackVolume) {
+    const float gain = clipVolume * trackVolume * 32767.0f;
+    if (!(gain > 0)) return 0;
+    return int64_t(std::min(gain, 32767.0f * 1024.0f));
+}
+
+void mixPlaybackBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSource* sources, size_t count,
+                       AudioFade fade) {
+    if (!out || frames <= 0) return;
+    const int64_t total = frames * 2;
+    const int64_t step = 32767 / frames;
+    int64_t sums[chunkValues];
+    for (int64_t done = 0; done < total; done += chunkValues) {
+        const int64_t length = std::min(chunkValues, total - done);
+        std::fill(sums, sums + length, int64_t(0));
+        for (size_t k = 0; k < count; ++k) {
+            const AudioMixSource& s = sources[k];
+            // Only the buffer's first position decides whether a clip sounds.
+            if (!s.samples || s.size <= 0 || s.offset >= s.size || position < s.start || position >= s.end) continue;
+            // 64-bit products: a clip and its track above 100 % would wrap
+            // in 32 bits.
+            for (int64_t v = 0; v < length; ++v) {
+                const int64_t i = s.offset + done + v + position - s.start;
+                if (i < 0 || i >= s.size) continue;
+                const int64_t j = (done + v) / 2;
+                int64_t gain = s.gain;
+                if (fade == AudioFade::In)
+                    gain = ((j + 1) * s.gain * step) >> 16;
+                else if (fade == AudioFade::Out)
+                    gain = ((frames - j - 1) * s.gain * step) >> 16;
+                sums[v] += (int64_t(s.samples[i]) * gain) >> 16;
+            }
+        }
+        for (int64_t i = 0; i < length; ++i) out[done + i] = int16_t(std::clamp<int64_t>(sums[i], -32768, 32767));
+    }
+}

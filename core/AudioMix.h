@@ -41,3 +41,18 @@ QUILLCORE_API int64_t audioPositionFromMicros(int64_t micros);
 // buffer, or from full down to 0. Allocates nothing, takes no lock.
 QUILLCORE_API void mixBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSource* sources,
                              size_t count, AudioFade fade = AudioFade::None);
+
+// The same mix for a movie's floating-point sound: each value s / 32767 times
+// its gain, summed, never clamped (the encoder takes values beyond 1).
+QUILLCORE_API void mixBufferFloat(float* out, int64_t frames, int64_t position, const AudioMixSource* sources,
+                                  size_t count);
+
+// The playback and scrubbing mix: what a person hears while the timeline
+// plays. Each clip sounds at half scale at its full gain, (sample x gain) >> 16
+// with the gain of playbackGain; clips sound from the buffer after the one
+// their start falls into and on to the end of their samples. A fade ramps
+// every frame's gain from about 0 to about half of it, or back down. Sums are
+// clamped to -32768..32767. Allocates nothing, takes no lock.
+QUILLCORE_API int64_t playbackGain(float clipVolume, float trackVolume);
+QUILLCORE_API void mixPlaybackBuffer(int16_t* out, int64_t frames, int64_t position, const AudioMixSource* sources,
+                                     size_t count, AudioFade fade = AudioFade::None);

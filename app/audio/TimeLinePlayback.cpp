@@ -270,17 +270,18 @@ long TimeLinePlayback::mix(int16_t* out, long frames) {
         }
     }
 
-    // Only clips that sound somewhere in this buffer; one still buffering
-    // gives no samples and stays silent rather than holding up the device.
+    // One still buffering gives no samples and stays silent rather than
+    // holding up the device.
     const int64_t end = position + 2 * int64_t(frames);
     size_t used = 0;
     for (size_t k = 0; k < m_clipQueue.size() && used < m_sources.size(); ++k) {
         const ClipEntry& entry = m_clipQueue[k];
-        if (entry.placement.start >= end || entry.placement.end <= position) continue;
+        // A clip sounds from the first buffer that starts inside it.
+        if (position < entry.placement.start || position >= entry.placement.end) continue;
         // The switches and levels as they are now: a change made while
         // playing is heard from the next buffer on.
         if (!entry.track->enabled() || !entry.clip->enabled()) continue;
-        const int64_t gain = audioGain(entry.clip->volume(), entry.track->volume());
+        const int64_t gain = playbackGain(entry.clip->volume(), entry.track->volume());
         ClipSamples samples = entry.clipData->samples();
         if (!samples) continue;
         AudioMixSource& source = m_sources[used];
@@ -291,7 +292,7 @@ long TimeLinePlayback::mix(int16_t* out, long frames) {
         m_held[used] = std::move(samples);
         ++used;
     }
-    mixBuffer(out, frames, position, m_sources.data(), used, fade);
+    mixPlaybackBuffer(out, frames, position, m_sources.data(), used, fade);
     for (size_t k = 0; k < used; ++k) m_held[k] = ClipSamples();
 
     if (!scrubbing) {
@@ -301,8 +302,8 @@ long TimeLinePlayback::mix(int16_t* out, long frames) {
     } else {
         m_scrubPosition = end;
         ++m_scrubCount;
-        // After the faded last buffer nothing sounds that needs a tail.
-        m_scrubTail = m_scrubCount < scrubBuffers ? end : -1;
+        // The next setScrubFrame fades this buffer out once more.
+        m_scrubTail = position;
     }
     return frames;
 }

@@ -126,7 +126,7 @@ private:
     uint64_t m_scrubSeen = 0;
     int64_t m_scrubPosition = -1;
     int m_scrubCount = scrubBuffers;
-    // Where the sounding burst goes on; -1 when none is sounding.
+    // Where the last scrub buffer started; -1 when none was mixed.
     int64_t m_scrubTail = -1;
     std::unique_ptr<AudioStream> m_scrubStream;
 

@@ -16,6 +16,7 @@
 #include "Track.h"
 #include "Workspace.h"
 #include <algorithm>
+#include <type_traits>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -198,8 +199,11 @@ bool fillVideoFrame(AVFrame* frame, const std::vector<uint8_t>& rows) {
     return done == height;
 }
 
-// Interleaved 16-bit stereo into the encoder's sample format.
-bool fillAudioFrame(AVFrame* frame, const int16_t* mix, int frames) {
+bool isFloatFormat(AVSampleFormat format) { return format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP; }
+
+// Interleaved stereo into the encoder's sample format: the float mix for
+// float formats, the 16-bit mix for the others.
+bool fillAudioFrame(AVFrame* frame, const int16_t* mix, const float* floats, int frames) {
     const auto format = AVSampleFormat(frame->format);
     uint8_t** d = frame->extended_data;
     switch (format) {
@@ -210,13 +214,11 @@ bool fillAudioFrame(AVFrame* frame, const int16_t* mix, int frames) {
                 reinterpret_cast<int16_t*>(d[1])[i] = mix[2 * i + 1];
             }
             return true;
-        case AV_SAMPLE_FMT_FLT:
-            for (int i = 0; i < frames * 2; ++i) reinterpret_cast<float*>(d[0])[i] = float(mix[i] / 32767.0);
-            return true;
+        case AV_SAMPLE_FMT_FLT: std::memcpy(d[0], floats, size_t(frames) * 2 * sizeof(float)); return true;
         case AV_SAMPLE_FMT_FLTP:
             for (int i = 0; i < frames; ++i) {
-                reinterpret_cast<float*>(d[0])[i] = float(mix[2 * i] / 32767.0);
-                reinterpret_cast<float*>(d[1])[i] = float(mix[2 * i + 1] / 32767.0);
+                reinterpret_cast<float*>(d[0])[i] = floats[2 * i];
+                reinterpret_cast<float*>(d[1])[i] = floats[2 * i + 1];
             }
             return true;
         case AV_SAMPLE_FMT_S32:
@@ -249,16 +251,20 @@ public:
 
     // `frames` stereo frames of the movie's sound from movie sample `start`
     // into `out`: silence outside the panels' stretches.
-    void mix(int16_t* out, int64_t start, int64_t frames) {
-        std::fill(out, out + frames * 2, int16_t(0));
+    template <class Value>
+    void mix(Value* out, int64_t start, int64_t frames) {
+        std::fill(out, out + frames * 2, Value(0));
         const int64_t end = start + frames;
         while (m_cursor < segments.size() && segments[m_cursor].movieEnd <= start) ++m_cursor;
         for (size_t k = m_cursor; k < segments.size() && segments[k].movieStart < end; ++k) {
             const MovieExportRules::SoundSegment& s = segments[k];
             const int64_t from = std::max(start, s.movieStart), to = std::min(end, s.movieEnd);
             if (from >= to) continue;
-            mixBuffer(out + (from - start) * 2, to - from, (s.timelineStart + from - s.movieStart) * 2, sources.data(),
-                      sources.size());
+            const int64_t position = (s.timelineStart + from - s.movieStart) * 2;
+            if constexpr (std::is_same_v<Value, float>)
+                mixBufferFloat(out + (from - start) * 2, to - from, position, sources.data(), sources.size());
+            else
+                mixBuffer(out + (from - start) * 2, to - from, position, sources.data(), sources.size());
         }
     }
 
@@ -287,7 +293,9 @@ bool MovieExportLibAV::writeAudioFrames(std::string& error, OutputStream& audio,
     const int capacity = frame->nb_samples;
     const bool anySize = encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
     const bool shortLast = anySize || (encoder->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME);
-    std::vector<int16_t> values(size_t(capacity) * 2);
+    const bool floats = isFloatFormat(AVSampleFormat(frame->format));
+    std::vector<int16_t> values(floats ? 0 : size_t(capacity) * 2);
+    std::vector<float> floatValues(floats ? size_t(capacity) * 2 : 0);
     while (audio.nextPts < until) {
         if (av_compare_ts(audio.nextPts, encoder->time_base, 99999, AVRational{1, 1}) >= 0) {
             error += "Audio Frame out of range.\n";
@@ -301,8 +309,11 @@ bool MovieExportLibAV::writeAudioFrames(std::string& error, OutputStream& audio,
             return false;
         }
         frame->nb_samples = frames;
-        mix.mix(values.data(), audio.nextPts, frames);
-        if (!fillAudioFrame(frame, values.data(), frames)) {
+        if (floats)
+            mix.mix(floatValues.data(), audio.nextPts, frames);
+        else
+            mix.mix(values.data(), audio.nextPts, frames);
+        if (!fillAudioFrame(frame, values.data(), floatValues.data(), frames)) {
             error += "Avcodec Fill Audio Failed ";
             return false;
         }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,24 @@ TEST(FinalCut7XMLMediaLocation, AnswersDecideWhatIsLookedForAndWhereNext) {
         EXPECT_EQ(asked, c.asked) << c.what;
         EXPECT_EQ(folders.size(), 1 + c.addedFolders) << c.what;
     }
+
+    // What the closed folder dialog left waiting has run before the next box.
+    const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips{clipOf("/old/z.wav")};
+    std::deque<std::string> folders;
+    bool posted = false;
+    std::vector<bool> ranBeforeBox;
+    FinalCut7XMLPrompts prompts;
+    prompts.missingMedia = [&](const QString&, const QString&) {
+        ranBeforeBox.push_back(posted);
+        return ranBeforeBox.size() == 1 ? Media::AddLocation : Media::Skip;
+    };
+    prompts.openFolder = [&](const QString&, const QString&) {
+        QTimer::singleShot(0, [&] { posted = true; });
+        return QString::fromStdString(first);
+    };
+    EXPECT_TRUE(locateFinalCut7XMLClipMedia(clips, folders, prompts));
+    EXPECT_EQ(ranBeforeBox, (std::vector<bool>{false, true}));
+    QCoreApplication::processEvents();
 }
 
 void writeImage(const std::string& path, int w, int h, const char* format) {

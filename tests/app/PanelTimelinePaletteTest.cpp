@@ -3,6 +3,7 @@
 // several zooms, the ruler scrub, the track header boxes, the splitters,
 // Ctrl+wheel zoom, the strip's scrolling and the stored settings.
 #include "Clip.h"
+#include "../core/LogCapture.h"
 #include "DrawSkiaTimeline.h"
 #include "PaletteTestSupport.h"
 #include "TimelineTestSupport.h"
@@ -15,6 +16,7 @@
 #include "ProjectSettings.h"
 #include "TestProject.h"
 #include "Track.h"
+#include "TimeLinePlayback.h"
 #include "UI/Palettes/QPanelContextMenu.h"
 #include "UI/Palettes/QPanelTimelineArea.h"
 #include "UI/Palettes/QPanelTimelineAreaMouse.h"
@@ -420,6 +422,34 @@ TEST_F(PanelTimelinePaletteTest, APlaybackFrameRefreshMovesThePlayHeadOnScreen) 
         EXPECT_LT(tab.green(), 60);
         EXPECT_LT(picture.pixelColor(x + 20, 5).red(), 120);
     }
+}
+
+// The press starts the scrub and moves the frame; only moves set the scrub
+// frame.
+TEST_F(PanelTimelinePaletteTest, OnlyMovesOnTheRulerSetTheScrubFrame) {
+    settings().setPlaybackType(ProjectPlaybackType::Custom);
+    settings().updateTimingPanelDurationsList();
+    auto track = std::make_shared<Track>("A1");
+    p().addTrack(track, -1);
+    auto clip = std::make_shared<Clip>("", "/a.wav");
+    p().addClip(clip);
+    track->addClip(clip->uuid());
+    TimeLinePlayback playback;
+    playback.setAudioEnabled(false);
+    timeline.playback = &playback;
+    showTimeline(2.0f);
+    const TimelineRules::Layout layout = area().layout();
+    const auto xOf = [&](int frame) { return int(TimelineRules::frameX(frame, layout)) + 1; };
+    LogCapture log;
+    QTest::mousePress(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(30), 10));
+    EXPECT_EQ(settings().currentFrame(), 30);
+    EXPECT_TRUE(log.has("TimeLinePlayback::scrubStart()"));
+    EXPECT_FALSE(log.has("TimeLinePlayback::setScrubFrame()")) << log.text();
+    quilltest::mouseMove(&area(), QPoint(xOf(60), 12));
+    EXPECT_TRUE(log.has("TimeLinePlayback::setScrubFrame() 60")) << log.text();
+    QTest::mouseRelease(&area(), Qt::LeftButton, Qt::NoModifier, QPoint(xOf(60), 12));
+    EXPECT_TRUE(log.has("TimeLinePlayback::scrubStop()"));
+    timeline.playback = nullptr;
 }
 
 TEST_F(PanelTimelinePaletteTest, DraggingOnTheRulerMovesTheFrameAndResumesPlayback) {

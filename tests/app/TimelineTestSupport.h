@@ -31,7 +31,7 @@ public:
     }
     void setCanvasPreview(bool on) override { calls.push_back(std::string("preview ") + (on ? "1" : "0")); }
     void repaintCanvas() override { ++canvasRepaints; }
-    TimeLinePlayback* timeLinePlayback() override { return nullptr; }
+    TimeLinePlayback* timeLinePlayback() override { return playback; }
     bool isPlaying() override { return playing; }
     void setPlayback(bool play) override {
         calls.push_back(std::string("setPlayback ") + (play ? "1" : "0"));
@@ -55,6 +55,7 @@ public:
         return true;
     }
 
+    TimeLinePlayback* playback = nullptr;
     int viewport = 1;
     bool canvasView = true;
     int mode = 0;

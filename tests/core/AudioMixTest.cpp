@@ -132,3 +132,94 @@ TEST(AudioMix, MicrosecondsBecomeWholeFrames) {
     };
     for (const auto& c : cases) EXPECT_EQ(audioPositionFromMicros(c.micros), c.position) << c.micros;
 }
+
+// What playing and scrubbing sound like: half scale at full gain, clips
+// decided by the buffer's first position.
+TEST(AudioMix, PlaybackSoundsAtHalfScaleFromTheBufferAfterAClipsStart) {
+    const auto loud = constant(32767, -32768, 8);
+    const auto strong = constant(32767, 32767, 8);
+    const auto against = constant(-32768, -32768, 8);
+    const auto mid = constant(1001, -1001, 8);
+    const int64_t full = playbackGain(1.0f, 1.0f);
+    const struct {
+        const char* what;
+        std::vector<AudioMixSource> sources;
+        int16_t left, right;
+    } cases[] = {
+        {"one clip at full volume is half scale", {source(loud, 0, full)}, 16383, -16384},
+        {"two clips", {source(loud, 0, full), source(loud, 0, full)}, 32766, -32768},
+        {"a third clamps", {source(loud, 0, full), source(loud, 0, full), source(loud, 0, full)}, 32767, -32768},
+        {"half volume on a half track", {source(mid, 0, playbackGain(0.5f, 0.5f))}, 125, -126},
+        {"200 % on a 200 % track clamps, never wraps", {source(loud, 0, playbackGain(2.0f, 2.0f))}, 32767, -32768},
+        // Clamped once, after every clip: the order of the clips does not
+        // change the sound.
+        {"loud, loud, loud, then cancelling",
+         {source(strong, 0, full), source(strong, 0, full), source(strong, 0, full), source(against, 0, full)},
+         32765,
+         32765},
+        {"cancelling first",
+         {source(against, 0, full), source(strong, 0, full), source(strong, 0, full), source(strong, 0, full)},
+         32765,
+         32765},
+        {"a clip starting inside the buffer waits for the next", {source(mid, 2, full)}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int16_t> out(16, 12345);
+        mixPlaybackBuffer(out.data(), 8, 0, c.sources.data(), c.sources.size());
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_EQ(out[i], c.left);
+            EXPECT_EQ(out[i + 1], c.right);
+        }
+    }
+    // A clip that ends inside the buffer sounds to the buffer's end, as far
+    // as its samples go.
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < 12; ++i) ramp.push_back(int16_t(1000 * (i + 1)));
+    AudioMixSource s = source(ramp, 0, full);
+    s.end = 4;
+    s.offset = 2;
+    std::vector<int16_t> out(16, 12345);
+    mixPlaybackBuffer(out.data(), 8, 0, &s, 1);
+    EXPECT_EQ(out,
+              (std::vector<int16_t>{1499, 1999, 2499, 2999, 3499, 3999, 4499, 4999, 5499, 5999, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(AudioMix, PlaybackFadesRampTheGainToAboutHalf) {
+    const auto clip = constant(16000, -16000, 1024);
+    const int64_t g = playbackGain(1.0f, 1.0f);
+    const AudioMixSource s = source(clip, 0, g);
+    std::vector<int16_t> in(1024), out(1024);
+    mixPlaybackBuffer(in.data(), 512, 0, &s, 1, AudioFade::In);
+    mixPlaybackBuffer(out.data(), 512, 0, &s, 1, AudioFade::Out);
+    // 32767 / 512 = 63 a frame.
+    EXPECT_EQ(in[0], (16000 * ((1 * g * 63) >> 16)) >> 16);
+    EXPECT_EQ(in[1022], (16000 * ((512 * g * 63) >> 16)) >> 16) << "about half of the full gain";
+    EXPECT_EQ(in[1023], (-16000 * ((512 * g * 63) >> 16)) >> 16);
+    EXPECT_EQ(out[0], (16000 * ((511 * g * 63) >> 16)) >> 16);
+    EXPECT_EQ(out[1022], 0);
+}
+
+// A movie's float sound is not clamped: two full-scale tracks reach 2.
+TEST(AudioMix, FloatSoundSumsWithoutClamping) {
+    const auto loud = constant(32767, -32767, 4);
+    const auto mid = constant(1001, -1001, 4);
+    const struct {
+        const char* what;
+        std::vector<AudioMixSource> sources;
+        float left, right;
+    } cases[] = {
+        {"one clip", {source(loud, 0)}, 1.0f, -1.0f},
+        {"two full-scale clips exceed 1", {source(loud, 0), source(loud, 0)}, 2.0f, -2.0f},
+        {"half volume", {source(mid, 0, audioGain(0.5f))}, float(1001 / 32767.0 * 0.5), float(-1001 / 32767.0 * 0.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> out(8, 5.0f);
+        mixBufferFloat(out.data(), 4, 0, c.sources.data(), c.sources.size());
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_FLOAT_EQ(out[i], c.left);
+            EXPECT_FLOAT_EQ(out[i + 1], c.right);
+        }
+    }
+}

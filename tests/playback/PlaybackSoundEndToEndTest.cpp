@@ -111,11 +111,12 @@ struct FramePoint {
 // the server's sink, records it, and checks the recording and the frames
 // against the clock. Returns what was wrong, empty when nothing.
 std::string clickRun(SoundServer& server, int fps, int seconds, bool raised) {
-    // One stereo frame at 20000 every 12 project frames.
+    // One stereo frame at 30000 (heard at half: 14999) every 12 project
+    // frames.
     const int64_t spacing = int64_t(12) * 44100 / fps;
     const int64_t total = int64_t(seconds + 10) * 44100;
     std::vector<int16_t> samples(size_t(total * 2), 0);
-    for (int64_t f = spacing; f < total; f += spacing) samples[size_t(2 * f)] = samples[size_t(2 * f + 1)] = 20000;
+    for (int64_t f = spacing; f < total; f += spacing) samples[size_t(2 * f)] = samples[size_t(2 * f + 1)] = 30000;
 
     Project project(64, 48);
     project.settings()->setFramesPerSecond(fps);

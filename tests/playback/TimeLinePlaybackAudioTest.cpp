@@ -63,6 +63,16 @@ std::vector<int16_t> slice(const std::vector<int16_t>& v, int64_t from, int64_t 
     return std::vector<int16_t>(v.begin() + from, v.begin() + from + values);
 }
 
+// What a sample sounds like at a gain (32767 is a clip and track at 100 %):
+// half scale.
+int heard(int sample, int64_t gain = 32767) { return int((int64_t(sample) * gain) >> 16); }
+
+std::vector<int16_t> heard(const std::vector<int16_t>& values) {
+    std::vector<int16_t> v;
+    for (int16_t s : values) v.push_back(int16_t(heard(s)));
+    return v;
+}
+
 } // namespace
 
 TEST(PlaybackClock, FramesAndPositionsNeverDrift) {
@@ -91,8 +101,8 @@ TEST(PlaybackWithSound, MixesFromTheCurrentFrameAndFollowsThePlayedAudio) {
     story.playback.play(&story.project);
     ASSERT_TRUE(waitUntil([&] { return story.device.running(); }));
     const int64_t start = TimeLinePlayback::positionOfFrame(10, 24);
-    EXPECT_EQ(story.device.pump(512), slice(samples, start, 1024));
-    EXPECT_EQ(story.device.pump(512), slice(samples, start + 1024, 1024)) << "buffers follow each other";
+    EXPECT_EQ(story.device.pump(512), heard(slice(samples, start, 1024)));
+    EXPECT_EQ(story.device.pump(512), heard(slice(samples, start + 1024, 1024))) << "buffers follow each other";
     for (int i = 0; i < 8; ++i) story.device.pump(512);
     // 5120 frames played: 10 + floor(5120 x 24 / 44100) = 12.
     EXPECT_TRUE(waitUntil([&] { return story.project.settings()->currentFrame() == 12; }));
@@ -124,7 +134,7 @@ TEST(PlaybackWithSound, EndsAtTheEndOrWrapsToTheStartOnAFreshStream) {
         }
         ASSERT_TRUE(waitUntil([&] { return story.device.opened() == 2 && story.device.running(); }));
         EXPECT_EQ(story.project.settings()->currentFrame(), 0);
-        EXPECT_EQ(story.device.pump(512), slice(samples, 0, 1024)) << "the mix restarts at 0";
+        EXPECT_EQ(story.device.pump(512), heard(slice(samples, 0, 1024))) << "the mix restarts at 0";
         EXPECT_TRUE(story.playback.isPlaying());
         story.playback.stop();
         EXPECT_EQ(story.device.destroyed(), 2);
@@ -174,7 +184,7 @@ TEST(PlaybackWithSound, OnlyEnabledAudibleClipsWithMediaAreMixed) {
         if (!c.hasMedia) story.project.removeClipData("/other.wav");
         story.playback.play(&story.project);
         ASSERT_TRUE(waitUntil([&] { return story.device.running(); }));
-        EXPECT_EQ(story.device.pump(256), slice(base, 0, 512));
+        EXPECT_EQ(story.device.pump(256), heard(slice(base, 0, 512)));
         story.playback.stop();
     }
 }
@@ -191,24 +201,24 @@ TEST(PlaybackWithSound, SwitchesAndVolumesChangedWhilePlayingAreHeardFromTheNext
     story.playback.play(&story.project);
     ASSERT_TRUE(waitUntil([&] { return story.device.running(); }));
     // Each step changes the project while the stream runs; the very next
-    // buffer carries base x b + 1000 x o at the following position.
+    // buffer carries base at gain b plus 1000 at gain o, at the following
+    // position.
     const struct {
         const char* what;
         std::function<void()> change;
-        int b;
-        double o;
+        int64_t b, o;
     } steps[] = {
-        {"as started", [] {}, 1, 1.0},
-        {"second track disabled", [&] { other->setEnabled(false); }, 1, 0.0},
+        {"as started", [] {}, 32767, 32767},
+        {"second track disabled", [&] { other->setEnabled(false); }, 32767, 0},
         {"enabled again at half volume",
          [&] {
              other->setEnabled(true);
              second->setVolume(0.5f);
          },
-         1, 0.5},
-        {"first clip at 200 %", [&] { first->setVolume(2.0f); }, 2, 0.5},
-        {"second track at 50 %", [&] { other->setVolume(0.5f); }, 2, 0.25},
-        {"first clip disabled", [&] { first->setEnabled(false); }, 0, 0.25},
+         32767, 16383},
+        {"first clip at 200 %", [&] { first->setVolume(2.0f); }, 65534, 16383},
+        {"second track at 50 %", [&] { other->setVolume(0.5f); }, 65534, 8191},
+        {"first clip disabled", [&] { first->setEnabled(false); }, 0, 8191},
     };
     int64_t position = 0;
     for (const auto& step : steps) {
@@ -217,7 +227,7 @@ TEST(PlaybackWithSound, SwitchesAndVolumesChangedWhilePlayingAreHeardFromTheNext
         const std::vector<int16_t> got = story.device.pump(256);
         ASSERT_EQ(got.size(), 512u);
         for (size_t i = 0; i < got.size(); i += 37) {
-            const int want = step.b * base[size_t(position) + i] + int(std::lround(1000 * step.o));
+            const int want = heard(base[size_t(position) + i], step.b) + heard(1000, step.o);
             EXPECT_EQ(got[i], std::clamp(want, -32768, 32767)) << "value " << i;
         }
         position += 512;
@@ -241,8 +251,8 @@ TEST(PlaybackWithSound, AClipStillBufferingIsSilentAndHoldsNothingUp) {
     media->finishBuffering();
     auto next = story.device.pump(256);
     ASSERT_EQ(next.size(), 512u);
-    EXPECT_EQ(next[0], std::min(32767, 4 * samples[512])) << "200 % on a 200 % track";
-    EXPECT_EQ(next[101], std::min(32767, 4 * samples[613]));
+    EXPECT_EQ(next[0], std::min(32767, heard(samples[512], 4 * 32767))) << "200 % on a 200 % track";
+    EXPECT_EQ(next[101], std::min(32767, heard(samples[613], 4 * 32767)));
     story.playback.stop();
 }
 
@@ -263,18 +273,24 @@ TEST(PlaybackScrub, PlaysExactly32BuffersAndFadesOutWhatStillSounds) {
     for (int i = 0; i < 40; ++i) burst.push_back(story.device.pump(128));
     for (int i = 0; i < 32; ++i) EXPECT_TRUE(audible(burst[size_t(i)])) << i;
     for (int i = 32; i < 40; ++i) EXPECT_FALSE(audible(burst[size_t(i)])) << i;
-    EXPECT_LT(burst[0][0], 8000) << "fades in";
-    EXPECT_EQ(burst[0][254], 8000) << "to full gain";
-    EXPECT_EQ(burst[1][0], 8000);
-    EXPECT_EQ(burst[31][254], 0) << "the last one fades out";
+    // Fades over 128 frames step by 32767 / 128 = 255.
+    const auto fadeGain = [](int64_t steps) { return (steps * 32767 * 255) >> 16; };
+    EXPECT_EQ(burst[0][0], heard(8000, fadeGain(1))) << "fades in from about 0";
+    EXPECT_EQ(burst[0][254], heard(8000, fadeGain(128))) << "to about half the gain";
+    EXPECT_EQ(burst[1][0], heard(8000));
+    EXPECT_EQ(burst[30][254], heard(8000));
+    EXPECT_EQ(burst[31][0], heard(8000, fadeGain(127))) << "the last one fades out";
+    EXPECT_EQ(burst[31][254], 0);
 
-    // A burst that ended faded needs no tail; one cut short gets one.
+    // Each new frame first fades out the last buffer mixed, also after a
+    // whole burst, then plays its 32.
     story.playback.setScrubFrame(48);
-    EXPECT_LT(story.device.pump(128)[0], 8000) << "straight into the fade-in";
+    EXPECT_EQ(story.device.pump(128)[0], heard(8000, fadeGain(127))) << "the last buffer once more";
+    EXPECT_EQ(story.device.pump(128)[0], heard(8000, fadeGain(1))) << "then the fade-in";
     for (int i = 0; i < 5; ++i) story.device.pump(128);
     story.playback.setScrubFrame(96);
     const auto tail = story.device.pump(128);
-    EXPECT_EQ(tail[0], 8000 * 127 / 128) << "the sounding burst fades out from full";
+    EXPECT_EQ(tail[0], heard(8000, fadeGain(127))) << "the sounding burst fades out";
     EXPECT_EQ(tail[254], 0);
     int sounding = 0;
     for (int i = 0; i < 40; ++i) sounding += audible(story.device.pump(128));

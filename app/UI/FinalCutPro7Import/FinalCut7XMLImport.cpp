@@ -21,6 +21,7 @@
 #include "ProjectPanelManager.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
+#include "QMutexPlus.h"
 #include "QProgressBarDialog.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
@@ -254,6 +255,12 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
                     ? prompts.openFolder(tr("Select Directory containing Clip media \"") + f + "\".", start)
                     : QString();
             if (folder.isEmpty()) break;
+            // What the closed folder dialog left waiting runs before the
+            // next box; a command the GUI thread holds is let go meanwhile.
+            ProgressWorkspace* workspace = ProgressWorkspace::current();
+            if (workspace) workspace->commandMutex().suspendLock();
+            QCoreApplication::processEvents();
+            if (workspace) workspace->commandMutex().resumeLock();
             QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + finalCut7XMLClipMediaFolderKey, folder);
             folders.push_back(folder.toStdString());
             if (found(*clip)) break;

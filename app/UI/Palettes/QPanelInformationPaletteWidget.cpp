@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Panel.h"
 #include "Project.h"
+#include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "UI/Palettes/PanelActions.h"
 #include "UI/Palettes/QPanelsPaletteToolbarWidget.h"
@@ -24,9 +25,13 @@ namespace {
 
 const char* const undoKeys[4] = {"ActionText", "DialogueText", "CameraText", "NotesText"};
 
-std::shared_ptr<Panel> currentPanel() {
+Project* currentProject() {
     Application* app = Application::current();
-    Project* p = app ? app->project() : nullptr;
+    return app ? app->project() : nullptr;
+}
+
+std::shared_ptr<Panel> currentPanel() {
+    Project* p = currentProject();
     return p ? p->currentPanel() : nullptr;
 }
 
@@ -64,9 +69,40 @@ QPanelInformationPaletteWidget::QPanelInformationPaletteWidget(QWidget* parent) 
     m_name->setObjectName("nameLineEdit");
     nameRow->addWidget(m_name);
     outer->addLayout(nameRow);
-    // The tag colour toolbar brings its own "Tag: " label and buttons.
-    m_tags = new QPanelsTagColorsPaletteToolbarWidget(this);
-    outer->addWidget(m_tags);
+    auto* tagRow = new QHBoxLayout;
+    tagRow->setObjectName("horizontalLayout_2");
+    tagRow->setSpacing(0);
+    tagRow->addWidget(rowLabel(tr("Tag: "), "label_5", this));
+    tagRow->addSpacing(5);
+    const struct {
+        const char* name;
+        int width;
+        const char* letter;
+        const char* style;
+    } tags[5] = {
+        {"panelTagColorGreenToolButton", 24, "G", "border-top-right-radius: 0px; border-bottom-right-radius: 0px;"},
+        {"panelTagColorYellowToolButton", 22, "Y", "border-radius : 0px;"},
+        {"panelTagColorRedToolButton", 22, "R", "border-radius : 0px;"},
+        {"panelTagColorBlueToolButton", 22, "B", "border-radius : 0px;"},
+        {"panelTagColorPurpleToolButton", 24, "P", "border-top-left-radius: 0px; border-bottom-left-radius: 0px;"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(tags[i].name);
+        b->setText(tags[i].letter);
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(12, 12));
+        b->setIcon(panelTagSwatch(i + 1, devicePixelRatioF()));
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        b->setFixedSize(tags[i].width, 22);
+        b->setStyleSheet(tags[i].style);
+        connect(b, &QToolButton::toggled, this, [this, i](bool on) { applyPanelTagColor(on, i + 1); });
+        tagRow->addWidget(b);
+        m_tagButtons[i] = b;
+    }
+    tagRow->addStretch(1);
+    outer->addLayout(tagRow);
     auto* typeRow = new QHBoxLayout;
     typeRow->setSpacing(0);
     typeRow->addWidget(rowLabel(tr("Type:"), "label_78", this));
@@ -98,9 +134,8 @@ void QPanelInformationPaletteWidget::initTooltips() {
     *out << "QPanelInformationPaletteWidget::initTooltips" << std::endl;
     // The tag row's label and colour buttons take this palette's text
     // over the toolbar's own.
-    std::vector<QWidget*> tagControls{m_tags->findChild<QWidget*>("label_5")};
-    for (QToolButton* b : m_tags->findChildren<QToolButton*>())
-        if (b->isCheckable()) tagControls.push_back(b);
+    std::vector<QWidget*> tagControls{findChild<QWidget*>("label_5")};
+    for (QToolButton* b : m_tagButtons) tagControls.push_back(b);
     const struct {
         std::vector<QWidget*> widgets;
         const char* title;
@@ -189,6 +224,22 @@ void QPanelInformationPaletteWidget::updateUI() {
     }
     m_name->setText(QString::fromStdString(panel->name()));
     m_text->setPlainText(QString::fromStdString(textOf(*panel, std::clamp(m_type->currentIndex(), 0, 3))));
-    m_tags->updateUI();
+    Project* p = currentProject();
+    if (p && !p->currentPanelUuid().empty()) {
+        PanelTagColor color = PanelTagColor::None;
+        if (p->settings()) p->settings()->panelTagColor(p->currentPanelUuid(), color);
+        for (int i = 0; i < 5; ++i) {
+            const QSignalBlocker blocker(m_tagButtons[i]);
+            m_tagButtons[i]->setChecked(int(color) == i + 1);
+        }
+    }
     setDisabled(false);
+}
+
+void QPanelInformationPaletteWidget::applyPanelTagColor(bool on, int color) {
+    Project* p = currentProject();
+    if (!p || !p->currentPanel()) return;
+    PanelActions::tagSelected(PanelTagColor(on ? color : 0));
+    updateUI();
+    if (Application* app = Application::current()) app->updateCanvas();
 }

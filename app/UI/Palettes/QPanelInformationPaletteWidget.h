@@ -1,9 +1,10 @@
 #pragma once
 #include "UI/Palettes/QPaletteWidget.h"
+#include <algorithm>
 
 class QComboBox;
 class QLineEdit;
-class QPanelsTagColorsPaletteToolbarWidget;
+class QToolButton;
 class QPlainTextEdit;
 
 // The "Panel Information" palette: the current panel's name (renamed with
@@ -37,11 +38,13 @@ public:
     QLineEdit* nameLineEdit() const { return m_name; }
     QComboBox* typeComboBox() const { return m_type; }
     QPlainTextEdit* textPlainTextEdit() const { return m_text; }
-    QPanelsTagColorsPaletteToolbarWidget* tagButtons() const { return m_tags; }
+    // The colour button of tag 1 (green) to 5 (purple).
+    QToolButton* tagButton(int tag) const { return m_tagButtons[std::clamp(tag, 1, 5) - 1]; }
 
 public slots:
     void setTextPlainTextEdit();
     void setTypeComboBox(int) { updateUI(); }
+    void applyPanelTagColor(bool on, int color);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,5 +60,5 @@ private:
     int m_nameCommits = 0;
     QComboBox* m_type = nullptr;
     QPlainTextEdit* m_text = nullptr;
-    QPanelsTagColorsPaletteToolbarWidget* m_tags = nullptr;
+    QToolButton* m_tagButtons[5] = {};
 };

@@ -230,7 +230,6 @@ bool QPanelTimelineAreaMouse::scrubRuler() {
             w.setCanvasPreview(true);
             if (frame != settings.currentFrame()) {
                 settings.setCurrentFrame(frame);
-                if (playback && playback->isScrubbing() && !settings.audioMute()) playback->setScrubFrame(frame);
                 refresh();
                 a.update();
             }

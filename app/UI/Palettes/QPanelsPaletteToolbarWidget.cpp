@@ -244,7 +244,9 @@ namespace {
 // the rings alone. Drawn at the pixel ratio so the rings stay crisp.
 constexpr int tagSwatchSide = 14;
 
-QIcon tagSwatch(int tag, qreal ratio) {
+} // namespace
+
+QIcon panelTagSwatch(int tag, qreal ratio) {
     static const QColor colors[5] = {QColor(90, 190, 90), QColor(230, 210, 60), QColor(220, 70, 60),
                                      QColor(70, 130, 230), QColor(160, 90, 210)};
     const qreal dpr = std::max<qreal>(1, ratio);
@@ -266,6 +268,8 @@ QIcon tagSwatch(int tag, qreal ratio) {
     swatch.setDevicePixelRatio(dpr);
     return QIcon(swatch);
 }
+
+namespace {
 
 const char* const tagButtons[5] = {"panelTagColorGreenToolButton", "panelTagColorYellowToolButton",
                                    "panelTagColorRedToolButton", "panelTagColorBlueToolButton",
@@ -290,13 +294,13 @@ QPanelsTagColorsPaletteToolbarWidget::QPanelsTagColorsPaletteToolbarWidget(QWidg
     }
     menuButton->setMenu(menu);
     menuButton->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
-    menuButton->setIcon(tagSwatch(0, menuButton->devicePixelRatioF()));
+    menuButton->setIcon(panelTagSwatch(0, menuButton->devicePixelRatioF()));
     const char* letters[5] = {"G", "Y", "R", "B", "P"};
     std::vector<QToolButton*> group;
     for (int i = 0; i < 5; ++i) {
         QToolButton* b = makeButton(this, row, tagButtons[i], letters[i], true);
         b->setIconSize(QSize(tagSwatchSide, tagSwatchSide));
-        b->setIcon(tagSwatch(i + 1, b->devicePixelRatioF()));
+        b->setIcon(panelTagSwatch(i + 1, b->devicePixelRatioF()));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(b, &QToolButton::toggled, this, [this, i](bool on) { applyPanelTagColor(on, i + 1); });
         group.push_back(b);
@@ -354,5 +358,5 @@ void QPanelsTagColorsPaletteToolbarWidget::updateUI() {
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == tag);
     if (tag < 0 || tag > 5) return;
     QToolButton* menuButton = button("panelTagMenuToolButton");
-    menuButton->setIcon(tagSwatch(tag, menuButton->devicePixelRatioF()));
+    menuButton->setIcon(panelTagSwatch(tag, menuButton->devicePixelRatioF()));
 }

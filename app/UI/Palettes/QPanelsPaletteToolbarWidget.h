@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QWidget>
 
 class QToolButton;
@@ -37,6 +38,9 @@ private:
 // The tag colour toolbar: five colour buttons (or, compact, one menu) that
 // tag the selected panels in one undoable step; the buttons show the current
 // panel's tag.
+// A swatch of tag colour 1 (green) to 5 (purple), or the empty box of 0.
+QIcon panelTagSwatch(int tag, qreal devicePixelRatio);
+
 class QPanelsTagColorsPaletteToolbarWidget : public QWidget {
     Q_OBJECT
 public:

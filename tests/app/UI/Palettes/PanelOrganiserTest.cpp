@@ -1182,6 +1182,49 @@ TEST_F(PanelOrganiserTest, PanelInformationEditsTheCurrentPanel) {
     EXPECT_EQ(colourButtons, 5);
 }
 
+// The tag row is the palette's own: "Tag: ", five colour buttons of the
+// form's sizes and nothing else; construction logs the palette's help line
+// only. A button tags the selection and shows the current panel's tag.
+TEST_F(PanelOrganiserTest, PanelInformationHasItsOwnTagRow) {
+    LogCapture log;
+    QPanelInformationPaletteWidget info(nullptr);
+    EXPECT_EQ(log.text(), "QPanelInformationPaletteWidget::initTooltips\n");
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info, 60000));
+    const struct {
+        const char* name;
+        int width;
+        const char* letter;
+    } buttons[] = {{"panelTagColorGreenToolButton", 24, "G"},
+                   {"panelTagColorYellowToolButton", 22, "Y"},
+                   {"panelTagColorRedToolButton", 22, "R"},
+                   {"panelTagColorBlueToolButton", 22, "B"},
+                   {"panelTagColorPurpleToolButton", 24, "P"}};
+    const QList<QToolButton*> all = info.findChildren<QToolButton*>();
+    EXPECT_EQ(all.size(), 5) << "no other button, hidden or shown";
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(buttons[i].name);
+        const QToolButton* b = info.findChild<QToolButton*>(buttons[i].name);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->size(), QSize(buttons[i].width, 22));
+        EXPECT_EQ(b->iconSize(), QSize(12, 12));
+        EXPECT_EQ(b->text(), buttons[i].letter);
+        EXPECT_TRUE(b->isCheckable());
+        EXPECT_TRUE(b->isVisible());
+    }
+    click(7);
+    info.updateUI();
+    QToolButton* blue = info.findChild<QToolButton*>("panelTagColorBlueToolButton");
+    QTest::mouseClick(blue, Qt::LeftButton);
+    PanelTagColor color = PanelTagColor::None;
+    p.project().settings()->panelTagColor(p.uuid(7), color);
+    EXPECT_EQ(color, PanelTagColor::Blue);
+    EXPECT_TRUE(blue->isChecked());
+    QTest::mouseClick(blue, Qt::LeftButton);
+    p.project().settings()->panelTagColor(p.uuid(7), color);
+    EXPECT_EQ(color, PanelTagColor::None) << "un-checking takes the tag away";
+}
+
 // A panel with unsaved changes is renamed from Panel Information: Return
 // asks once, the answer renames it, and neither the box taking the focus
 // nor the next click elsewhere asks again.

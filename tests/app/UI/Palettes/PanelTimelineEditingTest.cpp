@@ -527,14 +527,17 @@ TEST_F(PanelTimelineEditingTest, PlaybackAfterTheEditsHoldsEachClipsSamplesAtIts
         mix.insert(mix.end(), buffer.begin(), buffer.end());
     }
     playback.stop();
-    // Away from the cuts by 10 ms: a's first half, its second half reading
-    // on where the first stopped, silence where b was, b from its start.
+    // Away from the cuts by 20 ms (a clip starts sounding with the buffer
+    // after its start and sounds to the end of the buffer it ends in):
+    // a's first half, its second half reading on where the first stopped,
+    // silence where b was, b from its start; all at half scale.
     const auto at = [](double s) { return size_t(int64_t(s * 44100) * 2); };
-    for (size_t i = 0; i < at(0.49); i += 97) ASSERT_EQ(mix[i], rampA[i]) << i;
-    for (size_t i = at(0.51); i < at(0.99); i += 97) ASSERT_EQ(mix[i], rampA[i]) << "the cut reads on " << i;
-    for (size_t i = at(1.01); i < at(2.99); i += 97) ASSERT_EQ(mix[i], 0) << "b left " << i;
-    for (size_t i = at(3.01); i < at(3.99); i += 97) ASSERT_EQ(mix[i], rampB[i - at(3.0)]) << "b moved " << i;
-    for (size_t i = at(4.01); i < at(4.49); i += 97) ASSERT_EQ(mix[i], 0) << i;
+    const auto heard = [](int16_t v) { return int16_t((int64_t(v) * 32767) >> 16); };
+    for (size_t i = 0; i < at(0.48); i += 97) ASSERT_EQ(mix[i], heard(rampA[i])) << i;
+    for (size_t i = at(0.52); i < at(0.98); i += 97) ASSERT_EQ(mix[i], heard(rampA[i])) << "the cut reads on " << i;
+    for (size_t i = at(1.02); i < at(2.98); i += 97) ASSERT_EQ(mix[i], 0) << "b left " << i;
+    for (size_t i = at(3.02); i < at(3.98); i += 97) ASSERT_EQ(mix[i], heard(rampB[i - at(3.0)])) << "b moved " << i;
+    for (size_t i = at(4.02); i < at(4.48); i += 97) ASSERT_EQ(mix[i], 0) << i;
 }
 
 TEST_F(PanelTimelineEditingTest, TheCursorSelectsClipsAndPanelsAndDragsPanels) {

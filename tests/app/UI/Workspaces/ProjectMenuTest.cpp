@@ -520,27 +520,27 @@ TEST_F(ProjectMenuTest, ResizeAsksFirstAndAPanelThatCannotBeWrittenKeepsItsFile)
 
 namespace {
 
-TEST_F(ProjectMenuTest, ANewShotRenumbersTheFollowingShotsWhenShotsAreARenamingTarget) {
+// The name a new shot takes between two shots and whether the shot after
+// keeps its number do not depend on whether shots are a renaming target.
+TEST_F(ProjectMenuTest, ANewShotLeavesTheFollowingShotsWhetherOrNotShotsAreARenamingTarget) {
     openStory(2, [](int i) { return i == 0 ? "EP010_SC010_SH010_PN010" : "EP010_SC010_SH011_PN010"; });
     ApplicationPreferences& p = *w.app.preferences();
     p.setAutoRenamingActive(true);
     p.setAutoRenamingActionsNew(true);
     p.setAutoRenamingWarningThreshold(100);
-    w.workspace->setCurrentPanel(project().panels().front()->uuid(), false, false, false, false);
-
-    // Shots are no target: the shot after keeps its number.
-    p.setAutoRenamingShots(false);
-    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Panel", "Increment Shot Number"}));
-    EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH011_PN010");
-    w.workspace->undoCommand();
-    ASSERT_EQ(project().panels().size(), 2u);
-
-    p.setAutoRenamingShots(true);
-    w.workspace->setCurrentPanel(project().panels().front()->uuid(), false, false, false, false);
-    ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Panel", "Increment Shot Number"}));
-    ASSERT_EQ(project().panels().size(), 3u);
-    EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH021_PN010");
-    EXPECT_EQ(project().panels()[1]->name(), "EP010_SC010_SH020_PN010");
+    std::vector<std::string> names[2];
+    for (bool shots : {false, true}) {
+        SCOPED_TRACE(shots ? "shots a target" : "shots no target");
+        p.setAutoRenamingShots(shots);
+        w.workspace->setCurrentPanel(project().panels().front()->uuid(), false, false, false, false);
+        ASSERT_TRUE(MenuWorkspace::click(&menu(), {"New Panel", "Increment Shot Number"}));
+        ASSERT_EQ(project().panels().size(), 3u);
+        for (const auto& panel : project().panels()) names[shots].push_back(panel->name());
+        EXPECT_EQ(project().panels().back()->name(), "EP010_SC010_SH011_PN010");
+        w.workspace->undoCommand();
+        ASSERT_EQ(project().panels().size(), 2u);
+    }
+    EXPECT_EQ(names[0], names[1]);
 }
 
 } // namespace
