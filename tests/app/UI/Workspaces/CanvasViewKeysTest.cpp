@@ -4,6 +4,7 @@
 // view; assets and image files dropped onto the canvas becoming layers.
 #include "AssetEntry.h"
 #include "BrushPreset.h"
+#include "LayerText.h"
 #include "CanvasToolViewFixture.h"
 #include "../../../core/LogCapture.h"
 #include "TransformLayersCommand.h"

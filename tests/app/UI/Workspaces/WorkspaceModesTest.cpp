@@ -20,6 +20,7 @@
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Palettes/CanvasTools/CanvasToolsWorkspace.h"
 #include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QWindowContainerWidget.h"
 #include "ProjectDefaults.h"
 #include "ProjectSettings.h"
 #include "QFileAccessUtils.h"
