@@ -123,11 +123,6 @@ void QWorkspaceWidget::generateStageLayers(const std::vector<std::shared_ptr<Pan
     // The GL half of every other panel here, the rest on the thread's workers.
     connect(&thread, &QGenerateStageLayerProgressBarThread::renderPanelStageFrame, this,
             &QWorkspaceWidget::renderPanelStageFrameSlot, Qt::BlockingQueuedConnection);
-    connect(&thread, &QGenerateStageLayerProgressBarThread::beginPanelStageFrame, this,
-            &QWorkspaceWidget::beginPanelStageFrameSlot, Qt::BlockingQueuedConnection);
-    connect(&thread, &QGenerateStageLayerProgressBarThread::collectPanelStageFrame, this,
-            &QWorkspaceWidget::collectPanelStageFrameSlot, Qt::BlockingQueuedConnection);
-    thread.pendingReads = true;
     if (m_workspaceGL && m_workspaceGL->stageViewWidget() && !Application::currentIsImageProduct())
         thread.finishStageLayer =
             [gl = m_workspaceGL](const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer,

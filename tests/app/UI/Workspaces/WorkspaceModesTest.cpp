@@ -1122,8 +1122,13 @@ TEST_F(WorkspaceModesTest, RegeneratingStageLayersDrawsEveryPanelsStage) {
         ASSERT_EQ(opaqueStagePixels(*panels[i]), 0) << i;
     }
     workspace->generateStageLayers(panels, false);
-    EXPECT_NE(log().find("QWorkspaceWidget::renderPanelStageFrameSlot"), std::string::npos)
-        << "the panels not shown are rendered alone and finished off the GUI thread";
+    // The panels not shown are rendered alone, each read back in its own
+    // request, and finished off the GUI thread.
+    for (const auto& panel : panels)
+        if (panel != app.project()->currentPanel())
+            EXPECT_NE(log().find("QWorkspaceWidget::renderPanelStageFrameSlot " + panel->name() + "\n"),
+                      std::string::npos)
+                << panel->name();
     int previous = 0;
     for (size_t i = 0; i < panels.size(); ++i) {
         const int drawn = opaqueStagePixels(*panels[i]);
