@@ -623,8 +623,8 @@ TEST(StageViewSelection, TheQueryLogsItsCornersRowsFromTheBottom) {
     int w = 0, h = 0;
     size >> w >> h;
     ASSERT_GT(h, 71) << line;
-    EXPECT_EQ(line, head + Vector2(30, float(h - 41)).toString() + " " + Vector2(90, float(h - 71)).toString() +
-                        " | " + std::to_string(w) + " " + std::to_string(h));
+    EXPECT_EQ(line, head + Vector2(30, float(h - 41)).toString() + " " + Vector2(90, float(h - 71)).toString() + " | " +
+                        std::to_string(w) + " " + std::to_string(h));
 }
 
 TEST(StageViewSelection, ClicksAndRectanglesSelectWhatTheyCover) {
