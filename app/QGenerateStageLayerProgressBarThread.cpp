@@ -12,7 +12,6 @@
 #include "StageLayerBatch.h"
 #include "UI/Workspaces/StageLayerRules.h"
 #include <QSemaphore>
-#include <optional>
 #include <ostream>
 
 QGenerateStageLayerProgressBarThread::QGenerateStageLayerProgressBarThread(
@@ -33,17 +32,8 @@ void QGenerateStageLayerProgressBarThread::exec() {
     std::vector<StageLayerPixels::Frame> frames(count);
     std::vector<std::string> loadErrors(count);
     const size_t overlap = finishStageLayer ? (inFlight ? inFlight : StageLayerBatch::defaultInFlight()) : 1;
-    StageLayerPixels::FramePool spare(overlap);
     int done = 0;
     bool stopped = false;
-    // The panel whose read-back the GUI thread still holds.
-    std::optional<size_t> guiPending;
-    const auto collect = [&](bool keep) {
-        guiPending.reset();
-        mainThreadRequest(workspace->mainThreadSemaphore(),
-                          QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::collectPanelStageFrame),
-                          [&] { emit collectPanelStageFrame(keep); });
-    };
     StageLayerBatch::Steps steps;
     steps.first = [&](size_t i) {
         std::shared_ptr<Panel>& panel = panels[i];
@@ -61,16 +51,6 @@ void QGenerateStageLayerProgressBarThread::exec() {
             return false;
         }
         StageLayerPixels::Frame* frame = &frames[i];
-        if (pendingReads) {
-            *frame = spare.take();
-            bool begun = false;
-            mainThreadRequest(workspace->mainThreadSemaphore(),
-                              QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::beginPanelStageFrame),
-                              [&] { emit beginPanelStageFrame(&panel, frame, &begun); });
-            // The GUI thread collected the read pending before this one.
-            guiPending = begun ? std::optional<size_t>(i) : std::nullopt;
-            return begun;
-        }
         mainThreadRequest(workspace->mainThreadSemaphore(),
                           QMetaMethod::fromSignal(&QGenerateStageLayerProgressBarThread::renderPanelStageFrame),
                           [&] { emit renderPanelStageFrame(&panel, frame); });
@@ -78,7 +58,7 @@ void QGenerateStageLayerProgressBarThread::exec() {
     };
     steps.second = [&](size_t i) {
         finishStageLayer(panels[i], layers[i], frames[i]);
-        spare.give(std::move(frames[i]));
+        frames[i] = StageLayerPixels::Frame();
     };
     steps.done = [&](size_t i) {
         std::shared_ptr<Panel>& panel = panels[i];
@@ -104,16 +84,5 @@ void QGenerateStageLayerProgressBarThread::exec() {
         ++done;
         setProgress(stageLoadProgress(done, int(count)));
     };
-    if (finishStageLayer && pendingReads)
-        steps.collect = [&](size_t i) {
-            if (guiPending == i) collect(true);
-            return frames[i].width > 0;
-        };
-    try {
-        StageLayerBatch::run(count, steps, overlap);
-    } catch (...) {
-        // The frames go with this call: the GUI thread must not write into them.
-        if (guiPending) collect(false);
-        throw;
-    }
+    StageLayerBatch::run(count, steps, overlap);
 }

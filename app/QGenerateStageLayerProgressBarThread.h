@@ -36,16 +36,8 @@ public:
         finishStageLayer;
     // How many panels' CPU halves may wait or run at once.
     size_t inFlight = 0;
-    // Set by a workspace whose renders can leave their read-backs pending
-    // (beginPanelStageFrame and collectPanelStageFrame are connected).
-    bool pendingReads = false;
 
 signals:
     void generatePanelStageLayer(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer);
     void renderPanelStageFrame(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame);
-    // The same render with its read-back left pending (`begun` says whether
-    // one is); the read pending before it is collected into its own frame.
-    void beginPanelStageFrame(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame, bool* begun);
-    // The pending read into its frame, or with `keep` false forgotten.
-    void collectPanelStageFrame(bool keep);
 };

@@ -35,10 +35,8 @@
 #include "Workspace.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -179,8 +177,8 @@ struct HighQualityScene : stagebench::StageScene {
 };
 
 // 100 panels; argument 0 one after another, 1 overlapped over all cores.
-// Both take the workspace's path: the read-back left pending, collected
-// once the next render went out or, with nothing to overlap, at once.
+// Both take the workspace's path: each panel rendered and read back whole
+// on the calling thread, its CPU half on the batch's workers.
 void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
     const stagebench::QuietGLRun run(state, gl.error);
@@ -191,43 +189,18 @@ void BM_StageLayerBatch(benchmark::State& state) {
     const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
     std::vector<StageLayerPixels::Frame> frames(kPanels);
     std::atomic<size_t> previewBytes{0};
-    // Each panel's read-back is collected after the next panel's render
-    // went out (or, with nothing overlapping, at once), into buffers
-    // handed on from finished panels, as the workspace does it.
-    StageViewGL::PendingRead reads[2];
-    StageLayerPixels::FramePool spare(inFlight);
-    const unsigned depth = scene.app.gbuffer()->framebuffer()->openGLID();
-    std::optional<size_t> pending;
-    const auto collect = [&](size_t i) {
-        pending.reset();
-        StageLayerPixels::Frame& f = frames[i];
-        if (StageViewGL::finishRead(reads[i % 2], f.pixels, f.coverage)) {
-            f.width = kWidth;
-            f.height = kHeight;
-        }
-    };
     for (auto _ : state) {
         StageLayerBatch::Steps steps;
         steps.first = [&](size_t i) {
-            frames[i] = spare.take();
-            gl.device.setHostFramebuffer(gl.target.framebuffer);
-            scene.app.render(&gl.device, scene.surfaces, false);
-            StageViewGL::beginRead(reads[i % 2], gl.target, depth);
-            if (pending) collect(*pending);
-            pending = i;
-            return true;
-        };
-        steps.collect = [&](size_t i) {
-            if (pending == i) collect(i);
+            renderFrame(scene, frames[i]);
             return frames[i].width > 0;
         };
         steps.second = [&](size_t i) {
             previewBytes += finishFrame(scene.project, frames[i]);
-            spare.give(std::move(frames[i]));
+            frames[i] = StageLayerPixels::Frame();
         };
         StageLayerBatch::run(kPanels, steps, inFlight);
     }
-    for (auto& r : reads) StageViewGL::releaseRead(r);
     state.counters["in_flight"] = double(inFlight);
     state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
     state.counters["panels_per_second"] =
@@ -309,44 +282,6 @@ void BM_StageLayerRender(benchmark::State& state) {
     for (auto _ : state) renderFrame(scene, frame);
 }
 BENCHMARK(BM_StageLayerRender)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The GL half with the read-backs left to finish behind the next render:
-// each panel's pixels are collected after the next panel's commands went out.
-void BM_StageLayerRenderPipelined(benchmark::State& state) {
-    GLContext& gl = glContext();
-    const stagebench::QuietGLRun run(state, gl.error);
-    if (!run.ready()) return;
-    HighQualityScene scene(&gl.device);
-    StageViewGL::PendingRead reads[2];
-    StageLayerPixels::Frame frame;
-    size_t k = 0;
-    // Where a panel's wall time goes on the calling thread.
-    using Clock = std::chrono::steady_clock;
-    Clock::duration render{}, begin{}, collect{};
-    for (auto _ : state) {
-        G3D::RenderDevice* rd = &gl.device;
-        const Clock::time_point t0 = Clock::now();
-        rd->setHostFramebuffer(gl.target.framebuffer);
-        scene.app.render(rd, scene.surfaces, false);
-        const Clock::time_point t1 = Clock::now();
-        StageViewGL::beginRead(reads[k % 2], gl.target, scene.app.gbuffer()->framebuffer()->openGLID());
-        const Clock::time_point t2 = Clock::now();
-        StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
-        collect += Clock::now() - t2;
-        begin += t2 - t1;
-        render += t1 - t0;
-        ++k;
-    }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / double(std::max<size_t>(k, 1));
-    };
-    state.counters["ms_render"] = ms(render);
-    state.counters["ms_begin_read"] = ms(begin);
-    state.counters["ms_collect"] = ms(collect);
-    StageViewGL::finishRead(reads[(k + 1) % 2], frame.pixels, frame.coverage);
-    for (auto& r : reads) StageViewGL::releaseRead(r);
-}
-BENCHMARK(BM_StageLayerRenderPipelined)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CPU half of one panel: its layer and its JPEG preview.
 void BM_StageLayerFinish(benchmark::State& state) {

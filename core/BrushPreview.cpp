@@ -36,16 +36,15 @@ bool BrushPreview::strokePreview(std::shared_ptr<SimpleImage> image, std::shared
     float step = brush->spacing() * brush->shape() * 2.0f * r;
     if (auto tip = brush->sampleTextureAdjusted(); tip && tip->width > 0 && tip->height > 0)
         step *= float(std::min(tip->width, tip->height)) / float(std::max(tip->width, tip->height));
-    // Also refuses a step that is not a number.
-    if (!(step >= 1.0f)) step = 1.0f;
+    step = std::max(1.0f, step);
     const bool pressureRadius = brush->radiusDynamics() == BrushDynamicsMode::PenPressure;
     const float m = pressureRadius ? r * brush->radiusMin() : r;
 
     const G3D::Vector2 P0(m + 10, h / 2), P1(w / 2, h), P2(w / 2, 0), P3(w - r - 10, h / 2);
-    const int n = std::max(1, int(std::ceil(w / step)));
+    const int n = int(std::ceil(w / step));
     std::vector<G3D::Vector2> samples;
     std::vector<float> cumulative;
-    samples.reserve(size_t(n) + 1);
+    samples.reserve(size_t(std::max(n, 0)) + 1);
     float total = 0;
     for (int i = 0; i <= n; ++i) {
         const float t = float(i) / float(n), u = 1 - t;
@@ -57,7 +56,7 @@ bool BrushPreview::strokePreview(std::shared_ptr<SimpleImage> image, std::shared
 
     std::vector<G3D::Vector2> points, tilts;
     std::vector<float> pressures;
-    if (total > 0 && std::isfinite(total)) {
+    if (total > 0) {
         size_t segment = 1;
         for (float s = 0; s < total;) {
             const float d = s / total;

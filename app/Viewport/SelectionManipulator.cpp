@@ -49,8 +49,8 @@ void SelectionManipulator::renderSelectionQuery(G3D::RenderDevice* rd, const std
     if (!rd || !camera || !m_stage) return;
     const float H = float(rd->height()), W = float(rd->width());
     const G3D::Vector2 s(m_start.x, H - m_start.y - 1), e(m_end.x, H - m_end.y - 1);
-    *out << "SelectionManipulator::renderSelectionQuery " << m_start.toString() << " " << m_end.toString() << " | "
-         << rd->width() << " " << rd->height() << std::endl;
+    *out << "SelectionManipulator::renderSelectionQuery " << s.toString() << " " << e.toString() << " | " << rd->width()
+         << " " << rd->height() << std::endl;
 
     m_gizmoEntries.clear();
     if (const std::shared_ptr<ProjectSettings> settings = m_project ? m_project->settings() : nullptr) {

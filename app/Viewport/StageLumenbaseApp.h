@@ -156,9 +156,9 @@ public:
     CanvasGLSettings& stageCanvasSettings();
     const std::shared_ptr<DrawGL2StageGuidesOverlays>& guidesOverlays() const { return m_guides; }
     bool initialized() const { return m_initialized; }
-    // On (the default), the occlusion, lighting and exposure run only over
-    // the part of the view the frame drew, the rest taking the exposed
-    // background; off, over the whole view, to compare against.
+    // Off (the default), the occlusion, lighting and exposure run over the
+    // whole view; on, only over the part the frame drew, the rest taking
+    // the exposed background (a benchmark's comparison).
     void setRegionLimitedPasses(bool on) { m_regionLimitedPasses = on; }
     // A render into a panel's stage layer: the brightness and contrast
     // curve whenever either is set, and a clear to the canvas's colour, so
@@ -236,7 +236,7 @@ private:
     std::shared_ptr<G3D::Texture> m_decalBaseColor;
     std::shared_ptr<G3D::Framebuffer> m_decalFramebuffer;
     CanvasGLSettings m_ownCanvasSettings;
-    bool m_regionLimitedPasses = true;
+    bool m_regionLimitedPasses = false;
     bool m_stageLayerRender = false;
     std::function<void()> m_beforeExpose;
     bool m_halfResolutionOcclusion = false;

@@ -103,6 +103,19 @@ TEST(BrushPreview, PressureRadiusStartsThinAndStillRestores) {
     EXPECT_FLOAT_EQ(brush->radius(), 8.0f);
 }
 
+TEST(BrushPreview, APictureWithoutWidthHasNoStroke) {
+    LogCapture log;
+    // No width samples the curve at one point: its length is 0, so no dab is placed and the call still succeeds.
+    for (const int width : {0, -10}) {
+        SCOPED_TRACE(width);
+        auto brush = std::make_shared<BrushPreset>();
+        auto image = std::make_shared<SimpleImage>();
+        EXPECT_TRUE(BrushPreview::strokePreview(image, brush, width, 60, 1.0f, G3D::Color3(0, 0, 0), false));
+        if (image->data) EXPECT_EQ(extentOf(*image).painted, 0);
+        EXPECT_FLOAT_EQ(brush->radius(), 3.0f);
+    }
+}
+
 TEST(BrushPreview, ThumbnailCropsOneDabAndRestoresTheBrush) {
     LogCapture log;
     auto brush = std::make_shared<BrushPreset>();

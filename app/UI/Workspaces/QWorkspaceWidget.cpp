@@ -780,22 +780,13 @@ bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool)
                          project && project->previewUnits() == ProjectPreviewUnit::Percent, paintOnly);
     settings.setWidth(size.width);
     settings.setHeight(size.height);
-    // Without a canvas in memory the picture is made from the old preview; a
-    // panel that came without one has its canvas read for it instead, or its
-    // file would get a blank preview.
-    const std::shared_ptr<SimpleImage> old = panel->previewImageCompressed();
-    if (!panel->canvasLoaded() && !(old && old->data)) {
-        Application* app = Application::current();
-        ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
-        std::string ignored;
-        if (manager && project && project->panel(panel->uuid()) == panel)
-            manager->loadPanel(panel->uuid(), true, false, ignored);
-        else
-            panel->loadCanvas();
-    }
+    // The picture is the canvas's: one not in memory is read first.
+    panel->canvas(true);
     std::shared_ptr<SimpleImage> image = generatePanelImage(settings, project, panel);
     if (!image) return false;
-    panel->setPreviewImageCompressed(image->compressJPEG(90));
+    std::shared_ptr<SimpleImage> jpeg = image->compressJPEG(90);
+    if (!jpeg || !jpeg->data || !jpeg->size) return false;
+    panel->setPreviewImageCompressed(jpeg);
     panel->setCanvasPreviewChanged(false);
     return true;
 }

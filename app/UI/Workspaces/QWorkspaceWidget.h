@@ -485,10 +485,6 @@ public slots:
     // The GL half of a panel's stage layer into `frame` (left empty when
     // nothing was drawn), for a batch that finishes it off this thread.
     void renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame);
-    // The same with the read-back left pending; `collect...` fills the
-    // frame of the read still pending (or forgets it, `keep` false).
-    void beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame, bool* begun);
-    void collectPanelStageFrameSlot(bool keep);
     void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                  std::deque<std::shared_ptr<Panel>>* updatePanels);
     void setCanvasDelayedFullViewTimer();

@@ -99,35 +99,6 @@ void QWorkspaceWidget::renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, 
     m_workspaceGL->renderStageLayerFrame(*panel, *frame);
 }
 
-void QWorkspaceWidget::beginPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame,
-                                                bool* begun) {
-    threadorder::Answer answer(m_semaphore);
-    if (begun) *begun = false;
-    if (!frame || !begun) return;
-    frame->width = frame->height = 0;
-    if (!m_workspaceGL) return;
-    // Nothing to draw: the read pending before is still collected in turn.
-    if (Application::currentIsImageProduct() || !panel || !*panel || !(*panel)->stage(true)) {
-        m_workspaceGL->collectStageLayerFrame();
-        return;
-    }
-    if (out)
-        *out << "QWorkspaceWidget::renderPanelStageFrameSlot " << (*panel)->name() << " (read pending)" << std::endl;
-    if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
-    updateStageElements(*panel, false);
-    m_workspaceGL->beforeGenerateStageLayer();
-    *begun = m_workspaceGL->beginStageLayerFrame(*panel, frame);
-}
-
-void QWorkspaceWidget::collectPanelStageFrameSlot(bool keep) {
-    threadorder::Answer answer(m_semaphore);
-    if (!m_workspaceGL) return;
-    if (keep)
-        m_workspaceGL->collectStageLayerFrame();
-    else
-        m_workspaceGL->dropStageLayerFrames();
-}
-
 QStageGLWidget* QWorkspaceWidget::stageFrameWindow() {
     QStageViewWidget* view = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr;
     QStageGLWidget* primary = view ? view->primaryGLWidget() : nullptr;

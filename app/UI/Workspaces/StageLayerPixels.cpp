@@ -17,19 +17,4 @@ bool finish(std::vector<std::uint8_t>& pixels, const std::vector<std::uint8_t>& 
     return true;
 }
 
-Frame FramePool::take() {
-    std::lock_guard lock(m_mutex);
-    if (m_spare.empty()) return Frame();
-    Frame frame = std::move(m_spare.back());
-    m_spare.pop_back();
-    frame.width = frame.height = 0;
-    return frame;
-}
-
-void FramePool::give(Frame&& frame) {
-    std::lock_guard lock(m_mutex);
-    if (m_spare.size() < m_most) m_spare.push_back(std::move(frame));
-    frame = Frame();
-}
-
 } // namespace StageLayerPixels

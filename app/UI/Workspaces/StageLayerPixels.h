@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 class Layer;
@@ -15,22 +14,6 @@ namespace StageLayerPixels {
 struct Frame {
     std::vector<std::uint8_t> pixels, coverage;
     int width = 0, height = 0;
-};
-
-// Read-back buffers handed on from finished frames to the next renders, so
-// the thread every render waits for neither maps fresh pages nor clears
-// them (10 MB a 1920 x 1080 panel). Any thread; keeps at most `most`.
-class FramePool {
-public:
-    explicit FramePool(size_t most) : m_most(most) {}
-    // An empty frame (width and height 0) with the buffers of one given back.
-    Frame take();
-    void give(Frame&& frame);
-
-private:
-    std::mutex m_mutex;
-    std::vector<Frame> m_spare;
-    size_t m_most;
 };
 
 // `pixels`: width x height RGBA rows from the top; `coverage`: one byte a

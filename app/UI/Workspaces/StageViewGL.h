@@ -51,24 +51,6 @@ std::vector<std::uint8_t> readColor(const LayerTarget& target);
 // byte a pixel, rows from the top.
 std::vector<std::uint8_t> readCoverage(unsigned framebuffer, int width, int height);
 
-// A read-back of a stage-layer render that the GL thread does not wait for:
-// colour and depth go into pixel buffers behind a fence, so the next
-// render's commands can be issued while the rasteriser finishes this one.
-struct PendingRead {
-    unsigned colorPixels = 0, depthPixels = 0;
-    void* fence = nullptr;
-    int width = 0, height = 0;
-    bool pending = false;
-};
-// Starts reading the target's colour and the depth of `depthFramebuffer`
-// (both the target's size), in its read corner; false when GL cannot (nothing is then pending).
-bool beginRead(PendingRead& read, const LayerTarget& target, unsigned depthFramebuffer);
-// Waits for a begun read and hands over what readColor and readCoverage
-// give; false when nothing was pending or a buffer could not be mapped.
-bool finishRead(PendingRead& read, std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& coverage);
-// Drops the buffers and any read still pending.
-void releaseRead(PendingRead& read);
-
 // A texture of the RGBA picture (rows from the top), linear minification,
 // nearest magnification, clamped; 0 when GL made none.
 unsigned makePictureTexture(const std::uint8_t* rgba, int width, int height);

@@ -63,7 +63,6 @@ WorkspaceGL::~WorkspaceGL() {
         }
         StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
         if (gl.current()) {
-            releasePendingReads();
             StageViewGL::releaseTarget(m_layerTarget);
             StageViewGL::releaseTarget(m_imageTarget);
         }
@@ -74,7 +73,6 @@ WorkspaceGL::~WorkspaceGL() {
         {
             StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
             if (gl.current()) {
-                releasePendingReads();
                 StageViewGL::releaseTarget(m_layerTarget);
                 StageViewGL::releaseTarget(m_imageTarget);
                 if (m_stageDevice) m_stageDevice->cleanup();
@@ -182,71 +180,22 @@ std::shared_ptr<SimpleImage> WorkspaceGL::generateStageImage(std::shared_ptr<Pan
     Stage* stage = panel->stage(true);
     if (!stage || !stage->scene()) return nullptr;
     StageLayerPixels::Frame frame;
-    if (!renderStageLayer(panel, frame, nullptr, width, height)) return nullptr;
+    if (!renderStageLayer(panel, frame, width, height)) return nullptr;
     return std::make_shared<SimpleImage>(frame.pixels.data(), G3D::uint64(frame.pixels.size()), frame.width,
                                          frame.height);
 }
 
 bool WorkspaceGL::renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame) {
-    return renderStageLayer(panel, frame, nullptr);
+    return renderStageLayer(panel, frame);
 }
 
-bool WorkspaceGL::beginStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame* frame) {
-    if (!frame) return false;
-    // Its buffers, when it has any, are read into again.
-    frame->width = frame->height = 0;
-    if (m_pendingFrames[1].frame) collectStageLayerFrame();
-    PendingFrame& slot = m_pendingFrames[m_pendingFrames[0].frame ? 1 : 0];
-    const bool began = renderStageLayer(panel, *frame, &slot.read);
-    if (began) slot.frame = frame;
-    // This render's commands are out: the one before is read while they run.
-    if (m_pendingFrames[0].frame && m_pendingFrames[0].frame != frame) collectStageLayerFrame();
-    return began;
-}
-
-bool WorkspaceGL::collectStageLayerFrame() {
-    PendingFrame& oldest = m_pendingFrames[0];
-    if (!oldest.frame) return false;
-    StageLayerPixels::Frame* frame = oldest.frame;
-    bool ok = false;
-    if (QStageViewWidget* view = stageViewWidget()) {
-        StageContextScope gl(m_stageContextInUse, view->primaryGLWidget());
-        if (gl.current()) {
-            const int w = oldest.read.width, h = oldest.read.height;
-            ok = StageViewGL::finishRead(oldest.read, frame->pixels, frame->coverage) &&
-                 frame->coverage.size() == size_t(w) * size_t(h) && frame->pixels.size() == frame->coverage.size() * 4;
-            if (ok) {
-                frame->width = w;
-                frame->height = h;
-            } else {
-                *frame = StageLayerPixels::Frame();
-            }
-        }
-    }
-    // The buffers go round: the emptied one becomes the newer.
-    oldest.frame = nullptr;
-    std::swap(m_pendingFrames[0], m_pendingFrames[1]);
-    return ok;
-}
-
-void WorkspaceGL::dropStageLayerFrames() {
-    for (PendingFrame& p : m_pendingFrames) p.frame = nullptr;
-}
-
-void WorkspaceGL::releasePendingReads() {
-    for (PendingFrame& p : m_pendingFrames) {
-        StageViewGL::releaseRead(p.read);
-        p.frame = nullptr;
-    }
-}
-
-bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
-                                   StageViewGL::PendingRead* pending, int imageWidth, int imageHeight) {
+bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame, int imageWidth,
+                                   int imageHeight) {
     // An image of a size asked for is drawn and read whole at that size
     // raised to multiples of 4, into a target of its own, without coverage.
     const bool image = imageWidth > 0 && imageHeight > 0;
     StageViewGL::LayerTarget& target = image ? m_imageTarget : m_layerTarget;
-    if (!pending) frame = StageLayerPixels::Frame();
+    frame = StageLayerPixels::Frame();
     if (!panel || !panel->stageLoaded()) return false;
     Stage* stage = panel->stage(true);
     Canvas* canvas = panel->canvas(true);
@@ -270,7 +219,6 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
 
     view->initializeGL();
     std::vector<std::uint8_t> pixels, coverage;
-    bool began = false;
     {
         StageContextScope gl(m_stageContextInUse, primary);
         if (!gl.current()) return false;
@@ -342,13 +290,9 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
                                    ? renderer->gbuffer()->framebuffer()->openGLID()
                                    : 0;
         const bool strictFinish = app->preferences() && app->preferences()->strictGLFinish();
-        if (pending) {
-            began = depth && StageViewGL::beginRead(*pending, target, depth);
-        } else {
-            pixels = StageViewGL::readColor(target);
-            if (strictFinish) StageViewGL::finish();
-            if (depth && !image) coverage = StageViewGL::readCoverage(depth, W, H);
-        }
+        pixels = StageViewGL::readColor(target);
+        if (strictFinish) StageViewGL::finish();
+        if (depth && !image) coverage = StageViewGL::readCoverage(depth, W, H);
         if (strictFinish) StageViewGL::finish();
         renderer->setGLWindow(nullptr);
         rd->setHostFramebuffer(oldHost);
@@ -359,7 +303,6 @@ bool WorkspaceGL::renderStageLayer(const std::shared_ptr<Panel>& panel, StageLay
             StageViewGL::releaseTarget(target);
         }
     }
-    if (pending) return began;
     if (image) {
         if (pixels.size() != size_t(W) * size_t(H) * 4) return false;
         frame.pixels = std::move(pixels);
@@ -560,7 +503,6 @@ void WorkspaceGL::deleteGL() {
             if (gl.current()) {
                 G3D::VertexBuffer::cleanupAllVertexBuffers();
                 if (m_stageDevice && m_stageDevice->initialized()) m_stageDevice->resetState();
-                releasePendingReads();
                 StageViewGL::releaseTarget(m_layerTarget);
                 StageViewGL::releaseTarget(m_imageTarget);
             }

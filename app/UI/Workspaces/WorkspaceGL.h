@@ -102,17 +102,6 @@ public:
     // the next panel's render. The render: GUI thread, the stage context;
     // false (and an empty frame) where generateStageLayer gives false.
     bool renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame);
-    // The render with its read-back left pending, so that the next panel's
-    // commands go out while the rasteriser finishes this one: once this
-    // render was issued, the read pending before it is collected into its
-    // frame. `frame` is the caller's and must outlive the read. False (and
-    // nothing pending for this panel) where renderStageLayerFrame fails.
-    bool beginStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame* frame);
-    // Waits for the oldest pending read and fills its frame; false when
-    // none was pending or the read failed (its frame then stays empty).
-    bool collectStageLayerFrame();
-    // Forgets the pending reads, their frames untouched (a batch that stops).
-    void dropStageLayerFrames();
     // The rest: the coverage into the alpha, the layer written when it
     // changed, its thumbnail and the panel preview. Any thread, one panel
     // a thread; the tile notice goes to the GUI thread.
@@ -164,15 +153,8 @@ private:
     std::shared_ptr<G3D::RenderDevice> m_stageDevice;
     QPointer<QObject> m_stageViewWidget;
     StageViewGL::LayerTarget m_layerTarget, m_imageTarget;
-    struct PendingFrame {
-        StageViewGL::PendingRead read;
-        StageLayerPixels::Frame* frame = nullptr;
-    };
-    // Oldest first.
-    PendingFrame m_pendingFrames[2];
-    bool renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame,
-                          StageViewGL::PendingRead* pending, int imageWidth = 0, int imageHeight = 0);
-    void releasePendingReads();
+    bool renderStageLayer(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame, int imageWidth = 0,
+                          int imageHeight = 0);
     std::map<std::string, std::unique_ptr<CanvasGLSettings>> m_settings;
     std::shared_ptr<DrawGLCanvas> m_drawGLCanvas;
     std::shared_ptr<GenerateGLCanvasTileTextures> m_tileTextureGenerator;

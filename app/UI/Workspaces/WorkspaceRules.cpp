@@ -200,8 +200,5 @@ PreviewSize panelPreviewSize(int W, int H, float previewSize, bool percent, bool
         s.height = std::min(H, L);
         s.width = int(double(W) / double(H) * s.height);
     }
-    // A preview keeps at least one pixel each way.
-    s.width = std::max(s.width, 1);
-    s.height = std::max(s.height, 1);
     return s;
 }

@@ -402,7 +402,7 @@ TEST_F(StageRendererHighQuality, PassesOverTheDrawnRegionGiveTheWholeViewPicture
         }
         if (c.selectFirst) f.select({models.front()});
 
-        f.app->setRegionLimitedPasses(false);
+        // By default the passes run over the whole view.
         const Picture whole = f.frame();
         ASSERT_TRUE(f.app->drawnRegion().whole()) << c.name;
         f.app->setRegionLimitedPasses(true);

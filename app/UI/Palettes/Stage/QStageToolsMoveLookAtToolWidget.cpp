@@ -25,8 +25,6 @@ QToolButton* optionButton(QWidget* parent, const char* name, const QString& text
     button->setMinimumWidth(100);
     button->setMaximumWidth(100);
     setToolButtonIcon(button, icon);
-    // The form's width, or the text's where a font draws it wider.
-    fitButtonToText(button);
     return button;
 }
 

@@ -27,8 +27,6 @@ QToolButton* optionButton(QWidget* parent, const char* name, const QString& text
     button->setMinimumWidth(width);
     button->setMaximumWidth(width);
     setToolButtonIcon(button, icon);
-    // The form's width, or the text's where a font draws it wider.
-    fitButtonToText(button);
     return button;
 }
 

@@ -69,32 +69,3 @@ TEST(StageViewGL, ReadBacksGiveRowsFromTheTop) {
         expectMarked(color, coverage, w, h, marked, "h " + std::to_string(h));
     }
 }
-
-// A pending read gives what the target held when it was begun, rows from
-// the top as the direct read does, though the target was drawn over (and
-// another read begun) before it was finished, into buffers that held other
-// pictures; finishing twice gives nothing.
-TEST(StageViewGL, PendingReadsGiveThePictureAsItWasWhenBegun) {
-    ASSERT_TRUE(StageRenderGL::get().ok()) << StageRenderGL::get().error();
-    for (const int h : {6, 7}) {
-        const int w = 5;
-        StageViewGL::LayerTarget target;
-        ASSERT_TRUE(StageViewGL::makeTarget(target, w, h));
-        StageViewGL::PendingRead reads[2];
-        drawMarked(target, 2);
-        ASSERT_TRUE(StageViewGL::beginRead(reads[0], target, target.framebuffer));
-        drawMarked(target, 3);
-        ASSERT_TRUE(StageViewGL::beginRead(reads[1], target, target.framebuffer));
-        drawMarked(target, 0);
-        // Buffers handed on from other frames: the wrong size first, then
-        // the first read's picture under the second.
-        std::vector<std::uint8_t> color(3, 0x55), coverage(1000, 0x55);
-        for (int k = 0; k < 2; ++k) {
-            ASSERT_TRUE(StageViewGL::finishRead(reads[k], color, coverage));
-            expectMarked(color, coverage, w, h, 2 + k, "h " + std::to_string(h) + " read " + std::to_string(k));
-            EXPECT_FALSE(StageViewGL::finishRead(reads[k], color, coverage));
-        }
-        for (auto& r : reads) StageViewGL::releaseRead(r);
-        StageViewGL::releaseTarget(target);
-    }
-}

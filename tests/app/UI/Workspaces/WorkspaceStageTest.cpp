@@ -22,8 +22,6 @@
 #include <QSemaphore>
 #include <QThread>
 #include <algorithm>
-#include <deque>
-#include <mutex>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -304,101 +302,5 @@ TEST_F(ProgressProjectTest, FramesComeFromTheGuiThreadAndAreFinishedOnWorkersBef
         unsigned char px[4] = {};
         panel->canvas(true)->getStageLayer()->getPixelRect(px, 1, 0, 1, 1);
         EXPECT_EQ(px[0], 40) << panel->name();
-    }
-}
-
-// A workspace whose reads are left pending: each panel's frame is filled
-// on the GUI thread only once the next panel's render went out, or by a
-// collect when no render follows (the last panel, or the shown one drawn
-// whole), and every other panel is finished from its filled frame.
-TEST_F(ProgressProjectTest, PendingReadsAreCollectedAfterTheNextRenderAndEveryPanelIsFinished) {
-    std::vector<std::shared_ptr<Panel>> panels;
-    for (int i = 0; i < 5; ++i) panels.push_back(disk.addPanel("R" + std::to_string(i)));
-    disk.save();
-    for (const auto& panel : panels) panel->canvas(true)->getStageLayer();
-    const std::shared_ptr<Panel> current = project.currentPanel();
-
-    QGenerateStageLayerProgressBarThread thread(&workspace, panels, false);
-    thread.inFlight = 3;
-    thread.pendingReads = true;
-    std::vector<std::string> gui;
-    std::deque<std::pair<StageLayerPixels::Frame*, std::string>> pending;
-    const auto fillOldest = [&] {
-        if (pending.empty()) return;
-        StageLayerPixels::Frame& f = *pending.front().first;
-        f = StageLayerPixels::Frame{{90, 0, 0, 0}, {255}, 1, 1};
-        gui.push_back("filled " + pending.front().second);
-        pending.pop_front();
-    };
-    QObject::connect(
-        &thread, &QGenerateStageLayerProgressBarThread::beginPanelStageFrame, &workspace,
-        [&](std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame, bool* begun) {
-            threadorder::Answer answer(workspace.semaphore);
-            gui.push_back("render " + (*panel)->name());
-            *frame = StageLayerPixels::Frame();
-            pending.emplace_back(frame, (*panel)->name());
-            *begun = true;
-            if (pending.size() > 1) fillOldest();
-        },
-        Qt::BlockingQueuedConnection);
-    QObject::connect(
-        &thread, &QGenerateStageLayerProgressBarThread::collectPanelStageFrame, &workspace,
-        [&](bool keep) {
-            threadorder::Answer answer(workspace.semaphore);
-            gui.push_back(keep ? "collect" : "drop");
-            if (keep) fillOldest();
-            pending.clear();
-        },
-        Qt::BlockingQueuedConnection);
-    QObject::connect(
-        &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
-        [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>*) {
-            threadorder::Answer answer(workspace.semaphore);
-            gui.push_back("whole " + (*panel)->name());
-        },
-        Qt::BlockingQueuedConnection);
-    std::mutex mutex;
-    std::vector<std::string> finished;
-    thread.finishStageLayer = [&](const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer,
-                                  StageLayerPixels::Frame& frame) {
-        EXPECT_EQ(frame.width, 1) << panel->name();
-        layer->setPixels(frame.pixels.data(), frame.width, frame.height);
-        std::lock_guard lock(mutex);
-        finished.push_back(panel->name());
-        return true;
-    };
-    runWithDialog(thread, "Generating Stage Layers...");
-
-    // With nothing to overlap with (one core) each read is collected at once.
-    const bool overlapped = StageLayerBatch::overlaps();
-    std::vector<std::string> expected, others;
-    std::string waiting;
-    for (const auto& panel : panels) {
-        if (panel != current && !overlapped) {
-            expected.insert(expected.end(), {"render " + panel->name(), "collect", "filled " + panel->name()});
-            others.push_back(panel->name());
-            continue;
-        }
-        if (panel == current) {
-            expected.push_back("whole " + panel->name());
-            if (!waiting.empty()) expected.insert(expected.end(), {"collect", "filled " + waiting});
-            waiting.clear();
-            continue;
-        }
-        expected.push_back("render " + panel->name());
-        if (!waiting.empty()) expected.push_back("filled " + waiting);
-        waiting = panel->name();
-        others.push_back(panel->name());
-    }
-    if (!waiting.empty()) expected.insert(expected.end(), {"collect", "filled " + waiting});
-    EXPECT_EQ(gui, expected);
-    std::sort(finished.begin(), finished.end());
-    EXPECT_EQ(finished, others);
-    EXPECT_EQ(workspace.semaphore.available(), 1);
-    for (const auto& panel : panels) {
-        if (panel == current) continue;
-        unsigned char px[4] = {};
-        panel->canvas(true)->getStageLayer()->getPixelRect(px, 0, 0, 1, 1);
-        EXPECT_EQ(px[0], 90) << panel->name();
     }
 }

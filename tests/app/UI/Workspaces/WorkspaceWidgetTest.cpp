@@ -535,33 +535,69 @@ TEST_F(WorkspaceTest, ADamagedProjectFileIsRefusedWithTheLoadersIssues) {
     EXPECT_EQ(workspace->mainThreadSemaphore().available(), 1);
 }
 
+// Writes a project of two panel files, "Shown" and "Red" (painted red,
+// saved with `redPreview`, or none).
+void writeShownAndRedProject(const std::string& path, const std::shared_ptr<SimpleImage>& redPreview) {
+    Project project(64, 48);
+    project.setCurrentFilePath(path);
+    for (const char* name : {"Shown", "Red"}) {
+        auto panel = std::make_shared<Panel>(name, 64, 48, project.defaults());
+        std::shared_ptr<Layer> layer;
+        for (const std::shared_ptr<Layer>& l : panel->canvas(false)->getLayers())
+            if (l && l->type() == LayerType::Bitmap && l->editable()) layer = l;
+        ASSERT_TRUE(layer);
+        if (std::string(name) == "Red") {
+            layer->fillColorLayer(0, 0, 64, 48, 255, 0, 0, 255);
+            layer->generateBoundingBox();
+            if (redPreview) panel->setPreviewImageCompressed(redPreview);
+        }
+        panel->setCurrentFilePath(project.panelFolderPath() + "/" + name + ".qmn");
+        std::string error;
+        ASSERT_TRUE(panel->save(error, false, false)) << error;
+        project.panelPushBack(panel);
+    }
+    project.setCurrentPanelUuid(project.panel(uint64_t(0))->uuid(), true, true);
+    std::string error;
+    ASSERT_TRUE(project.save(error, false, true)) << error;
+}
+
+// A panel whose canvas is not in memory has it read for its preview: the
+// picture shows the canvas, not the preview it was saved with.
+TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
+    const std::string path = dir.file("Stale/Stale.qmz");
+    // A stale preview in blue.
+    SimpleImage blue(64, 48, 3);
+    for (G3D::uint64 i = 0; i < blue.size; i += 3) {
+        blue.data[i] = 0;
+        blue.data[i + 1] = 0;
+        blue.data[i + 2] = 255;
+    }
+    writeShownAndRedProject(path, blue.compressJPEG(90));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(workspace->openProject(path, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
+    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+    ASSERT_TRUE(red);
+    ASSERT_FALSE(red->canvasLoaded());
+    ASSERT_TRUE(workspace->generatePanelPreview(red, false));
+    EXPECT_TRUE(red->canvasLoaded());
+    std::shared_ptr<SimpleImage> preview = red->previewImageCompressed();
+    ASSERT_TRUE(preview && preview->data);
+    SimpleImage pixels(*preview);
+    ASSERT_TRUE(pixels.decompressJPEG());
+    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
+    const unsigned char* middle =
+        pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
+        << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+}
+
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
     // As a save cut short or another tool leaves them: two panel files
     // without a preview, the second painted red.
     const std::string path = dir.file("Bare/Bare.qmz");
-    {
-        Project project(64, 48);
-        project.setCurrentFilePath(path);
-        for (const char* name : {"Shown", "Red"}) {
-            auto panel = std::make_shared<Panel>(name, 64, 48, project.defaults());
-            std::shared_ptr<Layer> layer;
-            for (const std::shared_ptr<Layer>& l : panel->canvas(false)->getLayers())
-                if (l && l->type() == LayerType::Bitmap && l->editable()) layer = l;
-            ASSERT_TRUE(layer);
-            if (std::string(name) == "Red") {
-                layer->fillColorLayer(0, 0, 64, 48, 255, 0, 0, 255);
-                layer->generateBoundingBox();
-            }
-            panel->setCurrentFilePath(project.panelFolderPath() + "/" + name + ".qmn");
-            std::string error;
-            ASSERT_TRUE(panel->save(error, false, false)) << error;
-            project.panelPushBack(panel);
-        }
-        project.setCurrentPanelUuid(project.panel(uint64_t(0))->uuid(), true, true);
-        std::string error;
-        ASSERT_TRUE(project.save(error, false, true)) << error;
-    }
-
+    writeShownAndRedProject(path, nullptr);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(workspace->openProject(path, true));
     EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString() << "\n"
                                       << boxes->shown.front().detailed.toStdString();

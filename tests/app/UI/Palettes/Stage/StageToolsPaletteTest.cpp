@@ -232,6 +232,37 @@ TEST_F(StageToolsPaletteTest, HeightsFollowTheToolAndTheFoldedSettings) {
 // (strip, button, its state after the click) -> what the settings hold and
 // which buttons of the row show checked afterwards; the views refresh only
 // where the table says.
+// The option buttons keep their form's widths whatever font draws their
+// texts, a font wider than the buttons included.
+TEST_F(StageToolsPaletteTest, OptionButtonsKeepTheirFixedWidthsInAWideFont) {
+    showPalette();
+    const struct {
+        StageToolMode tool;
+        const char* button;
+        int width;
+    } rows[] = {
+        {StageToolMode::Translate, "transformSpaceObjectToolButton", 100},
+        {StageToolMode::Translate, "modeAsObjectToolButton", 100},
+        {StageToolMode::Scale, "modeAsObjectToolButton", 200},
+        {StageToolMode::Translate, "manipPlaceMultiCenterToolButton", 100},
+        {StageToolMode::Translate, "nudgeModeXZToolButton", 66},
+        {StageToolMode::MoveLookAt, "transformSpaceWorldToolButton", 100},
+        {StageToolMode::MoveLookAt, "modeLookAtToolButton", 100},
+        {StageToolMode::MagicTransform, "previewLineToolButton", 100},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        tools.setStageTool(row.tool);
+        palette->toolStrip(row.tool)->setStyleSheet("QToolButton { font-size: 60px; }");
+        settle();
+        auto* button = palette->toolStrip(row.tool)->findChild<QToolButton*>(row.button);
+        ASSERT_TRUE(button);
+        ASSERT_GT(button->fontMetrics().horizontalAdvance(button->text()), row.width) << "the font is wide enough";
+        EXPECT_EQ(button->minimumWidth(), row.width);
+        EXPECT_EQ(button->maximumWidth(), row.width);
+    }
+}
+
 TEST_F(StageToolsPaletteTest, EveryOptionButtonWritesItsToolsSetting) {
     using S = StageToolsSettings;
     struct Row {

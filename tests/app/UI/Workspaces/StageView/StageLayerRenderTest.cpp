@@ -402,11 +402,9 @@ TEST(StageLayerRender, AFocalLengthTypedIntoThePanelCameraReachesTheLayer) {
     EXPECT_LT(opaque(), before * 0.7);
 }
 
-// Renders whose read-backs are left pending (each collected once the next
-// render went out) give the layers of renders one at a time, byte for byte,
-// with the same change marking; a batch that stops with a read pending
-// leaves that panel's layer as it was, and the next render is whole again.
-TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
+// A batch's renders, each read back whole, give the layers of renders one
+// at a time, byte for byte, with the same change marking.
+TEST(StageLayerRender, BatchFramesGiveTheLayersOfRendersOneAtATime) {
     StageLayerFixture f;
     ASSERT_TRUE(f.ok()) << f.error;
     const std::shared_ptr<Panel> panel = f.panel("A");
@@ -432,14 +430,9 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
     std::vector<StageLayerPixels::Frame> frames(kStands);
     for (int k = 0; k < kStands; ++k) {
         place(stands[k]);
-        ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &frames[size_t(k)])) << k;
-        EXPECT_EQ(frames[size_t(k)].width, 0) << "stand " << k << " is still being read";
-        if (k > 0) {
-            EXPECT_EQ(frames[size_t(k - 1)].width, StageLayerFixture::W) << "collected after stand " << k;
-        }
+        ASSERT_TRUE(f.gl->renderStageLayerFrame(panel, frames[size_t(k)])) << k;
+        EXPECT_EQ(frames[size_t(k)].width, StageLayerFixture::W) << "stand " << k << " is read with its render";
     }
-    EXPECT_TRUE(f.gl->collectStageLayerFrame());
-    EXPECT_FALSE(f.gl->collectStageLayerFrame()) << "nothing left pending";
     for (int k = 0; k < kStands; ++k) {
         const auto layer = std::make_shared<Layer>("Stage");
         panel->setChangedSinceSave(false);
@@ -453,29 +446,12 @@ TEST(StageLayerRender, PendingReadBacksGiveTheLayersOfRendersOneAtATime) {
         EXPECT_TRUE(panel->changedSinceSave()) << k;
         EXPECT_EQ(f.layerPixels(layer), direct[size_t(k)]) << "stand " << k;
     }
-
-    // Stopped with the second stand's read pending: its frame stays empty
-    // and its layer keeps what it held; the first stand is whole.
+    // An empty frame (a render that failed) leaves the layer as it was.
     const auto kept = std::make_shared<Layer>("Stage");
     const std::vector<unsigned char> before = f.layerPixels(kept);
-    StageLayerPixels::Frame first, second, third;
-    place(stands[0]);
-    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &first));
-    place(stands[1]);
-    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &second));
-    f.gl->dropStageLayerFrames();
-    EXPECT_FALSE(f.gl->collectStageLayerFrame());
-    EXPECT_EQ(second.width, 0);
-    EXPECT_FALSE(f.gl->finishStageLayer(panel, kept, second));
+    StageLayerPixels::Frame empty;
+    EXPECT_FALSE(f.gl->finishStageLayer(panel, kept, empty));
     EXPECT_EQ(f.layerPixels(kept), before);
-    const auto whole = std::make_shared<Layer>("Stage");
-    ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, first));
-    EXPECT_EQ(f.layerPixels(whole), direct[0]);
-    place(stands[2]);
-    ASSERT_TRUE(f.gl->beginStageLayerFrame(panel, &third));
-    ASSERT_TRUE(f.gl->collectStageLayerFrame());
-    ASSERT_TRUE(f.gl->finishStageLayer(panel, whole, third));
-    EXPECT_EQ(f.layerPixels(whole), direct[2]);
 }
 
 namespace {
@@ -523,11 +499,10 @@ TEST(StageLayerRender, BrightnessAndContrastReachTheLayerWithThePreviewOff) {
         const double mean = opaqueMean(render(c.brightness, c.contrast));
         EXPECT_GT((mean - base) * c.sign, 4.0) << "mean " << mean << " against " << base;
     }
-    // The batch's renders, read back behind the next one, take it as well.
+    // The batch's renders take it as well.
     const std::vector<unsigned char> brighter = render(70, 0);
     StageLayerPixels::Frame frame;
-    ASSERT_TRUE(f.gl->beginStageLayerFrame(f.panel("A"), &frame));
-    ASSERT_TRUE(f.gl->collectStageLayerFrame());
+    ASSERT_TRUE(f.gl->renderStageLayerFrame(f.panel("A"), frame));
     const auto batchLayer = std::make_shared<Layer>("Stage");
     ASSERT_TRUE(f.gl->finishStageLayer(f.panel("A"), batchLayer, frame));
     EXPECT_TRUE(f.layerPixels(batchLayer) == brighter);

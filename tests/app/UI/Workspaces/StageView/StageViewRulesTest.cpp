@@ -157,10 +157,18 @@ TEST(PanelPreviewRules, LongerSideByTheProjectsPreviewSize) {
         bool percent, paintOnly;
         PreviewSize expected;
     } cases[] = {
-        {4000, 1000, 20.0f, true, false, {800, 200}},   {1000, 1000, 512.0f, false, false, {512, 512}},
-        {300, 200, 512.0f, false, false, {300, 200}},   {1920, 1080, 512.0f, false, false, {512, 288}},
-        {1080, 1920, 512.0f, false, false, {288, 512}}, {4000, 1000, 512.0f, false, true, {1024, 256}},
-        {1001, 563, 512.0f, false, false, {512, 287}},  {0, 563, 512.0f, false, false, {0, 0}},
+        {4000, 1000, 20.0f, true, false, {800, 200}},
+        {1000, 1000, 512.0f, false, false, {512, 512}},
+        {300, 200, 512.0f, false, false, {300, 200}},
+        {1920, 1080, 512.0f, false, false, {512, 288}},
+        {1080, 1920, 512.0f, false, false, {288, 512}},
+        {4000, 1000, 512.0f, false, true, {1024, 256}},
+        {1001, 563, 512.0f, false, false, {512, 287}},
+        {0, 563, 512.0f, false, false, {0, 0}},
+        // A side that truncates to nothing stays 0: no picture is made.
+        {4000, 1, 320.0f, false, false, {320, 0}},
+        {1, 4000, 320.0f, false, false, {0, 320}},
+        {640, 480, 0.0f, false, false, {0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(panelPreviewSize(c.w, c.h, c.size, c.percent, c.paintOnly), c.expected)

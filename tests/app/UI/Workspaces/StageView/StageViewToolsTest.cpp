@@ -22,6 +22,7 @@
 #include "UI/MessagePresenter.h"
 #include "UI/Workspaces/AssetsDragPayload.h"
 #include "StageViewFixture.h"
+#include "StageRenderHarness.h"
 #include "UI/QStageToolsSettings.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
@@ -30,6 +31,7 @@
 #include "Viewport/StageManipulators.h"
 #include "Viewport/TransformManipulator.h"
 #include <QFile>
+#include <sstream>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
@@ -598,6 +600,31 @@ TEST(StageViewPointer, APaintWhileTheButtonIsHeldKeepsTheMoveToolsClickSelecting
     EXPECT_EQ(t.pane->manipMode(), 1);
     send(t.pane, QEvent::MouseButtonRelease, QPointF(p.x, p.y), Qt::NoButton);
     EXPECT_EQ(t.f.selectedLabels(), std::vector<std::string>{"Chair"});
+}
+
+// The id render names the rectangle's corners in GL window coordinates,
+// rows from the bottom.
+TEST(StageViewSelection, TheQueryLogsItsCornersRowsFromTheBottom) {
+    SelectFixture t;
+    ASSERT_TRUE(t.f.ok()) << t.f.error;
+    std::string text;
+    {
+        stagerender::LogCapture log;
+        drag(t.pane, Vector2(30, 40), Vector2(90, 70), 3);
+        text = log.out();
+    }
+    const std::string head = "SelectionManipulator::renderSelectionQuery ";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    const size_t bar = line.find(" | ");
+    ASSERT_NE(bar, std::string::npos) << line;
+    std::istringstream size(line.substr(bar + 3));
+    int w = 0, h = 0;
+    size >> w >> h;
+    ASSERT_GT(h, 71) << line;
+    EXPECT_EQ(line, head + Vector2(30, float(h - 41)).toString() + " " + Vector2(90, float(h - 71)).toString() + " | " +
+                        std::to_string(w) + " " + std::to_string(h));
 }
 
 TEST(StageViewSelection, ClicksAndRectanglesSelectWhatTheyCover) {
