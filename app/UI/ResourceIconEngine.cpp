@@ -15,7 +15,7 @@ ResourceIconEngine::ResourceIconEngine(std::vector<IconThemeFile> files, QString
 namespace {
 
 void strengthenStrokes(QImage& image) {
-    constexpr int gain = 2;
+    constexpr int gain = 3;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
