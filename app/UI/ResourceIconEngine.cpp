@@ -5,11 +5,32 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 ResourceIconEngine::ResourceIconEngine(std::vector<IconThemeFile> files, QString key)
     : m_files(std::move(files)), m_key(std::move(key)) {}
+
+namespace {
+
+void strengthenStrokes(QImage& image) {
+    constexpr int gain = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a == 0 || a == 255) continue;
+            const int strong = std::min(255, a * gain);
+            // Premultiplied: the colour channels grow with the alpha.
+            auto grown = [&](int c) { return std::min(strong, c * strong / a); };
+            line[x] = qRgba(grown(qRed(p)), grown(qGreen(p)), grown(qBlue(p)), strong);
+        }
+    }
+}
+
+} // namespace
 
 QImage ResourceIconEngine::render(const std::vector<IconThemeFile>& files, int designSize, QSize pixels) {
     if (pixels.isEmpty()) return {};
@@ -36,6 +57,11 @@ QImage ResourceIconEngine::render(const std::vector<IconThemeFile>& files, int d
         const QImage source = reader.read();
         if (!source.isNull()) painter.drawImage(fitted(source.size()), source);
     }
+    painter.end();
+    // A design drawn smaller than it was made for thins its one-pixel strokes
+    // to faint smears that vanish on the button's face: they get their
+    // weight back.
+    if (best->size > 0 && std::min(pixels.width(), pixels.height()) < best->size) strengthenStrokes(image);
     return image;
 }
 

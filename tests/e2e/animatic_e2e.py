@@ -206,12 +206,11 @@ class Run:
         # main window, and the text keeps its placeholder.
         self.d.look(os.path.join(self.scratch, "caption.png"),
                     lambda img: ImageChops.difference(img.crop(around), before).getbbox() is not None)
-        # A click into the new text puts the caret in it: Ctrl+A then takes
-        # the whole placeholder again, so the caption replaces it either way.
+        # A click into the new text puts the caret in it: the caption goes
+        # into the same, still empty, text either way.
         wait_view_keyboard(self.p, "the canvas view did not get the keyboard for panel %d's caption" % (i + 1),
                            lambda: self.shot("panel%d-keyboard-unmet" % (i + 1)),
                            lambda: self.p.click({"x": 0, "y": 0, "w": 0, "h": 0}, cx, cy - 8))
-        self.d.xdo("key", "ctrl+a")
         self.d.xdo("type", "--delay", "25", caption(i))
 
         def inked(img):

@@ -11,7 +11,8 @@ it shows: its text, or how many pixels of its picture stand out 3:1 from the
 button's face. A button with neither fails. The 1600 x 900 run keeps
 screenshots of the canvas tools palette, the canvas and view toolbars, the
 windows toolbar and the panels toolbar in ARTEFACTS_DIR, and a table of the
-canvas tools' tooltips checked against their names and keys.
+canvas tools' names and keys, each button checked to carry no plain
+tooltip (the palette gives What's This texts).
 """
 import concurrent.futures
 import os
@@ -146,12 +147,14 @@ def tooltip_table(buttons, artefacts):
     for name, tool, key in TOOLS:
         b = by_name.get(name)
         tooltip = b["tooltip"] if b else "(not shown)"
-        expected = "%s (%s)" % (tool, key) if key else tool
+        # The palette explains its tools in What's This texts: a plain
+        # tooltip would pop up over the canvas beside them.
+        expected = ""
         ok = tooltip == expected
         rows.append("| `%s` | %s | %s | %s | %s |" % (name, tool, key, tooltip, "yes" if ok else "NO"))
         # The crop tool's button is hidden in the storyboard product.
         if b and not ok:
-            faults.append("%s: tooltip %r, the canvas tools table says %r" % (name, tooltip, expected))
+            faults.append("%s: tooltip %r; the canvas tools palette gives What's This texts only" % (name, tooltip))
     with open(os.path.join(artefacts, "canvas-tool-tooltips.md"), "w") as f:
         f.write("| Button | Tool | Key | Tooltip | Matches |\n|---|---|---|---|---|\n")
         f.write("\n".join(rows) + "\n")

@@ -893,7 +893,7 @@ def run(desktop, program, tool, artefacts, scratch):
     for s in strokes:
         q = vm2.to_screen(vm.to_canvas(s[len(s) // 2]))
         check(near(img, q[0], q[1], 3, is_stroke), "the reopened view does not show the stroke at %s" % (q,))
-    # 11. A lasso-limited fill and a text typed over with Ctrl+A, saved.
+    # 11. A lasso-limited fill and a text typed, erased and typed again, saved.
     fill_at, outside = lasso_fill(p, vm2, shot)
     text_edit(p, desktop, vm2, shot)
     # 12. A save into a read-only folder says which file and why, offers
@@ -1058,8 +1058,9 @@ def wait_view_keyboard(p, what, on_fail=None, click_again=None):
 
 
 def text_edit(p, desktop, vm, shot):
-    """A new text typed, then Home, Ctrl+A and a scene heading typed over
-    the whole of it; choosing another tool commits the edit."""
+    """A new text typed, then taken back with the editing keys the text
+    tool has (previous character, Delete, Backspace) and a scene heading
+    typed in its place; choosing another tool commits the edit."""
     p.click(p.find(name="textToolButton"))
     at = vm.to_screen((300, 900))
     around = (at[0] - 150, at[1] - 60, at[0] + 250, at[1] + 60)
@@ -1073,8 +1074,11 @@ def text_edit(p, desktop, vm, shot):
                        lambda: shot(p, "text-keyboard-unmet"),
                        lambda: p.click({"x": 0, "y": 0, "w": 0, "h": 0}, at[0], at[1] - 8))
     desktop.xdo("type", "--delay", "30", "Rough")
-    desktop.xdo("key", "Home")
-    desktop.xdo("key", "ctrl+a")
+    # The tool has no select-all: the word goes key by key.
+    desktop.xdo("key", "Left")
+    desktop.xdo("key", "Delete")
+    for _ in range(len("Rough") - 1):
+        desktop.xdo("key", "BackSpace")
     desktop.xdo("type", "--delay", "30", KITCHEN)
     time.sleep(1.5)
     shot(p, "text-typed-over")

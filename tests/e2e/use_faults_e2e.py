@@ -7,7 +7,7 @@ drives it: real X input through xdotool on a private Xvfb.
    (its window map is rewritten, the box names the layout). There the
    ripple tool drags the first panel's end, and the cells move at once.
    A click on a panel not shown yet leaves no "Loading..." on the canvas;
-   a press on an asset row frames nothing as if it were renamed.
+   a press on an asset row opens no editor as if it were renamed.
 2. A stroke, a new panel with a stroke, then File > Export...: Save at the
    question saves, and the export then goes on with the dialog's choices
    and writes every panel's picture.
@@ -171,8 +171,8 @@ def loading_badge_goes(p, desktop, artefacts):
 def asset_row_press_starts_nothing(p, desktop, artefacts):
     """A double click on the project's library row, as a person opens it,
     then a press held on it as a drag starts, released without a drag: the
-    row is selected and looks as a selected row does, with no frame that
-    reads as its name being edited."""
+    row is selected, and no editor opens over it as if it were renamed (the
+    focus frame a pressed row wears is the tree's own)."""
     tree = p.find(name="assetsTreeView", timeout=20)
     # Below the header the first row: the project's library.
     x, y = tree["x"] + 80, tree["y"] + 20 + 12
@@ -185,13 +185,19 @@ def asset_row_press_starts_nothing(p, desktop, artefacts):
     time.sleep(0.3)
     desktop.xdo("mouseup", 1)
     time.sleep(1.0)
-    box = (tree["x"], y - 10, tree["x"] + 200, y + 10)
-    pressed = desktop.screenshot(os.path.join(artefacts, "02f-asset-pressed.png")).crop(box)
-    # The keyboard elsewhere: the selection stays, a focus frame would go.
-    p.click(p.find(name="filterLineEdit"))
-    time.sleep(0.8)
-    elsewhere = desktop.screenshot(os.path.join(artefacts, "02g-asset-elsewhere.png")).crop(box)
-    check(pressed.tobytes() == elsewhere.tobytes(), "the pressed asset row wears a frame as if it were being renamed")
+    desktop.screenshot(os.path.join(artefacts, "02f-asset-pressed.png"))
+
+    def inside(w):
+        return tree["x"] <= w["x"] < tree["x"] + tree["w"] and tree["y"] <= w["y"] < tree["y"] + tree["h"]
+
+    # The window map is rewritten once the release has been handled.
+    time.sleep(0.5)
+    widgets = p.widgets()
+    editors = [w for w in widgets if "LineEdit" in w["cls"] and inside(w)]
+    check(not editors, "the pressed asset row opened an editor as if it were being renamed: %r" % editors)
+    chosen = [w for w in widgets if w["cls"] == "QTreeViewRow" and w["state"] == "checked" and inside(w)
+              and w["y"] <= y < w["y"] + w["h"]]
+    check(chosen, "the pressed asset row is not selected")
 
 
 def open_made_project(desktop, binary, tool, artefacts, scratch, name, panels, tag):

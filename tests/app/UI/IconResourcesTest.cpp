@@ -292,6 +292,20 @@ TEST(ProgramIconsTest, EveryPictureTheSourcesNameDrawsVisiblyOnTheDarkStyle) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
+// Buttons show some pictures smaller than their design (the filter reset
+// at 12 px, the panel menu buttons at 14): the strokes must not fade into
+// the face.
+TEST(ProgramIconsTest, PicturesDrawnBelowTheirDesignSizeStillStandOut) {
+    const QColor face(0x31, 0x36, 0x3b);
+    const std::pair<const char*, int> shown[] = {{":/PaletteIcons/paletteReset", 12},
+                                                 {":/PaletteIcons/PaletteIconAdd", 14},
+                                                 {":/PaletteIcons/PaletteIconDuplicate", 14}};
+    for (const auto& [name, size] : shown) {
+        const QImage image = resourceIcon(name).pixmap(QSize(size, size), 1.0).toImage();
+        EXPECT_GE(contrastingPixels(image, face), ButtonFaceAudit::neededPixels) << name << " at " << size;
+    }
+}
+
 TEST(ProgramIconsTest, PicturesAreDrawnForThePixelRatioAndDoubleSizeNames) {
     const QPixmap plain = resourcePicture(":/ToolIcons/ToolBrush", 1.0);
     EXPECT_EQ(plain.size(), QSize(22, 22));
