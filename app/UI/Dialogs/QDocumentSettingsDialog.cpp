@@ -3,6 +3,7 @@
 #include "QCustomApplication.h"
 #include "UI/Dialogs/ProjectDialogRules.h"
 #include "UI/QWidgetUtils.h"
+#include "UI/WebLinks.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -152,5 +153,5 @@ void QDocumentSettingsDialog::setPanelNamingPresetComboBox(int index) {
 }
 
 void QDocumentSettingsDialog::setHelpRequested() {
-    QDesktopServices::openUrl(QUrl(helpBaseAddress() + "Project_Panel_Naming"));
+    WebLinks::open(WebLinks::Site::Documentation, "Project_Panel_Naming", WebLinks::applicationTeller());
 }
