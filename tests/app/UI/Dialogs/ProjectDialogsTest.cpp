@@ -252,6 +252,42 @@ TEST_F(ProjectDialogsTest, NamingDialogFormHasTheTitleStripAndScrolledContent) {
     EXPECT_EQ(d.findChild<QLabel*>("dynamicInBetweenIncrementsLabel")->alignment(), Qt::AlignRight | Qt::AlignVCenter);
 }
 
+// The caption dialog's form: the title strip, the group in a scroll area,
+// the OK button in a strip of its own below it, and the control widths.
+TEST_F(ProjectDialogsTest, OverlayCaptionFormHasTheTitleStripScrollAreaAndButtonStrip) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentViewOverlaySettingsDialog d(nullptr, w.workspace);
+    EXPECT_EQ(d.size(), QSize(614, 431));
+    ASSERT_NE(d.findChild<QFrame*>("frame_2"), nullptr);
+    EXPECT_EQ(d.findChild<QFrame*>("frame_2")->maximumHeight(), 25);
+    auto* contents = d.findChild<QWidget*>("scrollAreaWidgetContents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_NE(contents->findChild<QWidget*>("groupBox"), nullptr);
+    EXPECT_EQ(contents->layout()->contentsMargins(), QMargins(20, 30, 20, 20));
+    auto* strip = d.findChild<QWidget*>("widget");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NE(strip->findChild<QDialogButtonBox*>("buttonBox"), nullptr);
+    EXPECT_EQ(contents->findChild<QDialogButtonBox*>("buttonBox"), nullptr) << "the OK strip does not scroll";
+    EXPECT_EQ(strip->layout()->contentsMargins(), QMargins(10, 10, 10, 10));
+    for (const char* name : {"textTransparencyHorizontalSlider", "backgroundTransparencyHorizontalSlider"}) {
+        auto* slider = d.findChild<QSlider*>(name);
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_EQ(slider->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed) << name;
+        EXPECT_GE(slider->minimumWidth(), 115) << name;
+    }
+    struct Width {
+        const char* name;
+        int width;
+    };
+    for (const Width& c : {Width{"textSizeUnitsComboBox", 85}, Width{"horizontalOffsetUnitsComboBox", 85},
+                           Width{"textHorizontalAlignmentComboBox", 120}, Width{"textSizeHorizontalSlider", 95}}) {
+        auto* control = d.findChild<QWidget*>(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->minimumWidth(), c.width) << c.name;
+        EXPECT_EQ(control->maximumWidth(), c.width) << c.name;
+    }
+}
+
 TEST_F(ProjectDialogsTest, FindAndReplaceFormHasLowLineEditsAndNamedSeparators) {
     openStory({"SH010", "SH020"});
     QFindReplacePanelsNameDialog d(nullptr, w.workspace);
