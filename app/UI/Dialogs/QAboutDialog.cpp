@@ -158,4 +158,3 @@ QLicenseDialog::QLicenseDialog(QWidget* parent) : QDialog(parent) {
     move(area.center().x() - rect().center().x(), (area.center().y() - rect().center().y()) / 2);
     if (QCustomApplication* app = QCustomApplication::instance()) app->smallTitlePixmap(titlePicture);
 }
-

@@ -39,28 +39,12 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
     : QDialog(parent), m_project(project) {
     setObjectName("DocumentSettingsDialog");
     resize(513, 487);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    QLabel* picture = nullptr;
-    outer->addWidget(buildInfoTitleStrip(this, &picture));
-    auto* frame = new QFrame(this);
-    frame->setObjectName("frame");
-    frame->setFrameShape(QFrame::NoFrame);
-    auto* frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(frame);
-    scroll->setObjectName("scrollArea");
-    scroll->setWidgetResizable(true);
-    frameLayout->addWidget(scroll);
-    outer->addWidget(frame, 1);
-    auto* contents = new QWidget(scroll);
-    contents->setObjectName("scrollAreaWidgetContents");
-    contents->setGeometry(0, 0, 511, 480);
+    const TitledScrollPage page = buildTitledScrollPage(this, QSize(511, 480));
+    QLabel* picture = page.picture;
+    QWidget* contents = page.contents;
     auto* stack = new QVBoxLayout(contents);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(25);
-    scroll->setWidget(contents);
 
     // One row: the label, an expanding gap, the control.
     const auto row = [](QVBoxLayout* rows, QWidget* label, QWidget* control) {

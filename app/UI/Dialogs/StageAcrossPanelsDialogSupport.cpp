@@ -57,8 +57,7 @@ bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& t
 }
 
 bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarThread& thread,
-                     const QString& progressLabel, const QString& errorHeading,
-                     const QString& refusalTitle) {
+                     const QString& progressLabel, const QString& errorHeading, const QString& refusalTitle) {
     if (!workspace) return false;
     thread.workspace = workspace;
     QObject::connect(&thread, &QStageAcrossPanelsProgressBarThread::generatePanelPreview, workspace,

@@ -30,8 +30,7 @@ bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& t
 // errors follow under `errorHeading`. The panels are changed and saved
 // outside the history. True when panels changed.
 bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarThread& thread,
-                     const QString& progressLabel, const QString& errorHeading,
-                     const QString& refusalTitle);
+                     const QString& progressLabel, const QString& errorHeading, const QString& refusalTitle);
 
 // What a run's boxes and progress say.
 struct RunTexts {

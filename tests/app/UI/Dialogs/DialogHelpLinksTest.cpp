@@ -53,7 +53,8 @@ TEST_F(DialogHelpLinksTest, HelpOpensThePageOrNamesTheMissingSetting) {
              return std::make_unique<QAssetReferenceManagerDialog>(nullptr, std::map<std::string, bool>{},
                                                                    std::set<std::string>{}, w.workspace);
          }},
-        {"Project_Panel_Naming", [this] { return std::make_unique<QDocumentSettingsDialog>(nullptr, w.app.project()); }},
+        {"Project_Panel_Naming",
+         [this] { return std::make_unique<QDocumentSettingsDialog>(nullptr, w.app.project()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
