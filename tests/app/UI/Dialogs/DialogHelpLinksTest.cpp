@@ -1,6 +1,7 @@
 // The Help buttons of the asset reference manager and the panel naming
 // dialog: the documentation page under the address from the settings, and,
 // with no address set, a box naming the setting instead of a broken link.
+#include "UrlRecorder.h"
 #include "../Workspaces/MenuTestSupport.h"
 #include "ModalWatch.h"
 #include "ServiceNetwork.h"
@@ -17,14 +18,6 @@
 #include <functional>
 #include <memory>
 
-class HelpUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toString(); }
-};
-
 namespace {
 
 using menutest::MenuWorkspace;
@@ -39,7 +32,7 @@ struct DialogHelpLinksTest : ::testing::Test {
         QSettings().remove(ServiceNetwork::documentationUrlKey);
     }
     MenuWorkspace w;
-    HelpUrlRecorder urls;
+    UrlRecorder urls;
 };
 
 TEST_F(DialogHelpLinksTest, HelpOpensThePageOrNamesTheMissingSetting) {
@@ -84,5 +77,3 @@ TEST_F(DialogHelpLinksTest, HelpOpensThePageOrNamesTheMissingSetting) {
 }
 
 } // namespace
-
-#include "DialogHelpLinksTest.moc"
