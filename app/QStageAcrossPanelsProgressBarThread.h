@@ -1,6 +1,6 @@
 #pragma once
 #include "QProgressBarThread.h"
-#include "StageObjectAcrossPanelsCommand.h"
+#include "StagePoseApply.h"
 #include "StageTweenTrackRules.h"
 #include <QString>
 #include <atomic>
@@ -36,7 +36,7 @@ public:
     // After the run: why nothing was changed, empty when the run went ahead.
     QString refusal;
     // The panels changed, in order, with the entry's pose before and after.
-    std::vector<StageObjectAcrossPanelsCommand::Change> applied;
+    std::vector<StagePoseChange> applied;
     // Poses put on an entry off the GUI thread (none, by design).
     std::atomic<int> appliedOffGuiThread{0};
 

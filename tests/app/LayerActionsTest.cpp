@@ -9,6 +9,7 @@
 #include "Panel.h"
 #include "Project.h"
 #include "UI/Palettes/LayerActions.h"
+#include "UI/Workspaces/CanvasMenuSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(LayerActionsTest, MergeVisibleRunsOnlyOverAVisibleCurrentLayer) {
 TEST_F(LayerActionsTest, OpacityFillReachesTheMembersOfSelectedGroups) {
     Canvas& canvas = f.canvas("A");
     canvas.setCurrentLayer(f.layer("A", "Group 1"), true);
-    LayerActions::opacityFillLayers(&f.workspace, &f.project.project(), G3D::Color3(1, 0, 0));
+    const std::string panel = f.uuid("A");
+    LayerActions::opacityFillLayers(&f.workspace, panel, menuSelectedLayers(canvas, 1), G3D::Color3(1, 0, 0));
     ASSERT_EQ(newest(), "Opacity Fill Layers");
     auto* compound = dynamic_cast<CompoundCommand*>(f.workspace.undoQueue().back().get());
     ASSERT_TRUE(compound);
@@ -67,13 +69,10 @@ TEST_F(LayerActionsTest, OpacityFillReachesTheMembersOfSelectedGroups) {
     EXPECT_FALSE(compound->showProgress());
     EXPECT_EQ(commandtest::pixelOf(*f.layer("A", "Sky"), 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
 
-    // Nothing selected, or no current panel: no entry.
+    // Nothing selected: no entry.
     f.workspace.undoQueue().clear();
     canvas.currentSelectedtLayerUuids().clear();
-    LayerActions::opacityFillLayers(&f.workspace, &f.project.project(), G3D::Color3(1, 0, 0));
-    makeCurrent("Ink");
-    f.project.project().setCurrentPanelUuid("", false, false);
-    LayerActions::opacityFillLayers(&f.workspace, &f.project.project(), G3D::Color3(1, 0, 0));
+    LayerActions::opacityFillLayers(&f.workspace, panel, menuSelectedLayers(canvas, 1), G3D::Color3(1, 0, 0));
     EXPECT_TRUE(f.workspace.undoQueue().empty());
 }
 

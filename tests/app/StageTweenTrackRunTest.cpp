@@ -1,9 +1,8 @@
 // Tween and track runs over a saved project of five panels: the panels
 // get the values of the maths tables, each changed panel is saved at once,
-// the poses are put on the entries on the GUI thread only, and the run's
-// one history entry gives every panel file back byte for byte on undo and
-// the run's files again on redo. Runs that cannot be had are refused whole,
-// naming the panel, before any file changes.
+// and the poses are put on the entries on the GUI thread only. Runs that
+// cannot be had are refused whole, naming the panel, before any file
+// changes.
 #include "CommandHarness.h"
 #include "FakeFileAccessUtils.h"
 #include "QFileAccessUtils.h"
@@ -17,7 +16,6 @@
 #include "Stage.h"
 #include "StageEntryCamera.h"
 #include "StageEntryNull.h"
-#include "StageObjectAcrossPanelsCommand.h"
 #include "WriteFailures.h"
 #include "StageAcrossPanelsTestSupport.h"
 #include <fstream>
@@ -116,7 +114,7 @@ struct AcrossPanelsRun : ::testing::Test {
 
 // Five panels: the middle three get t = 0.25, 0.5, 0.75 of the keys'
 // translation, slerped turn and scale, and the last gets its own values.
-TEST_F(AcrossPanelsRun, FivePanelTweenMatchesTheTablesAndOneUndoGivesEveryFileBack) {
+TEST_F(AcrossPanelsRun, FivePanelTweenMatchesTheTablesAndSavesEachChangedPanel) {
     const auto before = files();
     QTweenObjectProgressBarThread thread;
     thread.objectLabel = "Chair";
@@ -152,14 +150,6 @@ TEST_F(AcrossPanelsRun, FivePanelTweenMatchesTheTablesAndOneUndoGivesEveryFileBa
     std::string error;
     ASSERT_TRUE(reopened.loadHeader(error) && reopened.loadStage(error)) << error;
     EXPECT_TRUE(near(Vector3(4, 2, 0), reopened.stage(false)->stageEntryFromlabel("Chair", false)->translation()));
-
-    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
-    EXPECT_EQ(f.workspace.newestUndoName(), "Tween Object");
-    f.workspace.undoCommand();
-    EXPECT_TRUE(sameFiles(before, files())) << "undo did not give every panel file back";
-    EXPECT_TRUE(near(Vector3(6, 1, -2), entry("C", "Chair")->translation()));
-    f.workspace.redoCommand();
-    EXPECT_TRUE(sameFiles(after, files())) << "redo did not write the run's files again";
     EXPECT_TRUE(f.workspace.messages().empty());
 }
 
@@ -215,9 +205,6 @@ TEST_F(AcrossPanelsRun, TrackTurnsTheObjectTowardsTheTargetInEveryLaterPanel) {
         EXPECT_TRUE(near(toMarker.direction(), now * was.inverse() * toFirst));
     }
     EXPECT_TRUE(files().at("B") == before.at("B"));
-    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Track Object", thread.applied), "");
-    f.workspace.undoCommand();
-    EXPECT_TRUE(sameFiles(before, files()));
 }
 
 // Refusals: nothing is changed, marked or saved, and the text names the
@@ -286,8 +273,7 @@ TEST_F(AcrossPanelsRun, RunsThatCannotBeHadAreRefusedWholeNamingThePanel) {
 }
 
 // A refused project folder ends the run at that panel: it is changed but
-// not saved, later panels are not touched, and the history entry still
-// gives the changed panel back.
+// not saved, and later panels are not touched.
 TEST_F(AcrossPanelsRun, RefusedFolderEndsTheRunAtThatPanel) {
     auto access = std::make_shared<FakeFileAccessUtils>();
     access->grantAccess = false;
@@ -304,15 +290,10 @@ TEST_F(AcrossPanelsRun, RefusedFolderEndsTheRunAtThatPanel) {
     EXPECT_TRUE(near(Vector3(2, 1, 0), entry("B", "Chair")->translation())) << "changed in memory";
     EXPECT_TRUE(near(c, entry("C", "Chair")->translation())) << "not reached";
     EXPECT_TRUE(sameFiles(before, files())) << "nothing saved";
-    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
-    f.workspace.undoCommand();
-    EXPECT_TRUE(near(Vector3(3, 1, -1), entry("B", "Chair")->translation()));
-    EXPECT_TRUE(sameFiles(before, files()));
 }
 
 // A panel whose file cannot be written does not stop the run: the others
-// are saved, the failure is in the run's error text, and undo, once the
-// file can be written, gives every file back.
+// are saved and the failure is in the run's error text.
 TEST_F(AcrossPanelsRun, AFailedSaveIsReportedAndTheRunGoesOn) {
     const auto before = files();
     QTweenObjectProgressBarThread thread;
@@ -330,9 +311,6 @@ TEST_F(AcrossPanelsRun, AFailedSaveIsReportedAndTheRunGoesOn) {
     const auto after = files();
     EXPECT_TRUE(after.at("C") == before.at("C")) << "its file could not be written";
     for (const char* n : {"B", "D", "E"}) EXPECT_FALSE(after.at(n) == before.at(n)) << n;
-    f.workspace.addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>("Tween Object", thread.applied), "");
-    f.workspace.undoCommand();
-    EXPECT_TRUE(sameFiles(before, files()));
 }
 
 } // namespace

@@ -149,12 +149,7 @@ QLicenseDialog::QLicenseDialog(QWidget* parent) : QDialog(parent) {
     privacyTextBrowser->setText(InfoDialogRules::resourceText("PrivacyPolicy.html"));
     licenseTextBrowser->setStyleSheet("font-size: 11px;");
     acknowledgementsTextBrowser->setStyleSheet("font-size: 11px;");
-}
 
-void QLicenseDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_placed) return;
-    m_placed = true;
     // Centred across the screen under it and in its upper half.
     const QPoint centre = mapToGlobal(rect().center());
     QScreen* screen = QGuiApplication::screenAt(centre);

@@ -35,10 +35,4 @@ public:
     QTextBrowser* acknowledgementsTextBrowser = nullptr;
     QTextBrowser* privacyTextBrowser = nullptr;
     QLabel* titlePicture = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool m_placed = false;
 };

@@ -16,6 +16,7 @@
 #include "TrackClipCommands.h"
 #include "UI/QWidgetUtils.h"
 #include "UI/ResourceIcons.h"
+#include "UI/WebLinks.h"
 #include "UI/Workspaces/QStageGLWidget.h"
 #include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
@@ -461,7 +462,7 @@ void QAssetReferenceManagerDialog::setAudioReferencePathLineEdit(const QString& 
 void QAssetReferenceManagerDialog::setAudioChangeAssetLibaryAction() { changeLibrary(m_audioReferences, sender()); }
 
 void QAssetReferenceManagerDialog::setHelpRequested() {
-    QDesktopServices::openUrl(QUrl(helpBaseAddress() + "Asset_Reference_Manager"));
+    WebLinks::open(WebLinks::Site::Documentation, "Asset_Reference_Manager", WebLinks::applicationTeller());
 }
 
 // ---- Applying -----------------------------------------------------------------------

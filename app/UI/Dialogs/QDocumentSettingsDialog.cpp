@@ -2,18 +2,24 @@
 #include "Project.h"
 #include "QCustomApplication.h"
 #include "UI/Dialogs/ProjectDialogRules.h"
+#include "UI/Dialogs/QTextInfoDialog.h"
 #include "UI/QWidgetUtils.h"
+#include "UI/WebLinks.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace ProjectDialogRules;
 
@@ -33,49 +39,78 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
     : QDialog(parent), m_project(project) {
     setObjectName("DocumentSettingsDialog");
     resize(513, 487);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 20, 20, 20);
-    outer->setSpacing(25);
+    const TitledScrollPage page = buildTitledScrollPage(this, QSize(511, 480));
+    QLabel* picture = page.picture;
+    QWidget* contents = page.contents;
+    auto* stack = new QVBoxLayout(contents);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(25);
 
-    auto* naming = new QGroupBox(tr("Panel Naming Scheme:"), this);
+    // One row: the label, an expanding gap, the control.
+    const auto row = [](QVBoxLayout* rows, QWidget* label, QWidget* control) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(label);
+        line->addStretch(1);
+        line->addWidget(control);
+        rows->addLayout(line);
+    };
+
+    auto* naming = new QGroupBox(tr("Panel Naming Scheme:"), contents);
     naming->setObjectName("groupBox");
-    auto* namingForm = new QFormLayout(naming);
+    auto* namingRows = new QVBoxLayout(naming);
     m_preset = combo(naming, "panelNamingPresetComboBox", {presetNamingScheme, tr("Custom")});
-    namingForm->addRow(tr("Presets:"), m_preset);
+    row(namingRows, new QLabel(tr("Presets:"), naming), m_preset);
     m_customLabel = new QLabel(tr("Custom:"), naming);
     m_customLabel->setObjectName("label_3");
     m_custom = new QLineEdit(presetNamingScheme, naming);
     m_custom->setObjectName("panelNamingCustomLineEdit");
     m_custom->setFixedWidth(250);
-    namingForm->addRow(m_customLabel, m_custom);
-    auto* codes = new QLabel(tr("Scheme Element Codes:\n    %ep \t- Episode number.\n    %sc \t- Scene number.\n"
-                                "    %sh \t- Shot number.\n    %pn \t- Panel number."),
-                             naming);
+    row(namingRows, m_customLabel, m_custom);
+    auto* rule = new QFrame(naming);
+    rule->setObjectName("line");
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    namingRows->addWidget(rule);
+    auto* codes = new QLabel(naming);
     codes->setObjectName("label_4");
+    codes->setTextFormat(Qt::RichText);
+    codes->setText(tr("<html><body style=\"font-family:'Lucida Grande';\"><p>Scheme Element Codes:</p>"
+                      "<p style=\"-qt-block-indent:1; white-space:pre;\">%ep \t- Episode number.<br/>"
+                      "%sc \t- Scene number.<br/>%sh \t- Shot number.<br/>%pn \t- Panel number.</p></body></html>"));
     codes->setWordWrap(true);
-    namingForm->addRow(codes);
-    outer->addWidget(naming);
+    namingRows->addWidget(codes);
+    stack->addWidget(naming);
 
-    auto* numbering = new QGroupBox(tr("Panel Numbering Scheme:"), this);
+    auto* numbering = new QGroupBox(tr("Panel Numbering Scheme:"), contents);
     numbering->setObjectName("groupBox_2");
-    auto* numberingForm = new QFormLayout(numbering);
+    auto* numberingRows = new QVBoxLayout(numbering);
     m_start = combo(numbering, "panelNumberingStartingComboBox", {"0", "1", "10"});
-    numberingForm->addRow(tr("Starting:"), m_start);
+    row(numberingRows, new QLabel(tr("Starting:"), numbering), m_start);
     m_increment = combo(numbering, "panelNumberingIncreamentComboBox", {"1", "10", "100"});
-    numberingForm->addRow(tr("Increment:"), m_increment);
+    row(numberingRows, new QLabel(tr("Increment:"), numbering), m_increment);
     m_inbetweenLabel = new QLabel(tr("Dynamic in between increments:"), numbering);
     m_inbetweenLabel->setObjectName("dynamicInBetweenIncrementsLabel");
+    m_inbetweenLabel->setMinimumWidth(std::max(50, m_inbetweenLabel->sizeHint().width()));
+    m_inbetweenLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_inbetween = new QCheckBox(numbering);
     m_inbetween->setObjectName("dynamicInBetweenIncrementsCheckBox");
-    numberingForm->addRow(m_inbetweenLabel, m_inbetween);
+    auto* inbetweenRow = new QHBoxLayout;
+    inbetweenRow->addWidget(m_inbetweenLabel);
+    inbetweenRow->addSpacerItem(new QSpacerItem(5, 5));
+    inbetweenRow->addWidget(m_inbetween);
+    // Up to 230: at the dialog's width a fixed gap leaves the label too
+    // little room for its text.
+    inbetweenRow->addSpacerItem(new QSpacerItem(230, 10, QSizePolicy::Maximum, QSizePolicy::Minimum));
+    numberingRows->addLayout(inbetweenRow);
     m_padding = combo(numbering, "panelNumberingPaddingComboBox", {"1", "01", "001", "0001"});
-    numberingForm->addRow(tr("Padding:"), m_padding);
-    outer->addWidget(numbering);
-    outer->addStretch(1);
+    row(numberingRows, new QLabel(tr("Padding:"), numbering), m_padding);
+    stack->addWidget(numbering);
+    stack->addStretch(1);
 
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    m_buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, contents);
     m_buttons->setObjectName("buttonBox");
-    outer->addWidget(m_buttons);
+    stack->addWidget(m_buttons);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -88,12 +123,7 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
     m_customLabel->setEnabled(false);
     m_custom->setEnabled(false);
     updateUI();
-    if (QCustomApplication* app = QCustomApplication::instance()) {
-        auto* picture = new QLabel(this);
-        picture->setObjectName("label_2");
-        app->smallTitlePixmap(picture);
-        outer->insertWidget(0, picture);
-    }
+    if (QCustomApplication* app = QCustomApplication::instance()) app->smallTitlePixmap(picture);
     connect(m_preset, &QComboBox::currentIndexChanged, this, &QDocumentSettingsDialog::setPanelNamingPresetComboBox);
     connect(m_buttons, &QDialogButtonBox::helpRequested, this, &QDocumentSettingsDialog::setHelpRequested);
 }
@@ -152,5 +182,5 @@ void QDocumentSettingsDialog::setPanelNamingPresetComboBox(int index) {
 }
 
 void QDocumentSettingsDialog::setHelpRequested() {
-    QDesktopServices::openUrl(QUrl(helpBaseAddress() + "Project_Panel_Naming"));
+    WebLinks::open(WebLinks::Site::Documentation, "Project_Panel_Naming", WebLinks::applicationTeller());
 }

@@ -2,16 +2,20 @@
 #include "Application.h"
 #include "OverlayText.h"
 #include "Project.h"
+#include "QCustomApplication.h"
+#include "UI/Dialogs/QTextInfoDialog.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UndoPoints.h"
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -30,7 +34,7 @@ QSlider* slider(QWidget* parent, const char* name) {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(name);
     s->setRange(0, 100);
-    s->setMinimumWidth(95);
+    s->setFixedWidth(95);
     return s;
 }
 
@@ -49,7 +53,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, in
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->addItems(items);
-    c->setMinimumWidth(width);
+    c->setFixedWidth(width);
     return c;
 }
 
@@ -81,27 +85,44 @@ QDocumentViewOverlaySettingsDialog::QDocumentViewOverlaySettingsDialog(QWidget* 
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.selectedColor();
     };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 30, 20, 20);
-    auto* group = new QGroupBox(tr("Overlay Text Settings:"), this);
+    const TitledScrollPage page = buildTitledScrollPage(this, QSize(597, 379));
+    QLabel* picture = page.picture;
+    QWidget* contents = page.contents;
+    auto* stack = new QVBoxLayout(contents);
+    stack->setContentsMargins(20, 30, 20, 20);
+    auto* group = new QGroupBox(tr("Overlay Text Settings:"), contents);
     group->setObjectName("groupBox");
-    auto* form = new QFormLayout(group);
-    outer->addWidget(group);
-    outer->addStretch(1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    auto* form = new QVBoxLayout(group);
+    stack->addWidget(group);
+    stack->addStretch(1);
+    auto* strip = new QWidget(page.frameLayout->parentWidget());
+    strip->setObjectName("widget");
+    auto* stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(10, 10, 10, 10);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, strip);
     buttons->setObjectName("buttonBox");
-    outer->addWidget(buttons);
+    stripRow->addWidget(buttons);
+    page.frameLayout->addWidget(strip);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (QCustomApplication* app = QCustomApplication::instance()) app->smallTitlePixmap(picture);
 
     m_prefix = new QLineEdit(tr("Action: "), group);
     m_prefix->setObjectName("textPrefixLineEdit");
     m_prefix->setFixedWidth(250);
-    form->addRow(tr("Text Prefix:"), m_prefix);
-
-    auto row = [&](const QString& label, std::initializer_list<QWidget*> widgets) {
+    // Each row: its label, a gap, then its controls.
+    const auto addRow = [&](QLabel* label, std::initializer_list<QWidget*> widgets) {
         auto* line = new QHBoxLayout;
+        line->addWidget(label);
+        line->addStretch(1);
         for (QWidget* w : widgets) line->addWidget(w);
-        form->addRow(label, line);
+        form->addLayout(line);
+    };
+    addRow(new QLabel(tr("Text Prefix:"), group), {m_prefix});
+    const auto row = [&](const QString& text, std::initializer_list<QWidget*> widgets) {
+        auto* label = new QLabel(text, group);
+        label->setMinimumWidth(50);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        addRow(label, widgets);
     };
     m_sizeSlider = slider(group, "textSizeHorizontalSlider");
     m_sizeSpin = spin(group, "textSizeDoubleSpinBox");
@@ -136,6 +157,10 @@ QDocumentViewOverlaySettingsDialog::QDocumentViewOverlaySettingsDialog(QWidget* 
     for (QDoubleSpinBox* s : {m_textAlphaSpin, m_backAlphaSpin}) s->setValue(90);
     for (QSlider* s : {m_textAlphaSlider, m_backAlphaSlider}) {
         s->setValue(90);
+        s->setMinimumWidth(115);
+        s->setMaximumWidth(QWIDGETSIZE_MAX);
+        s->setSizePolicy(QSizePolicy::Fixed, s->sizePolicy().verticalPolicy());
+        s->setSingleStep(1);
         s->setPageStep(5);
         s->setTickPosition(QSlider::TicksBelow);
         s->setTickInterval(5);

@@ -48,8 +48,9 @@ bool silent(Refusal refusal) {
            refusal == Refusal::NoPanels;
 }
 
-QFrame* separator(QWidget* parent) {
+QFrame* separator(QWidget* parent, const char* name) {
     auto* line = new QFrame(parent);
+    line->setObjectName(name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
@@ -63,6 +64,7 @@ QFindReplacePanelsNameDialog::QFindReplacePanelsNameDialog(QWidget* parent, QWor
     setWindowTitle(tr("Find and Replace Panels Name"));
     setWindowFlags(Qt::Tool);
     resize(406, 148);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSizeConstraint(QLayout::SetMinimumSize);
@@ -77,13 +79,14 @@ QFindReplacePanelsNameDialog::QFindReplacePanelsNameDialog(QWidget* parent, QWor
         label->setMinimumWidth(70);
         edits[i] = new QLineEdit(this);
         edits[i]->setObjectName(names[i]);
+        edits[i]->setMaximumHeight(18);
         fields->addWidget(label, i, 0);
         fields->addWidget(edits[i], i, 1);
     }
     m_find = edits[0];
     m_replace = edits[1];
     outer->addLayout(fields);
-    outer->addWidget(separator(this));
+    outer->addWidget(separator(this, "line"));
 
     auto* options = new QHBoxLayout;
     auto makeCheck = [this, options](const char* name, const QString& text, bool checked) {
@@ -98,7 +101,7 @@ QFindReplacePanelsNameDialog::QFindReplacePanelsNameDialog(QWidget* parent, QWor
     m_case = makeCheck("caseSensitiveCheckBox", tr(" Case Sensitive"), false);
     m_wildcards = makeCheck("wildcardsCheckBox", tr(" Find Wildcards: * ?"), false);
     outer->addLayout(options);
-    outer->addWidget(separator(this));
+    outer->addWidget(separator(this, "line_2"));
 
     struct ButtonSpec {
         const char* name;

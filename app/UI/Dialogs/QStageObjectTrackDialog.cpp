@@ -159,9 +159,9 @@ bool QStageObjectTrackDialog::trackObjects(QWorkspaceWidget* workspace, bool con
     thread.removeRoll = removeRollCheckBox->isChecked();
     thread.targetLabel = targetObjectComboBox->currentText().toStdString();
     const stageacross::RunTexts texts{tr(": Track Objects:"),
-                                      tr("Track will modify %1 Panels.\nDo you wish to continue."),
+                                      tr("Track will modify %1 Panels permanently.\nDo you wish to continue."),
+                                      1,
                                       tr("Stage Object Track..."),
-                                      "Track Object",
                                       tr("The following issues occurred during Stage Object Track:"),
                                       tr(": Track Object")};
     return stageacross::askAndRun(workspace, confirm, texts, thread, objectComboBox->currentText().toStdString(),

@@ -24,8 +24,9 @@ public:
     ~QStageObjectTrackDialog() override;
 
     // Asks first when `confirm`, then tracks on a progress thread; a run
-    // that cannot be had is refused whole with the reason, and a done run
-    // becomes one "Track Object" history entry. False when nothing changed.
+    // that cannot be had is refused whole with the reason; a done run has
+    // saved its panels and leaves the history alone. False when nothing
+    // changed.
     bool trackObjects(QWorkspaceWidget* workspace, bool confirm);
 
     std::deque<std::shared_ptr<Panel>> targetPanels;

@@ -169,9 +169,9 @@ bool QStageObjectTweenDialog::tweenObjects(QWorkspaceWidget* workspace, bool con
     thread.retainLookAtOffset = cameraRetainLookAtOffsetCheckBox->isChecked();
     thread.cameraAttributes = cameraAttributesCheckBox->isChecked();
     const stageacross::RunTexts texts{tr(": Tween Objects:"),
-                                      tr("Tween will modify %1 Panels.\nDo you wish to continue."),
+                                      tr("Tween will modify %1 Panels permanently.\nDo you wish to continue."),
+                                      2,
                                       tr("Stage Object Tween..."),
-                                      "Tween Object",
                                       tr("The following issues occurred during Stage Object Tween:"),
                                       tr(": Tween Object")};
     return stageacross::askAndRun(workspace, confirm, texts, thread, objectComboBox->currentText().toStdString(),

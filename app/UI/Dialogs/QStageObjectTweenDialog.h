@@ -30,8 +30,9 @@ public:
     ~QStageObjectTweenDialog() override;
 
     // Asks first when `confirm`, then tweens on a progress thread; a run
-    // that cannot be had is refused whole with the reason, and a done run
-    // becomes one "Tween Object" history entry. False when nothing changed.
+    // that cannot be had is refused whole with the reason; a done run has
+    // saved its panels and leaves the history alone. False when nothing
+    // changed.
     bool tweenObjects(QWorkspaceWidget* workspace, bool confirm);
 
     std::deque<std::shared_ptr<Panel>> targetPanels;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -29,6 +30,30 @@ QFrame* buildInfoTitleStrip(QWidget* parent, QLabel** picture) {
     layout->addStretch();
     if (picture) *picture = label;
     return strip;
+}
+
+TitledScrollPage buildTitledScrollPage(QWidget* dialog, const QSize& contents) {
+    TitledScrollPage page;
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildInfoTitleStrip(dialog, &page.picture));
+    auto* frame = new QFrame(dialog);
+    frame->setObjectName("frame");
+    frame->setFrameShape(QFrame::NoFrame);
+    page.frameLayout = new QVBoxLayout(frame);
+    page.frameLayout->setContentsMargins(0, 0, 0, 0);
+    page.frameLayout->setSpacing(0);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setObjectName("scrollArea");
+    scroll->setWidgetResizable(true);
+    page.frameLayout->addWidget(scroll, 1);
+    outer->addWidget(frame, 1);
+    page.contents = new QWidget(scroll);
+    page.contents->setObjectName("scrollAreaWidgetContents");
+    page.contents->setGeometry(QRect(QPoint(0, 0), contents));
+    scroll->setWidget(page.contents);
+    return page;
 }
 
 QTextInfoDialog::QTextInfoDialog(QWidget* parent, const std::string& heading, const std::string& fileName)

@@ -6,6 +6,7 @@ class QCheckBox;
 class QDialogButtonBox;
 class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QTextBrowser;
 
 // A dark title strip over a heading, the text of a file of the resources
@@ -28,3 +29,13 @@ public:
 // The title strip the information dialogs share: a #323232 strip of 25
 // pixels with the small title picture at its left.
 QFrame* buildInfoTitleStrip(QWidget* parent, QLabel** picture);
+
+// A settings dialog's page: the title strip on top, below it the frameless
+// `frame` holding the resizable `scrollArea` whose content widget
+// `scrollAreaWidgetContents` starts at `contents`.
+struct TitledScrollPage {
+    QLabel* picture = nullptr;
+    QVBoxLayout* frameLayout = nullptr; // the scroll area, then what follows it
+    QWidget* contents = nullptr;
+};
+TitledScrollPage buildTitledScrollPage(QWidget* dialog, const QSize& contents);

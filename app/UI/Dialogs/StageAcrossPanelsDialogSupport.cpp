@@ -4,7 +4,6 @@
 #include "QCustomApplication.h"
 #include "QProgressBarDialog.h"
 #include "QStageAcrossPanelsProgressBarThread.h"
-#include "StageObjectAcrossPanelsCommand.h"
 #include "StageTweenTrackRules.h"
 #include "UI/Dialogs/QStageObjectTrackDialog.h"
 #include "UI/Dialogs/QStageObjectTweenDialog.h"
@@ -12,6 +11,7 @@
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDialog>
 #include <QSignalBlocker>
@@ -49,7 +49,7 @@ bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& t
     box.icon = WorkspaceMessage::Icon::Question;
     box.title = title;
     box.text = text;
-    box.informative = QObject::tr("Each panel is saved as it changes; one Undo gives every panel back.\n");
+    box.informative = QObject::tr("These actions are not undoable.\n");
     box.buttons = {{WorkspaceMessage::Standard::Cancel, {}, WorkspaceMessage::Role::Reject, 0},
                    {WorkspaceMessage::Standard::None, QObject::tr("Continue"), WorkspaceMessage::Role::Yes, 1}};
     box.defaultButton = 1;
@@ -57,8 +57,7 @@ bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& t
 }
 
 bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarThread& thread,
-                     const QString& progressLabel, const std::string& historyName, const QString& errorHeading,
-                     const QString& refusalTitle) {
+                     const QString& progressLabel, const QString& errorHeading, const QString& refusalTitle) {
     if (!workspace) return false;
     thread.workspace = workspace;
     QObject::connect(&thread, &QStageAcrossPanelsProgressBarThread::generatePanelPreview, workspace,
@@ -79,25 +78,19 @@ bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarT
         workspace->refresh();
         return false;
     }
-    const bool changed = !thread.applied.empty();
-    if (changed)
-        workspace->addUndoCommand(std::make_shared<StageObjectAcrossPanelsCommand>(historyName, thread.applied),
-                                  std::string());
     thread.showErrors(errorHeading);
     workspace->refresh();
-    if (workspace->refreshHistory) workspace->refreshHistory();
-    return changed;
+    return !thread.applied.empty();
 }
 
 bool askAndRun(QWorkspaceWidget* workspace, bool ask, const RunTexts& texts,
                QStageAcrossPanelsProgressBarThread& thread, const std::string& objectLabel,
                const std::deque<std::shared_ptr<Panel>>& panels) {
-    // The first panel keeps its pose; every later one may change.
-    const int changing = panels.size() > 1 ? int(panels.size()) - 1 : 0;
+    const int changing = std::max(0, int(panels.size()) - texts.keptPanels);
     if (ask && !confirm(workspace, productName() + texts.questionTitle, texts.question.arg(changing))) return false;
     thread.objectLabel = objectLabel;
     thread.targetPanels = panels;
-    return runAcrossPanels(workspace, thread, texts.progress, texts.history, texts.errorHeading, texts.refusalTitle);
+    return runAcrossPanels(workspace, thread, texts.progress, texts.errorHeading, texts.refusalTitle);
 }
 
 bool mayOpen(QWorkspaceWidget* workspace, int least, const QString& tooFew) {

@@ -26,19 +26,18 @@ void fill(QComboBox* combo, const std::vector<std::string>& labels, int index);
 // The question before a run; true on "Continue".
 bool confirm(QWorkspaceWidget* workspace, const QString& title, const QString& text);
 // Runs the thread under a progress dialog of the main window, then: a
-// refusal is shown and nothing else happens; a run that changed panels
-// becomes one history entry named `historyName`; the run's save errors
-// follow under `errorHeading`. True when panels changed.
+// refusal is shown and nothing else happens; otherwise the run's save
+// errors follow under `errorHeading`. The panels are changed and saved
+// outside the history. True when panels changed.
 bool runAcrossPanels(QWorkspaceWidget* workspace, QStageAcrossPanelsProgressBarThread& thread,
-                     const QString& progressLabel, const std::string& historyName, const QString& errorHeading,
-                     const QString& refusalTitle);
+                     const QString& progressLabel, const QString& errorHeading, const QString& refusalTitle);
 
-// What a run's boxes, progress and history entry say.
+// What a run's boxes and progress say.
 struct RunTexts {
     QString questionTitle; // after the product name
-    QString question;      // %1: how many panels the run changes
+    QString question;      // %1: the panels less `keptPanels`
+    int keptPanels;        // the key poses the question does not count
     QString progress;
-    std::string history;
     QString errorHeading;
     QString refusalTitle; // after the product name
 };

@@ -43,15 +43,6 @@ void mergeVisible(Workspace* workspace, bool flattenAll) {
     workspace->runCommand(std::make_shared<FlattenImageCommand>(panel->uuid(), flattenAll), std::string());
 }
 
-void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3& colour) {
-    std::shared_ptr<Panel> panel;
-    Canvas* canvas = currentLoadedCanvas(project, panel);
-    if (!workspace || !canvas || !canvas->getCurrentLayer()) return;
-    std::vector<std::string> layers;
-    canvas->currentSelectedtLayerUuids(layers, true, Canvas::SelectLayerChildrenMode::WithChildren, false);
-    opacityFillLayers(workspace, panel->uuid(), layers, colour);
-}
-
 void opacityFillLayers(Workspace* workspace, const std::string& panelUuid, const std::vector<std::string>& layers,
                        const G3D::Color3& colour) {
     if (!workspace || layers.empty()) return;

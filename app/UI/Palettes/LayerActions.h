@@ -48,12 +48,9 @@ Project* applicationProject();
 // workspace's shown panel, run only when its loaded canvas has a current
 // layer that shows. Every menu offering them calls these.
 void mergeVisible(Workspace* workspace, bool flattenAll);
-// Opacity Fill Layers: the selected layers of the project's current panel,
-// the members of selected groups too, recoloured in `colour` where they are
-// opaque, as one history entry that shows progress above five layers. Only
-// on a loaded canvas with a current layer.
-void opacityFillLayers(Workspace* workspace, Project* project, const G3D::Color3& colour);
-// The same for a given list of layers, in its order.
+// Opacity Fill Layers: the listed layers, in their order, recoloured in
+// `colour` where they are opaque, as one history entry that shows progress
+// above five layers. Nothing for an empty list.
 void opacityFillLayers(Workspace* workspace, const std::string& panelUuid, const std::vector<std::string>& layers,
                        const G3D::Color3& colour);
 // A selection from the opacity of the current panel's selected layers,

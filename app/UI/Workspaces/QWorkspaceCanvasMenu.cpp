@@ -338,8 +338,10 @@ void QWorkspaceCanvasMenu::setFillLayerAction() {
 void QWorkspaceCanvasMenu::setOpacityFillLayerAction() {
     recordMenuEvent(eventKey, "Canvas", "OpacityFillLayer");
     Application* app = Application::current();
-    if (!app || !app->canvasToolsSettings()) return;
-    LayerActions::opacityFillLayers(workspace(), app->project(), app->canvasToolsSettings()->currentToolColorRGB());
+    Canvas* canvas = menuLoadCanvas(workspace());
+    if (!app || !app->canvasToolsSettings() || !canvas || !canvas->getCurrentLayer()) return;
+    LayerActions::opacityFillLayers(workspace(), workspace()->panel()->uuid(), menuSelectedLayers(*canvas, 1),
+                                    app->canvasToolsSettings()->currentToolColorRGB());
 }
 
 void QWorkspaceCanvasMenu::setSmartFillLayerAction() {

@@ -8,6 +8,7 @@
 #include "Project.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
+#include "QMutexPlus.h"
 #include "QuillCoreStreams.h"
 #include "Stage.h"
 #include "G3D/FileSystem.h"
@@ -38,10 +39,13 @@ void QWorkspaceFileMenu::setFileExportLumenbaseSceneAction() {
     const QString key = QStringLiteral("UI/FileDialogPaths/exportLumenbaseScene");
     const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
     std::string path;
-    if (!access->saveFile(start, path, "any", "Lumenbase", tr("Save Lumenbase Scene Dump:").toStdString()) ||
-        path.empty())
-        return;
+    const bool chosen =
+        access->saveFile(start, path, "any", "Lumenbase", tr("Save Lumenbase Scene Dump:").toStdString());
+    // The dialog's close is drawn before the dump, without the command lock.
+    m_workspace->commandMutex().suspendLock();
     QCoreApplication::processEvents();
+    m_workspace->commandMutex().resumeLock();
+    if (!chosen || path.empty()) return;
     settings.setValue(key, parentFolder(path));
     std::string error;
     if (!LumenbaseScene::write(*stage, *scene, path, error))

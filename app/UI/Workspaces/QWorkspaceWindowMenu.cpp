@@ -305,17 +305,7 @@ void QWorkspaceWindowMenu::setPaletteMenuAction(bool checked) {
     } else {
         for (const auto& [title, palette] : list) {
             if (paletteAction(title) != action || !palette || !palette->tabWidget()) continue;
-            QPaletteTabWidget* tabs = palette->tabWidget();
-            // A palette behind another tab, or folded away, is not in sight:
-            // the entry brings it forward rather than closing it.
-            if ((tabs->currentPage() != palette || tabs->isCollapsed()) && m_workspace) {
-                m_workspace->showPalette(palette);
-                const QSignalBlocker blocker(action);
-                action->setChecked(true);
-                recordEvent(eventKey, "PaletteShow", title.toUtf8().constData());
-                break;
-            }
-            tabs->removePage(title, true, true);
+            palette->tabWidget()->removePage(title, true, true);
             recordEvent(eventKey, "PaletteHide", title.toUtf8().constData());
             break;
         }

@@ -178,8 +178,10 @@ bool setActiveView(QWorkspaceWidget* workspace, int index) {
 bool setPaneCamera(QWorkspaceWidget* workspace, QStageGLWidget* pane, int camera) {
     if (!pane) return false;
     pane->setViewCamera(camera);
-    if (QStageViewWidget* view = stageView(workspace)) view->setActiveGLWidget(pane);
-    redrawAndRefresh(workspace, true);
+    if (workspace) {
+        workspace->updateUI();
+        workspace->updateViewport(false);
+    }
     return true;
 }
 

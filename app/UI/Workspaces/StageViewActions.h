@@ -66,8 +66,8 @@ bool gridsShown(QWorkspaceWidget* workspace);
 bool setLayout(QWorkspaceWidget* workspace, int mode);
 bool setActiveView(QWorkspaceWidget* workspace, int index);
 
-// Makes the pane look through a camera (0 panel .. 4 front) and makes it the
-// active pane.
+// Makes the pane look through a camera (0 panel .. 4 front), then refreshes
+// the workspace and redraws.
 bool setPaneCamera(QWorkspaceWidget* workspace, QStageGLWidget* pane, int camera);
 // Sets the render quality of the camera the pane looks through. The camera
 // keeps it in the stage record, so the panel is marked changed; high

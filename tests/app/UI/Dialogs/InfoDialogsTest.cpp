@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -116,6 +117,21 @@ TEST(AboutDialog, NamesTheProductAndVersionAndDetailsOpenTheLegalTexts) {
     EXPECT_TRUE(acknowledgements.contains("libqt6core6"));
     EXPECT_TRUE(privacy.contains("nothing is sent to that service")) << privacy.toStdString();
     EXPECT_FALSE(privacy.contains("<h2>"));
+}
+
+// The legal texts dialog places itself as it is made, before anything
+// shows it: centred across the screen under it, in the upper half, and
+// showing it leaves it there.
+TEST(LicenseDialog, PlacesItselfWhenMadeAndKeepsThatPlaceWhenShown) {
+    QLicenseDialog details(nullptr);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint expected(area.center().x() - details.rect().center().x(),
+                          (area.center().y() - details.rect().center().y()) / 2);
+    EXPECT_EQ(details.size(), QSize(683, 547));
+    EXPECT_EQ(details.pos(), expected) << "placed by the constructor";
+    details.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details, 60000));
+    EXPECT_EQ(details.pos(), expected);
 }
 
 // Every library the program and its plug-ins load, beyond the C library

@@ -25,9 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -216,6 +218,88 @@ TEST_F(ProjectDialogsTest, FindNextWrapsOnlyWhenAskedAndReplaceAndFindMovesOn) {
     press(d, "replacePushButton");
     EXPECT_EQ(project().panels()[3]->name(), "Shot030");
     EXPECT_EQ(project().panels()[2]->name(), "SH020");
+}
+
+// The naming dialog's form: the dark title strip above a scroll area that
+// holds both groups and the buttons, the codes as an indented rich text.
+TEST_F(ProjectDialogsTest, NamingDialogFormHasTheTitleStripAndScrolledContent) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentSettingsDialog d(nullptr, &project());
+    EXPECT_EQ(d.size(), QSize(513, 487));
+    auto* strip = d.findChild<QFrame*>("frame_2");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->minimumHeight(), 25);
+    EXPECT_EQ(strip->maximumHeight(), 25);
+    EXPECT_TRUE(strip->styleSheet().contains("#323232"));
+    EXPECT_NE(strip->findChild<QLabel*>("label_2"), nullptr);
+    auto* contents = d.findChild<QWidget*>("scrollAreaWidgetContents");
+    ASSERT_NE(contents, nullptr);
+    ASSERT_NE(d.findChild<QScrollArea*>("scrollArea"), nullptr);
+    EXPECT_EQ(d.findChild<QScrollArea*>("scrollArea")->widget(), contents);
+    for (const char* name : {"groupBox", "groupBox_2", "buttonBox"})
+        EXPECT_NE(contents->findChild<QWidget*>(name), nullptr) << name << " lies in the scrolled content";
+    const QMargins margins = contents->layout()->contentsMargins();
+    EXPECT_EQ(margins, QMargins(20, 20, 20, 20));
+    EXPECT_EQ(contents->layout()->spacing(), 25);
+    auto* codes = d.findChild<QLabel*>("label_4");
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->textFormat(), Qt::RichText);
+    EXPECT_TRUE(codes->text().contains("Lucida Grande"));
+    EXPECT_TRUE(codes->text().contains("-qt-block-indent:1"));
+    auto* line = d.findChild<QFrame*>("line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->frameShape(), QFrame::HLine);
+    EXPECT_EQ(d.findChild<QLabel*>("dynamicInBetweenIncrementsLabel")->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// The caption dialog's form: the title strip, the group in a scroll area,
+// the OK button in a strip of its own below it, and the control widths.
+TEST_F(ProjectDialogsTest, OverlayCaptionFormHasTheTitleStripScrollAreaAndButtonStrip) {
+    ASSERT_TRUE(w.newProject());
+    QDocumentViewOverlaySettingsDialog d(nullptr, w.workspace);
+    EXPECT_EQ(d.size(), QSize(614, 431));
+    ASSERT_NE(d.findChild<QFrame*>("frame_2"), nullptr);
+    EXPECT_EQ(d.findChild<QFrame*>("frame_2")->maximumHeight(), 25);
+    auto* contents = d.findChild<QWidget*>("scrollAreaWidgetContents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_NE(contents->findChild<QWidget*>("groupBox"), nullptr);
+    EXPECT_EQ(contents->layout()->contentsMargins(), QMargins(20, 30, 20, 20));
+    auto* strip = d.findChild<QWidget*>("widget");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NE(strip->findChild<QDialogButtonBox*>("buttonBox"), nullptr);
+    EXPECT_EQ(contents->findChild<QDialogButtonBox*>("buttonBox"), nullptr) << "the OK strip does not scroll";
+    EXPECT_EQ(strip->layout()->contentsMargins(), QMargins(10, 10, 10, 10));
+    for (const char* name : {"textTransparencyHorizontalSlider", "backgroundTransparencyHorizontalSlider"}) {
+        auto* slider = d.findChild<QSlider*>(name);
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_EQ(slider->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed) << name;
+        EXPECT_GE(slider->minimumWidth(), 115) << name;
+    }
+    struct Width {
+        const char* name;
+        int width;
+    };
+    for (const Width& c : {Width{"textSizeUnitsComboBox", 85}, Width{"horizontalOffsetUnitsComboBox", 85},
+                           Width{"textHorizontalAlignmentComboBox", 120}, Width{"textSizeHorizontalSlider", 95}}) {
+        auto* control = d.findChild<QWidget*>(c.name);
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->minimumWidth(), c.width) << c.name;
+        EXPECT_EQ(control->maximumWidth(), c.width) << c.name;
+    }
+}
+
+TEST_F(ProjectDialogsTest, FindAndReplaceFormHasLowLineEditsAndNamedSeparators) {
+    openStory({"SH010", "SH020"});
+    QFindReplacePanelsNameDialog d(nullptr, w.workspace);
+    EXPECT_EQ(d.findLineEdit()->maximumHeight(), 18);
+    EXPECT_EQ(d.replaceLineEdit()->maximumHeight(), 18);
+    for (const char* name : {"line", "line_2"}) {
+        auto* line = d.findChild<QFrame*>(name);
+        ASSERT_NE(line, nullptr) << name;
+        EXPECT_EQ(line->frameShape(), QFrame::HLine) << name;
+    }
+    EXPECT_EQ(d.sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    EXPECT_EQ(d.sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
 }
 
 TEST_F(ProjectDialogsTest, OnePanelProjectsAreNotSearchedAndTheWindowKeepsItsPlacePerLayout) {

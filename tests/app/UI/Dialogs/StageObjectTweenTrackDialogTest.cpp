@@ -1,8 +1,7 @@
 // The tween and track dialogs on the program's workspace in the stage
 // view, shown for real: their object lists and enabling rules, the
-// question before a run, the run behind a progress dialog, the one history
-// entry that the workspace's Undo and Redo step through with every panel
-// file following, and the refusals.
+// question before a run, the run behind a progress dialog that writes
+// every changed panel file at once outside the history, and the refusals.
 #include "MenuTestSupport.h"
 #include "QProjectPanelManager.h"
 #include "Stage.h"
@@ -92,9 +91,10 @@ struct StageDialogsTest : ::testing::Test {
     MenuWorkspace w;
 };
 
-TEST_F(StageDialogsTest, TweenDialogRunsAsOneUndoStepOverEveryPanelFile) {
+TEST_F(StageDialogsTest, TweenDialogSavesEveryPanelFileOutsideTheHistory) {
     open(4);
     const auto before = files();
+    const size_t history = w.workspace->undoQueue().size();
     bool shown = false, opened = false;
     const bool changed = tweenStageObject(
         w.workspace, [&] { opened = true; },
@@ -132,20 +132,18 @@ TEST_F(StageDialogsTest, TweenDialogRunsAsOneUndoStepOverEveryPanelFile) {
     ASSERT_TRUE(changed);
     ASSERT_FALSE(w.boxes->shown.empty());
     EXPECT_EQ(w.boxes->shown.front().title.toStdString(), "Quillmere: Tween Objects:");
-    EXPECT_EQ(w.boxes->shown.front().text.toStdString(), "Tween will modify 3 Panels.\nDo you wish to continue.");
+    // The two key panels are not counted.
+    EXPECT_EQ(w.boxes->shown.front().text.toStdString(),
+              "Tween will modify 2 Panels permanently.\nDo you wish to continue.");
+    EXPECT_EQ(w.boxes->shown.front().informative.toStdString(), "These actions are not undoable.\n");
     // Chair from x = 0 in P1 to x = 6 in P4, so the middle panels get 2 and 4.
     EXPECT_FLOAT_EQ(chairX(1), 2.0f);
     EXPECT_FLOAT_EQ(chairX(2), 4.0f);
-    std::string name;
-    w.workspace->undoQueue().back()->name(name);
-    EXPECT_EQ(name, "Tween Object");
-
+    // Written at once, and no history entry to take it back.
     const auto after = files();
     EXPECT_FALSE(after.at("P2") == before.at("P2"));
-    w.workspace->undoCommand();
-    EXPECT_TRUE(sameFiles(before, files()));
-    w.workspace->redoCommand();
-    EXPECT_TRUE(sameFiles(after, files()));
+    EXPECT_FALSE(after.at("P3") == before.at("P3"));
+    EXPECT_EQ(w.workspace->undoQueue().size(), history);
 }
 
 TEST_F(StageDialogsTest, TrackDialogModesAndItsRefusalNameThePanel) {
@@ -174,10 +172,10 @@ TEST_F(StageDialogsTest, TrackDialogModesAndItsRefusalNameThePanel) {
     EXPECT_FALSE(changed);
     ASSERT_EQ(w.boxes->shown.size(), 2u);
     EXPECT_EQ(w.boxes->shown[0].title.toStdString(), "Quillmere: Track Objects:");
-    // The run is one undoable entry: the question says so.
-    EXPECT_EQ(w.boxes->shown[0].text.toStdString(), "Track will modify 2 Panels.\nDo you wish to continue.");
-    EXPECT_EQ(w.boxes->shown[0].informative.toStdString(),
-              "Each panel is saved as it changes; one Undo gives every panel back.\n");
+    // Every panel after the reference one is counted.
+    EXPECT_EQ(w.boxes->shown[0].text.toStdString(),
+              "Track will modify 2 Panels permanently.\nDo you wish to continue.");
+    EXPECT_EQ(w.boxes->shown[0].informative.toStdString(), "These actions are not undoable.\n");
     EXPECT_EQ(w.boxes->shown[1].title.toStdString(), "Quillmere: Track Object");
     EXPECT_NE(w.boxes->shown[1].text.toStdString().find("cannot track itself"), std::string::npos);
     EXPECT_TRUE(sameFiles(before, files()));
@@ -194,8 +192,9 @@ TEST_F(StageDialogsTest, TrackDialogModesAndItsRefusalNameThePanel) {
     auto camera = [&](int i) { return project().panels()[size_t(i)]->stage(true)->panelCamera()->translation(); };
     const G3D::Vector3 first = camera(0);
     EXPECT_NEAR(camera(2).x - first.x, 4.0f, 1e-4f);
-    w.workspace->undoCommand();
-    EXPECT_TRUE(sameFiles(before, files()));
+    // Saved at once, outside the history.
+    EXPECT_FALSE(files().at("P3") == before.at("P3"));
+    EXPECT_TRUE(w.workspace->undoQueue().empty());
 }
 
 TEST_F(StageDialogsTest, TooFewPanelsThatExistGiveAnErrorAndNoDialog) {

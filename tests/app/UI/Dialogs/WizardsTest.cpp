@@ -1,6 +1,7 @@
 // The welcome wizard and the quick start hints driven with real events:
 // page counters and buttons, Don't Show Again, the link tiles, pictures that
 // are drawn, and the hints' one reused window.
+#include "UrlRecorder.h"
 #include "ServiceNetwork.h"
 #include "StartupNotices.h"
 #include "UI/Dialogs/QQuickStartWizardVarnelDialog.h"
@@ -33,14 +34,6 @@
 #include <gtest/gtest.h>
 #include "QuillTestPaths.h"
 
-class WizardUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toString(); }
-};
-
 namespace {
 
 double pixelVariance(const QImage& picture) {
@@ -70,7 +63,7 @@ struct AddressesScope {
         settings.remove(ServiceNetwork::forumUrlKey);
         for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
     }
-    WizardUrlRecorder urls;
+    UrlRecorder urls;
 };
 
 void saveArtefact(QWidget& widget, const char* name) {
@@ -375,5 +368,3 @@ TEST(WizardPictures, NoTextLiesOverItsDrawing) {
         EXPECT_EQ(shared, 0) << "first at " << first.x() << "," << first.y();
     }
 }
-
-#include "WizardsTest.moc"

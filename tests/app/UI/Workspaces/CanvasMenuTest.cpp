@@ -476,6 +476,24 @@ TEST_F(CanvasMenuRulesOnWorkspace, OpacityFillOfManyLayersShowsProgress) {
     EXPECT_EQ(newestHistory(), "Opacity Fill Layers");
 }
 
+// Opacity Fill loads a canvas that is not in memory, as Fill does.
+TEST_F(CanvasMenuRulesOnWorkspace, OpacityFillLoadsTheCanvas) {
+    pixeltest::paint(*layer(0), 4, 4, 3, 3, red);
+    select({0});
+    Application::current()->canvasToolsSettings()->setCurrentToolColorRGB(G3D::Color3(0, 0, 1));
+    std::shared_ptr<Panel> panel = workspace->panel();
+    std::string error;
+    ASSERT_TRUE(panel->save(error, false, false)) << error;
+    panel->closeCanvas();
+    ASSERT_FALSE(panel->canvasLoaded());
+    const size_t history = historySize();
+    findItem(*menu, "Opactiy Fill")->trigger();
+    ASSERT_TRUE(panel->canvasLoaded());
+    EXPECT_EQ(historySize(), history + 1);
+    EXPECT_EQ(newestHistory(), "Opacity Fill Layers");
+    EXPECT_EQ(pixeltest::count(*layer(0), 4, 4, 3, 3, blue), 9);
+}
+
 TEST_F(ImageCanvasMenu, CanvasAndImageSizeAndQuarterTurns) {
     EXPECT_TRUE(menu->actions().front()->isSeparator());
     EXPECT_EQ(menu->effectsMenu(), nullptr);

@@ -10,6 +10,8 @@
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "WriteFailures.h"
 #include <QSettings>
+#include "QMutexPlus.h"
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -90,6 +92,29 @@ TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelIsOneUndoableStep)
     EXPECT_EQ(s->stageEntryFromlabel("Lamp", false), nullptr);
     EXPECT_EQ(s->stageEntryFromlabel("Rig", false), nullptr);
     EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+}
+
+// After the save dialog, chosen or cancelled, pending events run once with
+// the workspace's command lock released, and the lock is held again after.
+TEST_F(FileMenuSceneDumpTest, ExportRunsPendingEventsOnceWithoutTheCommandLock) {
+    project();
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        w.files->answers.push_back({chosen ? w.dir.path() + "/rig.any" : std::string()});
+        QMutexPlus& lock = w.workspace->commandMutex();
+        lock.lock();
+        int ran = 0;
+        bool heldMeanwhile = true;
+        QTimer::singleShot(0, w.workspace, [&] {
+            ++ran;
+            heldMeanwhile = lock.isLocked();
+        });
+        file().setFileExportLumenbaseSceneAction();
+        EXPECT_EQ(ran, 1);
+        EXPECT_FALSE(heldMeanwhile);
+        EXPECT_TRUE(lock.isLocked());
+        lock.unlock();
+    }
 }
 
 TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {

@@ -2,6 +2,7 @@
 // its usage event, its effect (a dialog, a notice asked for with forcing, a
 // web page, a box); web pages reach the desktop only once their address is
 // set, and nothing touches the network while the addresses are empty.
+#include "UrlRecorder.h"
 #include "MenuTestSupport.h"
 #include "ServiceNetwork.h"
 #include "TempDir.h"
@@ -17,14 +18,6 @@
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toString(); }
-};
 
 namespace {
 
@@ -251,8 +244,6 @@ TEST_F(HelpMenuTest, ConnectMenuExplainsAndRefusesToTransmit) {
     EXPECT_EQ(openSockets(), sockets);
     EXPECT_TRUE(helpEvents().empty());
 }
-
-#include "HelpMenuTest.moc"
 
 // An example project installed with the program changes nothing here: the
 // entry opens the examples' page and no project.

@@ -1,6 +1,7 @@
 // The start screens on a real workspace with no project open: the recent
 // list against the visible buttons, buttons that open, new and import, link
 // items whose every element opens one page, and pictures that are drawn.
+#include "UrlRecorder.h"
 #include "MenuTestSupport.h"
 #include "Project.h"
 #include "ServiceNetwork.h"
@@ -17,14 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include "QuillTestPaths.h"
-
-class WelcomeUrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toString(); }
-};
 
 namespace {
 
@@ -87,7 +80,7 @@ struct WelcomeScreenTest : ::testing::Test {
     }
 
     MenuWorkspace w;
-    WelcomeUrlRecorder urls;
+    UrlRecorder urls;
 };
 
 struct PaintWelcomeScreenTest : WelcomeScreenTest {
@@ -254,8 +247,6 @@ TEST_F(PaintWelcomeScreenTest, TheImageScreenOpensImagesAndDrawsItsPictures) {
     QTest::mouseClick(paint->recentPushButtons[0], Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.app.project() != nullptr; }, 20000));
 }
-
-#include "WelcomeScreenTest.moc"
 
 // An example project installed with the program changes nothing here: the
 // examples item shows and opens the examples' page and opens no project.

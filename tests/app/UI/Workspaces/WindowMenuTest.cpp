@@ -180,8 +180,8 @@ TEST_F(WindowMenuTest, PaletteEntriesOpenAndCloseTheirPalettesInTitleOrder) {
     EXPECT_TRUE(checked({"Layers"}));
     EXPECT_FALSE(checked({"Colour"}));
 
-    // A palette in a background tab of a shown window is brought forward,
-    // not closed; in front, the entry closes it.
+    // A palette in a background tab of a shown window is listed checked, and
+    // its entry closes it as it closes one in front.
     QPaletteTabWidget* tabs = layersPalette->tabWidget();
     tabs->addPage(colourPalette.get());
     tabs->setCurrentIndex(0);
@@ -190,12 +190,8 @@ TEST_F(WindowMenuTest, PaletteEntriesOpenAndCloseTheirPalettesInTitleOrder) {
     ASSERT_TRUE(checked({"Colour"}));
     menuEvents();
     ASSERT_TRUE(MenuWorkspace::click(&window(), {"Colour"}));
-    EXPECT_EQ(colourPalette->tabWidget(), tabs);
-    EXPECT_EQ(tabs->currentPage(), colourPalette.get());
-    EXPECT_TRUE(checked({"Colour"}));
-    EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:PaletteShow=Colour"});
-    ASSERT_TRUE(MenuWorkspace::click(&window(), {"Colour"}));
     EXPECT_EQ(colourPalette->tabWidget(), nullptr);
+    EXPECT_EQ(tabs->currentPage(), layersPalette.get());
     EXPECT_EQ(menuEvents(), std::vector<std::string>{"MenuWindow:PaletteHide=Colour"});
 
     ASSERT_TRUE(MenuWorkspace::click(&window(), {"Layers"}));

@@ -1,0 +1,3 @@
+#include "UrlRecorder.h"
+
+void UrlRecorder::open(const QUrl& url) { urls << url.toString(); }
