@@ -121,11 +121,15 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
     auto* a = new QHBoxLayout(toolbarA);
     a->setSpacing(0);
     a->setContentsMargins(5, 5, 5, 2);
-    auto* refresh = makeButton(toolbarA, "refreshToolButton", ":/PaletteIcons/PaletteIconRefresh", tr("Refresh"), true);
-    refresh->setFixedSize(70, 22);
+    auto* refresh =
+        makeButton(toolbarA, "refreshToolButton", ":/PaletteIcons/PaletteIconRefresh", tr("Refresh"), false);
+    refresh->setFixedSize(30, 22);
+    // The refresh, manager and file-manager buttons show their pictures
+    // only, so the palette fits the Edit layout's dock on a 1366 x 768
+    // screen beside a canvas view whose toolbar shows whole.
     auto* manage =
-        makeButton(toolbarA, "manageToolButton", ":/PaletteIcons/PaletteIconManage", tr("Library Manager..."), true);
-    manage->setFixedSize(110, 22);
+        makeButton(toolbarA, "manageToolButton", ":/PaletteIcons/PaletteIconManage", tr("Library Manager..."), false);
+    manage->setFixedSize(30, 22);
     auto* addGroup =
         makeButton(toolbarA, "addGroupToolButton", ":/PaletteIcons/PaletteIconNewFolder", tr("Add Folder.."), false);
     auto* rename = makeButton(toolbarA, "renameToolButton", ":/PaletteIcons/PaletteIconRename", tr("Rename..."), false);
@@ -136,8 +140,8 @@ QAssetsPaletteWidget::QAssetsPaletteWidget(QWidget* parent)
         b->setFixedHeight(22);
     }
     auto* showIn = makeButton(toolbarA, "showInFinderToolButton", ":/PaletteIcons/PaletteIconWindows",
-                              tr("Show in Explorer"), true);
-    showIn->setFixedSize(110, 22);
+                              tr("Show in Explorer"), false);
+    showIn->setFixedSize(30, 22);
     auto* more = makeButton(toolbarA, "moreToolButton", ":/PaletteIcons/PaletteIconMore", tr("More"), false);
     more->setFixedSize(30, 22);
     more->setPopupMode(QToolButton::InstantPopup);

@@ -43,9 +43,10 @@ public:
 
     QString title() const override { return paletteTitle; }
     QString description() const override { return "Import and Organise assets from Assets Libraries."; }
-    QSize minimumPaletteSize() const override { return QSize(600, 200); }
+    // Narrow enough for the Edit layout's dock at 1366 x 768.
+    QSize minimumPaletteSize() const override { return QSize(440, 200); }
     QSize maximumPaletteSize() const override { return QSize(2000, 2000); }
-    QSize defaultPaletteSize() const override { return QSize(600, 500); }
+    QSize defaultPaletteSize() const override { return QSize(440, 500); }
     QPoint defaultPalettePosition() const override { return QPoint(200, 300); }
     bool isStandardPalette() const override { return true; }
     int paletteGroup() const override { return 0; }

@@ -144,7 +144,10 @@ std::optional<WorkspaceLayoutDefaults> builtInWorkspaceLayout(const std::string&
     } else if (workspace == "Edit") {
         d.paletteDocksHorizontalProminent = true;
         d.leftCollapsed = false;
-        sizes(d.horizontalSizes, 625, w - 845, 220);
+        // The asset palette's dock narrows on a small screen (down to the
+        // palette's 440) so the canvas view keeps room for its toolbar.
+        const int left = std::clamp(w - 926, 440, 625);
+        sizes(d.horizontalSizes, left, w - left - 220, 220);
         // The timeline gets 450 pixels where the screen has room; on a
         // small screen it leaves the palettes beside the view room to show.
         const int bottom = std::min(450, h - 350);

@@ -642,24 +642,6 @@ TEST_F(AssetsPaletteTest, TheStripsControlsCarryTheirTexts) {
     }
     palette->updateUI();
     EXPECT_TRUE(palette->button("manageToolButton")->isEnabled());
-
-    // The first strip's text buttons, and the palette's own sizes.
-    const struct {
-        const char* name;
-        QSize size;
-    } buttons[] = {{"refreshToolButton", QSize(70, 22)},
-                   {"manageToolButton", QSize(110, 22)},
-                   {"showInFinderToolButton", QSize(110, 22)}};
-    for (const auto& c : buttons) {
-        SCOPED_TRACE(c.name);
-        QToolButton* b = palette->button(c.name);
-        ASSERT_TRUE(b);
-        EXPECT_EQ(b->minimumSize(), c.size);
-        EXPECT_EQ(b->maximumSize(), c.size);
-        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    }
-    EXPECT_EQ(palette->minimumPaletteSize(), QSize(600, 200));
-    EXPECT_EQ(palette->defaultPaletteSize(), QSize(600, 500));
 }
 
 // "Generate Preview" makes again the record the thumbnail run made; an
@@ -1002,8 +984,8 @@ TEST_F(AssetsPaletteTest, APressedRowTakesTheKeyboardAndItsKeysDoNothing) {
     }
 }
 
-// With an asset selected at the palette's least width and a wider one,
-// every name and value of the information panel can be read: none
+// With an asset selected at the width the palette has in a 1366 x 768
+// layout, every name and value of the information panel can be read: none
 // lies over another or is cut without its whole text in a tooltip.
 TEST_F(AssetsPaletteTest, TheInformationPanelReadsWholeInANarrowPalette) {
     // The fonts as the program draws them.
@@ -1011,7 +993,7 @@ TEST_F(AssetsPaletteTest, TheInformationPanelReadsWholeInANarrowPalette) {
     open();
     palette->setStyleSheet(workspaceStyleSheet());
     finishThumbnails();
-    for (const int width : {600, 700}) {
+    for (const int width : {440, 700}) {
         SCOPED_TRACE(width);
         palette->resize(width, 600);
         for (const std::string& path : {local + "/red.png", local + "/Props/chair.obj", local}) {

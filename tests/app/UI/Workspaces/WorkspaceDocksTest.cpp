@@ -203,7 +203,8 @@ TEST_F(WorkspaceDocksTest, ResetWritesTheBuiltInLayoutAndEmptiesOthers) {
     EXPECT_NE(log().find("QWorkspaceWidget::resetUISettings\n"), std::string::npos);
     QSettings settings;
     EXPECT_TRUE(settings.value("UI/Edit/workspace/paletteDocksHorizontalProminent").toBool());
-    const int assetColumn = 625;
+    // The asset column of a 1500-pixel window: 625 less what the view needs.
+    const int assetColumn = 1500 - 926;
     EXPECT_EQ(settings.value("UI/Edit/workspace/horizontalSplitterSize0").toInt(), assetColumn);
     EXPECT_EQ(settings.value("UI/Edit/workspace/verticalSplitterSize2").toInt(), 450);
     EXPECT_TRUE(settings.contains("UI/common/workspace/size"));

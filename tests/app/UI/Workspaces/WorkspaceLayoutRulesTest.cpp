@@ -238,7 +238,7 @@ TEST(WorkspaceLayoutDefaults, LowWindowsOpenTheLeftColumnOfTheCanvasLayouts) {
         {"Canvas", 668, false, {220, 826, 220}},
         {"Thumbnailing", 800, false, {220, 826, 220}},
         {"Stage", 668, true, {0, 1046, 220}},
-        {"Edit", 668, false, {625, 421, 220}},
+        {"Edit", 668, false, {440, 606, 220}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.height);
