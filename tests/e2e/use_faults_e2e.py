@@ -298,8 +298,14 @@ def rename_once(p, desktop, artefacts, view, panels):
     asks nothing more."""
     cx, cy = view["x"] + view["w"] // 2, view["y"] + view["h"] // 2
     p.drag(line((cx - 40, cy + 50), (cx + 40, cy + 60)))
+    # The Window menu's entry closes a palette it shows, also one behind
+    # another tab: a second choice brings it back in front.
     p.menu("Window", "Panel Information")
-    field = p.find(name="nameLineEdit", timeout=20)
+    try:
+        field = p.find(name="nameLineEdit", timeout=10)
+    except Failure:
+        p.menu("Window", "Panel Information")
+        field = p.find(name="nameLineEdit", timeout=20)
     p.click(field)
     p.wait_keyboard(field)
     desktop.xdo("key", "--clearmodifiers", "ctrl+a")
