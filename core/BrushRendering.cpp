@@ -539,7 +539,8 @@ bool nextDab(const Stroke& st, size_t i, const std::vector<G3D::Vector2>& points
 
     float q = st.q0;
     if (b.fallOffJitter() > 0) q = rnd.uniform(-1, 1) * b.fallOffJitter() + st.q0;
-    dab.q = q;
+    // A hard rim (q = 1) would divide by zero in the fade.
+    dab.q = std::min(q, 0.999999f);
 
     G3D::Vector2 centre = points[i];
     if ((b.positionXJitter() > 0 || b.positionYJitter() > 0) && L > 0) {

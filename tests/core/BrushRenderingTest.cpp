@@ -233,9 +233,9 @@ TEST(BrushRendering, MasksLimitCoverage) {
     EXPECT_GT(at(*target, 11, 10).a, 0);
 }
 
-// A hard dab (no fall-off) is full inside its rim; a pixel exactly on the
-// rim, where the fade is 0 / 0, takes no paint, with or without a mask (two
-// ways through the dab).
+// A hard dab (no fall-off) has pixels exactly on its rim, where the fade
+// would be 0 / 0; with or without a mask (two ways through the dab) the rim
+// is written, as the end of any other fade is.
 TEST(BrushRendering, HardDabRimIsTheSameWithAndWithoutAMask) {
     LogCapture log;
     auto brush = std::make_shared<BrushPreset>();
@@ -252,9 +252,8 @@ TEST(BrushRendering, HardDabRimIsTheSameWithAndWithoutAMask) {
             EXPECT_EQ(a.r, b.r) << x << "," << y; // written or not: the mask caps alpha only
         }
     EXPECT_GE(at(*plain, 10, 10).a, 254);
-    EXPECT_GE(at(*plain, 12, 10).a, 254);
-    EXPECT_TRUE(untouched(*plain, 13, 10)); // on the rim
-    EXPECT_TRUE(untouched(*masked, 13, 10));
+    EXPECT_EQ(at(*plain, 13, 10).r, 255); // on the rim: written
+    EXPECT_TRUE(untouched(*plain, 14, 10));
 }
 
 TEST(BrushRendering, PressureDynamicsNeedOnePressurePerPoint) {
