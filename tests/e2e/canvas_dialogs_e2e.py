@@ -308,11 +308,17 @@ def swatch_editor(program, desktop, artefacts):
     """The swatches palette's add button opens the swatch editor: a label
     and green from the colour chooser make a green swatch, whose
     double-click opens the editor on that label; Escape there keeps it."""
-    # The palette starts as a tab behind the colour picker: its Window
-    # menu entry brings it in front.
+    # The palette starts as a tab behind the colour picker: its Window menu
+    # entry closes a palette it shows, even behind another tab, so a second
+    # choice opens it in front.
+    def shown_add():
+        return [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30]
+
     program.menu("Window", "Colour Swatches")
-    add = until(lambda: [w for w in program.widgets() if w["name"] == "addToolButton" and w["w"] == 30],
-                "the swatches palette shows no add button")
+    time.sleep(1.0)
+    if not shown_add():
+        program.menu("Window", "Colour Swatches")
+    add = until(shown_add, "the swatches palette shows no add button")
     program.click(add[0])
     dialog = program.find(name="editColorDialog", timeout=HANG)
     label = [w for w in program.widgets() if w["name"] == "lineEdit" and inside(w, dialog)]
