@@ -39,7 +39,6 @@ public:
     QComboBox* typeComboBox() const { return m_type; }
     QPlainTextEdit* textPlainTextEdit() const { return m_text; }
     // The colour button of tag 1 (green) to 5 (purple).
-    QToolButton* tagButton(int tag) const { return m_tagButtons[std::clamp(tag, 1, 5) - 1]; }
 
 public slots:
     void setTextPlainTextEdit();
