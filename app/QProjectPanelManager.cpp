@@ -116,20 +116,8 @@ PanelManagerAnswer QProjectPanelManager::present(const PanelManagerBox& box) {
 int QProjectPanelManager::ask(const PanelManagerBox& box) { return present(box).button; }
 
 bool QProjectPanelManager::autoRenamingOn(bool (ApplicationPreferences::*action)() const) const {
-    return autoRenamingOn(action, PanelIncrement::Panel);
-}
-
-bool QProjectPanelManager::autoRenamingOn(bool (ApplicationPreferences::*action)() const, PanelIncrement level) const {
     const ApplicationPreferences* p = preferences();
-    return p && p->autoRenamingActive() && levelTargeted(*p, level) && (p->*action)();
-}
-
-bool QProjectPanelManager::levelTargeted(const ApplicationPreferences& p, PanelIncrement level) {
-    switch (level) {
-        case PanelIncrement::Shot: return p.autoRenamingShots();
-        case PanelIncrement::Scene: return p.autoRenamingScenes();
-        default: return p.autoRenamingPanels();
-    }
+    return p && p->autoRenamingActive() && p->autoRenamingPanels() && (p->*action)();
 }
 
 void QProjectPanelManager::finishTools() {

@@ -91,9 +91,6 @@ private:
     int ask(const PanelManagerBox& box);
     // The master switch, panel renaming and the action's switch are all on.
     bool autoRenamingOn(bool (ApplicationPreferences::*action)() const) const;
-    // The same with the level's target switch in place of the panel one.
-    bool autoRenamingOn(bool (ApplicationPreferences::*action)() const, PanelIncrement level) const;
-    static bool levelTargeted(const ApplicationPreferences& p, PanelIncrement level);
     void finishTools();
     void updateProject();
 

@@ -897,10 +897,12 @@ private:
 } // namespace
 
 void QWorkspaceWidget::releaseGLWidgets() {
-    if (m_workspaceGL && m_canvasViewWidget) m_workspaceGL->deleteGL();
+    // The workspace GL object's release takes the stage view's objects with it.
+    const bool released = m_workspaceGL && m_canvasViewWidget;
+    if (released) m_workspaceGL->deleteGL();
     if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
         stage->stopTabletEventHandler();
-        stage->deleteGL();
+        if (!released) stage->deleteGL();
         if (m_centralWidget && m_centralWidget->stageView() == stage)
             m_centralWidget->setStageView(nullptr);
         else
