@@ -427,6 +427,35 @@ TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
     EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200);
 }
 
+// The targets change between the drag and the completion (a panel selected
+// meanwhile): the entry opened by the drag keeps its panels, so the dragged
+// panel still gets its own matrix rather than the first new target's.
+TEST_F(TransformToolTest, TargetsChangedWhileATransformIsPendingKeepTheDraggedPanelsMatrix) {
+    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    Canvas* otherCanvas = other->canvas(true);
+    ASSERT_TRUE(otherCanvas);
+    auto otherInk = std::make_shared<Layer>("Ink");
+    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
+    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+    otherCanvas->setCurrentLayer(otherInk, true);
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    selected.clear();
+    selected[other->uuid()] = true;
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(120, 90), onView(140, 110));
+    ASSERT_TRUE(nearVec(view->pendingTransform(other->uuid()) * Vector2(120, 90), {142.4f, 106.8f}));
+
+    // The current panel, first in story order, joins the targets.
+    selected[panel->uuid()] = true;
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200) << "the dragged panel is scaled";
+    EXPECT_FALSE(inkAt(135, 100)) << "the panel that joined later is not";
+}
+
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
     tools().setCurrentTool(CanvasToolMode::Transform);
     auto hover = [&](QPoint p) {
