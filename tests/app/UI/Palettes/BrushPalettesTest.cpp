@@ -96,6 +96,19 @@ protected:
         return {};
     }
     BrushPresets& library() { return *app.brushPresets(); }
+    // The strip shown, holding "Fav A", "Fav B" and "Fav C" (short labels A, B, C).
+    BrushPresets& showFavouritesABC() {
+        palette->setFavouritesVisibilityToolButton();
+        settle();
+        BrushPresets& favourites = *app.quickBrushPresets();
+        favourites.clear();
+        for (const char* label : {"A", "B", "C"}) {
+            auto b = brush(std::string("Fav ") + label);
+            b->setAbbreviatedLabel(label);
+            favourites.append(b);
+        }
+        return favourites;
+    }
 
     TestProject project;
     std::unique_ptr<ProjectPanelManager> manager;
@@ -377,15 +390,7 @@ TEST_F(BrushPaletteTest, RemoveAndAddButtonsTakeDraggedBrushes) {
 
 TEST_F(BrushPaletteTest, FavouritesStripSelectsSwapsAndTakesBrushes) {
     showPalette();
-    palette->setFavouritesVisibilityToolButton();
-    settle();
-    BrushPresets& favourites = *app.quickBrushPresets();
-    favourites.clear();
-    for (const char* label : {"A", "B", "C"}) {
-        auto b = brush(std::string("Fav ") + label);
-        b->setAbbreviatedLabel(label);
-        favourites.append(b);
-    }
+    BrushPresets& favourites = showFavouritesABC();
     QBrushQuickPresetsFrame* strip = palette->favouritesStrip();
     EXPECT_EQ(strip->tileAt({36, 5}), 1);
     EXPECT_EQ(strip->dropRect(1), QRect(37, 1, 32, 31));
@@ -417,15 +422,7 @@ TEST_F(BrushPaletteTest, ADropGoesWhereTheMovesWaitingBeforeItPoint) {
     dropWithAMoveQueued(list, pencil, rowCentre("Empty"), rowCentre("Charcoal", 4));
     EXPECT_EQ(tree(*library().rootFolder()), "Inks{Pen,Marker},Empty{},Charcoal,Pencil");
 
-    palette->setFavouritesVisibilityToolButton();
-    settle();
-    BrushPresets& favourites = *app.quickBrushPresets();
-    favourites.clear();
-    for (const char* label : {"A", "B", "C"}) {
-        auto b = brush(std::string("Fav ") + label);
-        b->setAbbreviatedLabel(label);
-        favourites.append(b);
-    }
+    BrushPresets& favourites = showFavouritesABC();
     QBrushQuickPresetsFrame* strip = palette->favouritesStrip();
     prompts->texts = {"P"};
     dropWithAMoveQueued(strip, pencil, strip->dropRect(2).center(), strip->dropRect(0).center());
