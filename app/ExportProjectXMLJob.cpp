@@ -18,6 +18,7 @@
 #include "StageEntryNull.h"
 #include "StageMaterial.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -55,8 +56,6 @@ void writeOrnaments(QXmlStreamWriterPlus& w, const char* name, const bool (&flag
     w.writeEndElement();
 }
 
-// `root` is the stage's hidden root: entries directly under it are top level
-// and have no parent in the document.
 void writeEntry(QXmlStreamWriterPlus& w, const StageEntry& entry) {
     w.writeStartElement(QStringLiteral("entry"));
     w.writeAttribute(QStringLiteral("id"), id(entry.uuid()));
@@ -341,7 +340,8 @@ void ExportProjectXMLJob::writeProjectXMLPanel(QXmlStreamWriterPlus& w, const st
 
 void ExportProjectXMLJob::writeProjectXMLStage(QXmlStreamWriterPlus& w, Panel& panel) {
     w.writeStartElement(QStringLiteral("stage"));
-    // Read under the stage's lock: the GUI thread may draw it meanwhile.
+    // Held while it is read: loads on other threads that go over the panel
+    // manager's limit then leave this stage in memory.
     const PanelSectionGuard<const Stage> guard = std::as_const(panel).lockStage();
     const Stage* stage = panel.stageLoaded() ? guard.get() : nullptr;
     if (stage) {
@@ -373,27 +373,26 @@ void ExportProjectXMLJob::run(ExportContext& c) {
     const std::string path = ExportRules::outputPath(c.options, c.options.projectXMLNameLineEdit, "xml");
     std::map<std::string, bool> exportSet;
     for (const std::string& uuid : c.panelUuids) exportSet[uuid] = true;
-    if (!project) {
-        c.advance(int(c.panelUuids.size()));
-        return;
-    }
+    if (!project) return;
     const std::string current = project->currentPanelUuid();
+    // A copy: the list does not change while the export runs, and a panel
+    // stays alive while it is written.
+    const std::deque<std::shared_ptr<Panel>> panels = project->panels();
     ExportFile file(path);
     std::string error;
     QIODevice* device = file.open(error);
     if (!device) {
         c.error(error);
-        c.advance(int(c.panelUuids.size()));
+        // The bar moves as if the panels had been written.
+        c.advance(int(std::count_if(panels.begin(), panels.end(), [&](const std::shared_ptr<Panel>& panel) {
+            return panel && exportSet.count(panel->uuid());
+        })));
         return;
     }
-    int written = 0;
     bool writerFailed = false;
     {
         QXmlStreamWriterPlus writer(device);
         writeProjectXMLStart(writer, *project, exportSet);
-        // A copy: the list does not change while the export runs, and a
-        // panel stays alive while it is written.
-        const std::deque<std::shared_ptr<Panel>> panels = project->panels();
         for (const std::shared_ptr<Panel>& panel : panels) {
             if (!panel || !exportSet.count(panel->uuid())) continue;
             const std::string uuid = panel->uuid();
@@ -405,13 +404,10 @@ void ExportProjectXMLJob::run(ExportContext& c) {
             writeProjectXMLPanel(writer, panel);
             if (c.manager && !panel->changedSinceSave() && uuid != current) c.manager->unloadPanel(uuid);
             c.advance();
-            ++written;
         }
         writeProjectXMLEnd(writer);
         writerFailed = writer.hasError();
     }
-    // Panels of the run that the project no longer holds took no step.
-    c.advance(int(c.panelUuids.size()) - written);
     if (writerFailed) {
         file.discard();
         c.error(ExportFile::failure(path, QStringLiteral("the XML writer could not write to the file")));

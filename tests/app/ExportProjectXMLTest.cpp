@@ -2,6 +2,7 @@
 // tools, element order and number forms read back with Python, the timing
 // of exported panels, the stage of every entry type, a golden document of a
 // small project, and a file that cannot be written.
+#include "CommandHarness.h"
 #include "ExportFile.h"
 #include "ExportProjectXMLJob.h"
 #include "ExportRunFixture.h"
@@ -18,6 +19,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -84,6 +87,19 @@ protected:
         stage->addStageMaterial(wood);
         std::string error;
         ASSERT_TRUE(panel->save(error, false, false)) << error;
+    }
+};
+
+// A device that runs `hook` once, inside the write that starts "entries".
+class HookedDevice : public QBuffer {
+public:
+    std::function<void()> hook;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 written = QBuffer::writeData(data, length);
+        if (hook && buffer().contains("<entries")) std::exchange(hook, nullptr)();
+        return written;
     }
 };
 
@@ -194,6 +210,52 @@ TEST_F(ExportProjectXML, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     }
     EXPECT_EQ(readFile(xmlPath()), "earlier");
     EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"Story_projectXML.xml"});
+}
+
+TEST_F(ExportProjectXML, TheProgressMovesOncePerWrittenPanel) {
+    makePanels(2);
+    // A run whose list names a panel the project no longer holds: only the
+    // two panels written move the bar, whether the file is made or not.
+    for (const bool writable : {true, false}) {
+        commandtest::ProgressRecorder progress;
+        ExportContext c = directContext();
+        c.progress = &progress;
+        c.panelUuids.push_back("{99999999-0000-0000-0000-000000000000}");
+        if (!writable) c.options.exportDirectoryLineEdit = "missing/folder";
+        ExportProjectXMLJob().run(c);
+        EXPECT_EQ(progress.progress(), 2) << "writable " << writable;
+    }
+}
+
+// Panels that other threads load while a stage is written push the loaded
+// ones over the manager's limit: the stage being written is not among those
+// closed to make room, so the writer never reads a deleted stage.
+TEST_F(ExportProjectXML, AStageBeingWrittenIsNotUnloadedByLoadsElsewhere) {
+    makePanels(4);
+    buildStage();
+    const auto& panels = project.project().panels();
+    std::string error;
+    ASSERT_TRUE(manager->loadPanel(panels[0]->uuid(), false, true, error)) << error;
+    manager->setMaximumLoadedPanels(1);
+    bool stillLoaded = false, ran = false;
+    HookedDevice device;
+    device.open(QIODevice::WriteOnly);
+    device.hook = [&] {
+        std::thread other([&] {
+            std::string ignored;
+            for (size_t i : {2u, 3u}) manager->loadPanel(panels[i]->uuid(), false, true, ignored);
+        });
+        other.join();
+        ran = true;
+        stillLoaded = panels[0]->stageLoaded();
+    };
+    {
+        QXmlStreamWriterPlus writer(&device);
+        ExportProjectXMLJob::writeProjectXMLStage(writer, *panels[0]);
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(stillLoaded);
+    EXPECT_TRUE(device.data().contains("<label>Wood</label>")) << device.data().toStdString();
 }
 
 TEST_F(ExportProjectXML, AStageNotInMemoryIsAnEmptyElement) {

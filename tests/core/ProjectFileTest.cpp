@@ -216,6 +216,41 @@ TEST(ProjectFile, UnwritableWasteBinIsAFailedSave) {
     EXPECT_FALSE(disk.project->changedSinceSave());
 }
 
+// A file may carry a uuid that its own header just holds behind a short
+// header text; written back behind "QMZ-001 " it would push the body length
+// past the fixed header, so that save fails and the earlier file still opens.
+TEST(ProjectFile, AUuidTooLongForTheHeaderFailsTheSaveAndKeepsTheOldFile) {
+    QuietLog quiet;
+    quilltest::TempDir scratch("projfile-longuuid");
+    ProjectOnDisk disk(scratch, {"A"});
+    disk.save();
+    std::string bytes;
+    {
+        std::ifstream in(disk.path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // "QMZ-001 ", 0, version, the 38-character uuid and 0, then the length.
+    const std::string length = bytes.substr(9 + 2 + 39, 4);
+    const std::string uuid(1013, 'a');
+    std::string header = std::string("QMZ\0", 4) + bytes.substr(9, 2) + uuid + '\0' + length;
+    ASSERT_EQ(header.size(), 1024u);
+    std::ofstream(disk.path, std::ios::binary | std::ios::trunc) << header << bytes.substr(1024);
+    std::string loadError;
+    std::unique_ptr<Project> read = disk.load(loadError);
+    ASSERT_EQ(read->uuid(), uuid);
+
+    read->setNamingScheme("changed");
+    read->setChangedSinceSave(true);
+    for (bool validate : {false, true}) {
+        std::string error;
+        EXPECT_FALSE(read->save(error, validate, true)) << "validate " << validate;
+        EXPECT_EQ(error, "Project uuid is too long for the Project file header.\n");
+        EXPECT_TRUE(read->changedSinceSave());
+    }
+    std::string againError;
+    EXPECT_EQ(disk.load(againError)->uuid(), uuid) << againError;
+}
+
 TEST(ProjectFile, UnsavablePathFails) {
     QuietLog quiet;
     Project p;

@@ -318,16 +318,15 @@ void QBrushPresetsScrollArea::dropEvent(QDropEvent* event) {
     if (!event->mimeData() || !event->mimeData()->hasFormat(BrushesDragPayload::mimeType)) return;
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    // Keep the target: events processed here may start another drag move.
+    QCoreApplication::processEvents();
     const std::shared_ptr<BrushFolder> folder = m_dropFolder;
     const int index = m_dropIndex;
-    const QByteArray bytes = event->mimeData()->data(BrushesDragPayload::mimeType);
-    QCoreApplication::processEvents();
     auto presets = library();
     Application* app = Application::current();
     if (!presets || !folder || index == -1 || !app) return;
     std::map<std::string, bool> entries;
     std::string error;
+    const QByteArray bytes = event->mimeData()->data(BrushesDragPayload::mimeType);
     if (!BrushesDragPayload::read(bytes.toStdString(), entries, error)) {
         *out << "QBrushPresetsScrollArea::dropEvent " << error << std::endl;
         return;

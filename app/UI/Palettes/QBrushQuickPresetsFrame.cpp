@@ -320,13 +320,13 @@ void QBrushQuickPresetsFrame::dropEvent(QDropEvent* event) {
     if (!event->mimeData() || !event->mimeData()->hasFormat(BrushesDragPayload::mimeType)) return;
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    const int dropIndex = m_dropIndex;
-    const QByteArray bytes = event->mimeData()->data(BrushesDragPayload::mimeType);
     QCoreApplication::processEvents();
+    const int dropIndex = m_dropIndex;
     Application* app = Application::current();
     if (dropIndex == -1 || !app) return;
     std::map<std::string, bool> entries;
     std::string error;
+    const QByteArray bytes = event->mimeData()->data(BrushesDragPayload::mimeType);
     if (!BrushesDragPayload::read(bytes.toStdString(), entries, error) || entries.empty()) return;
     if (BrushLibraryEdits::dropOnFavourite(*library, app->brushPresets().get(), *app->canvasToolsSettings(),
                                            entries.begin()->first, dropIndex, askShortName))

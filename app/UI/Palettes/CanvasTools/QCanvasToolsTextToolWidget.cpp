@@ -588,9 +588,8 @@ float QCanvasToolsTextToolWidget::fontSizeScale() {
     G3D::Matrix2D m = text->transform();
     G3D::Vector2 scale;
     float shear = 0.0f;
-    // A zero vertical scale would make every entered size infinite.
-    if (m.extractAndRemoveScalingAndShear(scale, shear) && scale.y != 0.0f) return scale.y;
-    return 1.0f;
+    // A flattened transform does not decompose, so the factor is never 0.
+    return m.extractAndRemoveScalingAndShear(scale, shear) ? scale.y : 1.0f;
 }
 
 void QCanvasToolsTextToolWidget::showNotices() {

@@ -96,6 +96,19 @@ protected:
         return {};
     }
     BrushPresets& library() { return *app.brushPresets(); }
+    // The strip shown, holding "Fav A", "Fav B" and "Fav C" (short labels A, B, C).
+    BrushPresets& showFavouritesABC() {
+        palette->setFavouritesVisibilityToolButton();
+        settle();
+        BrushPresets& favourites = *app.quickBrushPresets();
+        favourites.clear();
+        for (const char* label : {"A", "B", "C"}) {
+            auto b = brush(std::string("Fav ") + label);
+            b->setAbbreviatedLabel(label);
+            favourites.append(b);
+        }
+        return favourites;
+    }
 
     TestProject project;
     std::unique_ptr<ProjectPanelManager> manager;
@@ -119,6 +132,23 @@ bool dropAt(QWidget* widget, const QByteArray& payload, const QPoint& at) {
     QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &drop);
     return drop.isAccepted();
+}
+
+// As `dropAt`, with one more drag move to `movedTo` still queued when the
+// drop arrives, as a pointer that moves on while the drop is handled.
+void dropWithAMoveQueued(QWidget* widget, const QByteArray& payload, const QPoint& at, const QPoint& movedTo) {
+    QMimeData data;
+    data.setData(BrushesDragPayload::mimeType, payload);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+    QCoreApplication::postEvent(widget,
+                                new QDragMoveEvent(movedTo, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier));
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &drop);
+    // Nothing of the drag may be left for a later event loop.
+    QCoreApplication::removePostedEvents(widget, QEvent::DragMove);
 }
 
 } // namespace
@@ -360,15 +390,7 @@ TEST_F(BrushPaletteTest, RemoveAndAddButtonsTakeDraggedBrushes) {
 
 TEST_F(BrushPaletteTest, FavouritesStripSelectsSwapsAndTakesBrushes) {
     showPalette();
-    palette->setFavouritesVisibilityToolButton();
-    settle();
-    BrushPresets& favourites = *app.quickBrushPresets();
-    favourites.clear();
-    for (const char* label : {"A", "B", "C"}) {
-        auto b = brush(std::string("Fav ") + label);
-        b->setAbbreviatedLabel(label);
-        favourites.append(b);
-    }
+    BrushPresets& favourites = showFavouritesABC();
     QBrushQuickPresetsFrame* strip = palette->favouritesStrip();
     EXPECT_EQ(strip->tileAt({36, 5}), 1);
     EXPECT_EQ(strip->dropRect(1), QRect(37, 1, 32, 31));
@@ -390,6 +412,24 @@ TEST_F(BrushPaletteTest, FavouritesStripSelectsSwapsAndTakesBrushes) {
     dropAt(strip, first, strip->dropRect(2).center());
     EXPECT_EQ(shortLabels(), "PBA");
     EXPECT_TRUE(favourites.needSave());
+}
+
+// A drop handles the events already waiting first: a drag move among them
+// decides where the brush goes, in the list and in the strip.
+TEST_F(BrushPaletteTest, ADropGoesWhereTheMovesWaitingBeforeItPoint) {
+    showPalette();
+    const QByteArray pencil = QByteArray::fromStdString(BrushesDragPayload::write(find(library(), "Pencil")->uuid()));
+    dropWithAMoveQueued(list, pencil, rowCentre("Empty"), rowCentre("Charcoal", 4));
+    EXPECT_EQ(tree(*library().rootFolder()), "Inks{Pen,Marker},Empty{},Charcoal,Pencil");
+
+    BrushPresets& favourites = showFavouritesABC();
+    QBrushQuickPresetsFrame* strip = palette->favouritesStrip();
+    prompts->texts = {"P"};
+    dropWithAMoveQueued(strip, pencil, strip->dropRect(2).center(), strip->dropRect(0).center());
+    std::string shortLabels;
+    for (const auto& child : favourites.rootFolder()->children())
+        shortLabels += std::dynamic_pointer_cast<BrushPreset>(child)->abbreviatedLabel();
+    EXPECT_EQ(shortLabels, "PBC");
 }
 
 TEST_F(BrushPaletteTest, PresetMenuListsTheLibraryAndPicksForTheCurrentTool) {

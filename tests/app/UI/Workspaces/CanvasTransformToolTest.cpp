@@ -26,6 +26,21 @@ struct TransformToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         return std::abs(c.red() - 200) <= 3 && std::abs(c.green() - 30) <= 3 && std::abs(c.blue() - 20) <= 3;
     }
     bool shownWhite(float x, float y) { return shownAt(x, y) == QColor(255, 255, 255); }
+    // A second panel after the shown one, with the same Ink box as its
+    // current layer, and the only selected panel.
+    void selectOtherInkedPanel(std::shared_ptr<Panel>& other, std::shared_ptr<Layer>& otherInk) {
+        other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+        Canvas* otherCanvas = other->canvas(true);
+        ASSERT_TRUE(otherCanvas);
+        otherInk = std::make_shared<Layer>("Ink");
+        otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
+        otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        otherCanvas->setCurrentLayer(otherInk, true);
+        auto& selected = app.project()->currentSelectedPanelsUuids();
+        selected.clear();
+        selected[other->uuid()] = true;
+    }
     std::shared_ptr<Command> newest() {
         return workspace->undoQueue().empty() ? nullptr : workspace->undoQueue().back();
     }
@@ -397,17 +412,9 @@ TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
 // is no target: the drag on it transforms the selected panel only, and the
 // current one is neither shown transformed nor changed when completed.
 TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
-    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
-    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
-    Canvas* otherCanvas = other->canvas(true);
-    ASSERT_TRUE(otherCanvas);
-    auto otherInk = std::make_shared<Layer>("Ink");
-    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
-    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
-    otherCanvas->setCurrentLayer(otherInk, true);
-    auto& selected = app.project()->currentSelectedPanelsUuids();
-    selected.clear();
-    selected[other->uuid()] = true;
+    std::shared_ptr<Panel> other;
+    std::shared_ptr<Layer> otherInk;
+    ASSERT_NO_FATAL_FAILURE(selectOtherInkedPanel(other, otherInk));
     ASSERT_EQ(app.project()->currentPanel(), panel);
     tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
     tools().setCurrentTool(CanvasToolMode::Transform);
@@ -425,6 +432,28 @@ TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
     EXPECT_FALSE(inkAt(135, 100));
     EXPECT_TRUE(inkAt(110, 80));
     EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200);
+}
+
+// The targets change between the drag and the completion (a panel selected
+// meanwhile): the entry opened by the drag keeps its panels, so the dragged
+// panel still gets its own matrix rather than the first new target's.
+TEST_F(TransformToolTest, TargetsChangedWhileATransformIsPendingKeepTheDraggedPanelsMatrix) {
+    std::shared_ptr<Panel> other;
+    std::shared_ptr<Layer> otherInk;
+    ASSERT_NO_FATAL_FAILURE(selectOtherInkedPanel(other, otherInk));
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(120, 90), onView(140, 110));
+    ASSERT_TRUE(nearVec(view->pendingTransform(other->uuid()) * Vector2(120, 90), {142.4f, 106.8f}));
+
+    // The current panel, first in story order, joins the targets.
+    selected[panel->uuid()] = true;
+    view->completeTransformTool(false);
+    ASSERT_EQ(workspace->undoQueue().size(), 1u);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200) << "the dragged panel is scaled";
+    EXPECT_FALSE(inkAt(135, 100)) << "the panel that joined later is not";
 }
 
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {

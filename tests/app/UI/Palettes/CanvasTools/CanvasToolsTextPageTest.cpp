@@ -167,6 +167,14 @@ TEST_F(TextPageTest, SizesFollowTheTextsVerticalScaleWhenAsked) {
     EXPECT_FALSE(settings().textScaleFontSizes());
     page->tabWidget->setCurrentIndex(0);
     EXPECT_EQ(page->sizeComboBox->currentText(), "15 pt");
+
+    // A text flattened to no height has no vertical scale: sizes show as stored.
+    page->tabWidget->setCurrentIndex(2);
+    QTest::mouseClick(page->scaleFontSizesCheckBox, Qt::LeftButton);
+    ASSERT_TRUE(settings().textScaleFontSizes());
+    working()->setTransform(G3D::Matrix2D(1, 0, 0, 0, 0, 0, 0, 0, 1));
+    page->tabWidget->setCurrentIndex(0);
+    EXPECT_EQ(page->sizeComboBox->currentText(), "15 pt");
 }
 
 TEST_F(TextPageTest, TypedValuesOutsideTheirBoundsAreIgnored) {
