@@ -566,44 +566,11 @@ void QWorkspaceEditMenu::pasteLayersData() {
     std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
     if (!canvas || !m_workspace) return;
-    const std::string currentUuid = canvas->getCurrentLayerUuid();
-    std::vector<std::shared_ptr<Layer>> pasted;
-    for (const LayersClipboardData::Record& record : records) {
-        if (!record.layer) continue;
-        auto layer = std::make_shared<Layer>(*record.layer, false, false);
-        layer->generateNewUuid();
-        pasted.push_back(layer);
-    }
-    if (pasted.empty()) return;
-    // Groups are found by the label path the record stores, so a pasted
-    // layer lands in the group of that name when the canvas has one.
-    std::map<std::string, std::shared_ptr<Layer>> byPath;
-    for (const std::shared_ptr<Layer>& layer : canvas->getLayers()) byPath[layer->storedHierarchyLabel()] = layer;
-    std::vector<std::string> targets;
-    std::vector<bool> intoGroup;
-    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) {
-        const std::shared_ptr<Layer>& layer = *it;
-        const std::string stored = layer->label();
-        byPath[stored] = layer;
-        std::string parentPath, own;
-        std::shared_ptr<Layer> parent;
-        if (Layer::splitStoredLabel(stored, parentPath, own)) {
-            const auto found = byPath.find(parentPath);
-            if (found != byPath.end() && found->second != layer) parent = found->second;
-        }
-        if (parent) {
-            targets.push_back(parent->uuid());
-            layer->setLabel(own);
-        } else {
-            targets.push_back(currentUuid);
-            layer->setLabel(Layer::decodeStoredLabel(stored));
-        }
-        intoGroup.push_back(true);
-    }
-    std::reverse(targets.begin(), targets.end());
-    std::reverse(intoGroup.begin(), intoGroup.end());
-    m_workspace->runCommand(std::make_shared<AddLayersCommand>(panel->uuid(), pasted, targets, intoGroup),
-                            std::string());
+    LayersClipboardData::PastePlan plan =
+        LayersClipboardData::planPaste(records, canvas->getLayers(), canvas->getCurrentLayerUuid());
+    if (plan.layers.empty()) return;
+    m_workspace->runCommand(
+        std::make_shared<AddLayersCommand>(panel->uuid(), plan.layers, plan.targets, plan.intoGroup), std::string());
 }
 
 void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& panelUuids) {
