@@ -262,7 +262,7 @@ void QWorkspaceEditMenu::pasteSpecialMenuShowAction() {
     const bool stageState = currentStage() != nullptr;
     if (canvasState) {
         m_toSelectedPanels->setText(tr("To Selected Panels"));
-        m_toSelectedPanels->setEnabled(ownImage || layerData || (data && data->hasImage()));
+        m_toSelectedPanels->setEnabled(ownImage || layerData);
     } else if (stageState) {
         // In the stage view it asks which object of each panel takes them.
         m_toSelectedPanels->setText(tr("To Selected Panels..."));
@@ -446,17 +446,18 @@ void QWorkspaceEditMenu::setPasteMenuAction() {
     std::shared_ptr<Panel> panel = currentPanel();
     const QMimeData* data = clipboardData();
     if (currentStage() && data && m_workspace) {
-        // Attributes go onto the selected entry; entries into the stage.
+        // Entries go into the stage; attributes onto the selected entry.
+        if (holds(data, stageModelMimeType)) {
+            const QByteArray bytes = clipboardBytes(data, stageModelMimeType);
+            m_workspace->runCommand(
+                std::make_shared<PasteStageEntryCommand>(panel->uuid(), bytes.constData(), size_t(bytes.size()), true),
+                std::string());
+        }
         if (holds(data, stageAttributesMimeType)) {
             const QByteArray bytes = clipboardBytes(data, stageAttributesMimeType);
             m_workspace->runCommand(std::make_shared<PasteStageEntryAttributesCommand>(panel->uuid(), bytes.constData(),
                                                                                        size_t(bytes.size())),
                                     std::string());
-        } else if (holds(data, stageModelMimeType)) {
-            const QByteArray bytes = clipboardBytes(data, stageModelMimeType);
-            m_workspace->runCommand(
-                std::make_shared<PasteStageEntryCommand>(panel->uuid(), bytes.constData(), size_t(bytes.size()), true),
-                std::string());
         }
         return;
     }
@@ -591,8 +592,7 @@ void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& pane
         G3D::Vector2 centre(float(half(canvas->width())), float(half(canvas->height())));
         WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
         if (CanvasBaseSettings* view =
-                gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr;
-            view && view->width() > 0 && view->height() > 0) {
+                gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr) {
             centre = G3D::Vector2(float(half(view->width())), float(half(view->height())));
             view->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), centre);
         }
