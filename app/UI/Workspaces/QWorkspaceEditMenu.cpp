@@ -525,8 +525,8 @@ std::shared_ptr<Panel> QWorkspaceEditMenu::loadPanel(const std::string& uuid) {
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!manager) return nullptr;
     std::string ignored;
-    // A normal load finishes before the command reads the canvas.
-    return manager->loadPanel(uuid, true, false, PanelLoadPriority::Normal, ignored);
+    // Asked ahead: whoever reads the canvas next loads it, or waits for it.
+    return manager->loadPanel(uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
 }
 
 void QWorkspaceEditMenu::runCommands(std::deque<std::shared_ptr<Command>>& commands, const std::string& name) {

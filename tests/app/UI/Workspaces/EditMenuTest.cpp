@@ -12,6 +12,7 @@
 #include "Layer.h"
 #include "LayerText.h"
 #include "LayersClipboardData.h"
+#include "ProjectPanelManager.h"
 #include "MenuTestSupport.h"
 #include "SimpleImage.h"
 #include "UI/Palettes/LayersDragPayload.h"
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -327,6 +329,31 @@ TEST_F(EditMenuTest, APastedImageIsCentredInTheCurrentCanvasView) {
         EXPECT_EQ(redPixels(*canvas(), canvas()->getCurrentLayer(), c.x, c.y, 6, 4), 24);
         w.workspace->undoCommand();
     }
+}
+
+// A paste asks the panel manager for its panels ahead, as the exports do:
+// what such a load reports waits for the next normal request.
+TEST_F(EditMenuTest, PastesAskForTheirPanelsAhead) {
+    twoPanels();
+    std::string error;
+    ASSERT_TRUE(second->save(error, false, false)) << error;
+    second->closeCanvas();
+    ASSERT_FALSE(second->canvasLoaded());
+    const std::string path = second->currentFilePath();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    w.app.project()->currentSelectedPanelsUuids().clear();
+    w.app.project()->currentSelectedPanelsUuids()[second->uuid()] = true;
+    QImage outside(6, 4, QImage::Format_ARGB32);
+    outside.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(outside);
+    edit().pasteToSelectedPanelsAction();
+    ProjectPanelManager* manager = app().projectPanelManager();
+    ASSERT_NE(manager, nullptr);
+    manager->waitForLoads();
+    EXPECT_FALSE(second->canvasLoaded());
+    std::string later;
+    manager->loadPanel(second->uuid(), false, false, later);
+    EXPECT_NE(later.find("could not load"), std::string::npos) << later;
 }
 
 TEST_F(EditMenuTest, EntriesAreEnabledByWhatTheyCanWorkOn) {
