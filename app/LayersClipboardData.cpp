@@ -48,7 +48,6 @@ bool LayersClipboardData::decode(const uint8_t* data, size_t size, std::vector<R
             }
             read.push_back(std::move(record));
         }
-        if (reason.empty() && in.remaining() > 0) reason = "there are bytes past the last layer";
     } catch (const char* what) {
         reason = what;
     }

@@ -25,9 +25,9 @@ public:
 
     static std::string encode(const std::vector<Record>& records);
 
-    // False for a payload that is cut short, garbled or has bytes past its
-    // last record, with a line for the person in `error`; `records` then
-    // holds nothing.
+    // False for a payload that is cut short or garbled, with a line for the
+    // person in `error`; `records` then holds nothing. Bytes after the
+    // counted records are left unread.
     static bool decode(const uint8_t* data, size_t size, std::vector<Record>& records, std::string& error);
 
     // Where a paste puts the records' layers on a canvas. Each layer is a

@@ -262,7 +262,6 @@ TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
         {"negative count", withCount(-1)},
         {"count beyond the data", withCount(0x7fffffff)},
         {"a third record declared", withCount(3)},
-        {"bytes past the end", good + "zz"},
         {"no string terminator", std::string("\x01\0\0\0abc", 7)},
     };
     for (const Case& c : cases) {
@@ -275,12 +274,16 @@ TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
         EXPECT_EQ(error.rfind("The layers on the clipboard could not be read (", 0), 0u) << c.what << ": " << error;
         EXPECT_EQ(error.back(), '\n');
     }
-    std::vector<LayersClipboardData::Record> records;
-    std::string error;
-    ASSERT_TRUE(
-        LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(good.data()), good.size(), records, error));
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_FALSE(records[1].selected);
-    EXPECT_EQ(records[1].layerUuid, "x");
-    EXPECT_EQ(records[0].layer->tileCount(), 2);
+    // What follows the counted records is not read.
+    for (const std::string& bytes : {good, good + "zz"}) {
+        std::vector<LayersClipboardData::Record> records;
+        std::string error;
+        ASSERT_TRUE(
+            LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records, error))
+            << error;
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_FALSE(records[1].selected);
+        EXPECT_EQ(records[1].layerUuid, "x");
+        EXPECT_EQ(records[0].layer->tileCount(), 2);
+    }
 }
