@@ -1,18 +1,12 @@
 #include "ClipboardImage.h"
 #include "CheckedImage.h"
 #include "SimpleImage.h"
-#include "Workspace.h"
 #include <QImage>
 #include <QMimeData>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-namespace {
-// A gigabyte of RGBA: beyond it a paste is refused rather than tried.
-constexpr unsigned long long maxPasteBytes = 1ull << 30;
-} // namespace
 
 ClipboardImageRecord& ClipboardImageRecord::current() {
     static ClipboardImageRecord record;
@@ -21,9 +15,7 @@ ClipboardImageRecord& ClipboardImageRecord::current() {
 
 std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image) {
     const int w = image.width(), h = image.height();
-    if (image.isNull() || w <= 0 || h <= 0 || w > Workspace::maxImageSide || h > Workspace::maxImageSide)
-        return nullptr;
-    if (static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) * 4 > maxPasteBytes) return nullptr;
+    if (image.isNull() || w <= 0 || h <= 0) return nullptr;
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.isNull()) return nullptr;
     auto pixels = std::make_shared<SimpleImage>(w, h, 4);

@@ -22,8 +22,8 @@ struct ClipboardImageRecord {
 };
 
 // The pixels of a clipboard image, which may come from any program, as
-// RGBA rows for a new layer. Null for an empty image and for one whose
-// sides or pixel bytes go past what a canvas layer can take.
+// RGBA rows for a new layer. Null for an empty image and when the pixels
+// cannot be had.
 std::shared_ptr<SimpleImage> simpleImageFromClipboard(const QImage& image);
 
 // The image of clipboard data, decoded only from bytes of a kind we read

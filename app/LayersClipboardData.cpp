@@ -2,6 +2,8 @@
 #include "Layer.h"
 #include "G3D/BinaryInput.h"
 #include "G3D/BinaryOutput.h"
+#include <algorithm>
+#include <map>
 
 const char* const LayersClipboardData::mimeType = "application/x-quillmere-layers-data";
 
@@ -46,7 +48,6 @@ bool LayersClipboardData::decode(const uint8_t* data, size_t size, std::vector<R
             }
             read.push_back(std::move(record));
         }
-        if (reason.empty() && in.remaining() > 0) reason = "there are bytes past the last layer";
     } catch (const char* what) {
         reason = what;
     }
@@ -62,15 +63,43 @@ bool LayersClipboardData::decode(const uint8_t* data, size_t size, std::vector<R
     return true;
 }
 
-std::vector<std::shared_ptr<Layer>> LayersClipboardData::layersForPaste(const std::vector<Record>& records) {
-    std::vector<std::shared_ptr<Layer>> layers;
+LayersClipboardData::PastePlan LayersClipboardData::planPaste(const std::vector<Record>& records,
+                                                              const std::deque<std::shared_ptr<Layer>>& canvasLayers,
+                                                              const std::string& currentLayerUuid) {
+    PastePlan plan;
     for (const Record& record : records) {
         if (!record.layer) continue;
         auto layer = std::make_shared<Layer>(*record.layer, false, false);
-        std::string parentPath, label;
-        Layer::splitStoredLabel(record.layer->label(), parentPath, label);
-        layer->setLabel(label);
-        layers.push_back(std::move(layer));
+        layer->generateNewUuid();
+        plan.layers.push_back(std::move(layer));
     }
-    return layers;
+    // Paths as the records store them, so that a later layer of one path
+    // stands for it.
+    std::map<std::string, std::shared_ptr<Layer>> byPath;
+    for (const std::shared_ptr<Layer>& layer : canvasLayers)
+        if (layer) byPath[layer->storedHierarchyLabel()] = layer;
+    // From the last layer up, so that a pasted group is known before the
+    // layers above it in the records that belong to it.
+    for (auto it = plan.layers.rbegin(); it != plan.layers.rend(); ++it) {
+        const std::shared_ptr<Layer>& layer = *it;
+        const std::string stored = layer->label();
+        byPath[stored] = layer;
+        std::string parentPath, own;
+        std::shared_ptr<Layer> parent;
+        if (Layer::splitStoredLabel(stored, parentPath, own)) {
+            const auto found = byPath.find(parentPath);
+            if (found != byPath.end()) parent = found->second;
+        }
+        if (parent) {
+            plan.targets.push_back(parent->uuid());
+            layer->setLabel(own);
+        } else {
+            plan.targets.push_back(currentLayerUuid);
+            layer->setLabel(Layer::decodeStoredLabel(stored));
+        }
+        plan.intoGroup.push_back(true);
+    }
+    std::reverse(plan.targets.begin(), plan.targets.end());
+    std::reverse(plan.intoGroup.begin(), plan.intoGroup.end());
+    return plan;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +25,23 @@ public:
 
     static std::string encode(const std::vector<Record>& records);
 
-    // False for a payload that is cut short, garbled or has bytes past its
-    // last record, with a line for the person in `error`; `records` then
-    // holds nothing.
+    // False for a payload that is cut short or garbled, with a line for the
+    // person in `error`; `records` then holds nothing. Bytes after the
+    // counted records are left unread.
     static bool decode(const uint8_t* data, size_t size, std::vector<Record>& records, std::string& error);
 
-    // The layers as a paste inserts them: each with a new uuid and its own
-    // label (the stored label is its group path).
-    static std::vector<std::shared_ptr<Layer>> layersForPaste(const std::vector<Record>& records);
+    // Where a paste puts the records' layers on a canvas. Each layer is a
+    // copy with a new uuid and goes into its target when that is a group,
+    // beside it otherwise.
+    struct PastePlan {
+        std::vector<std::shared_ptr<Layer>> layers;
+        std::vector<std::string> targets;
+        std::vector<bool> intoGroup;
+    };
+    // A layer whose stored group path names a group of the canvas, or one
+    // pasted with it, goes into that group under its own label; any other
+    // goes at the current layer and keeps its whole label.
+    static PastePlan planPaste(const std::vector<Record>& records,
+                               const std::deque<std::shared_ptr<Layer>>& canvasLayers,
+                               const std::string& currentLayerUuid);
 };

@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (!same(records, reread)) std::abort();
     // What a paste makes of them never fails either.
-    if (LayersClipboardData::layersForPaste(records).size() != records.size()) std::abort();
+    const LayersClipboardData::PastePlan plan = LayersClipboardData::planPaste(records, {}, "current");
+    if (plan.layers.size() != records.size() || plan.targets.size() != records.size() ||
+        plan.intoGroup.size() != records.size())
+        std::abort();
     return 0;
 }

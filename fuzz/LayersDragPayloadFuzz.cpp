@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a layers drag payload, as the layer list does
-// when something is dropped on it. A payload that reads must be exactly what
-// the writer makes of its entries; one that does not must leave no entries.
+// when something is dropped on it. A payload that reads must begin with
+// exactly what the writer makes of its entries; one that does not must leave
+// no entries.
 #include "UI/Palettes/LayersDragPayload.h"
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Flags other than 0 and 1 read as meant; the writer writes 1.
     std::string expected(reinterpret_cast<const char*>(data), size);
     const std::string written = LayersDragPayload::write(entries);
-    if (written.size() != expected.size()) std::abort();
+    // Bytes after the counted entries are not read.
+    if (written.size() > expected.size()) std::abort();
+    expected.resize(written.size());
     size_t at = 4;
     for (const auto& entry : entries) {
         at += entry.panelUuid.size() + 1 + entry.layerUuid.size() + 1;

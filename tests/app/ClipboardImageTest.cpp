@@ -1,8 +1,10 @@
 #include "ClipboardImage.h"
+#include "SimpleImage.h"
 #include <QBuffer>
 #include <QImage>
 #include <QMimeData>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -62,4 +64,28 @@ TEST(ClipboardImage, OfferedBytesAreCheckedBeforeQtDecodesThem) {
     own.setImageData(picture);
     EXPECT_EQ(checkedClipboardImage(&own).size(), QSize(3, 2));
     EXPECT_TRUE(checkedClipboardImage(nullptr).isNull());
+}
+
+// A pasted image of any size becomes layer pixels, row for row: a layer is
+// not bounded by the sides a canvas may have.
+TEST(ClipboardImage, PixelsOfAnyWidthBecomeRGBARows) {
+    const struct {
+        const char* what;
+        int width, height;
+    } cases[] = {{"a small image", 3, 2}, {"wider than a canvas may be", 40000, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage picture(c.width, c.height, QImage::Format_ARGB32);
+        picture.fill(QColor(10, 20, 30, 255));
+        picture.setPixelColor(c.width - 1, 1, QColor(200, 100, 50, 128));
+        const std::shared_ptr<SimpleImage> pixels = simpleImageFromClipboard(picture);
+        ASSERT_TRUE(pixels && pixels->data);
+        EXPECT_EQ(pixels->width, c.width);
+        EXPECT_EQ(pixels->height, c.height);
+        const unsigned char* first = pixels->data;
+        EXPECT_EQ(std::vector<int>(first, first + 4), (std::vector<int>{10, 20, 30, 255}));
+        const unsigned char* last = pixels->data + (size_t(c.width) * 2 - 1) * 4;
+        EXPECT_EQ(std::vector<int>(last, last + 4), (std::vector<int>{200, 100, 50, 128}));
+    }
+    EXPECT_EQ(simpleImageFromClipboard(QImage()), nullptr);
 }

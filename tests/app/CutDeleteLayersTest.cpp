@@ -1,4 +1,5 @@
 // Cut, delete and delete hidden layers, and the layers-data payload.
+#include "AddLayersCommands.h"
 #include "Canvas.h"
 #include "CommandHarness.h"
 #include "CutLayersCommands.h"
@@ -174,17 +175,69 @@ TEST_F(CutDelete, DeleteHiddenTakesHiddenLayersAndMembersOfHiddenGroups) {
     EXPECT_EQ(layerTree(g.canvas("A")), before);
 }
 
-TEST_F(CutDelete, PasteTakesTheLayersWithNewUuidsAndTheirOwnLabels) {
+// A pasted layer whose stored path names a group goes into that group under
+// its own label: a group pasted with it, else one of the canvas. Without
+// such a group it goes at the current layer and keeps its whole label.
+TEST_F(CutDelete, PastedLayersGoIntoTheGroupTheirPathNamesOrAtTheCurrentLayer) {
+    // A group cut with its member: the member goes into the pasted group.
     select({"Group 1", "Sky"}, "Sky");
     auto command = cut();
-    std::vector<std::shared_ptr<Layer>> layers = LayersClipboardData::layersForPaste(decoded(command->payload()));
-    ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(layers[0]->label(), "Sky");
-    EXPECT_EQ(layers[1]->label(), "Group 1");
-    EXPECT_NE(layers[0]->uuid(), uuid("Ink"));
+    const std::string current = canvas().getCurrentLayerUuid();
+    const std::vector<LayersClipboardData::Record> records = decoded(command->payload());
+    LayersClipboardData::PastePlan plan = LayersClipboardData::planPaste(records, canvas().getLayers(), current);
+    ASSERT_EQ(plan.layers.size(), 2u);
+    EXPECT_EQ(plan.layers[0]->label(), "Sky");
+    EXPECT_EQ(plan.layers[1]->label(), "Group 1");
+    EXPECT_EQ(plan.targets, (std::vector<std::string>{plan.layers[1]->uuid(), current}));
+    EXPECT_EQ(plan.intoGroup, (std::vector<bool>{true, true}));
+    // New uuids, the same pixels.
+    EXPECT_NE(plan.layers[0]->uuid(), records[0].layerUuid);
+    EXPECT_EQ(plan.layers[0]->tileCount(), records[0].layer->tileCount());
     f.workspace.undoCommand();
-    EXPECT_FALSE(canvas().hasLayer(layers[0]->uuid()));
-    EXPECT_EQ(layers[0]->tileCount(), f.layer("A", "Sky")->tileCount());
+
+    // A member cut alone goes back into the canvas's group of that path.
+    select({"Sea"}, "Sea");
+    command = cut();
+    EXPECT_EQ(layerTree(canvas()), (Tree{"Ink", "Group 1", "  Sky", "Title", "Layer 1", "Hidden", "Locked", "Stage"}));
+    canvas().setCurrentLayer(uuid("Ink"), true);
+    plan = LayersClipboardData::planPaste(decoded(command->payload()), canvas().getLayers(), uuid("Ink"));
+    ASSERT_EQ(plan.layers.size(), 1u);
+    EXPECT_EQ(plan.layers[0]->label(), "Sea");
+    EXPECT_EQ(plan.targets, std::vector<std::string>{uuid("Group 1")});
+    f.workspace.runCommand(std::make_shared<AddLayersCommand>(f.uuid("A"), plan.layers, plan.targets, plan.intoGroup),
+                           "");
+    const Tree tree = layerTree(canvas());
+    ASSERT_GE(tree.size(), 3u);
+    EXPECT_EQ(tree[1], "Group 1");
+    EXPECT_TRUE(tree[2] == "  Sea" || tree[3] == "  Sea") << "Sea is a member of Group 1 again";
+
+    // Paths of groups the canvas lacks, and labels that need encoding.
+    auto recordIn = [](const std::string& group, const std::string& label) {
+        auto parent = std::make_shared<Layer>(group, LayerType::Group);
+        auto layer = std::make_shared<Layer>(label);
+        parent->children().push_back(layer);
+        layer->setParent(parent);
+        const std::string bytes = LayersClipboardData::encode({{"{p}", layer->uuid(), true, layer}});
+        return decoded(bytes);
+    };
+    const struct {
+        const char* group;
+        const char* label;
+        const char* pasted;
+        bool intoCanvasGroup;
+    } cases[] = {
+        {"Gone", "Rock", "Gone\\\\Rock", false},
+        {"Set", "x{y}\\z", "Set\\\\x{y}\\z", false},
+        {"Group 1", "a{b}", "a{b}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        plan = LayersClipboardData::planPaste(recordIn(c.group, c.label), canvas().getLayers(), uuid("Ink"));
+        ASSERT_EQ(plan.layers.size(), 1u);
+        EXPECT_EQ(plan.layers[0]->label(), c.pasted);
+        EXPECT_EQ(plan.targets[0], c.intoCanvasGroup ? uuid("Group 1") : uuid("Ink"));
+        EXPECT_TRUE(plan.intoGroup[0]);
+    }
 }
 
 TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
@@ -209,7 +262,6 @@ TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
         {"negative count", withCount(-1)},
         {"count beyond the data", withCount(0x7fffffff)},
         {"a third record declared", withCount(3)},
-        {"bytes past the end", good + "zz"},
         {"no string terminator", std::string("\x01\0\0\0abc", 7)},
     };
     for (const Case& c : cases) {
@@ -222,12 +274,16 @@ TEST(LayersClipboardPayload, DamagedPayloadsAreRefusedWithAReason) {
         EXPECT_EQ(error.rfind("The layers on the clipboard could not be read (", 0), 0u) << c.what << ": " << error;
         EXPECT_EQ(error.back(), '\n');
     }
-    std::vector<LayersClipboardData::Record> records;
-    std::string error;
-    ASSERT_TRUE(
-        LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(good.data()), good.size(), records, error));
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_FALSE(records[1].selected);
-    EXPECT_EQ(records[1].layerUuid, "x");
-    EXPECT_EQ(records[0].layer->tileCount(), 2);
+    // What follows the counted records is not read.
+    for (const std::string& bytes : {good, good + "zz"}) {
+        std::vector<LayersClipboardData::Record> records;
+        std::string error;
+        ASSERT_TRUE(
+            LayersClipboardData::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records, error))
+            << error;
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_FALSE(records[1].selected);
+        EXPECT_EQ(records[1].layerUuid, "x");
+        EXPECT_EQ(records[0].layer->tileCount(), 2);
+    }
 }

@@ -36,10 +36,7 @@ bool LayersDragPayload::read(const unsigned char* data, size_t size, std::vector
             entry.meant = in.readUInt8() != 0;
             read.push_back(std::move(entry));
         }
-        if (in.hasMore()) {
-            error = "the layers payload has bytes after its last entry";
-            return false;
-        }
+        // Bytes after the counted entries are not read.
         entries = std::move(read);
         return true;
     } catch (const char* reason) {

@@ -19,9 +19,9 @@ public:
     };
 
     static std::string write(const std::vector<Entry>& entries);
-    // All entries, or false with the reason: a short, truncated or
-    // over-long payload, a negative count, a uuid without its zero byte,
-    // bytes left over.
+    // All counted entries, or false with the reason: a short or truncated
+    // payload, a negative count, a uuid without its zero byte. Bytes after
+    // the counted entries are left unread.
     static bool read(const unsigned char* data, size_t size, std::vector<Entry>& entries, std::string& error);
     // The uuids of the meant entries of one panel, in payload order.
     static std::vector<std::string> meantLayers(const std::vector<Entry>& entries, const std::string& panelUuid);

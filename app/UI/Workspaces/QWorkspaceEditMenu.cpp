@@ -262,7 +262,7 @@ void QWorkspaceEditMenu::pasteSpecialMenuShowAction() {
     const bool stageState = currentStage() != nullptr;
     if (canvasState) {
         m_toSelectedPanels->setText(tr("To Selected Panels"));
-        m_toSelectedPanels->setEnabled(ownImage || layerData || (data && data->hasImage()));
+        m_toSelectedPanels->setEnabled(ownImage || layerData);
     } else if (stageState) {
         // In the stage view it asks which object of each panel takes them.
         m_toSelectedPanels->setText(tr("To Selected Panels..."));
@@ -446,17 +446,18 @@ void QWorkspaceEditMenu::setPasteMenuAction() {
     std::shared_ptr<Panel> panel = currentPanel();
     const QMimeData* data = clipboardData();
     if (currentStage() && data && m_workspace) {
-        // Attributes go onto the selected entry; entries into the stage.
+        // Entries go into the stage; attributes onto the selected entry.
+        if (holds(data, stageModelMimeType)) {
+            const QByteArray bytes = clipboardBytes(data, stageModelMimeType);
+            m_workspace->runCommand(
+                std::make_shared<PasteStageEntryCommand>(panel->uuid(), bytes.constData(), size_t(bytes.size()), true),
+                std::string());
+        }
         if (holds(data, stageAttributesMimeType)) {
             const QByteArray bytes = clipboardBytes(data, stageAttributesMimeType);
             m_workspace->runCommand(std::make_shared<PasteStageEntryAttributesCommand>(panel->uuid(), bytes.constData(),
                                                                                        size_t(bytes.size())),
                                     std::string());
-        } else if (holds(data, stageModelMimeType)) {
-            const QByteArray bytes = clipboardBytes(data, stageModelMimeType);
-            m_workspace->runCommand(
-                std::make_shared<PasteStageEntryCommand>(panel->uuid(), bytes.constData(), size_t(bytes.size()), true),
-                std::string());
         }
         return;
     }
@@ -524,8 +525,8 @@ std::shared_ptr<Panel> QWorkspaceEditMenu::loadPanel(const std::string& uuid) {
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!manager) return nullptr;
     std::string ignored;
-    // A normal load finishes before the command reads the canvas.
-    return manager->loadPanel(uuid, true, false, PanelLoadPriority::Normal, ignored);
+    // Asked ahead: whoever reads the canvas next loads it, or waits for it.
+    return manager->loadPanel(uuid, true, false, PanelLoadPriority::LoadAhead, ignored);
 }
 
 void QWorkspaceEditMenu::runCommands(std::deque<std::shared_ptr<Command>>& commands, const std::string& name) {
@@ -566,44 +567,11 @@ void QWorkspaceEditMenu::pasteLayersData() {
     std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
     Canvas* canvas = panel ? panel->canvas(true) : nullptr;
     if (!canvas || !m_workspace) return;
-    const std::string currentUuid = canvas->getCurrentLayerUuid();
-    std::vector<std::shared_ptr<Layer>> pasted;
-    for (const LayersClipboardData::Record& record : records) {
-        if (!record.layer) continue;
-        auto layer = std::make_shared<Layer>(*record.layer, false, false);
-        layer->generateNewUuid();
-        pasted.push_back(layer);
-    }
-    if (pasted.empty()) return;
-    // Groups are found by the label path the record stores, so a pasted
-    // layer lands in the group of that name when the canvas has one.
-    std::map<std::string, std::shared_ptr<Layer>> byPath;
-    for (const std::shared_ptr<Layer>& layer : canvas->getLayers()) byPath[layer->storedHierarchyLabel()] = layer;
-    std::vector<std::string> targets;
-    std::vector<bool> intoGroup;
-    for (auto it = pasted.rbegin(); it != pasted.rend(); ++it) {
-        const std::shared_ptr<Layer>& layer = *it;
-        const std::string stored = layer->label();
-        byPath[stored] = layer;
-        std::string parentPath, own;
-        std::shared_ptr<Layer> parent;
-        if (Layer::splitStoredLabel(stored, parentPath, own)) {
-            const auto found = byPath.find(parentPath);
-            if (found != byPath.end() && found->second != layer) parent = found->second;
-        }
-        if (parent) {
-            targets.push_back(parent->uuid());
-            layer->setLabel(own);
-        } else {
-            targets.push_back(currentUuid);
-            layer->setLabel(Layer::decodeStoredLabel(stored));
-        }
-        intoGroup.push_back(true);
-    }
-    std::reverse(targets.begin(), targets.end());
-    std::reverse(intoGroup.begin(), intoGroup.end());
-    m_workspace->runCommand(std::make_shared<AddLayersCommand>(panel->uuid(), pasted, targets, intoGroup),
-                            std::string());
+    LayersClipboardData::PastePlan plan =
+        LayersClipboardData::planPaste(records, canvas->getLayers(), canvas->getCurrentLayerUuid());
+    if (plan.layers.empty()) return;
+    m_workspace->runCommand(
+        std::make_shared<AddLayersCommand>(panel->uuid(), plan.layers, plan.targets, plan.intoGroup), std::string());
 }
 
 void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& panelUuids) {
@@ -624,8 +592,7 @@ void QWorkspaceEditMenu::pasteImageToPanels(const std::vector<std::string>& pane
         G3D::Vector2 centre(float(half(canvas->width())), float(half(canvas->height())));
         WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
         if (CanvasBaseSettings* view =
-                gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr;
-            view && view->width() > 0 && view->height() > 0) {
+                gl ? gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName()) : nullptr) {
             centre = G3D::Vector2(float(half(view->width())), float(half(view->height())));
             view->viewportSpaceToCanvasSpace(canvas->width(), canvas->height(), centre);
         }

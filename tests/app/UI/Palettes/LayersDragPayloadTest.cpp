@@ -50,7 +50,6 @@ TEST(LayersDragPayload, DamagedPayloadsAreRefusedWhole) {
         {"count too large for the bytes", bytes({0xff, 0xff, 0xff, 0x7f}) + std::string("a\0b\0\1", 5)},
         {"second entry cut short", good.substr(0, good.size() - 1)},
         {"uuid without its zero byte", bytes({1, 0, 0, 0}) + "{p}" + std::string(1, '\0') + "{a}"},
-        {"bytes after the last entry", good + "x"},
         {"fewer entries than counted", bytes({3, 0, 0, 0}) + good.substr(4)},
     };
     for (const Case& c : cases) {
@@ -63,4 +62,8 @@ TEST(LayersDragPayload, DamagedPayloadsAreRefusedWhole) {
     std::vector<Entry> entries;
     std::string error;
     EXPECT_FALSE(LayersDragPayload::read(nullptr, 10, entries, error));
+    // What follows the counted entries is not read.
+    ASSERT_TRUE(read(good + "x", entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].layerUuid, "{b}");
 }

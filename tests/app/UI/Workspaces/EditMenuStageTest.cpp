@@ -133,6 +133,36 @@ TEST_F(EditMenuStageTest, CopiedAttributesPasteOntoTheSelectedLightAndUndoGivesI
     EXPECT_EQ(record(stage(0)), before);
 }
 
+// Clipboard data holding both entries and attributes pastes both: the
+// entries first, then the attributes onto the selected entry.
+TEST_F(EditMenuStageTest, EntriesAndAttributesOnOneClipboardPasteBothEntriesFirst) {
+    threePanels();
+    select(0, "Source");
+    ASSERT_TRUE(click({"Copy"}));
+    const QByteArray entries = QGuiApplication::clipboard()->mimeData()->data(QWorkspaceEditMenu::stageModelMimeType);
+    ASSERT_FALSE(entries.isEmpty());
+    ASSERT_TRUE(click({"Copy Special", "Object Attributes"}));
+    const QByteArray attributes =
+        QGuiApplication::clipboard()->mimeData()->data(QWorkspaceEditMenu::stageAttributesMimeType);
+    ASSERT_FALSE(attributes.isEmpty());
+    auto* data = new QMimeData();
+    data->setData(QWorkspaceEditMenu::stageModelMimeType, entries);
+    data->setData(QWorkspaceEditMenu::stageAttributesMimeType, attributes);
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    select(0, "Lamp");
+    const size_t steps = w.workspace->undoQueue().size();
+    ASSERT_TRUE(click({"Paste"}));
+    ASSERT_EQ(w.workspace->undoQueue().size(), steps + 2);
+    std::vector<std::string> names;
+    for (size_t i = steps; i < steps + 2; ++i) {
+        std::string name;
+        w.workspace->undoQueue()[i]->name(name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Paste Stage Entry", "Paste Stage Entry Attributes"}));
+}
+
 TEST_F(EditMenuStageTest, PasteToSelectedPanelsIsOneUndoableStepOverThreePanels) {
     threePanels();
     select(0, "Source");

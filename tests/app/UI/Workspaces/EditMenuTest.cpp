@@ -5,15 +5,19 @@
 // paste nothing unless they read whole. A copied layer also reaches another
 // program: xclip reads it back from the clipboard as a PNG.
 #include "Canvas.h"
+#include "CanvasBaseSettings.h"
 #include "CanvasToolsSettings.h"
 #include "ClipboardImage.h"
 #include "Command.h"
 #include "Layer.h"
 #include "LayerText.h"
 #include "LayersClipboardData.h"
+#include "ProjectPanelManager.h"
 #include "MenuTestSupport.h"
 #include "SimpleImage.h"
 #include "UI/Palettes/LayersDragPayload.h"
+#include "UI/QApplicationUIServices.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include "UI/Workspaces/QWorkspaceEditMenu.h"
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,6 +25,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -131,6 +136,7 @@ TEST_F(EditMenuTest, CopyALayerPasteItIntoAnotherPanelAndIntoAnotherProgram) {
     const int firstLayers = canvas()->layerCount();
     QMetaObject::invokeMethod(edit().pasteSpecialMenu(), "aboutToShow");
     EXPECT_TRUE(edit().inPlaceAction()->isEnabled());
+    EXPECT_TRUE(edit().toSelectedPanelsAction()->isEnabled()) << "the program's own image";
     ASSERT_TRUE(click({"Paste Special", "In Place"}));
     ASSERT_EQ(canvas()->layerCount(), firstLayers + 1);
     EXPECT_EQ(redPixels(*canvas(), canvas()->getCurrentLayer(), 10, 5, 20, 10), 200);
@@ -253,17 +259,22 @@ TEST_F(EditMenuTest, AnImageFromAnotherProgramIsCentredInEverySelectedPanel) {
     QImage outside(6, 4, QImage::Format_ARGB32);
     outside.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(outside);
+    // The opened submenu offers neither entry for another program's image:
+    // only the program's own image or layer data enable them there.
     QMetaObject::invokeMethod(edit().pasteSpecialMenu(), "aboutToShow");
     EXPECT_FALSE(edit().inPlaceAction()->isEnabled()) << "not the program's own image";
-    EXPECT_TRUE(edit().toSelectedPanelsAction()->isEnabled());
+    EXPECT_FALSE(edit().toSelectedPanelsAction()->isEnabled());
     EXPECT_EQ(edit().toSelectedPanelsAction()->text(), "To Selected Panels");
 
+    // Its shortcut, with the menu closed, centres the image in every panel.
     w.workspace->setCurrentPanels(std::vector<std::string>{first->uuid(), second->uuid()}, first->uuid(), false, false,
                                   false, false);
     const int firstLayers = first->canvas(true)->layerCount();
     const int secondLayers = second->canvas(true)->layerCount();
+    QMetaObject::invokeMethod(&edit(), "updateMenuHide");
+    ASSERT_TRUE(edit().toSelectedPanelsAction()->isEnabled());
     w.takeEvents();
-    ASSERT_TRUE(click({"Paste Special", "To Selected Panels"}));
+    edit().toSelectedPanelsAction()->trigger();
     EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuEdit:Clipboard=PasteSpecialPanels"});
     ASSERT_EQ(second->canvas(true)->layerCount(), secondLayers + 1);
     ASSERT_EQ(first->canvas(true)->layerCount(), firstLayers + 1);
@@ -275,6 +286,74 @@ TEST_F(EditMenuTest, AnImageFromAnotherProgramIsCentredInEverySelectedPanel) {
     w.workspace->undoCommand();
     EXPECT_EQ(second->canvas(true)->layerCount(), secondLayers);
     EXPECT_EQ(first->canvas(true)->layerCount(), firstLayers);
+}
+
+// Paste puts another program's image around the middle of the canvas view
+// of the current layout, mapped through that view's zoom and pan, whatever
+// size the view has.
+TEST_F(EditMenuTest, APastedImageIsCentredInTheCurrentCanvasView) {
+    twoPanels();
+    // The view settings live with the GL side; no GL context is needed.
+    auto gl = std::make_shared<WorkspaceGL>(nullptr, w.workspace);
+    w.workspace->setWorkspaceGL(gl);
+    struct Detach {
+        QWorkspaceWidget* workspace;
+        ~Detach() { workspace->setWorkspaceGL(nullptr); }
+    } detach{w.workspace};
+    CanvasBaseSettings* view = gl->glWidgetCanvasGLSettings(QApplicationUIServices::workspaceName());
+    ASSERT_NE(view, nullptr);
+    QImage outside(6, 4, QImage::Format_ARGB32);
+    outside.fill(Qt::red);
+    struct Case {
+        const char* what;
+        int width, height;
+        float zoom;
+        G3D::Vector2 pan;
+        int x, y; // the image's top-left on the 64 x 48 canvas
+    } cases[] = {
+        // Middle (100, 50) at zoom 2 is canvas (32 + 4, 24 - 2).
+        {"a 200 x 100 view, zoom 2, panned", 200, 100, 2.0f, G3D::Vector2(4, -2), 36 - 3, 22 - 2},
+        // Middle (0, 0) at zoom 1 is canvas (32 + 7, 24 + 3).
+        {"a view of no size, panned", 0, 0, 1.0f, G3D::Vector2(7, 3), 39 - 3, 27 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setWidth(c.width);
+        view->setHeight(c.height);
+        view->setZoom(c.zoom, true);
+        view->pan() = c.pan;
+        QGuiApplication::clipboard()->setImage(outside);
+        const int layers = canvas()->layerCount();
+        edit().setPasteMenuAction();
+        ASSERT_EQ(canvas()->layerCount(), layers + 1);
+        EXPECT_EQ(redPixels(*canvas(), canvas()->getCurrentLayer(), c.x, c.y, 6, 4), 24);
+        w.workspace->undoCommand();
+    }
+}
+
+// A paste asks the panel manager for its panels ahead, as the exports do:
+// what such a load reports waits for the next normal request.
+TEST_F(EditMenuTest, PastesAskForTheirPanelsAhead) {
+    twoPanels();
+    std::string error;
+    ASSERT_TRUE(second->save(error, false, false)) << error;
+    second->closeCanvas();
+    ASSERT_FALSE(second->canvasLoaded());
+    const std::string path = second->currentFilePath();
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    w.app.project()->currentSelectedPanelsUuids().clear();
+    w.app.project()->currentSelectedPanelsUuids()[second->uuid()] = true;
+    QImage outside(6, 4, QImage::Format_ARGB32);
+    outside.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(outside);
+    edit().pasteToSelectedPanelsAction();
+    ProjectPanelManager* manager = app().projectPanelManager();
+    ASSERT_NE(manager, nullptr);
+    manager->waitForLoads();
+    EXPECT_FALSE(second->canvasLoaded());
+    std::string later;
+    manager->loadPanel(second->uuid(), false, false, later);
+    EXPECT_NE(later.find("could not load"), std::string::npos) << later;
 }
 
 TEST_F(EditMenuTest, EntriesAreEnabledByWhatTheyCanWorkOn) {
