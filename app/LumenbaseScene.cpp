@@ -1,4 +1,5 @@
 #include "LumenbaseScene.h"
+#include "AssetsDirectory.h"
 #include "G3D/Any.h"
 #include "G3D/FileNotFound.h"
 #include "G3D/FileSystem.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -223,6 +225,33 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
 
 std::string dumpFolder(const std::string& scenePath) { return join(folderOf(scenePath), baseName(scenePath)); }
 
+std::string dataFolder(const std::string& scenePath, std::string& logLine) {
+    const std::string dump = dumpFolder(scenePath);
+    const std::string zip = dump + ".zip";
+    const std::string lbp = dump + ".lbp/Data";
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    if (G3D::FileSystem::exists(zip, false, false)) {
+        logLine = "+ Zipped DataDirectory: " + zip;
+        return zip;
+    }
+    if (G3D::FileSystem::exists(lbp, false, false)) {
+        logLine = "+ LBP DataDirectory: " + lbp;
+        return lbp;
+    }
+    logLine = "+ DataDirectory: " + dump;
+    return dump;
+}
+
+std::shared_ptr<AssetsDirectory> newLibrary(const std::string& scenePath) {
+    auto library = std::make_shared<AssetsDirectory>();
+    library->uuid = Guid::create(true);
+    library->label = baseName(scenePath);
+    library->path = dumpFolder(scenePath);
+    library->createdTime = int64_t(std::time(nullptr));
+    library->modifiedTime = library->createdTime;
+    return library;
+}
+
 bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scenePath, std::string& error) {
     const std::string parent = folderOf(scenePath).empty() ? std::string(".") : folderOf(scenePath);
     const std::string target = dumpFolder(scenePath);
@@ -409,8 +438,7 @@ void readEntity(Plan& plan, const std::string& name, const G3D::Any& any) {
         e.nearPlaneZLimit = float(k.number("nearPlaneZLimit", -0.01));
         e.farPlaneZLimit = float(k.number("farPlaneZLimit", -1000));
     } else if (e.type == StageEntryTypeDecal) {
-        // A decal without a size would vanish; it keeps its natural one.
-        e.scale = k.value<G3D::Vector3>("scale", G3D::Vector3(1, 1, 1), "a Vector3");
+        e.scale = k.value<G3D::Vector3>("scale", G3D::Vector3(0, 0, 0), "a Vector3");
         e.visible = k.flag("enabled", false);
         e.uvOffsetStart = k.value<G3D::Vector2>("uvOffsetStart", G3D::Vector2(0, 0), "a Vector2");
         e.uvOffsetEnd = k.value<G3D::Vector2>("uvOffsetEnd", G3D::Vector2(1, 1), "a Vector2");
@@ -457,19 +485,9 @@ bool read(const std::string& scenePath, Plan& result, std::string& error) {
             error = "The scene file \"" + scenePath + "\" does not exist. Choose an existing scene dump.";
             return false;
         }
-        const std::string zip = plan.dumpFolder + ".zip";
-        const std::string lbp = plan.dumpFolder + ".lbp/Data";
-        if (G3D::FileSystem::exists(zip, false, false)) {
-            plan.dataFolder = zip;
-            plan.log.push_back("+ Zipped DataDirectory: " + zip);
-        } else if (G3D::FileSystem::exists(lbp, false, false)) {
-            plan.dataFolder = lbp;
-            plan.log.push_back("+ LBP DataDirectory: " + lbp);
-        } else {
-            plan.dataFolder = plan.dumpFolder;
-            plan.log.push_back("+ DataDirectory: " + plan.dumpFolder);
-        }
     }
+    std::string ignored;
+    plan.dataFolder = dataFolder(scenePath, ignored);
     try {
         G3D::Any top;
         try {
@@ -490,11 +508,11 @@ bool read(const std::string& scenePath, Plan& result, std::string& error) {
         }
     } catch (const Refusal& r) {
         error = "The scene dump \"" + scenePath + "\" was not imported: " + r.what() +
-                ". Nothing was added; mend the dump or export it again.";
+                ". Nothing was added to the stage; mend the dump or export it again.";
         return false;
     } catch (const G3D::FileNotFound& f) {
         error = "The scene dump \"" + scenePath + "\" was not imported: \"" + f.filename +
-                "\" was not found. Nothing was added.";
+                "\" was not found. Nothing was added to the stage.";
         return false;
     }
     result = std::move(plan);

@@ -1,17 +1,20 @@
 // The File menu's engine scene dump entries.
 #include "Application.h"
+#include "AssetsDirectory.h"
 #include "ApplicationPreferences.h"
 #include "FileAccessUtils.h"
-#include "ImportLumenbaseSceneCommand.h"
 #include "LumenbaseScene.h"
+#include "LumenbaseSceneImport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
 #include "QMutexPlus.h"
 #include "QuillCoreStreams.h"
+#include "Shellkit.h"
 #include "Stage.h"
 #include "G3D/FileSystem.h"
+#include "G3D/System.h"
 #include "GLG3D/FileSystemLock.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "UI/Workspaces/QWorkspaceMenu.h"
@@ -67,16 +70,22 @@ void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
         path.empty())
         return;
     settings.setValue(key, parentFolder(path));
+    const std::shared_ptr<AssetsDirectory> library = LumenbaseScene::newLibrary(path);
+    project->externalAssetsFilePaths().push_back(library);
     bool exists = false;
     {
         G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
         exists = G3D::FileSystem::exists(path, false, false);
     }
     if (!exists) {
-        // Only a log line: the chooser offered what was there a moment ago.
         if (out) *out << "File Don't exist " << path << std::endl;
         return;
     }
+    std::string dataLine;
+    const std::string dataFolder = LumenbaseScene::dataFolder(path, dataLine);
+    if (Shellkit::err) *Shellkit::err << dataLine << std::endl;
+    // Added, not set: the program's own data folder stays searched.
+    G3D::System::addDataDirectory(dataFolder);
     LumenbaseScene::Plan plan;
     std::string error;
     if (!LumenbaseScene::read(path, plan, error)) {
@@ -84,8 +93,13 @@ void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
         return;
     }
     const ApplicationPreferences* preferences = app->preferences();
-    m_workspace->runCommand(std::make_shared<ImportLumenbaseSceneCommand>(
-                                panel->uuid(), std::move(plan), preferences && preferences->assetsMergeGeometry(),
-                                preferences && preferences->assetsUseAlembic()),
-                            std::string());
+    Stage* stage = m_workspace->stage();
+    LumenbaseScene::addToStage(plan, *stage, project, library->uuid, preferences && preferences->assetsMergeGeometry(),
+                               preferences && preferences->assetsUseAlembic());
+    // Only changed panels are written on save.
+    panel->setChangedSinceSave(true);
+    panel->setStagePreviewChanged(true);
+    m_workspace->loadStageModelReferences(panel, true);
+    app->updateProject();
+    app->updateAssets();
 }
