@@ -18,7 +18,10 @@
 #include "GLG3D/FileSystemLock.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "UI/Workspaces/QWorkspaceMenu.h"
+#include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "Viewport/StageLumenbaseApp.h"
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -34,10 +37,13 @@ QString parentFolder(const std::string& path) {
 
 void QWorkspaceFileMenu::setFileExportLumenbaseSceneAction() {
     QWorkspaceMenu::recordEvent("MenuFile", "File", "ExportLumenbaseScene");
+    WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
+    QStageViewWidget* views = gl ? gl->stageViewWidget() : nullptr;
     Stage* stage = m_workspace ? m_workspace->stage() : nullptr;
+    // The panel's own scene: the renderer holds the last panel it drew.
     std::shared_ptr<G3D::Scene> scene = stage ? stage->scene() : nullptr;
     auto access = programFileAccess();
-    if (!scene || !access) return;
+    if (!views || !views->stageApp() || !scene || !access) return;
     QSettings settings;
     const QString key = QStringLiteral("UI/FileDialogPaths/exportLumenbaseScene");
     const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();

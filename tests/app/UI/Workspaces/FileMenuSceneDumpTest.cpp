@@ -119,6 +119,7 @@ TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelLeavesTheHistoryAl
 // the workspace's command lock released, and the lock is held again after.
 TEST_F(FileMenuSceneDumpTest, ExportRunsPendingEventsOnceWithoutTheCommandLock) {
     project();
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no stage context";
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
         w.files->answers.push_back({chosen ? w.dir.path() + "/rig.any" : std::string()});
@@ -140,6 +141,14 @@ TEST_F(FileMenuSceneDumpTest, ExportRunsPendingEventsOnceWithoutTheCommandLock) 
 
 TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndLeaveTheStageAsItWas) {
     project();
+    // No stage views yet: the export asks for nothing and writes nothing.
+    const size_t asked = w.files->calls.size();
+    w.files->answers.push_back({w.dir.path() + "/early.any"});
+    file().setFileExportLumenbaseSceneAction();
+    EXPECT_EQ(w.files->calls.size(), asked);
+    EXPECT_FALSE(std::filesystem::exists(w.dir.path() + "/early.any"));
+    w.files->answers.clear();
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no stage context";
     // A folder that cannot be written: a box, and nothing in the folder.
     const std::string locked = w.dir.path() + "/locked";
     std::filesystem::create_directories(locked);
