@@ -326,6 +326,26 @@ TEST(LumenbaseScene, BadDumpsAreRefusedWholeAndTheDumpFolderIsNotSearchedAfterwa
     EXPECT_EQ(G3D::System::findDataFile("only-here.lbu", false), "");
 }
 
+// A dump's own material file is read even when the engine's data folders
+// hold a file of that name: another scene's file is never taken for it.
+TEST(LumenbaseScene, TheDumpsOwnFilesComeBeforeTheEnginesNamesakes) {
+    quilltest::TempDir dir("owndump");
+    quilltest::TempDir engineData("enginedata");
+    fs::create_directories(dir.path() + "/set");
+    writeText(dir.path() + "/set/wood.lbu", "UniversalMaterial::Specification { specularAmount = 0.25; }");
+    writeText(engineData.path() + "/wood.lbu", "UniversalMaterial::Specification { specularAmount = 0.75; }");
+    writeText(dir.path() + "/set.any", "{ materials = { wood = \"wood.lbu\"; }; }");
+    G3D::System::setAppDataDir(engineData.path());
+    G3D::System::addDataDirectory(dir.path() + "/set");
+    LumenbaseScene::Plan plan;
+    std::string error;
+    const bool read = LumenbaseScene::read(dir.path() + "/set.any", plan, error);
+    G3D::System::setAppDataDir("");
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_FLOAT_EQ(plan.materials[0].specularAmount, 0.25f);
+}
+
 TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothing) {
     DumpFixture f;
     quilltest::TempDir folderOut("rodump");
