@@ -358,6 +358,44 @@ TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothi
     EXPECT_TRUE(filesIn(folderOut.path()).empty());
 }
 
+// An export over an earlier dump that fails on the way (the disk fills)
+// reports it and leaves the earlier dump as it was, file for file.
+TEST(LumenbaseScene, AFailedExportLeavesTheEarlierDumpWhole) {
+    DumpFixture f;
+    quilltest::TempDir folderOut("redump");
+    const std::string scenePath = folderOut.path() + "/set.any";
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error)) << error;
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files{{"set.any", readAll(scenePath)}};
+        for (const std::string& name : filesIn(folderOut.path() + "/set"))
+            files[name] = readAll(folderOut.path() + "/set/" + name);
+        return files;
+    };
+    const auto before = snapshot();
+    // The second export differs in every file; the disk takes the small
+    // caches, materials and pictures but not the scene file, written last.
+    f.entry("Chair")->setLabel("Armchair");
+    for (const auto& [uuid, material] : f.stage().stageMaterials())
+        if (material) material->setSpecularAmount(0.9f);
+    f.stage().addStagetoLumenbaseScene();
+    ASSERT_GT(before.at("set.any").size(), 4096u);
+    bool written = false;
+    {
+        FullDisk full(4096);
+        written = LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("was not written"), std::string::npos) << error;
+    const auto after = snapshot();
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name) || after.at(name) != bytes) changed.push_back(name);
+    EXPECT_TRUE(changed.empty()) << testing::PrintToString(changed);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(filesIn(folderOut.path()), (std::vector<std::string>{"set", "set.any"}));
+}
+
 TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped) {
     StageFixture f;
     quilltest::TempDir dir("keysdump");
