@@ -92,7 +92,7 @@ G3D::CoordinateFrame localFrame(const StageEntry& entry) {
 // The name an entry's entity has in the scene (its uuid for one without).
 std::string entityName(const StageEntry& entry) { return entry.entity() ? entry.entity()->name() : entry.uuid(); }
 
-void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& work, const std::string& workScene) {
+void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, const std::string& workScene) {
     // Which entry each engine object stands for.
     std::map<const G3D::Entity*, std::shared_ptr<StageEntry>> entries;
     for (const auto& [uuid, entry] : stage.stageEntries())
@@ -153,9 +153,8 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
                 if (!fs::is_regular_file(path, ec)) failWrite(path, "the geometry cache was not written");
                 cache = caches.emplace(model.get(), name).first;
             }
-            G3D::ArticulatedModel::Specification spec = model->specification();
-            spec.filename = cache->second;
-            any["modelSpec"] = spec.toAny();
+            model->specification().filename = cache->second;
+            any["modelSpec"] = model->specification().toAny();
         }
         entities[entity->name()] = any;
     }
@@ -179,11 +178,14 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
     // that name (from another folder) gets a numbered name, and its material
     // names that copy.
     std::map<std::string, std::string> copies;
+    scene.materialArray().clear();
     for (const auto& [uuid, material] : stage.stageMaterials()) {
         const std::shared_ptr<G3D::UniversalMaterial> engine = material ? material->universalMaterial() : nullptr;
         if (!engine) continue;
+        scene.materialArray().push_back(engine);
+        engine->specification().filename = freeName(engine->name(), ".lbu", used);
+        // The dump's copy may name renamed texture copies; the live one keeps its files.
         G3D::UniversalMaterial::Specification spec = engine->specification();
-        spec.filename = freeName(engine->name(), ".lbu", used);
         for (G3D::Texture::Specification* texture : {&spec.lambertian, &spec.glossy, &spec.normals}) {
             const std::string from = texture->filename;
             std::error_code ec;
@@ -252,7 +254,7 @@ std::shared_ptr<AssetsDirectory> newLibrary(const std::string& scenePath) {
     return library;
 }
 
-bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scenePath, std::string& error) {
+bool write(const Stage& stage, G3D::Scene& scene, const std::string& scenePath, std::string& error) {
     const std::string parent = folderOf(scenePath).empty() ? std::string(".") : folderOf(scenePath);
     const std::string target = dumpFolder(scenePath);
     const std::string temporary = join(parent, "." + baseName(scenePath) + ".writing-" + Guid::create(false));

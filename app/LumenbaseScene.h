@@ -37,8 +37,9 @@ std::shared_ptr<AssetsDirectory> newLibrary(const std::string& scenePath);
 // written into a temporary folder beside the target and moved into place
 // at the end, so a failure leaves no half dump (and an earlier dump as it
 // was); `error` then names the file that could not be written and why.
-// Nothing of the live scene, its models or its materials is changed.
-bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scenePath, std::string& error);
+// The scene's material list is refilled with the materials written, and the
+// models' and materials' specifications name their files in the dump.
+bool write(const Stage& stage, G3D::Scene& scene, const std::string& scenePath, std::string& error);
 
 struct MaterialPlan {
     std::string name;

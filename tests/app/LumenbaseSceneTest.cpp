@@ -5,6 +5,9 @@
 #include "G3D/Matrix4.h"
 #include "G3D/System.h"
 #include "GLG3D/Scene.h"
+#include "GLG3D/UniversalMaterial.h"
+#include "GLG3D/VisibleEntity.h"
+#include "GLG3D/ArticulatedModel.h"
 #include "InflatedFields.h"
 #include "LumenbaseScene.h"
 #include "LumenbaseSceneImport.h"
@@ -143,6 +146,24 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
     EXPECT_EQ(materials, 3) << testing::PrintToString(dumped);
     EXPECT_EQ(readAll(folderOut.path() + "/set/oak.png"), readAll(f.project.folder() + "/oak.png"));
     EXPECT_EQ(readAll(folderOut.path() + "/set/steel.png"), readAll(f.project.folder() + "/steel.png"));
+    // The live engine objects name what was written: each model its cache,
+    // each material its file, and the scene lists the written materials.
+    for (const std::string& label : {"Chair", "Stool", "Table"}) {
+        auto visible = std::dynamic_pointer_cast<G3D::VisibleEntity>(f.entry(label)->entity());
+        ASSERT_TRUE(visible && visible->articulatedModel()) << label;
+        const std::string cache = visible->articulatedModel()->specification().filename;
+        EXPECT_TRUE(cache.ends_with(".lbg") && fs::exists(folderOut.path() + "/set/" + cache))
+            << label << ": " << cache;
+    }
+    std::vector<std::string> listed, stageOrder;
+    for (const auto& m : f.stage().scene()->materialArray()) {
+        listed.push_back(m->name());
+        EXPECT_EQ(m->specification().filename, m->name() + ".lbu");
+    }
+    for (const auto& [uuid, m] : f.stage().stageMaterials())
+        if (m && m->universalMaterial()) stageOrder.push_back(m->universalMaterial()->name());
+    EXPECT_EQ(listed, stageOrder);
+    EXPECT_EQ(materials, int(listed.size()));
 
     // An independent reader of the notation parses every text file, and
     // every line ends in CR LF.
