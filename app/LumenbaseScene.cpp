@@ -83,6 +83,17 @@ std::string freeName(const std::string& stem, const std::string& extension, std:
     return name;
 }
 
+// The dump's own files go through the engine's file system, under its lock.
+bool engineIsFile(const std::string& path) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::exists(path, false) && !G3D::FileSystem::isDirectory(path, false);
+}
+
+bool engineCopy(const std::string& from, const std::string& to) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::copyFile(from, to);
+}
+
 G3D::CoordinateFrame localFrame(const StageEntry& entry) {
     G3D::Matrix3 rotation = G3D::Matrix3::identity();
     if (entry.entryTransform()) entry.entryTransform()->rotation(rotation);
@@ -149,8 +160,7 @@ void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, co
                     G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
                     model->saveGeometryCache(path);
                 }
-                std::error_code ec;
-                if (!fs::is_regular_file(path, ec)) failWrite(path, "the geometry cache was not written");
+                if (!engineIsFile(path)) failWrite(path, "the geometry cache was not written");
                 cache = caches.emplace(model.get(), name).first;
             }
             model->specification().filename = cache->second;
@@ -188,8 +198,8 @@ void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, co
         G3D::UniversalMaterial::Specification spec = engine->specification();
         for (G3D::Texture::Specification* texture : {&spec.lambertian, &spec.glossy, &spec.normals}) {
             const std::string from = texture->filename;
+            if (from.empty() || !engineIsFile(from)) continue;
             std::error_code ec;
-            if (from.empty() || !fs::is_regular_file(from, ec)) continue;
             std::string source = fs::weakly_canonical(from, ec).string();
             if (ec) source = from;
             auto copy = copies.find(source);
@@ -200,8 +210,7 @@ void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, co
                 const std::string name =
                     freeName(stemOnly ? own : own.substr(0, dot), stemOnly ? std::string() : own.substr(dot), used);
                 const std::string to = join(work, name);
-                if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-                    failWrite(to, ec ? ec.message() : "the copy failed");
+                if (!engineCopy(from, to) || !engineIsFile(to)) failWrite(to, "the copy failed");
                 copy = copies.emplace(source, name).first;
             }
             // The import reads only the file name: a renamed copy is named bare.
@@ -270,7 +279,12 @@ bool write(const Stage& stage, G3D::Scene& scene, const std::string& scenePath, 
     const std::string old = join(temporary, "previous");
     bool movedOld = false;
     try {
-        if (!fs::create_directory(work, ec)) failWrite(work, ec.message());
+        bool made = false;
+        {
+            G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+            made = G3D::FileSystem::createDirectory(work) && G3D::FileSystem::isDirectory(work, false);
+        }
+        if (!made) failWrite(work, "the folder could not be made");
         writeAll(stage, scene, work, workScene);
         // Into place: the folder first, then the scene file that names it.
         if (fs::exists(target, ec)) {
