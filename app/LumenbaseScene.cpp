@@ -237,9 +237,9 @@ void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, co
 std::string dumpFolder(const std::string& scenePath) { return join(folderOf(scenePath), baseName(scenePath)); }
 
 std::string dataFolder(const std::string& scenePath, std::string& logLine) {
-    const std::string dump = dumpFolder(scenePath);
-    const std::string zip = dump + ".zip";
-    const std::string lbp = dump + ".lbp/Data";
+    std::string dump = dumpFolder(scenePath);
+    std::string zip = dump + ".zip";
+    std::string lbp = dump + ".lbp/Data";
     G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
     if (G3D::FileSystem::exists(zip, false, false)) {
         logLine = "+ Zipped DataDirectory: " + zip;
