@@ -1,4 +1,5 @@
 #include "LumenbaseScene.h"
+#include "AssetsDirectory.h"
 #include "G3D/Any.h"
 #include "G3D/FileNotFound.h"
 #include "G3D/FileSystem.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -81,6 +83,17 @@ std::string freeName(const std::string& stem, const std::string& extension, std:
     return name;
 }
 
+// The dump's own files go through the engine's file system, under its lock.
+bool engineIsFile(const std::string& path) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::exists(path, false) && !G3D::FileSystem::isDirectory(path, false);
+}
+
+bool engineCopy(const std::string& from, const std::string& to) {
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    return G3D::FileSystem::copyFile(from, to);
+}
+
 G3D::CoordinateFrame localFrame(const StageEntry& entry) {
     G3D::Matrix3 rotation = G3D::Matrix3::identity();
     if (entry.entryTransform()) entry.entryTransform()->rotation(rotation);
@@ -90,7 +103,7 @@ G3D::CoordinateFrame localFrame(const StageEntry& entry) {
 // The name an entry's entity has in the scene (its uuid for one without).
 std::string entityName(const StageEntry& entry) { return entry.entity() ? entry.entity()->name() : entry.uuid(); }
 
-void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& work, const std::string& workScene) {
+void writeAll(const Stage& stage, G3D::Scene& scene, const std::string& work, const std::string& workScene) {
     // Which entry each engine object stands for.
     std::map<const G3D::Entity*, std::shared_ptr<StageEntry>> entries;
     for (const auto& [uuid, entry] : stage.stageEntries())
@@ -147,13 +160,11 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
                     G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
                     model->saveGeometryCache(path);
                 }
-                std::error_code ec;
-                if (!fs::is_regular_file(path, ec)) failWrite(path, "the geometry cache was not written");
+                if (!engineIsFile(path)) failWrite(path, "the geometry cache was not written");
                 cache = caches.emplace(model.get(), name).first;
             }
-            G3D::ArticulatedModel::Specification spec = model->specification();
-            spec.filename = cache->second;
-            any["modelSpec"] = spec.toAny();
+            model->specification().filename = cache->second;
+            any["modelSpec"] = model->specification().toAny();
         }
         entities[entity->name()] = any;
     }
@@ -177,15 +188,18 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
     // that name (from another folder) gets a numbered name, and its material
     // names that copy.
     std::map<std::string, std::string> copies;
+    scene.materialArray().clear();
     for (const auto& [uuid, material] : stage.stageMaterials()) {
         const std::shared_ptr<G3D::UniversalMaterial> engine = material ? material->universalMaterial() : nullptr;
         if (!engine) continue;
+        scene.materialArray().push_back(engine);
+        engine->specification().filename = freeName(engine->name(), ".lbu", used);
+        // The dump's copy may name renamed texture copies; the live one keeps its files.
         G3D::UniversalMaterial::Specification spec = engine->specification();
-        spec.filename = freeName(engine->name(), ".lbu", used);
         for (G3D::Texture::Specification* texture : {&spec.lambertian, &spec.glossy, &spec.normals}) {
             const std::string from = texture->filename;
+            if (from.empty() || !engineIsFile(from)) continue;
             std::error_code ec;
-            if (from.empty() || !fs::is_regular_file(from, ec)) continue;
             std::string source = fs::weakly_canonical(from, ec).string();
             if (ec) source = from;
             auto copy = copies.find(source);
@@ -196,8 +210,7 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
                 const std::string name =
                     freeName(stemOnly ? own : own.substr(0, dot), stemOnly ? std::string() : own.substr(dot), used);
                 const std::string to = join(work, name);
-                if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
-                    failWrite(to, ec ? ec.message() : "the copy failed");
+                if (!engineCopy(from, to) || !engineIsFile(to)) failWrite(to, "the copy failed");
                 copy = copies.emplace(source, name).first;
             }
             // The import reads only the file name: a renamed copy is named bare.
@@ -223,7 +236,34 @@ void writeAll(const Stage& stage, const G3D::Scene& scene, const std::string& wo
 
 std::string dumpFolder(const std::string& scenePath) { return join(folderOf(scenePath), baseName(scenePath)); }
 
-bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scenePath, std::string& error) {
+std::string dataFolder(const std::string& scenePath, std::string& logLine) {
+    std::string dump = dumpFolder(scenePath);
+    std::string zip = dump + ".zip";
+    std::string lbp = dump + ".lbp/Data";
+    G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+    if (G3D::FileSystem::exists(zip, false, false)) {
+        logLine = "+ Zipped DataDirectory: " + zip;
+        return zip;
+    }
+    if (G3D::FileSystem::exists(lbp, false, false)) {
+        logLine = "+ LBP DataDirectory: " + lbp;
+        return lbp;
+    }
+    logLine = "+ DataDirectory: " + dump;
+    return dump;
+}
+
+std::shared_ptr<AssetsDirectory> newLibrary(const std::string& scenePath) {
+    auto library = std::make_shared<AssetsDirectory>();
+    library->uuid = Guid::create(true);
+    library->label = baseName(scenePath);
+    library->path = dumpFolder(scenePath);
+    library->createdTime = int64_t(std::time(nullptr));
+    library->modifiedTime = library->createdTime;
+    return library;
+}
+
+bool write(const Stage& stage, G3D::Scene& scene, const std::string& scenePath, std::string& error) {
     const std::string parent = folderOf(scenePath).empty() ? std::string(".") : folderOf(scenePath);
     const std::string target = dumpFolder(scenePath);
     const std::string temporary = join(parent, "." + baseName(scenePath) + ".writing-" + Guid::create(false));
@@ -239,7 +279,12 @@ bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scene
     const std::string old = join(temporary, "previous");
     bool movedOld = false;
     try {
-        if (!fs::create_directory(work, ec)) failWrite(work, ec.message());
+        bool made = false;
+        {
+            G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
+            made = G3D::FileSystem::createDirectory(work) && G3D::FileSystem::isDirectory(work, false);
+        }
+        if (!made) failWrite(work, "the folder could not be made");
         writeAll(stage, scene, work, workScene);
         // Into place: the folder first, then the scene file that names it.
         if (fs::exists(target, ec)) {
@@ -409,8 +454,7 @@ void readEntity(Plan& plan, const std::string& name, const G3D::Any& any) {
         e.nearPlaneZLimit = float(k.number("nearPlaneZLimit", -0.01));
         e.farPlaneZLimit = float(k.number("farPlaneZLimit", -1000));
     } else if (e.type == StageEntryTypeDecal) {
-        // A decal without a size would vanish; it keeps its natural one.
-        e.scale = k.value<G3D::Vector3>("scale", G3D::Vector3(1, 1, 1), "a Vector3");
+        e.scale = k.value<G3D::Vector3>("scale", G3D::Vector3(0, 0, 0), "a Vector3");
         e.visible = k.flag("enabled", false);
         e.uvOffsetStart = k.value<G3D::Vector2>("uvOffsetStart", G3D::Vector2(0, 0), "a Vector2");
         e.uvOffsetEnd = k.value<G3D::Vector2>("uvOffsetEnd", G3D::Vector2(1, 1), "a Vector2");
@@ -457,19 +501,9 @@ bool read(const std::string& scenePath, Plan& result, std::string& error) {
             error = "The scene file \"" + scenePath + "\" does not exist. Choose an existing scene dump.";
             return false;
         }
-        const std::string zip = plan.dumpFolder + ".zip";
-        const std::string lbp = plan.dumpFolder + ".lbp/Data";
-        if (G3D::FileSystem::exists(zip, false, false)) {
-            plan.dataFolder = zip;
-            plan.log.push_back("+ Zipped DataDirectory: " + zip);
-        } else if (G3D::FileSystem::exists(lbp, false, false)) {
-            plan.dataFolder = lbp;
-            plan.log.push_back("+ LBP DataDirectory: " + lbp);
-        } else {
-            plan.dataFolder = plan.dumpFolder;
-            plan.log.push_back("+ DataDirectory: " + plan.dumpFolder);
-        }
     }
+    std::string ignored;
+    plan.dataFolder = dataFolder(scenePath, ignored);
     try {
         G3D::Any top;
         try {
@@ -490,11 +524,11 @@ bool read(const std::string& scenePath, Plan& result, std::string& error) {
         }
     } catch (const Refusal& r) {
         error = "The scene dump \"" + scenePath + "\" was not imported: " + r.what() +
-                ". Nothing was added; mend the dump or export it again.";
+                ". Nothing was added to the stage; mend the dump or export it again.";
         return false;
     } catch (const G3D::FileNotFound& f) {
         error = "The scene dump \"" + scenePath + "\" was not imported: \"" + f.filename +
-                "\" was not found. Nothing was added.";
+                "\" was not found. Nothing was added to the stage.";
         return false;
     }
     result = std::move(plan);

@@ -4,12 +4,14 @@
 #include "G3D/Vector2.h"
 #include "G3D/Vector3.h"
 #include "StageEntry.h"
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace G3D {
 class Scene;
 }
+class AssetsDirectory;
 class Stage;
 
 // The stage engine's own scene dump: a scene file in the engine's Any text
@@ -22,12 +24,22 @@ namespace LumenbaseScene {
 // keeps its files in shots/set.
 std::string dumpFolder(const std::string& scenePath);
 
+// Where a dump's files are looked up: the archive dump folder + ".zip", else
+// the "Data" folder of dump folder + ".lbp", else the dump folder itself;
+// logLine is the line that says which.
+std::string dataFolder(const std::string& scenePath, std::string& logLine);
+
+// The asset library an import makes of a scene file's dump folder: a new
+// uuid, the scene file's base name, created and modified now.
+std::shared_ptr<AssetsDirectory> newLibrary(const std::string& scenePath);
+
 // Writes the stage's engine scene as a dump at scenePath. Everything is
 // written into a temporary folder beside the target and moved into place
 // at the end, so a failure leaves no half dump (and an earlier dump as it
 // was); `error` then names the file that could not be written and why.
-// Nothing of the live scene, its models or its materials is changed.
-bool write(const Stage& stage, const G3D::Scene& scene, const std::string& scenePath, std::string& error);
+// The scene's material list is refilled with the materials written, and the
+// models' and materials' specifications name their files in the dump.
+bool write(const Stage& stage, G3D::Scene& scene, const std::string& scenePath, std::string& error);
 
 struct MaterialPlan {
     std::string name;
@@ -83,7 +95,7 @@ struct Plan {
     std::string dataFolder;
     std::vector<MaterialPlan> materials;
     std::vector<EntityPlan> entities;
-    // The lines the import writes to the diagnostic stream.
+    // The "+ LOAD Material: " lines the import writes to the diagnostic stream.
     std::vector<std::string> log;
 };
 

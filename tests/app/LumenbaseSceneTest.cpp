@@ -5,9 +5,12 @@
 #include "G3D/Matrix4.h"
 #include "G3D/System.h"
 #include "GLG3D/Scene.h"
-#include "ImportLumenbaseSceneCommand.h"
+#include "GLG3D/UniversalMaterial.h"
+#include "GLG3D/VisibleEntity.h"
+#include "GLG3D/ArticulatedModel.h"
 #include "InflatedFields.h"
 #include "LumenbaseScene.h"
+#include "LumenbaseSceneImport.h"
 #include "Project.h"
 #include "Stage.h"
 #include "StageCommandHarness.h"
@@ -143,6 +146,24 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
     EXPECT_EQ(materials, 3) << testing::PrintToString(dumped);
     EXPECT_EQ(readAll(folderOut.path() + "/set/oak.png"), readAll(f.project.folder() + "/oak.png"));
     EXPECT_EQ(readAll(folderOut.path() + "/set/steel.png"), readAll(f.project.folder() + "/steel.png"));
+    // The live engine objects name what was written: each model its cache,
+    // each material its file, and the scene lists the written materials.
+    for (const std::string& label : {"Chair", "Stool", "Table"}) {
+        auto visible = std::dynamic_pointer_cast<G3D::VisibleEntity>(f.entry(label)->entity());
+        ASSERT_TRUE(visible && visible->articulatedModel()) << label;
+        const std::string cache = visible->articulatedModel()->specification().filename;
+        EXPECT_TRUE(cache.ends_with(".lbg") && fs::exists(folderOut.path() + "/set/" + cache))
+            << label << ": " << cache;
+    }
+    std::vector<std::string> listed, stageOrder;
+    for (const auto& m : f.stage().scene()->materialArray()) {
+        listed.push_back(m->name());
+        EXPECT_EQ(m->specification().filename, m->name() + ".lbu");
+    }
+    for (const auto& [uuid, m] : f.stage().stageMaterials())
+        if (m && m->universalMaterial()) stageOrder.push_back(m->universalMaterial()->name());
+    EXPECT_EQ(listed, stageOrder);
+    EXPECT_EQ(materials, int(listed.size()));
 
     // An independent reader of the notation parses every text file, and
     // every line ends in CR LF.
@@ -152,21 +173,16 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
         if (name.ends_with(".lbu")) command += " '" + folderOut.path() + "/set/" + name + "'";
     EXPECT_EQ(std::system((command + " > /dev/null").c_str()), 0) << command;
 
-    const std::string before = stageRecord(f.stage("B"));
     LumenbaseScene::Plan plan;
     ASSERT_TRUE(LumenbaseScene::read(scenePath, plan, error)) << error;
-    const size_t libraries = f.project.project().externalAssetsFilePaths().size();
-    auto import = std::make_shared<ImportLumenbaseSceneCommand>(f.uuid("B"), plan, false, false);
-    f.workspace.runCommand(import, "");
-    ASSERT_TRUE(import->execSucceeded());
-
+    const std::shared_ptr<AssetsDirectory> library = LumenbaseScene::newLibrary(scenePath);
+    EXPECT_EQ(library->path, folderOut.path() + "/set");
+    EXPECT_EQ(library->label, "set");
+    EXPECT_EQ(library->createdTime, library->modifiedTime);
+    EXPECT_NE(LumenbaseScene::newLibrary(scenePath)->uuid, library->uuid);
     Stage& a = f.stage("A");
     Stage& b = f.stage("B");
-    ASSERT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries + 1);
-    const AssetsDirectory& library = *f.project.project().externalAssetsFilePaths().back();
-    EXPECT_EQ(library.path, folderOut.path() + "/set");
-    EXPECT_EQ(library.label, "set");
-    EXPECT_EQ(library.uuid, import->libraryUuid());
+    LumenbaseScene::addToStage(plan, b, &f.project.project(), library->uuid, false, false);
     EXPECT_EQ(b.entryCount(false), a.entryCount(false));
     for (const std::string& label : kLabels) {
         SCOPED_TRACE(label);
@@ -200,7 +216,7 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
         if (auto model = std::dynamic_pointer_cast<StageEntryModel>(was)) {
             auto copy = std::static_pointer_cast<StageEntryModel>(is);
             EXPECT_TRUE(copy->referenceLoaded());
-            EXPECT_EQ(copy->referenceLibrary(), import->libraryUuid());
+            EXPECT_EQ(copy->referenceLibrary(), library->uuid);
             std::shared_ptr<StageMaterial> m = a.stageMaterial(model->material());
             std::shared_ptr<StageMaterial> n = b.stageMaterial(copy->material());
             ASSERT_EQ(bool(m), bool(n));
@@ -213,10 +229,10 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
             EXPECT_EQ(n->diffuseFilename(), fs::path(m->diffuseFilename()).filename().string());
             EXPECT_EQ(n->normalFilename(), fs::path(m->normalFilename()).filename().string());
             if (!m->diffuseFilename().empty()) {
-                EXPECT_EQ(n->diffuseLibrary(), import->libraryUuid());
+                EXPECT_EQ(n->diffuseLibrary(), library->uuid);
             }
             if (!m->normalFilename().empty()) {
-                EXPECT_EQ(n->normalLibrary(), import->libraryUuid());
+                EXPECT_EQ(n->normalLibrary(), library->uuid);
             }
         }
     }
@@ -226,11 +242,6 @@ TEST(LumenbaseScene, AStageExportedAndImportedIntoAnEmptyPanelComesBackWhole) {
     EXPECT_NE(chair->referenceFilename(), table->referenceFilename());
     ASSERT_TRUE(b.stageMaterial(std::string("defaultDecal")));
     EXPECT_EQ(b.stageMaterial(std::string("defaultDecal"))->label(), "Default Decal Material");
-
-    // One undo step takes it all away again.
-    f.workspace.undoCommand();
-    EXPECT_EQ(stageRecord(b), before);
-    EXPECT_EQ(f.project.project().externalAssetsFilePaths().size(), libraries);
 }
 
 // Two texture files of one name from two folders: each gets a copy of its
@@ -336,6 +347,26 @@ TEST(LumenbaseScene, BadDumpsAreRefusedWholeAndTheDumpFolderIsNotSearchedAfterwa
     EXPECT_EQ(G3D::System::findDataFile("only-here.lbu", false), "");
 }
 
+// A dump's own material file is read even when the engine's data folders
+// hold a file of that name: another scene's file is never taken for it.
+TEST(LumenbaseScene, TheDumpsOwnFilesComeBeforeTheEnginesNamesakes) {
+    quilltest::TempDir dir("owndump");
+    quilltest::TempDir engineData("enginedata");
+    fs::create_directories(dir.path() + "/set");
+    writeText(dir.path() + "/set/wood.lbu", "UniversalMaterial::Specification { specularAmount = 0.25; }");
+    writeText(engineData.path() + "/wood.lbu", "UniversalMaterial::Specification { specularAmount = 0.75; }");
+    writeText(dir.path() + "/set.any", "{ materials = { wood = \"wood.lbu\"; }; }");
+    G3D::System::setAppDataDir(engineData.path());
+    G3D::System::addDataDirectory(dir.path() + "/set");
+    LumenbaseScene::Plan plan;
+    std::string error;
+    const bool read = LumenbaseScene::read(dir.path() + "/set.any", plan, error);
+    G3D::System::setAppDataDir("");
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(plan.materials.size(), 1u);
+    EXPECT_FLOAT_EQ(plan.materials[0].specularAmount, 0.25f);
+}
+
 TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothing) {
     DumpFixture f;
     quilltest::TempDir folderOut("rodump");
@@ -346,6 +377,44 @@ TEST(LumenbaseScene, AnExportIntoAFolderThatCannotBeWrittenReportsAndLeavesNothi
     EXPECT_NE(error.find(folderOut.path()), std::string::npos) << error;
     EXPECT_NE(error.find("Choose a folder you may write to"), std::string::npos) << error;
     EXPECT_TRUE(filesIn(folderOut.path()).empty());
+}
+
+// An export over an earlier dump that fails on the way (the disk fills)
+// reports it and leaves the earlier dump as it was, file for file.
+TEST(LumenbaseScene, AFailedExportLeavesTheEarlierDumpWhole) {
+    DumpFixture f;
+    quilltest::TempDir folderOut("redump");
+    const std::string scenePath = folderOut.path() + "/set.any";
+    std::string error;
+    ASSERT_TRUE(LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error)) << error;
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files{{"set.any", readAll(scenePath)}};
+        for (const std::string& name : filesIn(folderOut.path() + "/set"))
+            files[name] = readAll(folderOut.path() + "/set/" + name);
+        return files;
+    };
+    const auto before = snapshot();
+    // The second export differs in every file; the disk takes the small
+    // caches, materials and pictures but not the scene file, written last.
+    f.entry("Chair")->setLabel("Armchair");
+    for (const auto& [uuid, material] : f.stage().stageMaterials())
+        if (material) material->setSpecularAmount(0.9f);
+    f.stage().addStagetoLumenbaseScene();
+    ASSERT_GT(before.at("set.any").size(), 4096u);
+    bool written = false;
+    {
+        FullDisk full(4096);
+        written = LumenbaseScene::write(f.stage(), *f.stage().scene(), scenePath, error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("was not written"), std::string::npos) << error;
+    const auto after = snapshot();
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name) || after.at(name) != bytes) changed.push_back(name);
+    EXPECT_TRUE(changed.empty()) << testing::PrintToString(changed);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(filesIn(folderOut.path()), (std::vector<std::string>{"set", "set.any"}));
 }
 
 TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped) {
@@ -367,16 +436,16 @@ TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped)
     EXPECT_EQ(plan.entities[0].lightType, 1);
     EXPECT_FALSE(plan.entities[0].enabled);
     EXPECT_EQ(plan.entities[2].lightType, 2);
-    EXPECT_EQ(plan.entities[3].scale, G3D::Vector3(1, 1, 1)) << "a decal without a size keeps its own";
+    EXPECT_EQ(plan.entities[3].scale, G3D::Vector3(0, 0, 0)) << "a decal without \"scale\" has none";
     EXPECT_FALSE(plan.entities[3].visible) << "a decal without \"enabled\" is hidden";
 
-    auto import = std::make_shared<ImportLumenbaseSceneCommand>(f.uuid("B"), plan, false, false);
-    f.workspace.runCommand(import, "");
     Stage& b = f.stage("B");
+    const auto created = LumenbaseScene::addToStage(plan, b, &f.project.project(), "{library}", false, false);
+    ASSERT_EQ(created.size(), 5u);
     // Two entities naming each other: the first in name order moves under
     // the second, the second stays at the root. A missing parent leaves the
     // entry at the root.
-    std::shared_ptr<StageEntry> a = b.stageEntry(import->createdEntries()[0].second, false);
+    std::shared_ptr<StageEntry> a = b.stageEntry(created[0].second, false);
     ASSERT_TRUE(a);
     EXPECT_EQ(parentLabel(*a, b), "B");
     EXPECT_EQ(parentLabel(*b.stageEntryFromlabel("B", false), b), "(root)");
@@ -384,8 +453,7 @@ TEST(LumenbaseScene, KeysThatAreLeftOutTakeTheirDefaultsAndOtherKindsAreSkipped)
     auto sun = std::static_pointer_cast<StageEntryLight>(b.stageEntryFromlabel("Sun", false));
     EXPECT_EQ(sun->lightType(), StageEntryLight::StageEntryLightTypeDirectional);
     EXPECT_TRUE(sun->lightActive());
-    auto spot =
-        std::static_pointer_cast<StageEntryLight>(f.stage("B").stageEntry(import->createdEntries()[4].second, false));
+    auto spot = std::static_pointer_cast<StageEntryLight>(b.stageEntry(created[4].second, false));
     EXPECT_NEAR(spot->lightShadowNearClip(), 0.5f, 1e-6);
 }
 

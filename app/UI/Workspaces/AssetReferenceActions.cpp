@@ -13,7 +13,6 @@ void manageAssetReferences(QWorkspaceWidget& workspace, bool selectedOnly) {
     Application* app = Application::current();
     Project* project = app ? app->project() : nullptr;
     if (!project) return;
-    workspace.completeTools(true);
     std::map<std::string, bool> panels;
     std::set<std::string> clips;
     if (selectedOnly) {

@@ -1,21 +1,27 @@
 // The File menu's engine scene dump entries.
 #include "Application.h"
+#include "AssetsDirectory.h"
 #include "ApplicationPreferences.h"
 #include "FileAccessUtils.h"
-#include "ImportLumenbaseSceneCommand.h"
 #include "LumenbaseScene.h"
+#include "LumenbaseSceneImport.h"
 #include "Panel.h"
 #include "Project.h"
 #include "QCustomApplication.h"
 #include "QFileAccessUtils.h"
 #include "QMutexPlus.h"
 #include "QuillCoreStreams.h"
+#include "Shellkit.h"
 #include "Stage.h"
 #include "G3D/FileSystem.h"
+#include "G3D/System.h"
 #include "GLG3D/FileSystemLock.h"
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "UI/Workspaces/QWorkspaceMenu.h"
+#include "UI/Workspaces/QStageViewWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
+#include "Viewport/StageLumenbaseApp.h"
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -31,10 +37,13 @@ QString parentFolder(const std::string& path) {
 
 void QWorkspaceFileMenu::setFileExportLumenbaseSceneAction() {
     QWorkspaceMenu::recordEvent("MenuFile", "File", "ExportLumenbaseScene");
+    WorkspaceGL* gl = m_workspace ? m_workspace->workspaceGL() : nullptr;
+    QStageViewWidget* views = gl ? gl->stageViewWidget() : nullptr;
     Stage* stage = m_workspace ? m_workspace->stage() : nullptr;
+    // The panel's own scene: the renderer holds the last panel it drew.
     std::shared_ptr<G3D::Scene> scene = stage ? stage->scene() : nullptr;
     auto access = programFileAccess();
-    if (!scene || !access) return;
+    if (!views || !views->stageApp() || !scene || !access) return;
     QSettings settings;
     const QString key = QStringLiteral("UI/FileDialogPaths/exportLumenbaseScene");
     const std::string start = settings.value(key, QCustomApplication::documentsPath()).toString().toStdString();
@@ -67,16 +76,22 @@ void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
         path.empty())
         return;
     settings.setValue(key, parentFolder(path));
+    const std::shared_ptr<AssetsDirectory> library = LumenbaseScene::newLibrary(path);
+    project->externalAssetsFilePaths().push_back(library);
     bool exists = false;
     {
         G3D::GMutexLock lock(&G3D::engineFileSystemMutex());
         exists = G3D::FileSystem::exists(path, false, false);
     }
     if (!exists) {
-        // Only a log line: the chooser offered what was there a moment ago.
         if (out) *out << "File Don't exist " << path << std::endl;
         return;
     }
+    std::string dataLine;
+    const std::string dataFolder = LumenbaseScene::dataFolder(path, dataLine);
+    if (Shellkit::err) *Shellkit::err << dataLine << std::endl;
+    // Added, not set: the program's own data folder stays searched.
+    G3D::System::addDataDirectory(dataFolder);
     LumenbaseScene::Plan plan;
     std::string error;
     if (!LumenbaseScene::read(path, plan, error)) {
@@ -84,8 +99,13 @@ void QWorkspaceFileMenu::setFileImportLumenbaseSceneAction() {
         return;
     }
     const ApplicationPreferences* preferences = app->preferences();
-    m_workspace->runCommand(std::make_shared<ImportLumenbaseSceneCommand>(
-                                panel->uuid(), std::move(plan), preferences && preferences->assetsMergeGeometry(),
-                                preferences && preferences->assetsUseAlembic()),
-                            std::string());
+    Stage* stage = m_workspace->stage();
+    LumenbaseScene::addToStage(plan, *stage, project, library->uuid, preferences && preferences->assetsMergeGeometry(),
+                               preferences && preferences->assetsUseAlembic());
+    // Only changed panels are written on save.
+    panel->setChangedSinceSave(true);
+    panel->setStagePreviewChanged(true);
+    m_workspace->loadStageModelReferences(panel, true);
+    app->updateProject();
+    app->updateAssets();
 }

@@ -12,8 +12,12 @@
 #include "UI/Dialogs/QManageAssetDirectoriesDialog.h"
 #include "UI/Palettes/QPaletteTabWidget.h"
 #include "UI/Palettes/QPaletteWindow.h"
+#include "ProjectSettings.h"
+#include "UI/Workspaces/AssetReferenceActions.h"
 #include "UI/Workspaces/QWorkspaceAssetsMenu.h"
+#include "audio/TimeLinePlayback.h"
 #include <QKeySequence>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +139,36 @@ TEST_F(AssetsMenuTest, ThePaletteEntryIsCheckedWhileThePaletteIsShown) {
 
 // After the manager, the current panel's models of a moved or merged
 // library load from where their library is now; clips find their file.
+// The reference manager entries open the dialog and nothing else: a
+// running playback (which finishing the tools would stop) plays on.
+TEST_F(AssetsMenuTest, TheReferenceManagerEntriesLeavePlaybackRunning) {
+    ASSERT_TRUE(w.newProject());
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no canvas context";
+    TimeLinePlayback* playback = w.workspace->timeLinePlayback();
+    ASSERT_NE(playback, nullptr);
+    w.app.project()->settings()->setPlaybackLoop(true);
+    w.workspace->updateTimeLinePlayback();
+    int opened = 0;
+    runAssetReferenceManager = [&](QAssetReferenceManagerDialog&) {
+        ++opened;
+        return false;
+    };
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all);
+        playback->play(w.app.project());
+        QTest::qWait(50);
+        ASSERT_TRUE(playback->isPlaying());
+        if (all)
+            menu().setAssetRefManagerAllAction();
+        else
+            menu().setAssetRefManagerSelectedAction();
+        EXPECT_TRUE(playback->isPlaying());
+        playback->stop();
+    }
+    runAssetReferenceManager = nullptr;
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(AssetsMenuTest, ModelsAndClipsOfMovedOrMergedLibrariesLoadAgainAfterTheManager) {
     ASSERT_TRUE(w.newProject());
     writeObj(folder("A/chair.obj"));

@@ -1,6 +1,6 @@
 // The File menu's scene dump entries on a real workspace: the save and open
-// dialogs they ask, the dump written and read into another panel as one
-// undoable step, and failures shown in a box that leave nothing changed.
+// dialogs they ask, the dump written and read into another panel outside
+// the history, and failures shown in a box that leave the stage as it was.
 #include "../core/LogCapture.h"
 #include "AssetsDirectory.h"
 #include "MenuTestSupport.h"
@@ -10,10 +10,14 @@
 #include "UI/Workspaces/QWorkspaceFileMenu.h"
 #include "WriteFailures.h"
 #include <QSettings>
+#include "G3D/System.h"
 #include "QMutexPlus.h"
+#include "Shellkit.h"
+#include "TempDir.h"
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -56,8 +60,12 @@ struct FileMenuSceneDumpTest : ::testing::Test {
     std::shared_ptr<Panel> second;
 };
 
-TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelIsOneUndoableStep) {
+// The import edits the stage itself: no history entry, the panel marked
+// for the next save, the dump's folder searched from then on beside the
+// program's own data folder, and the stage's references and textures loaded.
+TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelLeavesTheHistoryAlone) {
     project();
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no stage context";
     const std::string scene = w.dir.path() + "/rig.any";
     w.files->answers.push_back({scene});
     w.takeEvents();
@@ -71,11 +79,25 @@ TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelIsOneUndoableStep)
     EXPECT_EQ(QSettings().value("UI/FileDialogPaths/exportLumenbaseScene").toString().toStdString(),
               w.dir.path() + "/");
 
+    quilltest::TempDir programData("programdata");
+    std::ofstream(programData.path() + "/program-only.txt") << "x";
+    std::ofstream(w.dir.path() + "/rig/dump-only.txt") << "x";
+    G3D::System::setAppDataDir(programData.path());
     show(second);
+    second->setChangedSinceSave(false);
     const size_t libraries = w.app.project()->externalAssetsFilePaths().size();
     const size_t steps = w.workspace->undoQueue().size();
     w.files->answers.push_back({scene});
-    file().setFileImportLumenbaseSceneAction();
+    std::ostringstream errs;
+    std::ostream* savedErr = Shellkit::err;
+    Shellkit::err = &errs;
+    {
+        LogCapture log;
+        file().setFileImportLumenbaseSceneAction();
+        EXPECT_TRUE(log.has("materialTextureToLoadCount ")) << log.text();
+    }
+    Shellkit::err = savedErr;
+    EXPECT_NE(errs.str().find("+ DataDirectory: " + w.dir.path() + "/rig\n"), std::string::npos) << errs.str();
     EXPECT_EQ(w.takeEvents(), std::vector<std::string>{"MenuFile:File=ImportLumenbaseScene"});
     EXPECT_EQ(w.files->calls.back().title, "Lumenbase 'Any' File:");
     Stage* s = second->stage(true);
@@ -86,18 +108,18 @@ TEST_F(FileMenuSceneDumpTest, ExportThenImportIntoAnotherPanelIsOneUndoableStep)
     EXPECT_EQ(lamp->type(), StageEntryTypeLight);
     ASSERT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries + 1);
     EXPECT_EQ(w.app.project()->externalAssetsFilePaths().back()->path, w.dir.path() + "/rig");
-    EXPECT_EQ(w.workspace->undoQueue().size(), steps + 1);
-
-    w.workspace->undoCommand();
-    EXPECT_EQ(s->stageEntryFromlabel("Lamp", false), nullptr);
-    EXPECT_EQ(s->stageEntryFromlabel("Rig", false), nullptr);
-    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps);
+    EXPECT_TRUE(second->changedSinceSave());
+    EXPECT_EQ(G3D::System::findDataFile("dump-only.txt", false), w.dir.path() + "/rig/dump-only.txt");
+    EXPECT_EQ(G3D::System::findDataFile("program-only.txt", false), programData.path() + "/program-only.txt");
+    G3D::System::setAppDataDir("");
 }
 
 // After the save dialog, chosen or cancelled, pending events run once with
 // the workspace's command lock released, and the lock is held again after.
 TEST_F(FileMenuSceneDumpTest, ExportRunsPendingEventsOnceWithoutTheCommandLock) {
     project();
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no stage context";
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
         w.files->answers.push_back({chosen ? w.dir.path() + "/rig.any" : std::string()});
@@ -117,8 +139,16 @@ TEST_F(FileMenuSceneDumpTest, ExportRunsPendingEventsOnceWithoutTheCommandLock) 
     }
 }
 
-TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
+TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndLeaveTheStageAsItWas) {
     project();
+    // No stage views yet: the export asks for nothing and writes nothing.
+    const size_t asked = w.files->calls.size();
+    w.files->answers.push_back({w.dir.path() + "/early.any"});
+    file().setFileExportLumenbaseSceneAction();
+    EXPECT_EQ(w.files->calls.size(), asked);
+    EXPECT_FALSE(std::filesystem::exists(w.dir.path() + "/early.any"));
+    w.files->answers.clear();
+    ASSERT_TRUE(w.workspace->buildGLWidgets()) << "no stage context";
     // A folder that cannot be written: a box, and nothing in the folder.
     const std::string locked = w.dir.path() + "/locked";
     std::filesystem::create_directories(locked);
@@ -134,7 +164,8 @@ TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
             EXPECT_TRUE(filesIn(locked).empty());
         }
     }
-    // A dump that does not read: a box, and the stage as it was.
+    // A dump that does not read: a box, the stage as it was, and the
+    // library made before the file was read stays.
     const std::string bad = w.dir.path() + "/bad.any";
     std::ofstream(bad) << "{ entities = { l = Light { color = \"red\"; }; }; }";
     Stage* s = first->stage(true);
@@ -147,10 +178,13 @@ TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
     EXPECT_EQ(w.boxes->shown.back().title, "Import Lumenbase Scene Dump");
     EXPECT_TRUE(w.boxes->shown.back().text.contains("the key \"color\" of the Light \"l\" is not a colour"))
         << w.boxes->shown.back().text.toStdString();
+    EXPECT_TRUE(w.boxes->shown.back().text.contains("Nothing was added to the stage"));
     EXPECT_EQ(s->entryCount(false), entries);
-    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+    ASSERT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries + 1);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().back()->path, w.dir.path() + "/bad");
 
-    // A chosen file gone before it is read: a log line, no box, no step.
+    // A chosen file gone before it is read: a log line, no box, no step;
+    // its library stays too.
     const std::string gone = w.dir.path() + "/gone.any";
     const size_t steps = w.workspace->undoQueue().size();
     w.files->answers.push_back({gone});
@@ -161,7 +195,9 @@ TEST_F(FileMenuSceneDumpTest, FailuresAreShownAndChangeNothing) {
     }
     EXPECT_EQ(w.boxes->shown.size(), boxes + 1);
     EXPECT_EQ(w.workspace->undoQueue().size(), steps);
-    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries);
+    ASSERT_EQ(w.app.project()->externalAssetsFilePaths().size(), libraries + 2);
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().back()->path, w.dir.path() + "/gone");
+    EXPECT_EQ(w.app.project()->externalAssetsFilePaths().back()->label, "gone");
 }
 
 } // namespace

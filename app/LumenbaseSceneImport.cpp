@@ -1,10 +1,7 @@
-#include "ImportLumenbaseSceneCommand.h"
-#include "Application.h"
-#include "AssetsDirectory.h"
+#include "LumenbaseSceneImport.h"
 #include "G3D/System.h"
 #include "GLG3D/ArticulatedModel.h"
 #include "GLG3D/VisibleEntity.h"
-#include "Guid.h"
 #include "Project.h"
 #include "QuillCoreStreams.h"
 #include "Shellkit.h"
@@ -14,20 +11,13 @@
 #include "StageEntryModel.h"
 #include "StageEntryNull.h"
 #include "StageMaterial.h"
-#include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <map>
 #include <ostream>
 
 namespace {
 
 constexpr const char* defaultDecalUuid = "defaultDecal";
-
-Project* openProject() {
-    Application* app = Application::current();
-    return app ? app->project() : nullptr;
-}
 
 std::string fileName(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -41,49 +31,21 @@ void place(StageEntry& entry, const G3D::CoordinateFrame& frame) {
 
 } // namespace
 
-ImportLumenbaseSceneCommand::ImportLumenbaseSceneCommand(const std::string& panelUuid, LumenbaseScene::Plan plan,
-                                                         bool mergeGeometry, bool preferAlembic)
-    : StageCommand(panelUuid), m_plan(std::move(plan)), m_mergeGeometry(mergeGeometry), m_preferAlembic(preferAlembic) {
-}
+namespace LumenbaseScene {
 
-ImportLumenbaseSceneCommand::~ImportLumenbaseSceneCommand() = default;
-
-void ImportLumenbaseSceneCommand::exec() {
-    Stage* s = workspaceStage();
-    Project* project = openProject();
-    if (!s || !project) return;
-    if (m_libraryUuid.empty()) {
-        m_libraryUuid = Guid::create(true);
-        m_libraryTime = int64_t(std::time(nullptr));
-        for (size_t i = 0; i < m_plan.materials.size(); ++i) m_materialUuids.push_back(Guid::create(true));
-        for (size_t i = 0; i < m_plan.entities.size(); ++i) m_entryUuids.push_back(Guid::create(true));
-    }
-    m_ran = true;
-    for (const std::string& line : m_plan.log)
+std::vector<std::pair<std::string, std::string>> addToStage(const Plan& plan, Stage& stage, Project* project,
+                                                            const std::string& libraryUuid, bool mergeGeometry,
+                                                            bool preferAlembic) {
+    for (const std::string& line : plan.log)
         if (Shellkit::err) *Shellkit::err << line << std::endl;
 
-    auto library = std::make_shared<AssetsDirectory>();
-    library->uuid = m_libraryUuid;
-    const std::string& scene = m_plan.scenePath;
-    const size_t slash = scene.find_last_of("/\\");
-    std::string label = slash == std::string::npos ? scene : scene.substr(slash + 1);
-    if (const size_t dot = label.find_last_of('.'); dot != std::string::npos && dot > 0) label.resize(dot);
-    library->label = label;
-    library->path = m_plan.dumpFolder;
-    library->createdTime = m_libraryTime;
-    library->modifiedTime = m_libraryTime;
-    project->externalAssetsFilePaths().push_back(library);
-
-    m_replacedDecalMaterial = s->stageMaterial(std::string(defaultDecalUuid));
     auto decalMaterial = std::make_shared<StageMaterial>("Default Decal Material");
     decalMaterial->setUuid(defaultDecalUuid);
-    s->addStageMaterial(decalMaterial);
+    stage.addStageMaterial(decalMaterial);
 
     std::map<std::string, std::shared_ptr<StageMaterial>> materials;
-    for (size_t i = 0; i < m_plan.materials.size(); ++i) {
-        const LumenbaseScene::MaterialPlan& p = m_plan.materials[i];
+    for (const MaterialPlan& p : plan.materials) {
         auto m = std::make_shared<StageMaterial>(p.name);
-        m->setUuid(m_materialUuids[i]);
         m->setDiffuseColor(p.diffuseColor);
         m->setSpecularAmount(p.specularAmount);
         m->setSpecularRoughness(p.specularRoughness);
@@ -91,34 +53,32 @@ void ImportLumenbaseSceneCommand::exec() {
         m->setReflectAmount(p.reflectAmount);
         m->setNormalAmount(p.normalAmount);
         if (!p.diffuseFile.empty()) {
-            m->setDiffuseLibrary(m_libraryUuid);
+            m->setDiffuseLibrary(libraryUuid);
             m->setDiffuseFilename(p.diffuseFile);
         }
         if (!p.specularFile.empty()) {
-            m->setSpecularLibrary(m_libraryUuid);
+            m->setSpecularLibrary(libraryUuid);
             m->setSpecularFilename(p.specularFile);
         }
         if (!p.normalFile.empty()) {
-            m->setNormalLibrary(m_libraryUuid);
+            m->setNormalLibrary(libraryUuid);
             m->setNormalFilename(p.normalFile);
         }
-        s->addStageMaterial(m);
+        stage.addStageMaterial(m);
         materials[p.name] = m;
     }
 
     std::map<std::string, std::shared_ptr<StageEntry>> byName;
     std::map<std::string, std::string> parents;
-    m_entries.clear();
-    for (size_t i = 0; i < m_plan.entities.size(); ++i) {
-        const LumenbaseScene::EntityPlan& p = m_plan.entities[i];
+    std::vector<std::pair<std::string, std::string>> created;
+    for (const EntityPlan& p : plan.entities) {
         std::shared_ptr<StageEntry> entry;
         if (p.type == StageEntryTypeModel) {
             auto model = std::make_shared<StageEntryModel>("Untitled Model");
-            model->setUuid(m_entryUuids[i]);
-            model->loadReference(project, "", p.modelFile, 1.0f, m_mergeGeometry, m_preferAlembic);
+            model->loadReference(project, "", p.modelFile, 1.0f, mergeGeometry, preferAlembic);
             model->setLabel(p.label);
             model->setVisibility(p.visible);
-            model->setReferenceLibrary(m_libraryUuid);
+            model->setReferenceLibrary(libraryUuid);
             model->setReferenceFilename(fileName(p.modelFile));
             place(*model, p.frame);
             *out << "+ ADD MODEL: " << p.label << " | " << p.name << " | " << p.secondaryLabel << " | " << p.modelFile
@@ -136,7 +96,6 @@ void ImportLumenbaseSceneCommand::exec() {
             entry = model;
         } else if (p.type == StageEntryTypeLight) {
             auto light = std::make_shared<StageEntryLight>("Untitled Light");
-            light->setUuid(m_entryUuids[i]);
             light->setLabel(p.label);
             light->setVisibility(true);
             place(*light, p.frame);
@@ -154,11 +113,9 @@ void ImportLumenbaseSceneCommand::exec() {
                 light->setLightShadowNearClip(-p.nearPlaneZLimit);
                 light->setLightShadowFarClip(-p.farPlaneZLimit);
             }
-            light->updateLight();
             entry = light;
         } else if (p.type == StageEntryTypeDecal) {
             auto decal = std::make_shared<StageEntryDecal>("Untitled Decal");
-            decal->setUuid(m_entryUuids[i]);
             decal->setLabel(p.label);
             decal->setVisibility(p.visible);
             decal->setUvOffsetStart(p.uvOffsetStart);
@@ -169,15 +126,14 @@ void ImportLumenbaseSceneCommand::exec() {
             entry = decal;
         } else {
             auto null = std::make_shared<StageEntryNull>("Untitled Null");
-            null->setUuid(m_entryUuids[i]);
             null->setLabel(p.label);
             null->setVisibility(true);
             place(*null, p.frame);
             entry = null;
         }
-        s->addEntryToRoot(entry);
+        stage.addEntryToRoot(entry);
         byName[p.name] = entry;
-        m_entries.emplace_back(p.name, entry->uuid());
+        created.emplace_back(p.name, entry->uuid());
         if (!p.parent.empty()) parents[p.name] = p.parent;
     }
     for (const auto& [child, parent] : parents) {
@@ -186,60 +142,26 @@ void ImportLumenbaseSceneCommand::exec() {
         // Both ends are looked up in the stage again: an entry the stage
         // did not take is no link.
         const std::string childUuid = byName[child] ? byName[child]->uuid() : std::string();
-        const std::shared_ptr<StageEntry> c = s->stageEntry(childUuid, true);
+        const std::shared_ptr<StageEntry> c = stage.stageEntry(childUuid, true);
         if (!c) {
             *out << "Parent entry: NO ENTRY " << childUuid << std::endl;
             continue;
         }
-        const std::shared_ptr<StageEntry> parentEntry = s->stageEntry(up->second->uuid(), true);
+        const std::shared_ptr<StageEntry> parentEntry = stage.stageEntry(up->second->uuid(), true);
         if (!parentEntry) {
             *out << "Parent entry: NO PARENT " << up->second->uuid() << std::endl;
             continue;
         }
-        if (!s->addEntryToParentPossible(parentEntry, c)) {
+        if (!stage.addEntryToParentPossible(parentEntry, c)) {
             *out << "Parent entry: ISSUE " << parentEntry->uuid() << std::endl;
             continue;
         }
-        s->removeEntry(c, false, false);
-        s->addEntryToParent(parentEntry, c);
+        stage.removeEntry(c, false, false);
+        stage.addEntryToParent(parentEntry, c);
         *out << "Parent entry: " << c->label() << " -> " << parentEntry->label() << std::endl;
     }
-    s->rebuildDecalCollection();
-    stageChanged();
-    updateStageView();
-    updateStage();
-    if (Application* app = Application::current()) {
-        app->updateProject();
-        app->updateAssets();
-    }
+    stage.rebuildDecalCollection();
+    return created;
 }
 
-void ImportLumenbaseSceneCommand::undo() {
-    Stage* s = m_ran ? workspaceStage() : nullptr;
-    Project* project = openProject();
-    if (!s || !project) return;
-    // Removing a parent takes its children along.
-    for (const auto& [name, uuid] : m_entries)
-        if (auto model = std::dynamic_pointer_cast<StageEntryModel>(s->stageEntry(uuid, false)))
-            model->unloadReference(project);
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-        if (std::shared_ptr<StageEntry> e = s->stageEntry(it->second, false)) s->removeEntry(e, true, true);
-    m_entries.clear();
-    for (const std::string& uuid : m_materialUuids) s->removeStageMaterial(uuid);
-    s->removeStageMaterial(defaultDecalUuid);
-    if (m_replacedDecalMaterial) s->addStageMaterial(m_replacedDecalMaterial);
-    m_replacedDecalMaterial.reset();
-    auto& libraries = project->externalAssetsFilePaths();
-    libraries.erase(
-        std::remove_if(libraries.begin(), libraries.end(),
-                       [&](const std::shared_ptr<AssetsDirectory>& d) { return d && d->uuid == m_libraryUuid; }),
-        libraries.end());
-    s->rebuildDecalCollection();
-    stageChanged();
-    updateStageView();
-    updateStage();
-    if (Application* app = Application::current()) {
-        app->updateProject();
-        app->updateAssets();
-    }
-}
+} // namespace LumenbaseScene
