@@ -258,7 +258,7 @@ def run(desktop, program_path, tool, artefacts, scratch):
     _, tip2, _ = manipulator(after, pane)
     along = (tip2[0] - tip[0]) * ux + (tip2[1] - tip[1]) * uy
     across = abs((tip2[0] - tip[0]) * -uy + (tip2[1] - tip[1]) * ux)
-    check(135 <= along <= 185 and across <= 12,
+    check(155 <= along <= 180 and across <= 12,
           "the box moved %.1f px along its X arrow and %.1f px across it for a 150 px drag" % (along, across))
 
     # The arrow keys in the pane nudge the selected box by the move tool's
