@@ -184,12 +184,20 @@ void TransformManipulator::drawHandleLines(RenderDevice* rd, int handle, const C
     if (!h.drawLines) return;
     rd->setCullFace(RenderDevice::CULL_NONE);
     const float k = m.unitSize * m.handleSize;
+    const Vector3 eye = rd->objectToWorldMatrix().pointToObjectSpace(rd->cameraToWorldMatrix().translation);
+    G3D::Array<G3D::Array<Vector3>> normals;
+    for (const Polyline& line : h.lines) normals.append(lineNormals(line, k, eye));
     auto strip = [&](const Color4& colour) {
         rd->setColor(colour);
-        for (const Polyline& line : h.lines) {
+        for (int l = 0; l < int(h.lines.size()); ++l) {
+            const Polyline& line = h.lines[l];
             if (line.empty()) continue;
             rd->beginPrimitive(G3D::PrimitiveType::LINE_STRIP);
-            for (const Segment3& s : line) rd->sendVertex(s.point * k);
+            for (int i = 0; i < int(line.size()); ++i) {
+                rd->setNormal(normals[l][i]);
+                rd->sendVertex(line[i].point * k);
+            }
+            rd->setNormal(normals[l].back());
             rd->sendVertex((line.back().point + line.back().direction) * k);
             rd->endPrimitive();
         }

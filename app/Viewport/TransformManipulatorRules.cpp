@@ -1,8 +1,8 @@
 #include "TransformManipulatorRules.h"
 #include "G3D/Vector4.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace TransformManipulatorRules {
 
@@ -38,22 +38,6 @@ Polyline ring(int permutation) {
 }
 
 bool allPositive(const G3D::Vector3& f) { return f.x > 0.0f && f.y > 0.0f && f.z > 0.0f; }
-
-// How far along the line through `origin` in the unit direction `d` the
-// line of sight through the screen point `q` passes nearest; nothing when
-// the two are too close to parallel to tell.
-std::optional<float> alongAxis(const View& view, const G3D::Vector3& origin, const G3D::Vector3& d,
-                               const G3D::Vector2& q) {
-    const G3D::Vector3 a = view.unproject(G3D::Vector3(q.x, q.y, 0.0f)),
-                       b = view.unproject(G3D::Vector3(q.x, q.y, 0.5f));
-    const G3D::Vector3 e = (b - a).direction();
-    const float k = d.dot(e), denominator = 1.0f - k * k;
-    if (!(denominator > 1e-4f)) return std::nullopt;
-    const G3D::Vector3 r = origin - a;
-    const float u = (k * e.dot(r) - d.dot(r)) / denominator;
-    if (!std::isfinite(u)) return std::nullopt;
-    return u;
-}
 
 } // namespace
 
@@ -112,6 +96,22 @@ std::array<HandleGeometry, HandleCount> makeHandles() {
         h[TurnX + k].lines.append(ring(k));
     }
     return h;
+}
+
+G3D::Array<G3D::Vector3> lineNormals(const Polyline& line, float scale, const G3D::Vector3& eye) {
+    const int n = int(line.size());
+    G3D::Array<G3D::Vector3> segment, normals;
+    for (const Segment3& s : line) {
+        const G3D::Vector3 d = s.direction * scale;
+        segment.append(d.cross((eye - s.point * scale).cross(d)).direction());
+    }
+    if (n == 0) return normals;
+    normals.append(segment[0]);
+    for (int i = 1; i <= n; ++i) {
+        const G3D::Vector3 sum = segment[i - 1] + segment[i % n];
+        normals.append(sum.squaredLength() < 0.05f ? segment[std::min(i, n - 1)] : sum.direction());
+    }
+    return normals;
 }
 
 float pointSegmentDistance(const G3D::Vector2& p, const G3D::Vector2& a, const G3D::Vector2& b) {
@@ -234,10 +234,7 @@ bool Manipulator::hitTest(const View& view, int x, int y, float pixelScale) {
                     hoverHandle = i;
                     result = true;
                 }
-            if (inSquare) {
-                hoverHandle = MoveFree;
-                result = true;
-            }
+            if (inSquare) hoverHandle = MoveFree;
         }
         if (rotateOn) {
             for (int i = TurnX; i <= TurnZ; ++i)
@@ -246,10 +243,7 @@ bool Manipulator::hitTest(const View& view, int x, int y, float pixelScale) {
                     result = true;
                 }
             const float r = (G3D::Vector2(screenOrigin.x, screenOrigin.y) - p).length();
-            if (96.0f * pixelScale <= r && r <= 104.0f * pixelScale) {
-                hoverHandle = TurnView;
-                result = true;
-            }
+            if (96.0f * pixelScale <= r && r <= 104.0f * pixelScale) hoverHandle = TurnView;
         }
         if (scaleOn) {
             for (int i = ScaleX; i <= ScaleZ; ++i)
@@ -257,10 +251,7 @@ bool Manipulator::hitTest(const View& view, int x, int y, float pixelScale) {
                     hoverHandle = i;
                     result = true;
                 }
-            if (inSquare) {
-                hoverHandle = ScaleUniform;
-                result = true;
-            }
+            if (inSquare) hoverHandle = ScaleUniform;
         }
     }
     lastPointer = p;
@@ -317,17 +308,7 @@ void Manipulator::drag(const View& view, const G3D::Vector2& p) {
         case MoveY:
         case MoveZ: {
             if (handles[dragHandle].screenLines.empty() || handles[dragHandle].screenLines[0].empty()) break;
-            // The point of the axis under the pointer moves with it: the step
-            // is how far along the axis the pointer's line of sight went.
-            const G3D::Vector3 d = R.column(dragHandle).direction();
-            const std::optional<float> from = alongAxis(view, T, d, lastPointer), to = alongAxis(view, T, d, p);
-            if (from && to) {
-                T += d * (*to - *from);
-            } else {
-                // Seen end on: the arrow's own length on screen sets the step.
-                const float length = handles[dragHandle].lines[0][0].direction.length() * s * handleSize;
-                T += d * axisStep(dragHandle) * length;
-            }
+            T += R.column(dragHandle) * axisStep(dragHandle) * s;
             break;
         }
         case MoveFree:

@@ -81,6 +81,11 @@ struct HandleGeometry {
 // The fifteen handles in object units.
 std::array<HandleGeometry, HandleCount> makeHandles();
 
+// One normal per vertex of `line` (its points times `scale`), across the
+// line towards `eye`: vertex 0 takes its segment's, the others the mean of
+// the two segments they join, or one of them where those nearly cancel.
+G3D::Array<G3D::Vector3> lineNormals(const Polyline& line, float scale, const G3D::Vector3& eye);
+
 // Distance from p to the segment a-b.
 float pointSegmentDistance(const G3D::Vector2& p, const G3D::Vector2& a, const G3D::Vector2& b);
 

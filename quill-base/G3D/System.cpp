@@ -49,9 +49,8 @@ const char* const kPacks[] = {"data",           "data.zip",           "data.lbp"
                               "Resources/data", "Resources/data.zip", "Resources/data.lbp", "Resources/data.lbp/Data"};
 
 // One per process: worker threads resolve names against the folder the
-// program set at start-up.
+// program set at start-up. Guarded by the file-system lock.
 struct DataFileState {
-    GMutex mutex;
     std::string appDataDir;
     std::vector<std::string> searchList;
     std::map<std::string, std::string> found;
@@ -87,7 +86,7 @@ void buildSearchList(DataFileState& s, bool caseSensitive) {
 
 std::string System::findDataFile(const std::string& full, bool errorIfNotFound, bool caseSensitive) {
     DataFileState& s = state();
-    GMutexLock lock(&s.mutex);
+    GMutexLock lock(&fileSystemLock());
     const std::string name = FilePath::expandEnvironmentVariables(full);
     if (FileSystem::exists(name, true, caseSensitive)) return name;
 
@@ -127,7 +126,7 @@ std::string System::findDataFile(const std::string& full, bool errorIfNotFound, 
 
 void System::setAppDataDir(const std::string& folder) {
     DataFileState& s = state();
-    GMutexLock lock(&s.mutex);
+    GMutexLock lock(&fileSystemLock());
     s.appDataDir = folder;
     s.found.clear();
     s.searchList.clear();
@@ -135,12 +134,17 @@ void System::setAppDataDir(const std::string& folder) {
 
 void System::addDataDirectory(const std::string& folder) {
     DataFileState& s = state();
-    GMutexLock lock(&s.mutex);
+    GMutexLock lock(&fileSystemLock());
     // Build the standard list directly rather than through a lookup of some
     // name: a lookup that hits returns before building it, and the folder
     // would then stand alone in the list.
     if (s.searchList.empty()) buildSearchList(s, false);
     s.searchList.push_back(folder);
+}
+
+GMutex& System::fileSystemLock() {
+    static GMutex m;
+    return m;
 }
 
 } // namespace G3D

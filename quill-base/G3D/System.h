@@ -1,4 +1,5 @@
 #pragma once
+#include "G3D/GMutex.h"
 #include "G3D/platform.h"
 #include <string>
 
@@ -26,6 +27,11 @@ public:
     static void setAppDataDir(const std::string& folder);
     // Appends a folder (as given, existing or not) after everything else.
     static void addDataDirectory(const std::string& folder);
+
+    // The engine's global file-system lock, one per process. The lookup
+    // holds it over each whole lookup; engine classes take it around their
+    // own file-system queries.
+    static GMutex& fileSystemLock();
 };
 
 } // namespace G3D

@@ -22,11 +22,8 @@ void DecalCollection::add(const CoordinateFrame& frame, const Vector3& scale, co
 
 void DecalCollection::upload() {
     if (!changed) return;
-    if (!material) {
-        // The textures are named after the material; wait until there is one.
-        std::cerr << "! DecalCollection upload without a material" << std::endl;
-        return;
-    }
+    // The textures are named after the material; wait until there is one.
+    if (!material) return;
     const int n = size();
     Array<Vector3> p, nrm;
     Array<int> idx;

@@ -211,7 +211,10 @@ bool Entity::readSimpleAnimatedFrames(const unsigned char* data, size_t size, Ar
             f.translation = in.readVector3();
             frames.push_back(f);
         }
-        trailer = in.readString();
+        // Only logged: a missing or unterminated trailer still gives the frames.
+        const size_t at = size - size_t(in.remaining());
+        const char* rest = reinterpret_cast<const char*>(data) + at;
+        trailer.assign(rest, strnlen(rest, size - at));
         out.swap(frames);
         return true;
     } catch (const char* e) {

@@ -109,7 +109,8 @@ public:
     void saveSimpleAnimatedFrames(const std::string& filename) const;
 
     // Parses ".lba" bytes. False (and `out` untouched) when they are damaged:
-    // the count must fit the bytes present and the trailer must end in NUL.
+    // the count must fit the bytes present. The trailer is what follows the
+    // records up to a NUL or the end, whatever it holds.
     static bool readSimpleAnimatedFrames(const unsigned char* data, size_t size, Array<PhysicsFrame>& out,
                                          std::string& trailer, std::string& error);
 

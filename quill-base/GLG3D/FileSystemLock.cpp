@@ -1,10 +1,8 @@
 #include "GLG3D/FileSystemLock.h"
+#include "G3D/System.h"
 
 namespace G3D {
 
-GMutex& engineFileSystemMutex() {
-    static GMutex m;
-    return m;
-}
+GMutex& engineFileSystemMutex() { return System::fileSystemLock(); }
 
 } // namespace G3D

@@ -7,8 +7,13 @@
 #include "GLG3D/Surface.h"
 #include "GLG3D/UniversalMaterial.h"
 #include "GLG3D/VisibleEntity.h"
+#include "G3D/System.h"
+#include "GLG3D/FileSystemLock.h"
+#include "HangGuard.h"
 #include "TestSupport.h"
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -56,4 +61,19 @@ TEST(GlFreeObjects, BuiltOnSeveralThreadsAtOnce) {
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A data-file lookup asks the file system under the engine's global lock:
+// while another thread holds it the lookup waits, and answers once it is
+// let go.
+TEST(DataFileLookupLock, ALookupWaitsForTheEnginesFileSystemLock) {
+    quilltest::HangGuard guard("a data-file lookup beside a holder of the engine's file-system lock");
+    std::future<std::string> answer;
+    {
+        GMutexLock held(&engineFileSystemMutex());
+        answer = std::async(std::launch::async,
+                            [] { return System::findDataFile("no-such-data-file.quill", false, false); });
+        EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    }
+    EXPECT_EQ(answer.get(), "");
 }

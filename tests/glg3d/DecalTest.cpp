@@ -238,6 +238,7 @@ TEST(DecalCollectionUpload, EmptyOrMateriallessCollectionsMakeNoTexture) {
         CerrCapture log;
         dc->upload();
         EXPECT_TRUE(dc->changed); // waits for its material
+        EXPECT_EQ(log.text(), "") << "only an upload logs";
     }
     dc->material = UniversalMaterial::create("m", UniversalMaterial::Specification());
     CerrCapture log;

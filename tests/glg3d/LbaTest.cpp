@@ -92,14 +92,28 @@ TEST(LbaFile, CountZeroEmptiesTheList) {
     EXPECT_TRUE(e->simpleAnimatedFrames().empty());
 }
 
+// Whatever follows the records, up to a NUL or the end of the file, is
+// logged; the frames are read in every case.
 TEST(LbaFile, TrailerIsOnlyLogged) {
-    TempDir dir;
-    writeFile(dir.file("odd.lba"), lbaBytes(1, 1, std::string("HELLO\0", 6)));
-    auto e = NullEntity::create("e", nullptr);
-    CerrCapture log;
-    e->loadSimpleAnimatedFrames(dir.file("odd.lba"));
-    EXPECT_EQ(e->simpleAnimatedFrames().size(), 1);
-    EXPECT_NE(log.text().find("LBA Load was.. HELLO"), std::string::npos);
+    const struct {
+        std::string bytes, logged;
+    } cases[] = {
+        {std::string("HELLO\0", 6), "HELLO"},
+        {std::string("OK!\0more", 8), "OK!"},
+        {"OK!", "OK!"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeFile(dir.file("odd.lba"), lbaBytes(1, 1, c.bytes));
+        auto e = NullEntity::create("e", nullptr);
+        CerrCapture log;
+        e->loadSimpleAnimatedFrames(dir.file("odd.lba"));
+        EXPECT_EQ(e->simpleAnimatedFrames().size(), 1) << c.logged;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 2u) << log.text();
+        EXPECT_EQ(lines[1], "LBA Load was.. " + c.logged);
+    }
 }
 
 TEST(LbaFile, DamagedFilesAreRefusedAndChangeNothing) {
@@ -115,8 +129,6 @@ TEST(LbaFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"count beyond the records", lbaBytes(3, 2)},
         {"huge count", lbaBytes(0x7fffffff, 1)},
         {"record cut short", truncatedRecord},
-        {"trailer without NUL", lbaBytes(1, 1, "OK!")},
-        {"no trailer", lbaBytes(1, 1, "")},
         {"header only", shortHeader},
         {"empty file", {}},
     };

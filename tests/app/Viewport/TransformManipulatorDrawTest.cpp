@@ -130,3 +130,22 @@ TEST_F(TransformManipulatorDraw, PartsAreDrawnThroughTheUnlitProgramInTheirColou
     EXPECT_GT(red, 10) << "the X arrow";
     EXPECT_GT(cyan, 40) << "the centre square and the view ring";
 }
+
+// The rings send a normal with every vertex, facing the eye: the last one
+// sent is that of the last ring's closing vertex.
+TEST_F(TransformManipulatorDraw, TheRingsSendTheirNormalsTowardsTheEye) {
+    TransformManipulator t;
+    t.setRotateMode(true);
+    glNormal3f(1, 0, 0);
+    drawManipulator(t, 1.0f, true, true);
+    GLfloat sent[4] = {};
+    glGetFloatv(GL_CURRENT_NORMAL, sent);
+    const auto& ring = t.rules().handles[TransformManipulatorRules::TurnZ].lines[0];
+    // The eye at (0, 0, 10) in the manipulator's space, the ring in the XY plane.
+    const Vector3 expected = TransformManipulatorRules::lineNormals(ring, t.rules().unitSize, Vector3(0, 0, 10)).back();
+    EXPECT_NEAR(sent[0], expected.x, 1e-4f);
+    EXPECT_NEAR(sent[1], expected.y, 1e-4f);
+    EXPECT_NEAR(sent[2], expected.z, 1e-4f);
+    EXPECT_NEAR(sent[1], 0.0f, 1e-4f) << "the closing vertex lies on the X axis, between mirrored segments";
+    EXPECT_LT(sent[0], 0.0f) << "leaning in towards the eye's axis";
+}

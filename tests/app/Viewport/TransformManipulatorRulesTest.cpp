@@ -1,6 +1,7 @@
 #include "Viewport/TransformManipulator.h"
 #include "Viewport/TransformManipulatorRules.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -168,6 +169,28 @@ TEST(TransformManipulatorRules, LeavingAllHandlesRepaintsOnce) {
     EXPECT_FALSE(m.mouseReleaseEvent(view, 450, 300));
 }
 
+// The centre squares and the view ring set the hover without asking a
+// repaint of their own; the next move over them asks one.
+TEST(TransformManipulatorRules, EnteringACentreSquareOrTheViewRingAloneAsksNoRepaint) {
+    struct Case {
+        Modes modes;
+        Vector2 at, next;
+        int handle;
+    } cases[] = {
+        {{true, false, false}, {412, 312}, {411, 311}, MoveFree},
+        {{false, true, false}, {500, 300}, {501, 300}, TurnView},
+        {{false, false, true}, {412, 312}, {411, 311}, ScaleUniform},
+    };
+    const View view = frontView();
+    for (const Case& c : cases) {
+        Manipulator m = placed(view, c.modes);
+        EXPECT_FALSE(m.hitTest(view, int(c.at.x), int(c.at.y), 1.0f)) << c.handle;
+        EXPECT_EQ(m.hoverHandle, c.handle);
+        EXPECT_TRUE(m.hitTest(view, int(c.next.x), int(c.next.y), 1.0f)) << c.handle;
+        EXPECT_EQ(m.hoverHandle, c.handle);
+    }
+}
+
 TEST(TransformManipulatorRules, PressHighlightsAndReleaseEndsTheDrag) {
     const View view = frontView();
     Manipulator m = placed(view, {true, false, false});
@@ -183,17 +206,19 @@ TEST(TransformManipulatorRules, PressHighlightsAndReleaseEndsTheDrag) {
 
 TEST(TransformManipulatorRules, DragsChangeTheFrameByTheHandlesRule) {
     const View view = frontView();
+    const float s = 1.2f; // the unit size through frontView
     {
-        // 100 pixels along the X arrow at 100 pixels a unit: one unit, the
-        // grabbed point staying under the pointer.
+        // 100 pixels along the 108-pixel X arrow move by 100/108 units of
+        // 1.2: the box runs ahead of the pointer.
         const Manipulator m = dragged(view, {true, false, false}, {450, 300}, {{500, 300}, {550, 300}});
-        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(1, 0, 0)));
+        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(100.0f / 108.0f * s, 0, 0)));
         EXPECT_TRUE(near3(m.initialFrame().translation, Vector3()));
     }
     {
-        // Off the arrow's line the pointer moves it by its part along the arrow.
+        // Off the arrow's line only the pointer's part along the arrow counts:
+        // 30 pixels out, 60 back.
         const Manipulator m = dragged(view, {true, false, false}, {450, 300}, {{480, 340}, {420, 280}});
-        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(-0.3f, 0, 0)));
+        EXPECT_TRUE(near3(m.manipulatorFrame().translation, Vector3(-30.0f / 108.0f * s, 0, 0)));
     }
     {
         // Across the arrow the pointer moves nothing.
@@ -264,37 +289,68 @@ TEST(TransformManipulatorRules, PerspectiveFreeMoveKeepsTheGrabbedPointUnderTheP
     }
 }
 
-TEST(TransformManipulatorRules, PerspectiveAxisDragKeepsTheGrabbedPointUnderThePointer) {
+TEST(TransformManipulatorRules, PerspectiveAxisDragFollowsTheArrowsScreenLength) {
     const View view = perspective();
-    // Far off centre, so each arrow is foreshortened along its length and
-    // the Z arrow, pointing at the eye, still spans many pixels.
+    // Off centre, so each arrow is foreshortened on screen.
     const Vector3 origin(-4, 3, 2);
-    auto onScreen = [&](const Vector3& p) {
-        const Vector3 s = view.project(p);
-        return Vector2(s.x, s.y);
-    };
     for (int k : {MoveX, MoveY, MoveZ}) {
         const Manipulator m = placed(view, {true, false, false}, 1.0f, origin);
-        const Vector2 direction = m.handles[k].screenLines[0][0].direction;
-        // The press on the world point halfway along the arrow, 0.65 handle
-        // units out, at the pixel the views hand over.
+        const float s = m.unitSize;
         Vector3 axis;
         axis[k] = 1.0f;
-        const Vector3 grabbed = origin + axis * (0.65f * m.unitSize);
-        const Vector2 press(std::floor(onScreen(grabbed).x), std::floor(onScreen(grabbed).y));
-        for (float along : {60.0f, -45.0f}) {
-            const Vector2 to(std::floor(press.x + direction.x * along), std::floor(press.y + direction.y * along));
-            const Vector2 half(std::floor(press.x + direction.x * along * 0.5f),
-                               std::floor(press.y + direction.y * along * 0.5f));
-            const Manipulator d = dragged(view, {true, false, false}, press, {half, to}, origin);
-            ASSERT_EQ(d.dragHandle, k) << "the press takes the arrow";
-            const Vector3 moved = d.manipulatorFrame().translation - origin;
-            EXPECT_LT((moved - axis * moved.dot(axis)).length(), 1e-4f) << "the move stays on axis " << k;
-            // The grabbed point went as far along the arrow's line as the pointer.
-            const Vector2 shift = onScreen(grabbed + moved) - onScreen(grabbed);
-            EXPECT_NEAR(shift.dot(direction), (to - press).dot(direction), 0.5f) << k << " " << along;
-            EXPECT_NEAR(std::fabs(shift.dot(Vector2(-direction.y, direction.x))), 0.0f, 0.01f);
-        }
+        // Computed from the camera: the arrow's ends projected by the test.
+        const Vector3 a3 = view.project(origin + axis * (0.2f * s)), b3 = view.project(origin + axis * (1.1f * s));
+        const Vector2 v(b3.x - a3.x, b3.y - a3.y);
+        const Vector2 grab(std::floor((a3.x + b3.x) * 0.5f), std::floor((a3.y + b3.y) * 0.5f));
+        const Vector2 delta(std::floor(v.direction().x * 40.0f), std::floor(v.direction().y * 40.0f));
+        const Manipulator d = dragged(view, {true, false, false}, grab, {grab + delta}, origin);
+        ASSERT_EQ(d.dragHandle, k) << "the press takes the arrow";
+        const float t = v.dot(delta) / std::max(v.dot(v), 0.5f);
+        EXPECT_TRUE(near3(d.manipulatorFrame().translation, origin + axis * (t * s), 1e-3f * s)) << k;
+    }
+}
+
+// The normals the ring drawing sends, one per vertex.
+TEST(TransformManipulatorRules, LineNormalsFaceTheEyeAndJoinAtTheVertices) {
+    auto line = [](std::initializer_list<Segment3> segments) {
+        Polyline p;
+        for (const Segment3& s : segments) p.append(s);
+        return p;
+    };
+    const Vector3 m1 = Vector3(0.1f, -1, 0).direction();
+    const struct {
+        const char* what;
+        Polyline line;
+        float scale;
+        Vector3 eye;
+        std::vector<Vector3> normals;
+    } cases[] = {
+        {"one segment: both ends across it towards the eye",
+         line({{Vector3(0, 0, 0), Vector3(1, 0, 0)}}),
+         2.0f,
+         Vector3(1, 3, 0),
+         {Vector3(0, 1, 0), Vector3(0, 1, 0)}},
+        {"a corner: the first vertex its segment's, the others the mean with the first segment's",
+         line({{Vector3(0, 0, 0), Vector3(1, 0, 0)}, {Vector3(1, 0, 0), Vector3(0, 1, 0)}}),
+         1.0f,
+         Vector3(0, 0, 5),
+         {Vector3(0, 0, 1), Vector3(-0.0985376f, 0, 0.9951333f), Vector3(-0.0985376f, 0, 0.9951333f)}},
+        {"nearly opposite segment normals: the later segment's own",
+         line({{Vector3(-1, 0, 0), Vector3(1, 0, 0)}, {Vector3(0, 0, 0), Vector3(1, 0.1f, 0)}}),
+         1.0f,
+         Vector3(5, 0.2f, 0),
+         {Vector3(0, 1, 0), m1, m1}},
+        {"scaled geometry moves the line, not the eye",
+         line({{Vector3(0, 1, 0), Vector3(1, 0, 0)}}),
+         3.0f,
+         Vector3(0, 2, 0),
+         {Vector3(0, -1, 0), Vector3(0, -1, 0)}},
+    };
+    for (const auto& c : cases) {
+        const G3D::Array<Vector3> n = lineNormals(c.line, c.scale, c.eye);
+        ASSERT_EQ(n.size(), c.normals.size()) << c.what;
+        for (size_t i = 0; i < c.normals.size(); ++i)
+            EXPECT_TRUE(near3(n[i], c.normals[i], 1e-4f)) << c.what << ", vertex " << i;
     }
 }
 

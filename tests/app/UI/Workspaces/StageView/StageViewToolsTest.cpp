@@ -147,7 +147,7 @@ TEST(StageViewTools, RefreshingTheStageViewPlacesTheManipulatorWithoutARepaint) 
     EXPECT_FALSE(t.manipulator().active()) << "an emptied selection hides it";
 }
 
-TEST(StageViewTools, DraggingTheXArrowKeepsTheBoxUnderThePointer) {
+TEST(StageViewTools, DraggingTheXArrowMovesByTheArrowsScreenLength) {
     ToolFixture t(StageToolMode::Translate);
     ASSERT_TRUE(t.f.ok()) << t.f.error;
     const std::shared_ptr<StageEntry> chair = t.f.entry("Chair");
@@ -160,11 +160,12 @@ TEST(StageViewTools, DraggingTheXArrowKeepsTheBoxUnderThePointer) {
     const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 100.0f);
-    // The pivot's projection moved as far along the arrow as the pointer did.
+    // Each motion moves by its share of the arrow's 0.9 handle units on
+    // screen times one handle unit: 100 pixels move the pivot 100 / 0.9.
     const Vector3 moved = pivot + (chair->translation() - start);
-    EXPECT_NEAR((t.onScreen(moved) - t.onScreen(pivot)).dot(x), 100.0f, 1.0f);
+    EXPECT_NEAR((t.onScreen(moved) - t.onScreen(pivot)).dot(x), 100.0f / 0.9f, 1.5f);
     EXPECT_NEAR((t.onScreen(moved) - t.onScreen(pivot)).dot(Vector2(-x.y, x.x)), 0.0f, 1.0f);
-    EXPECT_TRUE(near(chair->translation(), start + Vector3(100.0f / t.pixelsPerUnit(), 0, 0), 2e-3f))
+    EXPECT_TRUE(near(chair->translation(), start + Vector3(100.0f / 0.9f / t.pixelsPerUnit(), 0, 0), 3e-3f))
         << chair->translation().toString();
     expectOneUndoStep(t, before, "Transform Stage Entrys");
 }
@@ -310,8 +311,9 @@ TEST(StageViewTools, MovePivotMovesThePivotOnly) {
     const Vector2 grab = t.onScreen(pivot) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 90.0f);
-    // The pivot follows the pointer along the arrow.
-    const float expected = 90.0f / t.pixelsPerUnit();
+    // The pivot moves along the arrow by the pointer's share of the arrow's
+    // 0.9 handle units on screen.
+    const float expected = 90.0f / 0.9f / t.pixelsPerUnit();
     EXPECT_TRUE(near(chair->worldRotationPivotPoint(), pivot + Vector3(expected, 0, 0), 2e-3f * expected))
         << chair->worldRotationPivotPoint().toString();
     EXPECT_FALSE(near(chair->rotationPivotPoint() + chair->rotationPivotTranslation(), p0, 1e-3f));
@@ -332,7 +334,7 @@ TEST(StageViewTools, MoveLookAtMovesASelectedCamera) {
     const Vector2 grab = t.onScreen(p0) + x * 78.0f;
     const std::string before = stageRecord(t.f.stage("A"));
     drag(t.pane, grab, grab + x * 60.0f);
-    const float expected = 60.0f / t.pixelsPerUnit();
+    const float expected = 60.0f / 0.9f / t.pixelsPerUnit();
     EXPECT_NEAR(edit->camera()->frame().translation.x - p0.x, expected, 2e-3f * expected + 1e-3f);
     expectOneUndoStep(t, before, "Transform Stage Entrys");
 }
