@@ -57,6 +57,9 @@ TEST(FinalCut7XMLTrackChoice, VideoTracksAreListedAndTheAnswerIsATrackIndex) {
         {"only empty", {track(1, 0)}, 0, {"Track 1 - EMPTY"}, 0, -1},
         {"most clips preselected", {track(1, 1), track(1, 5)}, 1, {"Track 1 - 1 clips", "Track 2 - 5 clips"}, 1, 1},
         {"none", {track(2, 2)}, 0, {}, 0, -1},
+        // A file that puts its audio first: the answer is still the video
+        // track, not the audio track at the entry's position.
+        {"audio before video", {track(2, 2), track(1, 3)}, 0, {"Track 2 - 3 clips"}, 0, 1},
     };
     for (const auto& c : cases) {
         FinalCut7XMLPrompts prompts;
@@ -606,7 +609,45 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
-TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathIsFoundFirst) {
+// The new project is offered the sequence's own name and size, also when
+// the file gives none, and what the dialog left waiting runs before the
+// media search asks anything.
+TEST_F(FinalCut7XMLImportTest, TheNewProjectIsOfferedWhatTheSequenceSays) {
+    const std::string xml = target.path() + "/bare.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><media><video><format><samplecharacteristics><rate>"
+                          "<timebase>24</timebase></rate></samplecharacteristics></format><track>"
+                          "<clipitem id=\"a\"><start>0</start><end>2</end><file id=\"f\"><pathurl>"
+                          "file://localhost/nowhere/a.png</pathurl></file></clipitem></track></video></media>"
+                          "</sequence></xmeml>";
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    const auto accept = p.newProject;
+    std::optional<NewProjectRequest> offered;
+    bool posted = false;
+    p.newProject = [&](const NewProjectRequest& proposed) {
+        offered = proposed;
+        QTimer::singleShot(0, [&] { posted = true; });
+        NewProjectRequest named = proposed;
+        named.name = "Bare";
+        return accept(named);
+    };
+    std::vector<bool> ranBeforeBox;
+    p.missingMedia = [&](const QString&, const QString&) {
+        ranBeforeBox.push_back(posted);
+        return Media::SkipAll;
+    };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_TRUE(offered.has_value());
+    EXPECT_EQ(offered->name, "");
+    EXPECT_EQ(offered->width, 0);
+    EXPECT_EQ(offered->height, 0);
+    EXPECT_EQ(offered->framesPerSecond, 24.0);
+    EXPECT_EQ(ranBeforeBox, std::vector<bool>{true});
+    QCoreApplication::processEvents();
+}
+
+// Media is looked for in the folders of the search only: a file still at
+// the path the edit recorded, outside them, is asked for like any other.
+TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathAloneIsAskedFor) {
     const std::string elsewhere = media.path() + "/Edit Drive";
     fs::create_directories(elsewhere);
     writeImage(elsewhere + "/board one.png", 8, 8, "PNG");
@@ -624,23 +665,55 @@ TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathIsFoundFirst) {
                               url +
                               "/voice%20one.wav</pathurl></file></clipitem></track></audio></media>"
                               "</sequence></xmeml>";
-    int asked = 0;
+    std::vector<QString> asked;
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
-    p.missingMedia = [&](const QString&, const QString&) {
-        ++asked;
+    p.missingMedia = [&](const QString& text, const QString&) {
+        asked.push_back(text);
         return Media::SkipAll;
     };
     importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, std::vector<QString>{"Source Image file \"board one.png\" could not be found."});
     EXPECT_EQ(names(), (std::vector<std::string>{"board one"}));
-    for (const auto& box : w.boxes->shown)
-        EXPECT_FALSE(box.text.contains("issues occurred")) << box.informative.toStdString();
+    ASSERT_FALSE(w.boxes->shown.empty());
+    EXPECT_EQ(w.boxes->shown.back().text, "The following issues occurred during media importing:");
+
+    asked.clear();
     messages.clear();
+    p.audioLocations = [] {
+        ClipImportLocations where;
+        where.searchExternal = true;
+        return std::optional<ClipImportLocations>(where);
+    };
     importFinalCut7XMLAudio(w.workspace, p);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, std::vector<QString>{"Source Image file \"voice one.wav\" could not be found."});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Import Successful.");
+    EXPECT_EQ(messages[0], "Import Complete, 1 clips could not be found.");
+}
+
+// The edit's own switches are not read: every imported track and clip
+// plays.
+TEST_F(FinalCut7XMLImportTest, AudioSwitchedOffInTheEditArrivesSwitchedOn) {
+    ASSERT_TRUE(w.newProject("Switches"));
+    const std::string xml = target.path() + "/switches.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>S</name><media><video><format>"
+                          "<samplecharacteristics><rate><timebase>25</timebase></rate></samplecharacteristics>"
+                          "</format></video><audio><track><clipitem id=\"a\"><name>Off</name><enabled>FALSE"
+                          "</enabled><start>50</start><end>100</end><in>25</in><duration>250</duration></clipitem>"
+                          "<enabled>FALSE</enabled><locked>TRUE</locked></track></audio></media></sequence></xmeml>";
+    importFinalCut7XMLAudio(w.workspace, prompts(QString::fromStdString(xml)));
+    Project& p = *w.app.project();
+    ASSERT_FALSE(p.tracks().empty());
+    const auto track = p.tracks().back();
+    EXPECT_EQ(track->label(), "FCP Audio Track 1");
+    EXPECT_TRUE(track->enabled());
+    ASSERT_EQ(track->clips().size(), 1u);
+    const Clip& clip = *p.clips().at(track->clips().front());
+    EXPECT_TRUE(clip.enabled());
+    EXPECT_EQ(clip.timelineIn(), 2000000);
+    EXPECT_EQ(clip.timelineOut(), 4000000);
+    EXPECT_EQ(clip.clipIn(), 1000000);
+    EXPECT_EQ(clip.duration(), 10000000);
 }
 
 // A file that lacks what an import takes says so, and nothing changes.

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -261,11 +260,7 @@ private:
         d.tracks.push_back(t);
         while (r.readNextStartElement()) {
             const QStringView name = r.name();
-            if (name == u"enabled")
-                t->enable = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
-            else if (name == u"locked")
-                t->locked = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-            else if (name == u"clipitem")
+            if (name == u"clipitem")
                 clipItem(*t);
             else if (name == u"generatoritem")
                 clipItem(*t, true);
@@ -334,8 +329,6 @@ private:
                 c->clipOut = text();
             } else if (name == u"duration") {
                 c->duration = text();
-            } else if (name == u"enabled") {
-                c->enabled = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
             } else if (name == u"rate") {
                 bool ntsc = false, given = false;
                 while (r.readNextStartElement()) {
@@ -445,8 +438,7 @@ private:
             r.readNext();
             if (r.isStartElement()) {
                 if (r.name() == u"pathurl") {
-                    const QString path =
-                        QString::fromUtf8(QUrl::fromPercentEncoding(text().trimmed().toUtf8()).toUtf8());
+                    const QString path = QString::fromUtf8(QUrl::fromPercentEncoding(text().toUtf8()).toUtf8());
                     if (c) c->pathurl = path;
                     if (!id.isEmpty()) m_fileIds[id] = path;
                 } else if (r.name() == u"stillframe") {
@@ -514,12 +506,6 @@ void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data, const F
 
 bool readFinalCut7XML(const QByteArray& bytes, FinalCut7XMLData& data, QString& error,
                       const FinalCut7XMLVersionPrompt& prompt) {
-    if (bytes.size() > finalCut7XMLMaximumFileSize) {
-        error = tr("The file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML file of "
-                   "one sequence.")
-                    .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
-        return false;
-    }
     QXmlStreamReader reader(bytes);
     return parseChecked(reader, data, error, prompt);
 }
@@ -528,12 +514,6 @@ bool readFinalCut7XMLFile(const QString& path, FinalCut7XMLData& data, QString& 
                           const FinalCut7XMLVersionPrompt& prompt) {
     QFile file(path);
     const QString head = tr("Could not import \"%1\": ").arg(path);
-    if (QFileInfo(path).size() > finalCut7XMLMaximumFileSize) {
-        error = head + tr("the file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML "
-                          "file of one sequence.")
-                           .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
-        return false;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         error = head + file.errorString() + ".\n" + tr("Check that the file exists and that you may read it.");
         return false;

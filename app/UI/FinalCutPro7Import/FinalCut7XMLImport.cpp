@@ -52,6 +52,15 @@ namespace {
 QString tr(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// Runs what waits in the event queue once; a command the GUI thread holds
+// is let go meanwhile.
+void runPendingEvents() {
+    ProgressWorkspace* workspace = ProgressWorkspace::current();
+    if (workspace) workspace->commandMutex().suspendLock();
+    QCoreApplication::processEvents();
+    if (workspace) workspace->commandMutex().resumeLock();
+}
+
 bool existsOnDisk(const std::string& path) { return !path.empty() && QFileInfo(qs(path)).isFile(); }
 
 // A clip's uuid as a braced panel uuid when it has a uuid's shape, so a
@@ -109,6 +118,8 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
     p.newProject = [](const NewProjectRequest& proposed) -> std::optional<NewProjectRequest> {
         QNewProjectDialog dialog;
         dialog.setWindowTitle(tr("New Project from 'Final Cut Pro 7' XML"));
+        dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        dialog.setStyleSheet(QString());
         dialog.resolutionComboBox->setCurrentIndex(dialog.resolutionComboBox->count() - 1);
         dialog.resolutionLabel->setEnabled(true);
         dialog.resolutionXLineEdit->setEnabled(true);
@@ -221,9 +232,6 @@ QString finalCut7XMLNoVideoText(const QString& path) {
 std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders) {
     const std::string name = mediaName(clip);
     if (name.empty()) return std::string();
-    // Where the file says the media is, when it is still there.
-    std::string exact = localMediaPath(clip.pathurl.toStdString());
-    if (existsOnDisk(exact)) return exact;
     for (const std::string& folder : folders) {
         std::string found;
         if (findFileNameInDirectory(folder, name, found)) return std::string(folder).append("/").append(found);
@@ -256,11 +264,8 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
                     : QString();
             if (folder.isEmpty()) break;
             // What the closed folder dialog left waiting runs before the
-            // next box; a command the GUI thread holds is let go meanwhile.
-            ProgressWorkspace* workspace = ProgressWorkspace::current();
-            if (workspace) workspace->commandMutex().suspendLock();
-            QCoreApplication::processEvents();
-            if (workspace) workspace->commandMutex().resumeLock();
+            // next box.
+            runPendingEvents();
             QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + finalCut7XMLClipMediaFolderKey, folder);
             folders.push_back(folder.toStdString());
             if (found(*clip)) break;
@@ -435,13 +440,13 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     if (clips.empty()) return fail(tr("No still image clips in edit's track. ") + error);
 
     NewProjectRequest proposed;
-    proposed.name = data.project->name.isEmpty() ? QFileInfo(path).completeBaseName().toStdString()
-                                                 : data.project->name.toStdString();
-    const int width = data.project->width.toInt(), height = data.project->height.toInt();
-    if (width > 0 && height > 0) proposed.width = width, proposed.height = height;
+    proposed.name = data.project->name.toStdString();
+    proposed.width = data.project->width.toInt();
+    proposed.height = data.project->height.toInt();
     proposed.framesPerSecond = data.framesPerSecond();
     const std::optional<NewProjectRequest> request = prompts.newProject ? prompts.newProject(proposed) : proposed;
     if (!request) return;
+    runPendingEvents();
 
     std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
     if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return;
@@ -476,6 +481,7 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         dialog.execDelayed(100);
     }
     thread.showErrors(tr("The following issues occurred during media importing:"));
+    runPendingEvents();
     if (!thread.createdPanels().empty()) {
         std::string why;
         manager->deletePanels({placeholder}, why);
@@ -593,7 +599,6 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             const FinalCut7XMLClip& item = *c->second;
             auto clip = std::make_shared<Clip>(std::string(), std::string());
             clip->setLabel(item.name.toStdString());
-            clip->setEnabled(item.enabled);
             // Start and end are at the sequence's rate, in and duration at
             // the item's own.
             clip->setTimelineIn(data.sequenceMicroseconds(item.timeStart));
