@@ -240,7 +240,9 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
 
 TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject) {
     const std::string bad = media.path() + "/bad.xml", empty = media.path() + "/empty.xml";
-    std::ofstream(bad) << "<xmeml version=\"5\"><sequence><rate><timebase>0</timebase></rate></sequence></xmeml>";
+    std::ofstream(bad) << "<xmeml version=\"5\"><sequence><rate><timebase>0</timebase></rate><media><video>"
+                          "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track></video>"
+                          "</media></sequence></xmeml>";
     std::ofstream(empty) << "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate><media><video>"
                             "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track><track/>"
                             "</video></media></sequence></xmeml>";
@@ -259,6 +261,24 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
         ASSERT_EQ(messages.size(), 1u) << file;
         EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains("Successful"));
+    }
+
+    // A file with no track to offer: the list comes up empty and the
+    // import ends without a word.
+    const std::string other = media.path() + "/other.xml";
+    std::ofstream(other) << "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>";
+    for (const std::string& file : {other, media.path() + "/absent.xml"}) {
+        messages.clear();
+        FinalCut7XMLPrompts p = prompts(QString::fromStdString(file));
+        std::optional<QStringList> offered;
+        p.chooseItem = [&](const QString&, const QStringList& entries, int) {
+            offered = entries;
+            return 0;
+        };
+        importFinalCut7XMLSequence(w.workspace, p);
+        EXPECT_EQ(w.app.project(), nullptr) << file;
+        EXPECT_EQ(offered, std::optional<QStringList>(QStringList())) << file;
+        EXPECT_TRUE(messages.empty()) << file;
     }
 }
 
@@ -423,13 +443,12 @@ TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsC
     Project& p = *w.app.project();
     const size_t before = p.tracks().size();
     const bool onlyEmpty = before == 1 && p.tracks().front()->clips().empty();
-    const QString ntsc = "\nTimes were read at the sequence's NTSC rate of 29.97 frames per second.";
     struct Case {
         const char* what;
         bool outside;
         QString report;
-    } cases[] = {{"looked for outside", true, "Import Complete, 1 clips could not be found." + ntsc},
-                 {"project folders only", false, "Import Successful." + ntsc}};
+    } cases[] = {{"looked for outside", true, "Import Complete, 1 clips could not be found."},
+                 {"project folders only", false, "Import Successful."}};
     for (const auto& c : cases) {
         messages.clear();
         FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
@@ -735,9 +754,10 @@ TEST_F(FinalCut7XMLImportTest, AFileWithoutTheTracksAnImportTakesSaysWhatItLacks
     messages.clear();
     p.openFile = [](const QString&, const QString&) { return QString::fromStdString(fixture("audio-only.xml")); };
     importFinalCut7XMLSequence(w.workspace, p);
-    EXPECT_FALSE(chose) << "no empty track list is offered";
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("has no video track with clips")) << messages[0].toStdString();
+    // The sequence import offers the file's video tracks, none here, and
+    // ends without a word.
+    EXPECT_TRUE(chose);
+    EXPECT_TRUE(messages.empty());
 }
 
 // Every time of an item is in its own rate, at the exact NTSC rate, and the
@@ -750,15 +770,12 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
         std::string file;
         size_t tracks;
         int64_t in, out, clipIn, duration;
-        const char* note;
     } cases[] = {
         // Start and end at the sequence's 30 fps, in and duration at the
         // item's 15: a timeline length of 2 s, as its in and out give.
-        {"an item at 15 fps in a 30 fps sequence", fixture("mixed-rates.xml"), 1, 2000000, 4000000, 1000000, 4000000,
-         ""},
+        {"an item at 15 fps in a 30 fps sequence", fixture("mixed-rates.xml"), 1, 2000000, 4000000, 1000000, 4000000},
         // 502 frames at 24000/1001 a second: 20.938 s, not 20.917 s.
-        {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000,
-         "23.976"},
+        {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -781,23 +798,22 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
         EXPECT_EQ(clip.timelineOut(), c.out) << c.what;
         EXPECT_EQ(clip.clipIn(), c.clipIn) << c.what;
         EXPECT_EQ(clip.duration(), c.duration) << c.what;
-        ASSERT_EQ(messages.size(), 1u) << c.what;
-        EXPECT_TRUE(messages[0].contains(c.note)) << messages[0].toStdString();
+        EXPECT_EQ(messages, std::vector<QString>{"Import Complete, 1 clips could not be found."}) << c.what;
     }
 }
 
 // The project holds whole frame rates: an NTSC sequence's panels keep their
 // frames at the nearest one, and the import says so.
-TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceSaysWhatTheProjectsRateBecomes) {
+// The project keeps the sequence's whole time base as its rate; the import
+// reports nothing of its own about it.
+TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceBecomesAProjectOfItsWholeTimeBase) {
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(fixture("ntsc-stereo.xml")));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
     importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(w.app.project()->settings()->framesPerSecond(), 24);
     EXPECT_EQ(durations(), (std::vector<int>{502, 24}));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("23.976 frames per second (NTSC)")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains("at 24 frames per second")) << messages[0].toStdString();
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
 } // namespace

@@ -129,6 +129,38 @@ TEST(FinalCut7XMLReader, ItemsKeepTheirNamesUuidsAndStillFlags) {
     EXPECT_EQ(clips[4]->pathurl, " z .png ");
 }
 
+// What the sequence itself says, not what other elements of the file that
+// share its element names say.
+TEST(FinalCut7XMLReader, TheSequenceIsReadFromItsOwnElements) {
+    const QByteArray bytes =
+        "<xmeml version=\"5\"><sequence id=\"first\"><name>First cut</name><uuid>S-1</uuid>"
+        "<rate><timebase>24</timebase></rate><media><video><track>"
+        "<clipitem id=\"a\"><start>0</start><end>5</end><filter><effect><name>Basic Motion</name>"
+        "<parameter><name>Scale</name><value>100</value></parameter></effect></filter></clipitem>"
+        "</track></video></media><marker><name>Reel change</name><in>3</in></marker></sequence>"
+        "<sequence id=\"second\"><name>Second cut</name><uuid>S-2</uuid><media><video><format>"
+        "<samplecharacteristics><rate><timebase>30</timebase></rate></samplecharacteristics></format>"
+        "<track><clipitem id=\"b\"><start>0</start><end>9</end></clipitem></track></video></media>"
+        "</sequence></xmeml>";
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
+    // A marker's name is not the sequence's, nor a second sequence's.
+    EXPECT_EQ(data.project->id, "first");
+    EXPECT_EQ(data.project->name, "First cut");
+    EXPECT_EQ(data.project->uuid, "S-1");
+    // The rate the sequence gives itself when its format gives none.
+    EXPECT_EQ(data.framesPerSecond(), 24);
+    // The second sequence's track is not mixed into the first's.
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const auto clips = data.trackClips(0);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->timeEnd, "5");
+    // Written without blanks between elements, the value still follows
+    // its parameter's name.
+    EXPECT_EQ(clips[0]->scale, "100");
+}
+
 // The reader streams the file: its size alone refuses nothing.
 TEST(FinalCut7XMLReader, AFileOverSixtyFourMiBIsReadLikeAnyOther) {
     quilltest::TempDir dir("quill-fcp7-long");

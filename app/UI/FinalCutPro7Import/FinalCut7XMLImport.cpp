@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -40,6 +41,7 @@
 #include <QSemaphore>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <set>
 #include <ostream>
@@ -429,15 +431,30 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     auto fail = [&](const QString& text) {
         if (prompts.message) prompts.message(tr("Error"), text, true);
     };
+    // Whatever the file holds is offered; what it lacks shows as a track
+    // list without clips.
     FinalCut7XMLData data;
     QString error;
-    if (!readFinalCut7XMLFile(path, data, error, prompts.version)) return fail(error);
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader;
+        reader.setDevice(&file);
+        parseFinalCut7XML(reader, data, prompts.version);
+        if (reader.error() != QXmlStreamReader::NoError) error = tr("XML error: ") + reader.errorString();
+    }
     logFinalCut7XML(data);
-    if (!finalCut7XMLHasVideoClips(data)) return fail(finalCut7XMLNoVideoText(path));
     const int index = selectFinalCut7XMLTrack(data.tracks, prompts);
-    if (index < 0) return;
+    if (index < 0 || size_t(index) >= data.tracks.size()) return;
     const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
-    if (clips.empty()) return fail(tr("No still image clips in edit's track. ") + error);
+    if (!data.tracks[size_t(index)] || data.tracks[size_t(index)]->clipUuids.empty())
+        return fail(tr("No still image clips in edit's track. ") + error);
+    // Every panel's length is frames of this rate: without one the project
+    // could time nothing.
+    if (data.framesPerSecond() <= 0)
+        return fail(tr("The sequence has no usable frame rate (time base \"%1\"), so its times cannot be read.\n"
+                       "Open a Final Cut Pro 7 XML file as an editing program exports it.")
+                        .arg(data.project->timebase));
 
     NewProjectRequest proposed;
     proposed.name = data.project->name.toStdString();
@@ -492,8 +509,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
     workspace->saveAll(false, true);
-    const QString rate = finalCut7XMLRateNote(data, true);
-    if (!rate.isEmpty() && prompts.message) prompts.message(tr("Message"), rate.mid(1), false);
 }
 
 void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
@@ -635,9 +650,8 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     app->updateProject();
     if (prompts.message)
         prompts.message(QString(),
-                        (notFound > 0
-                             ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
-                             : tr("Import Successful.")) +
-                            finalCut7XMLRateNote(data, false),
+                        notFound > 0
+                            ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
+                            : tr("Import Successful."),
                         false);
 }
