@@ -92,7 +92,7 @@ protected:
 
     // Python reads the file and compares it with `video` and the audio the
     // timeline holds; xmllint holds it to the schema.
-    void checkOutside(const QJsonArray& video) {
+    void checkOutside(const QJsonArray& video, int duration) {
         QJsonArray audio;
         for (int i = 0; i < emptyTracks; ++i) audio.append(QJsonArray{});
         for (const QJsonArray& track :
@@ -103,7 +103,7 @@ protected:
         const std::string expected = out.file("expected.json");
         QFile f(QString::fromStdString(expected));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{"video", video}, {"audio", audio}}).toJson());
+        f.write(QJsonDocument(QJsonObject{{"video", video}, {"audio", audio}, {"duration", duration}}).toJson());
         f.close();
         const QString xml = QString::fromStdString(xmlPath());
         int code = -1;
@@ -173,6 +173,7 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
         bool audio;
     } cases[] = {{"custom, all", 1, -1, 0, true},
                  {"fixed, all, no audio", 0, -1, 0, false},
+                 {"fixed, first two", 0, 2, 0, false},
                  {"custom, first five, psd", 1, 5, 2, false},
                  {"fixed but audio: custom", 0, 3, 1, true}};
     for (const auto& c : cases) {
@@ -194,7 +195,9 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
                 QJsonArray{QString::fromStdString(project.project().panels()[size_t(i)]->name()), at, at + length});
             at += length;
         }
-        checkOutside(video);
+        // The sequence lasts as long as the whole project, whichever panels
+        // are exported: 12 x 12 frames fixed, 10 + 11 ... + 21 custom.
+        checkOutside(video, custom ? 186 : 144);
         const std::string text = [&] {
             std::ifstream f(xmlPath());
             return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -405,7 +405,7 @@ TEST_F(FinalCut7XMLImportTest, OurExportComesBackAsItWent) {
     {
         QFile f(xml);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(&f, source, media.path(), stills, true, true));
+        ASSERT_TRUE(ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(&f, source, media.path(), stills, 1, true, true));
     }
     const std::vector<std::string> wantNames{"Shot 1.a", "Shot 2", "Сцена 3"};
 
