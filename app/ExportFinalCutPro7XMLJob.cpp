@@ -120,12 +120,13 @@ void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder,
         open(w, "rate");
         number(w, "timebase", fps);
         close(w);
-        number(w, "duration", f.duration);
+        // A still's media is one frame, however long its item shows it.
+        number(w, "duration", 1);
         number(w, "width", s.width);
         number(w, "height", s.height);
         open(w, "media");
         open(w, "video");
-        number(w, "duration", f.duration);
+        number(w, "duration", 1);
         text(w, "stillframe", "TRUE");
         open(w, "samplecharacteristics");
         number(w, "width", s.width);

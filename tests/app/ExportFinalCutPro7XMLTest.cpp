@@ -203,6 +203,12 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
             return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         }();
         EXPECT_NE(text.find(c.fileType == 2 ? "Shot_2_a_image.psd</name>" : "Shot_2_a_image."), std::string::npos);
+        // Each still's file is one frame long, in the file and in its media.
+        size_t oneFrame = 0;
+        for (size_t at = text.find("<duration>1</duration>"); at != std::string::npos;
+             at = text.find("<duration>1</duration>", at + 1))
+            ++oneFrame;
+        EXPECT_EQ(oneFrame, size_t(2 * n));
         // The second "Shot 1" links the image written under its own name.
         if (n > 6) {
             EXPECT_NE(text.find("Shot_1-2_image.png"), std::string::npos);
