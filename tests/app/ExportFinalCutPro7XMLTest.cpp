@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 #include <fstream>
+#include <limits>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -325,6 +326,35 @@ TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
     EXPECT_EQ(clips[0]->clipOut.toStdString(), "122");
     EXPECT_EQ(clips[0]->duration.toStdString(), "122");
     EXPECT_EQ(FinalCut7XMLRules::microsecondsOf(clips[0]->timeEnd.toLongLong(), 24), clip->timelineOut());
+}
+
+// A volume that is no number still gets its level filters, with a level an
+// editor can read: unchanged gain.
+TEST_F(ExportFinalCutPro7XML, AVolumeThatIsNoNumberIsWrittenAsUnchangedGain) {
+    makePanels(1);
+    Project& p = project.project();
+    p.settings()->setFramesPerSecond(24);
+    const std::string wav = out.file("media/hum.wav");
+    std::ofstream(wav) << "RIFF";
+    auto track = std::make_shared<Track>("Audio");
+    p.addTrack(track, -1);
+    auto clip = std::make_shared<Clip>("", "");
+    clip->setLabel("Hum");
+    clip->setFullFilepath(wav);
+    clip->setTimelineOut(1000000);
+    clip->setDuration(1000000);
+    clip->setVolume(std::numeric_limits<float>::quiet_NaN());
+    track->addClip(clip->uuid());
+    p.addClip(clip);
+    options.finalCutEditAudioCheckBox = true;
+    const auto worker = exportPanels();
+    ASSERT_EQ(worker->errorText(), "");
+    std::ifstream f(xmlPath());
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t levels = text.find("<parameterid>level</parameterid>");
+    ASSERT_NE(levels, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("<value>", levels), 16), "<value>1</value>");
+    EXPECT_EQ(text.find("<value>nan"), std::string::npos);
 }
 
 TEST_F(ExportFinalCutPro7XML, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
