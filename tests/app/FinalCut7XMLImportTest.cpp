@@ -628,6 +628,31 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
+// The open project is closed, asking first, and the views are made anew
+// before the file is asked for; also when no project was open.
+TEST_F(FinalCut7XMLImportTest, TheOpenProjectIsClosedAndTheViewsRebuiltBeforeTheFileIsAsked) {
+    for (const bool open : {true, false}) {
+        if (open) {
+            ASSERT_TRUE(w.newProject("Old"));
+        }
+        std::ostringstream log;
+        std::ostream* const was = out;
+        out = &log;
+        FinalCut7XMLPrompts p = prompts(QString());
+        std::string seenWhenAsked;
+        p.openFile = [&](const QString&, const QString&) {
+            seenWhenAsked = log.str();
+            return QString();
+        };
+        importFinalCut7XMLSequence(w.workspace, p);
+        out = was;
+        const size_t closed = seenWhenAsked.find("closeProject\n");
+        ASSERT_NE(closed, std::string::npos) << open;
+        EXPECT_NE(seenWhenAsked.find("QWorkspaceWidget::buildGLWidgets()\n", closed), std::string::npos) << open;
+        EXPECT_EQ(w.app.project(), nullptr);
+    }
+}
+
 // The new project is offered the sequence's own name and size, also when
 // the file gives none, and what the dialog left waiting runs before the
 // media search asks anything.

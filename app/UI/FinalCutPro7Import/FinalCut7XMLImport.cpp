@@ -422,7 +422,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
 void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
     Application* app = Application::current();
     if (!workspace || !app) return;
-    if (app->project() && !workspace->closeProject(true, false)) return;
+    if (!workspace->closeProject(true, false)) return;
+    workspace->buildGLWidgets();
     const QString path = prompts.openFile ? prompts.openFile(tr("Import Final Cut 7 XML Sequence:"),
                                                              qs(startFolder(finalCut7XMLSequenceFolderKey)))
                                           : QString();
