@@ -628,6 +628,18 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
+// The folder dialog for missing media shows the files in the folders too.
+TEST_F(FinalCut7XMLImportTest, TheMediaFolderDialogIsAskedWithoutOptions) {
+    w.files->answers.push_back({media.path()});
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(nullptr);
+    EXPECT_EQ(p.openFolder("Select Directory containing Clip media \"a.png\".", "/start"),
+              QString::fromStdString(media.path()));
+    ASSERT_FALSE(w.files->calls.empty());
+    EXPECT_EQ(w.files->calls.back().operation, "openFolder");
+    EXPECT_EQ(w.files->calls.back().title, "Select Directory containing Clip media \"a.png\".");
+    EXPECT_FALSE(w.files->calls.back().foldersOnly);
+}
+
 // The open project is closed, asking first, and the views are made anew
 // before the file is asked for; also when no project was open.
 TEST_F(FinalCut7XMLImportTest, TheOpenProjectIsClosedAndTheViewsRebuiltBeforeTheFileIsAsked) {

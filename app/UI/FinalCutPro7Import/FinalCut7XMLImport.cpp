@@ -89,7 +89,7 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
     p.openFolder = [](const QString& title, const QString& start) {
         std::string chosen;
         if (auto access = programFileAccess())
-            if (access->openFolder(start.toStdString(), chosen, title.toStdString(), true)) return qs(chosen);
+            if (access->openFolder(start.toStdString(), chosen, title.toStdString(), false)) return qs(chosen);
         return QString();
     };
     p.version = [](const QString& text, const QString& informative) {
