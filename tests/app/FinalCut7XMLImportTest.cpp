@@ -4,6 +4,7 @@
 // our own export read back by both.
 #include "Canvas.h"
 #include "Clip.h"
+#include "ClipDataBase.h"
 #include "Layer.h"
 #include "ExportFinalCutPro7XMLJob.h"
 #include "FinalCut7XMLRules.h"
@@ -628,6 +629,33 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
+// Media the project already holds but whose length is not known yet (still
+// being read) leaves the clip the length the edit gives it.
+TEST_F(FinalCut7XMLImportTest, AudioMediaOfUnknownLengthLeavesTheItemsLength) {
+    ASSERT_TRUE(w.newProject("Lengths"));
+    Project& p = *w.app.project();
+    const std::string folder = target.path() + "/edit";
+    fs::create_directories(folder);
+    const std::string wav = folder + "/take.wav";
+    std::ofstream(wav) << "RIFF";
+    auto pending = std::make_shared<ClipDataBase>();
+    pending->setFilePath(wav);
+    p.addClipData(pending);
+    ASSERT_EQ(p.clipData(wav), pending);
+    const std::string xml = folder + "/take.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>S</name><rate><timebase>25</timebase></rate>"
+                          "<media><audio><track><clipitem id=\"a\"><name>Take</name><start>0</start><end>50</end>"
+                          "<in>0</in><duration>250</duration><file id=\"f\"><pathurl>file://localhost/old/take.wav"
+                          "</pathurl></file></clipitem></track></audio></media></sequence></xmeml>";
+    importFinalCut7XMLAudio(w.workspace, prompts(QString::fromStdString(xml)));
+    ASSERT_EQ(messages, std::vector<QString>{"Import Successful."});
+    const auto track = p.tracks().back();
+    ASSERT_EQ(track->clips().size(), 1u);
+    const Clip& clip = *p.clips().at(track->clips().front());
+    EXPECT_EQ(clip.fullFilepath(), wav);
+    EXPECT_EQ(clip.duration(), 10000000);
+}
+
 // The folder dialog for missing media shows the files in the folders too.
 TEST_F(FinalCut7XMLImportTest, TheMediaFolderDialogIsAskedWithoutOptions) {
     w.files->answers.push_back({media.path()});
