@@ -91,6 +91,25 @@ protected:
         }
     }
 
+    // A track of its own holding one sound from 0 to `length` us, at 24 fps.
+    std::shared_ptr<Clip> addSound(const char* label, const char* file, int64_t length) {
+        Project& p = project.project();
+        p.settings()->setFramesPerSecond(24);
+        const std::string wav = out.file(file);
+        std::ofstream(wav) << "RIFF";
+        auto track = std::make_shared<Track>("Audio");
+        p.addTrack(track, -1);
+        auto clip = std::make_shared<Clip>("", "");
+        clip->setLabel(label);
+        clip->setFullFilepath(wav);
+        clip->setTimelineIn(0);
+        clip->setTimelineOut(length);
+        clip->setDuration(length);
+        track->addClip(clip->uuid());
+        p.addClip(clip);
+        return clip;
+    }
+
     // Python reads the file and compares it with `video` and the audio the
     // timeline holds; xmllint holds it to the schema.
     void checkOutside(const QJsonArray& video, int duration) {
@@ -300,20 +319,8 @@ TEST_F(ExportFinalCutPro7XML, TheTimecodesHourIsCountedInFramesOfTheSequencesRat
 TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
     makePanels(2);
     Project& p = project.project();
-    p.settings()->setFramesPerSecond(24);
-    const std::string wav = out.file("media/beat.wav");
-    std::ofstream(wav) << "RIFF";
     const int tracksBefore = int(p.tracks().size());
-    auto track = std::make_shared<Track>("Audio");
-    p.addTrack(track, -1);
-    auto clip = std::make_shared<Clip>("", "");
-    clip->setLabel("Beat");
-    clip->setFullFilepath(wav);
-    clip->setTimelineIn(0);
-    clip->setTimelineOut(122 * 1000000 / 24);
-    clip->setDuration(122 * 1000000 / 24);
-    track->addClip(clip->uuid());
-    p.addClip(clip);
+    const std::shared_ptr<Clip> clip = addSound("Beat", "media/beat.wav", 122 * 1000000 / 24);
     const auto worker = exportPanels();
     ASSERT_EQ(worker->errorText(), "");
     FinalCut7XMLData data;
@@ -332,20 +339,7 @@ TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
 // editor can read: unchanged gain.
 TEST_F(ExportFinalCutPro7XML, AVolumeThatIsNoNumberIsWrittenAsUnchangedGain) {
     makePanels(1);
-    Project& p = project.project();
-    p.settings()->setFramesPerSecond(24);
-    const std::string wav = out.file("media/hum.wav");
-    std::ofstream(wav) << "RIFF";
-    auto track = std::make_shared<Track>("Audio");
-    p.addTrack(track, -1);
-    auto clip = std::make_shared<Clip>("", "");
-    clip->setLabel("Hum");
-    clip->setFullFilepath(wav);
-    clip->setTimelineOut(1000000);
-    clip->setDuration(1000000);
-    clip->setVolume(std::numeric_limits<float>::quiet_NaN());
-    track->addClip(clip->uuid());
-    p.addClip(clip);
+    addSound("Hum", "media/hum.wav", 1000000)->setVolume(std::numeric_limits<float>::quiet_NaN());
     options.finalCutEditAudioCheckBox = true;
     const auto worker = exportPanels();
     ASSERT_EQ(worker->errorText(), "");
