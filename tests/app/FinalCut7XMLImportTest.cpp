@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -654,6 +656,39 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaOfUnknownLengthLeavesTheItemsLength) {
     const Clip& clip = *p.clips().at(track->clips().front());
     EXPECT_EQ(clip.fullFilepath(), wav);
     EXPECT_EQ(clip.duration(), 10000000);
+}
+
+// The imports' boxes and the track chooser stand on their own, not on the
+// workspace's window.
+TEST_F(FinalCut7XMLImportTest, TheBoxesAndTheTrackChooserHaveNoParent) {
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(w.workspace);
+    for (const bool failure : {false, true}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = w.workspace;
+        QString title = "unset";
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            parent = box->parentWidget();
+            title = box->windowTitle();
+            box->accept();
+        });
+        p.message(failure ? "Error" : QString(), "Import Successful.", failure);
+        EXPECT_EQ(parent, nullptr) << failure;
+        EXPECT_EQ(icon, failure ? QMessageBox::Critical : QMessageBox::Information);
+        EXPECT_EQ(title, failure ? "Error" : "");
+    }
+    // So does the track chooser.
+    QWidget* parent = w.workspace;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        parent = dialog->parentWidget();
+        dialog->close();
+    });
+    EXPECT_EQ(p.chooseItem("Select Track To Import:", {"Track 1 - 3 clips"}, 0), -1);
+    EXPECT_EQ(parent, nullptr);
 }
 
 // The folder dialog for missing media shows the files in the folders too.

@@ -98,9 +98,9 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
-    p.chooseItem = [parent](const QString& title, const QStringList& entries, int preselected) {
+    p.chooseItem = [](const QString& title, const QStringList& entries, int preselected) {
         bool ok = false;
-        const QString chosen = QInputDialog::getItem(parent, title, title, entries, preselected, false, &ok);
+        const QString chosen = QInputDialog::getItem(nullptr, title, title, entries, preselected, false, &ok);
         return ok ? int(entries.indexOf(chosen)) : -1;
     };
     p.missingMedia = [](const QString& text, const QString& informative) {
@@ -143,9 +143,9 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.locations();
     };
-    p.message = [parent](const QString& title, const QString& text, bool failure) {
-        QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok,
-                        parent);
+    p.message = [](const QString& title, const QString& text, bool failure) {
+        QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
         box.exec();
     };
     return p;
