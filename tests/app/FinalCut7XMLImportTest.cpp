@@ -13,11 +13,15 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
+#include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QApplication>
 #include <QTimer>
@@ -689,6 +693,44 @@ TEST_F(FinalCut7XMLImportTest, TheBoxesAndTheTrackChooserHaveNoParent) {
     });
     EXPECT_EQ(p.chooseItem("Select Track To Import:", {"Track 1 - 3 clips"}, 0), -1);
     EXPECT_EQ(parent, nullptr);
+}
+
+// The new project's dialog comes up with the sequence's values, on the
+// custom size, as a window of a title bar and a close button only.
+TEST_F(FinalCut7XMLImportTest, TheNewProjectDialogShowsTheSequence) {
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(w.workspace);
+    NewProjectRequest proposed;
+    proposed.name = "Reel 1";
+    proposed.width = 720;
+    proposed.height = 405;
+    proposed.framesPerSecond = 25;
+    QNewProjectDialog* seen = nullptr;
+    Qt::WindowFlags flags;
+    QString title, name, width, height, size;
+    double fps = 0;
+    QTimer::singleShot(0, [&] {
+        seen = dynamic_cast<QNewProjectDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(seen, nullptr);
+        flags = seen->windowFlags();
+        title = seen->windowTitle();
+        name = seen->projectNameLineEdit->text();
+        width = seen->resolutionXLineEdit->text();
+        height = seen->resolutionYLineEdit->text();
+        size = seen->resolutionComboBox->currentText();
+        fps = seen->framesPerSecondsDoubleSpinBox->value();
+        seen->reject();
+    });
+    EXPECT_FALSE(p.newProject(proposed).has_value());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(title, "New Project from 'Final Cut Pro 7' XML");
+    // Qt adds the system menu to a close button of its own accord.
+    EXPECT_EQ(flags & ~(Qt::WindowType_Mask | Qt::WindowSystemMenuHint),
+              Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    EXPECT_EQ(name, "Reel 1");
+    EXPECT_EQ(width, "720");
+    EXPECT_EQ(height, "405");
+    EXPECT_EQ(size, "Custom");
+    EXPECT_EQ(fps, 25.0);
 }
 
 // The folder dialog for missing media shows the files in the folders too.
