@@ -159,6 +159,18 @@ TEST(FinalCut7XMLReader, TheSequenceIsReadFromItsOwnElements) {
     // Written without blanks between elements, the value still follows
     // its parameter's name.
     EXPECT_EQ(clips[0]->scale, "100");
+
+    // A track outside the video and audio elements is of the kind met
+    // last, of none before either.
+    FinalCut7XMLData loose;
+    ASSERT_TRUE(readFinalCut7XML("<xmeml version=\"5\"><sequence><rate><timebase>24</timebase></rate><track>"
+                                 "<clipitem id=\"a\"/></track><media><audio/><track/></media></sequence></xmeml>",
+                                 loose, error))
+        << error.toStdString();
+    ASSERT_EQ(loose.tracks.size(), 2u);
+    EXPECT_EQ(loose.tracks[0]->type, 0);
+    EXPECT_EQ(loose.tracks[0]->clipUuids.size(), 1u);
+    EXPECT_EQ(loose.tracks[1]->type, 2);
 }
 
 // The reader streams the file: its size alone refuses nothing.

@@ -179,6 +179,8 @@ private:
                 rate(ownRate, p.ntsc);
             else if (name == u"media")
                 media();
+            else if (name == u"track")
+                track(m_kind);
             else
                 skip();
         }
@@ -200,10 +202,12 @@ private:
         while (r.readNextStartElement()) {
             if (r.name() == u"video") {
                 *out << "isVideoTrack" << std::endl;
-                kind(1);
+                kind(m_kind = 1);
             } else if (r.name() == u"audio") {
                 *out << "isAudioTrack" << std::endl;
-                kind(2);
+                kind(m_kind = 2);
+            } else if (r.name() == u"track") {
+                track(m_kind);
             } else
                 skip();
         }
@@ -459,6 +463,9 @@ private:
     std::map<QString, std::shared_ptr<FinalCut7XMLClip>> m_clipIds;
     std::set<QString> m_usedUuids;
     bool m_sequenceRead = false;
+    // The kind of the last video or audio element: a track outside them
+    // is of that kind, 0 before either.
+    int m_kind = 0;
 };
 
 QString tr(const char* text) { return QCoreApplication::translate("FinalCut7XML", text); }
