@@ -635,9 +635,10 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
-// Media the project already holds but whose length is not known yet (still
-// being read) leaves the clip the length the edit gives it.
-TEST_F(FinalCut7XMLImportTest, AudioMediaOfUnknownLengthLeavesTheItemsLength) {
+// Media found in a folder outside the project is named as the disk spells
+// it. Media the project already holds but whose length is not known yet
+// (still being read) leaves the clip the length the edit gives it.
+TEST_F(FinalCut7XMLImportTest, AudioMediaFoundOutsideKeepsItsDiskNameAndTheItemsLength) {
     ASSERT_TRUE(w.newProject("Lengths"));
     Project& p = *w.app.project();
     const std::string folder = target.path() + "/edit";
@@ -651,7 +652,7 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaOfUnknownLengthLeavesTheItemsLength) {
     const std::string xml = folder + "/take.xml";
     std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>S</name><rate><timebase>25</timebase></rate>"
                           "<media><audio><track><clipitem id=\"a\"><name>Take</name><start>0</start><end>50</end>"
-                          "<in>0</in><duration>250</duration><file id=\"f\"><pathurl>file://localhost/old/take.wav"
+                          "<in>0</in><duration>250</duration><file id=\"f\"><pathurl>file://localhost/old/TAKE.WAV"
                           "</pathurl></file></clipitem></track></audio></media></sequence></xmeml>";
     importFinalCut7XMLAudio(w.workspace, prompts(QString::fromStdString(xml)));
     ASSERT_EQ(messages, std::vector<QString>{"Import Successful."});
