@@ -120,12 +120,13 @@ void videoTrack(QXmlStreamWriterPlus& w, const std::string& folder,
         open(w, "rate");
         number(w, "timebase", fps);
         close(w);
-        number(w, "duration", f.duration);
+        // A still's media is one frame, however long its item shows it.
+        number(w, "duration", 1);
         number(w, "width", s.width);
         number(w, "height", s.height);
         open(w, "media");
         open(w, "video");
-        number(w, "duration", f.duration);
+        number(w, "duration", 1);
         text(w, "stillframe", "TRUE");
         open(w, "samplecharacteristics");
         number(w, "width", s.width);
@@ -309,13 +310,19 @@ std::vector<ExportFinalCutPro7XMLJob::Still> ExportFinalCutPro7XMLJob::stills(Pr
 }
 
 bool ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(QIODevice* device, Project& project, const std::string& folder,
-                                                    const std::vector<Still>& stills, bool includePanels,
-                                                    bool includeAudio) {
+                                                    const std::vector<Still>& stills, int timingMode,
+                                                    bool includePanels, bool includeAudio) {
     const std::shared_ptr<ProjectSettings> settings = project.settings();
     const int fps = settings->framesPerSecond();
     const std::string name = ExportProjectXMLJob::documentName(project.currentFilePath());
     int64_t duration = 0;
-    for (const Still& s : stills) duration += std::max<int64_t>(0, s.frames);
+    if (timingMode == 0) {
+        duration = int64_t(project.panels().size()) * settings->fixedPlaybackFrameInterval();
+    } else {
+        settings->updateTimingPanelDurationsList();
+        const std::deque<int> timing = settings->timingPanelDurationsList();
+        if (!timing.empty()) duration = timing.back();
+    }
 
     QXmlStreamWriterPlus w(device);
     w.setAutoFormatting(true);
@@ -372,7 +379,7 @@ void ExportFinalCutPro7XMLJob::run(ExportContext& c) {
         c.error(error);
         return;
     }
-    const bool written = writeFinalCutPro7XML(device, *c.project, ExportRules::exportFolder(o), list,
+    const bool written = writeFinalCutPro7XML(device, *c.project, ExportRules::exportFolder(o), list, mode,
                                               o.finalCutEditPanelsCheckBox, o.finalCutEditAudioCheckBox);
     if (!written) {
         file.discard();

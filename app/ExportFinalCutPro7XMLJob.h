@@ -37,7 +37,10 @@ public:
     static std::vector<Still> stills(Project& project, const ExportOptions& options,
                                      const std::vector<std::string>& panelUuids, int timingMode);
     // The whole document to `device`; `folder` is where the images lie
-    // (absolute, UTF-8). False when the writer failed.
+    // (absolute, UTF-8). The sequence lasts as long as the whole project in
+    // `timingMode`, whichever panels the stills are. False when the writer
+    // failed.
     static bool writeFinalCutPro7XML(QIODevice* device, Project& project, const std::string& folder,
-                                     const std::vector<Still>& stills, bool includePanels, bool includeAudio);
+                                     const std::vector<Still>& stills, int timingMode, bool includePanels,
+                                     bool includeAudio);
 };

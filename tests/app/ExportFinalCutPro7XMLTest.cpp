@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 #include <fstream>
+#include <limits>
 #include "QuillTestPaths.h"
 
 namespace {
@@ -90,9 +91,28 @@ protected:
         }
     }
 
+    // A track of its own holding one sound from 0 to `length` us, at 24 fps.
+    std::shared_ptr<Clip> addSound(const char* label, const char* file, int64_t length) {
+        Project& p = project.project();
+        p.settings()->setFramesPerSecond(24);
+        const std::string wav = out.file(file);
+        std::ofstream(wav) << "RIFF";
+        auto track = std::make_shared<Track>("Audio");
+        p.addTrack(track, -1);
+        auto clip = std::make_shared<Clip>("", "");
+        clip->setLabel(label);
+        clip->setFullFilepath(wav);
+        clip->setTimelineIn(0);
+        clip->setTimelineOut(length);
+        clip->setDuration(length);
+        track->addClip(clip->uuid());
+        p.addClip(clip);
+        return clip;
+    }
+
     // Python reads the file and compares it with `video` and the audio the
     // timeline holds; xmllint holds it to the schema.
-    void checkOutside(const QJsonArray& video) {
+    void checkOutside(const QJsonArray& video, int duration) {
         QJsonArray audio;
         for (int i = 0; i < emptyTracks; ++i) audio.append(QJsonArray{});
         for (const QJsonArray& track :
@@ -103,7 +123,7 @@ protected:
         const std::string expected = out.file("expected.json");
         QFile f(QString::fromStdString(expected));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{"video", video}, {"audio", audio}}).toJson());
+        f.write(QJsonDocument(QJsonObject{{"video", video}, {"audio", audio}, {"duration", duration}}).toJson());
         f.close();
         const QString xml = QString::fromStdString(xmlPath());
         int code = -1;
@@ -173,6 +193,7 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
         bool audio;
     } cases[] = {{"custom, all", 1, -1, 0, true},
                  {"fixed, all, no audio", 0, -1, 0, false},
+                 {"fixed, first two", 0, 2, 0, false},
                  {"custom, first five, psd", 1, 5, 2, false},
                  {"fixed but audio: custom", 0, 3, 1, true}};
     for (const auto& c : cases) {
@@ -194,12 +215,20 @@ TEST_F(ExportFinalCutPro7XML, TwelvePanelsAndTwoTracksReadAsTheTimelineShowsThem
                 QJsonArray{QString::fromStdString(project.project().panels()[size_t(i)]->name()), at, at + length});
             at += length;
         }
-        checkOutside(video);
+        // The sequence lasts as long as the whole project, whichever panels
+        // are exported: 12 x 12 frames fixed, 10 + 11 ... + 21 custom.
+        checkOutside(video, custom ? 186 : 144);
         const std::string text = [&] {
             std::ifstream f(xmlPath());
             return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         }();
         EXPECT_NE(text.find(c.fileType == 2 ? "Shot_2_a_image.psd</name>" : "Shot_2_a_image."), std::string::npos);
+        // Each still's file is one frame long, in the file and in its media.
+        size_t oneFrame = 0;
+        for (size_t at = text.find("<duration>1</duration>"); at != std::string::npos;
+             at = text.find("<duration>1</duration>", at + 1))
+            ++oneFrame;
+        EXPECT_EQ(oneFrame, size_t(2 * n));
         // The second "Shot 1" links the image written under its own name.
         if (n > 6) {
             EXPECT_NE(text.find("Shot_1-2_image.png"), std::string::npos);
@@ -290,20 +319,8 @@ TEST_F(ExportFinalCutPro7XML, TheTimecodesHourIsCountedInFramesOfTheSequencesRat
 TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
     makePanels(2);
     Project& p = project.project();
-    p.settings()->setFramesPerSecond(24);
-    const std::string wav = out.file("media/beat.wav");
-    std::ofstream(wav) << "RIFF";
     const int tracksBefore = int(p.tracks().size());
-    auto track = std::make_shared<Track>("Audio");
-    p.addTrack(track, -1);
-    auto clip = std::make_shared<Clip>("", "");
-    clip->setLabel("Beat");
-    clip->setFullFilepath(wav);
-    clip->setTimelineIn(0);
-    clip->setTimelineOut(122 * 1000000 / 24);
-    clip->setDuration(122 * 1000000 / 24);
-    track->addClip(clip->uuid());
-    p.addClip(clip);
+    const std::shared_ptr<Clip> clip = addSound("Beat", "media/beat.wav", 122 * 1000000 / 24);
     const auto worker = exportPanels();
     ASSERT_EQ(worker->errorText(), "");
     FinalCut7XMLData data;
@@ -316,6 +333,22 @@ TEST_F(ExportFinalCutPro7XML, ASoundEndingOnAFrameKeepsItsLastFrame) {
     EXPECT_EQ(clips[0]->clipOut.toStdString(), "122");
     EXPECT_EQ(clips[0]->duration.toStdString(), "122");
     EXPECT_EQ(FinalCut7XMLRules::microsecondsOf(clips[0]->timeEnd.toLongLong(), 24), clip->timelineOut());
+}
+
+// A volume that is no number still gets its level filters, with a level an
+// editor can read: unchanged gain.
+TEST_F(ExportFinalCutPro7XML, AVolumeThatIsNoNumberIsWrittenAsUnchangedGain) {
+    makePanels(1);
+    addSound("Hum", "media/hum.wav", 1000000)->setVolume(std::numeric_limits<float>::quiet_NaN());
+    options.finalCutEditAudioCheckBox = true;
+    const auto worker = exportPanels();
+    ASSERT_EQ(worker->errorText(), "");
+    std::ifstream f(xmlPath());
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t levels = text.find("<parameterid>level</parameterid>");
+    ASSERT_NE(levels, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("<value>", levels), 16), "<value>1</value>");
+    EXPECT_EQ(text.find("<value>nan"), std::string::npos);
 }
 
 TEST_F(ExportFinalCutPro7XML, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {

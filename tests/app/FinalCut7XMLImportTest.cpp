@@ -4,6 +4,7 @@
 // our own export read back by both.
 #include "Canvas.h"
 #include "Clip.h"
+#include "ClipDataBase.h"
 #include "Layer.h"
 #include "ExportFinalCutPro7XMLJob.h"
 #include "FinalCut7XMLRules.h"
@@ -12,11 +13,17 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
+#include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QApplication>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +64,9 @@ TEST(FinalCut7XMLTrackChoice, VideoTracksAreListedAndTheAnswerIsATrackIndex) {
         {"only empty", {track(1, 0)}, 0, {"Track 1 - EMPTY"}, 0, -1},
         {"most clips preselected", {track(1, 1), track(1, 5)}, 1, {"Track 1 - 1 clips", "Track 2 - 5 clips"}, 1, 1},
         {"none", {track(2, 2)}, 0, {}, 0, -1},
+        // A file that puts its audio first: the answer is still the video
+        // track, not the audio track at the entry's position.
+        {"audio before video", {track(2, 2), track(1, 3)}, 0, {"Track 2 - 3 clips"}, 0, 1},
     };
     for (const auto& c : cases) {
         FinalCut7XMLPrompts prompts;
@@ -237,7 +247,9 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
 
 TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject) {
     const std::string bad = media.path() + "/bad.xml", empty = media.path() + "/empty.xml";
-    std::ofstream(bad) << "<xmeml version=\"5\"><sequence><rate><timebase>0</timebase></rate></sequence></xmeml>";
+    std::ofstream(bad) << "<xmeml version=\"5\"><sequence><rate><timebase>0</timebase></rate><media><video>"
+                          "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track></video>"
+                          "</media></sequence></xmeml>";
     std::ofstream(empty) << "<xmeml version=\"5\"><sequence><rate><timebase>25</timebase></rate><media><video>"
                             "<track><clipitem id=\"a\"><start>0</start><end>5</end></clipitem></track><track/>"
                             "</video></media></sequence></xmeml>";
@@ -256,6 +268,24 @@ TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject)
         ASSERT_EQ(messages.size(), 1u) << file;
         EXPECT_TRUE(messages[0].contains(says)) << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains("Successful"));
+    }
+
+    // A file with no track to offer: the list comes up empty and the
+    // import ends without a word.
+    const std::string other = media.path() + "/other.xml";
+    std::ofstream(other) << "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>";
+    for (const std::string& file : {other, media.path() + "/absent.xml"}) {
+        messages.clear();
+        FinalCut7XMLPrompts p = prompts(QString::fromStdString(file));
+        std::optional<QStringList> offered;
+        p.chooseItem = [&](const QString&, const QStringList& entries, int) {
+            offered = entries;
+            return 0;
+        };
+        importFinalCut7XMLSequence(w.workspace, p);
+        EXPECT_EQ(w.app.project(), nullptr) << file;
+        EXPECT_EQ(offered, std::optional<QStringList>(QStringList())) << file;
+        EXPECT_TRUE(messages.empty()) << file;
     }
 }
 
@@ -382,7 +412,7 @@ TEST_F(FinalCut7XMLImportTest, OurExportComesBackAsItWent) {
     {
         QFile f(xml);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(&f, source, media.path(), stills, true, true));
+        ASSERT_TRUE(ExportFinalCutPro7XMLJob::writeFinalCutPro7XML(&f, source, media.path(), stills, 1, true, true));
     }
     const std::vector<std::string> wantNames{"Shot 1.a", "Shot 2", "Сцена 3"};
 
@@ -420,13 +450,12 @@ TEST_F(FinalCut7XMLImportTest, AudioTracksArriveInMicrosecondsAndMissingMediaIsC
     Project& p = *w.app.project();
     const size_t before = p.tracks().size();
     const bool onlyEmpty = before == 1 && p.tracks().front()->clips().empty();
-    const QString ntsc = "\nTimes were read at the sequence's NTSC rate of 29.97 frames per second.";
     struct Case {
         const char* what;
         bool outside;
         QString report;
-    } cases[] = {{"looked for outside", true, "Import Complete, 1 clips could not be found." + ntsc},
-                 {"project folders only", false, "Import Successful." + ntsc}};
+    } cases[] = {{"looked for outside", true, "Import Complete, 1 clips could not be found."},
+                 {"project folders only", false, "Import Successful."}};
     for (const auto& c : cases) {
         messages.clear();
         FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
@@ -606,7 +635,181 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
 
 // Media at the very path the file records is used without a question, by
 // the sequence and the audio import alike.
-TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathIsFoundFirst) {
+// Media found in a folder outside the project is named as the disk spells
+// it. Media the project already holds but whose length is not known yet
+// (still being read) leaves the clip the length the edit gives it.
+TEST_F(FinalCut7XMLImportTest, AudioMediaFoundOutsideKeepsItsDiskNameAndTheItemsLength) {
+    ASSERT_TRUE(w.newProject("Lengths"));
+    Project& p = *w.app.project();
+    const std::string folder = target.path() + "/edit";
+    fs::create_directories(folder);
+    const std::string wav = folder + "/take.wav";
+    std::ofstream(wav) << "RIFF";
+    auto pending = std::make_shared<ClipDataBase>();
+    pending->setFilePath(wav);
+    p.addClipData(pending);
+    ASSERT_EQ(p.clipData(wav), pending);
+    const std::string xml = folder + "/take.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>S</name><rate><timebase>25</timebase></rate>"
+                          "<media><audio><track><clipitem id=\"a\"><name>Take</name><start>0</start><end>50</end>"
+                          "<in>0</in><duration>250</duration><file id=\"f\"><pathurl>file://localhost/old/TAKE.WAV"
+                          "</pathurl></file></clipitem></track></audio></media></sequence></xmeml>";
+    importFinalCut7XMLAudio(w.workspace, prompts(QString::fromStdString(xml)));
+    ASSERT_EQ(messages, std::vector<QString>{"Import Successful."});
+    const auto track = p.tracks().back();
+    ASSERT_EQ(track->clips().size(), 1u);
+    const Clip& clip = *p.clips().at(track->clips().front());
+    EXPECT_EQ(clip.fullFilepath(), wav);
+    EXPECT_EQ(clip.duration(), 10000000);
+}
+
+// The imports' boxes and the track chooser stand on their own, not on the
+// workspace's window.
+TEST_F(FinalCut7XMLImportTest, TheBoxesAndTheTrackChooserHaveNoParent) {
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(w.workspace);
+    for (const bool failure : {false, true}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = w.workspace;
+        QString title = "unset";
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            parent = box->parentWidget();
+            title = box->windowTitle();
+            box->accept();
+        });
+        p.message(failure ? "Error" : QString(), "Import Successful.", failure);
+        EXPECT_EQ(parent, nullptr) << failure;
+        EXPECT_EQ(icon, failure ? QMessageBox::Critical : QMessageBox::Information);
+        EXPECT_EQ(title, failure ? "Error" : "");
+    }
+    // So does the track chooser.
+    QWidget* parent = w.workspace;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        parent = dialog->parentWidget();
+        dialog->close();
+    });
+    EXPECT_EQ(p.chooseItem("Select Track To Import:", {"Track 1 - 3 clips"}, 0), -1);
+    EXPECT_EQ(parent, nullptr);
+}
+
+// The new project's dialog comes up with the sequence's values, on the
+// custom size, as a window of a title bar and a close button only.
+TEST_F(FinalCut7XMLImportTest, TheNewProjectDialogShowsTheSequence) {
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(w.workspace);
+    NewProjectRequest proposed;
+    proposed.name = "Reel 1";
+    proposed.width = 720;
+    proposed.height = 405;
+    proposed.framesPerSecond = 25;
+    QNewProjectDialog* seen = nullptr;
+    Qt::WindowFlags flags;
+    QString title, name, width, height, size;
+    double fps = 0;
+    QTimer::singleShot(0, [&] {
+        seen = dynamic_cast<QNewProjectDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(seen, nullptr);
+        flags = seen->windowFlags();
+        title = seen->windowTitle();
+        name = seen->projectNameLineEdit->text();
+        width = seen->resolutionXLineEdit->text();
+        height = seen->resolutionYLineEdit->text();
+        size = seen->resolutionComboBox->currentText();
+        fps = seen->framesPerSecondsDoubleSpinBox->value();
+        seen->reject();
+    });
+    EXPECT_FALSE(p.newProject(proposed).has_value());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(title, "New Project from 'Final Cut Pro 7' XML");
+    // Qt adds the system menu to a close button of its own accord.
+    EXPECT_EQ(flags & ~(Qt::WindowType_Mask | Qt::WindowSystemMenuHint),
+              Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    EXPECT_EQ(name, "Reel 1");
+    EXPECT_EQ(width, "720");
+    EXPECT_EQ(height, "405");
+    EXPECT_EQ(size, "Custom");
+    EXPECT_EQ(fps, 25.0);
+}
+
+// The folder dialog for missing media shows the files in the folders too.
+TEST_F(FinalCut7XMLImportTest, TheMediaFolderDialogIsAskedWithoutOptions) {
+    w.files->answers.push_back({media.path()});
+    const FinalCut7XMLPrompts p = FinalCut7XMLPrompts::standard(nullptr);
+    EXPECT_EQ(p.openFolder("Select Directory containing Clip media \"a.png\".", "/start"),
+              QString::fromStdString(media.path()));
+    ASSERT_FALSE(w.files->calls.empty());
+    EXPECT_EQ(w.files->calls.back().operation, "openFolder");
+    EXPECT_EQ(w.files->calls.back().title, "Select Directory containing Clip media \"a.png\".");
+    EXPECT_FALSE(w.files->calls.back().foldersOnly);
+}
+
+// The open project is closed, asking first, and the views are made anew
+// before the file is asked for; also when no project was open.
+TEST_F(FinalCut7XMLImportTest, TheOpenProjectIsClosedAndTheViewsRebuiltBeforeTheFileIsAsked) {
+    for (const bool open : {true, false}) {
+        if (open) {
+            ASSERT_TRUE(w.newProject("Old"));
+        }
+        std::ostringstream log;
+        std::ostream* const was = out;
+        out = &log;
+        FinalCut7XMLPrompts p = prompts(QString());
+        std::string seenWhenAsked;
+        p.openFile = [&](const QString&, const QString&) {
+            seenWhenAsked = log.str();
+            return QString();
+        };
+        importFinalCut7XMLSequence(w.workspace, p);
+        out = was;
+        const size_t closed = seenWhenAsked.find("closeProject\n");
+        ASSERT_NE(closed, std::string::npos) << open;
+        EXPECT_NE(seenWhenAsked.find("QWorkspaceWidget::buildGLWidgets()\n", closed), std::string::npos) << open;
+        EXPECT_EQ(w.app.project(), nullptr);
+    }
+}
+
+// The new project is offered the sequence's own name and size, also when
+// the file gives none, and what the dialog left waiting runs before the
+// media search asks anything.
+TEST_F(FinalCut7XMLImportTest, TheNewProjectIsOfferedWhatTheSequenceSays) {
+    const std::string xml = target.path() + "/bare.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><media><video><format><samplecharacteristics><rate>"
+                          "<timebase>24</timebase></rate></samplecharacteristics></format><track>"
+                          "<clipitem id=\"a\"><start>0</start><end>2</end><file id=\"f\"><pathurl>"
+                          "file://localhost/nowhere/a.png</pathurl></file></clipitem></track></video></media>"
+                          "</sequence></xmeml>";
+    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    const auto accept = p.newProject;
+    std::optional<NewProjectRequest> offered;
+    bool posted = false;
+    p.newProject = [&](const NewProjectRequest& proposed) {
+        offered = proposed;
+        QTimer::singleShot(0, [&] { posted = true; });
+        NewProjectRequest named = proposed;
+        named.name = "Bare";
+        return accept(named);
+    };
+    std::vector<bool> ranBeforeBox;
+    p.missingMedia = [&](const QString&, const QString&) {
+        ranBeforeBox.push_back(posted);
+        return Media::SkipAll;
+    };
+    importFinalCut7XMLSequence(w.workspace, p);
+    ASSERT_TRUE(offered.has_value());
+    EXPECT_EQ(offered->name, "");
+    EXPECT_EQ(offered->width, 0);
+    EXPECT_EQ(offered->height, 0);
+    EXPECT_EQ(offered->framesPerSecond, 24.0);
+    EXPECT_EQ(ranBeforeBox, std::vector<bool>{true});
+    QCoreApplication::processEvents();
+}
+
+// Media is looked for in the folders of the search only: a file still at
+// the path the edit recorded, outside them, is asked for like any other.
+TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathAloneIsAskedFor) {
     const std::string elsewhere = media.path() + "/Edit Drive";
     fs::create_directories(elsewhere);
     writeImage(elsewhere + "/board one.png", 8, 8, "PNG");
@@ -624,23 +827,55 @@ TEST_F(FinalCut7XMLImportTest, MediaAtItsRecordedPathIsFoundFirst) {
                               url +
                               "/voice%20one.wav</pathurl></file></clipitem></track></audio></media>"
                               "</sequence></xmeml>";
-    int asked = 0;
+    std::vector<QString> asked;
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
-    p.missingMedia = [&](const QString&, const QString&) {
-        ++asked;
+    p.missingMedia = [&](const QString& text, const QString&) {
+        asked.push_back(text);
         return Media::SkipAll;
     };
     importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, std::vector<QString>{"Source Image file \"board one.png\" could not be found."});
     EXPECT_EQ(names(), (std::vector<std::string>{"board one"}));
-    for (const auto& box : w.boxes->shown)
-        EXPECT_FALSE(box.text.contains("issues occurred")) << box.informative.toStdString();
+    ASSERT_FALSE(w.boxes->shown.empty());
+    EXPECT_EQ(w.boxes->shown.back().text, "The following issues occurred during media importing:");
+
+    asked.clear();
     messages.clear();
+    p.audioLocations = [] {
+        ClipImportLocations where;
+        where.searchExternal = true;
+        return std::optional<ClipImportLocations>(where);
+    };
     importFinalCut7XMLAudio(w.workspace, p);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(asked, std::vector<QString>{"Source Image file \"voice one.wav\" could not be found."});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Import Successful.");
+    EXPECT_EQ(messages[0], "Import Complete, 1 clips could not be found.");
+}
+
+// The edit's own switches are not read: every imported track and clip
+// plays.
+TEST_F(FinalCut7XMLImportTest, AudioSwitchedOffInTheEditArrivesSwitchedOn) {
+    ASSERT_TRUE(w.newProject("Switches"));
+    const std::string xml = target.path() + "/switches.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>S</name><media><video><format>"
+                          "<samplecharacteristics><rate><timebase>25</timebase></rate></samplecharacteristics>"
+                          "</format></video><audio><track><clipitem id=\"a\"><name>Off</name><enabled>FALSE"
+                          "</enabled><start>50</start><end>100</end><in>25</in><duration>250</duration></clipitem>"
+                          "<enabled>FALSE</enabled><locked>TRUE</locked></track></audio></media></sequence></xmeml>";
+    importFinalCut7XMLAudio(w.workspace, prompts(QString::fromStdString(xml)));
+    Project& p = *w.app.project();
+    ASSERT_FALSE(p.tracks().empty());
+    const auto track = p.tracks().back();
+    EXPECT_EQ(track->label(), "FCP Audio Track 1");
+    EXPECT_TRUE(track->enabled());
+    ASSERT_EQ(track->clips().size(), 1u);
+    const Clip& clip = *p.clips().at(track->clips().front());
+    EXPECT_TRUE(clip.enabled());
+    EXPECT_EQ(clip.timelineIn(), 2000000);
+    EXPECT_EQ(clip.timelineOut(), 4000000);
+    EXPECT_EQ(clip.clipIn(), 1000000);
+    EXPECT_EQ(clip.duration(), 10000000);
 }
 
 // A file that lacks what an import takes says so, and nothing changes.
@@ -662,9 +897,10 @@ TEST_F(FinalCut7XMLImportTest, AFileWithoutTheTracksAnImportTakesSaysWhatItLacks
     messages.clear();
     p.openFile = [](const QString&, const QString&) { return QString::fromStdString(fixture("audio-only.xml")); };
     importFinalCut7XMLSequence(w.workspace, p);
-    EXPECT_FALSE(chose) << "no empty track list is offered";
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("has no video track with clips")) << messages[0].toStdString();
+    // The sequence import offers the file's video tracks, none here, and
+    // ends without a word.
+    EXPECT_TRUE(chose);
+    EXPECT_TRUE(messages.empty());
 }
 
 // Every time of an item is in its own rate, at the exact NTSC rate, and the
@@ -677,15 +913,12 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
         std::string file;
         size_t tracks;
         int64_t in, out, clipIn, duration;
-        const char* note;
     } cases[] = {
         // Start and end at the sequence's 30 fps, in and duration at the
         // item's 15: a timeline length of 2 s, as its in and out give.
-        {"an item at 15 fps in a 30 fps sequence", fixture("mixed-rates.xml"), 1, 2000000, 4000000, 1000000, 4000000,
-         ""},
+        {"an item at 15 fps in a 30 fps sequence", fixture("mixed-rates.xml"), 1, 2000000, 4000000, 1000000, 4000000},
         // 502 frames at 24000/1001 a second: 20.938 s, not 20.917 s.
-        {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000,
-         "23.976"},
+        {"NTSC and a split stereo pair", fixture("ntsc-stereo.xml"), 1, 20937583, 30947583, 1001000, 100100000},
     };
     for (const auto& c : cases) {
         messages.clear();
@@ -708,23 +941,22 @@ TEST_F(FinalCut7XMLImportTest, AudioStartsAndEndsAreSequenceTimesAndInsAndDurati
         EXPECT_EQ(clip.timelineOut(), c.out) << c.what;
         EXPECT_EQ(clip.clipIn(), c.clipIn) << c.what;
         EXPECT_EQ(clip.duration(), c.duration) << c.what;
-        ASSERT_EQ(messages.size(), 1u) << c.what;
-        EXPECT_TRUE(messages[0].contains(c.note)) << messages[0].toStdString();
+        EXPECT_EQ(messages, std::vector<QString>{"Import Complete, 1 clips could not be found."}) << c.what;
     }
 }
 
 // The project holds whole frame rates: an NTSC sequence's panels keep their
 // frames at the nearest one, and the import says so.
-TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceSaysWhatTheProjectsRateBecomes) {
+// The project keeps the sequence's whole time base as its rate; the import
+// reports nothing of its own about it.
+TEST_F(FinalCut7XMLImportTest, AnNTSCSequenceBecomesAProjectOfItsWholeTimeBase) {
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(fixture("ntsc-stereo.xml")));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
     importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(w.app.project()->settings()->framesPerSecond(), 24);
     EXPECT_EQ(durations(), (std::vector<int>{502, 24}));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("23.976 frames per second (NTSC)")) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains("at 24 frames per second")) << messages[0].toStdString();
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "QuillCoreStreams.h"
 #include "TempDir.h"
 #include "UI/FinalCutPro7Import/FinalCut7XML.h"
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <fstream>
 #include <set>
@@ -51,21 +52,24 @@ TEST(FinalCut7XMLReader, AnEditorsSequenceGivesItsOwnClipItemsAndTimes) {
     ASSERT_EQ(data.tracks.size(), 3u);
     EXPECT_EQ(data.tracks[0]->type, 1);
     EXPECT_EQ(data.tracks[1]->type, 2);
-    EXPECT_TRUE(data.tracks[1]->enable);
-    EXPECT_FALSE(data.tracks[2]->enable);
+    // A track's own enabled and locked are not read: every track is
+    // enabled and locked as made, the switched-off third one too.
+    for (const auto& track : data.tracks) {
+        EXPECT_TRUE(track->enable);
+        EXPECT_TRUE(track->locked);
+    }
 
     // The nested sequence's item and the transition are not clips of the
     // track; a filter's start and end do not move its clip item.
     const auto video = data.trackClips(0);
     const struct {
         const char *name, *start, *end, *path, *scale;
-        bool enabled;
-    } want[] = {{"boards_010.png", "0", "48", "/Volumes/Edit Drive/Boards/boards_010.png", "50", true},
-                {"boards_020.jpg", "60", "-1", "/Volumes/Edit Drive/Boards/boards_020.jpg", "", true},
-                {"boards_030.png", "-1", "200", "/Volumes/Edit Drive/Boards/boards_030.png", "", true},
-                {"alt take.png", "200", "230", "/Volumes/Edit Drive/Boards/boards_010.png", "", false},
-                {"Nested shots", "230", "300", "", "", true},
-                {"boards_040.png", "300", "400", "/Volumes/Edit Drive/Boards/inner.png", "", true}};
+    } want[] = {{"boards_010.png", "0", "48", "/Volumes/Edit Drive/Boards/boards_010.png", "50"},
+                {"boards_020.jpg", "60", "-1", "/Volumes/Edit Drive/Boards/boards_020.jpg", ""},
+                {"boards_030.png", "-1", "200", "/Volumes/Edit Drive/Boards/boards_030.png", ""},
+                {"alt take.png", "200", "230", "/Volumes/Edit Drive/Boards/boards_010.png", ""},
+                {"Nested shots", "230", "300", "", ""},
+                {"boards_040.png", "300", "400", "/Volumes/Edit Drive/Boards/inner.png", ""}};
     ASSERT_EQ(video.size(), std::size(want));
     for (size_t i = 0; i < video.size(); ++i) {
         SCOPED_TRACE(i);
@@ -74,7 +78,6 @@ TEST(FinalCut7XMLReader, AnEditorsSequenceGivesItsOwnClipItemsAndTimes) {
         EXPECT_EQ(video[i]->timeEnd, want[i].end);
         EXPECT_EQ(video[i]->pathurl, want[i].path[0] ? "file://localhost" + QString(want[i].path) : QString());
         EXPECT_EQ(video[i]->scale, want[i].scale);
-        EXPECT_EQ(video[i]->enabled, want[i].enabled);
     }
     EXPECT_EQ(video[0]->clipIn, "1000");
     EXPECT_EQ(video[0]->stillframe, "TRUE");
@@ -103,12 +106,14 @@ TEST(FinalCut7XMLReader, ItemsKeepTheirNamesUuidsAndStillFlags) {
                  "<clipitem id=\"c\"><start>9</start><end>12</end><file id=\"g\"><pathurl>x.mov</pathurl>"
                  "<media><video><stillframe>FALSE</stillframe></video></media></file></clipitem>"
                  "<clipitem id=\"d\"><start>12</start><end>13</end><file id=\"h\"><pathurl>y.png</pathurl>"
-                 "<stillframe>FALSE</stillframe></file></clipitem>");
+                 "<stillframe>FALSE</stillframe></file></clipitem>"
+                 "<clipitem id=\"e\"><start>13</start><end>14</end><file id=\"i\"><pathurl> z%20.png </pathurl>"
+                 "</file></clipitem>");
     FinalCut7XMLData data;
     QString error;
     ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
     const auto clips = data.trackClips(0);
-    ASSERT_EQ(clips.size(), 4u);
+    ASSERT_EQ(clips.size(), 5u);
     EXPECT_EQ(clips[0]->name, "Shot 1");
     EXPECT_EQ(clips[0]->uuid, "ABC");
     EXPECT_EQ(clips[0]->pathurl, "file://localhost/C:/My Edit/001-A.JPG");
@@ -120,6 +125,76 @@ TEST(FinalCut7XMLReader, ItemsKeepTheirNamesUuidsAndStillFlags) {
     EXPECT_EQ(clips[1]->pathurl, clips[0]->pathurl);
     EXPECT_EQ(clips[2]->stillframe, "FALSE");
     EXPECT_EQ(clips[3]->stillframe, "TRUE");
+    // The path is the element's whole text, decoded: blanks around it stay.
+    EXPECT_EQ(clips[4]->pathurl, " z .png ");
+}
+
+// What the sequence itself says, not what other elements of the file that
+// share its element names say.
+TEST(FinalCut7XMLReader, TheSequenceIsReadFromItsOwnElements) {
+    const QByteArray bytes =
+        "<xmeml version=\"5\"><sequence id=\"first\"><name>First cut</name><uuid>S-1</uuid>"
+        "<rate><timebase>24</timebase></rate><media><video><track>"
+        "<clipitem id=\"a\"><start>0</start><end>5</end><filter><effect><name>Basic Motion</name>"
+        "<parameter><name>Scale</name><value>100</value></parameter></effect></filter></clipitem>"
+        "</track></video></media><marker><name>Reel change</name><in>3</in></marker></sequence>"
+        "<sequence id=\"second\"><name>Second cut</name><uuid>S-2</uuid><media><video><format>"
+        "<samplecharacteristics><rate><timebase>30</timebase></rate></samplecharacteristics></format>"
+        "<track><clipitem id=\"b\"><start>0</start><end>9</end></clipitem></track></video></media>"
+        "</sequence></xmeml>";
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XML(bytes, data, error)) << error.toStdString();
+    // A marker's name is not the sequence's, nor a second sequence's.
+    EXPECT_EQ(data.project->id, "first");
+    EXPECT_EQ(data.project->name, "First cut");
+    EXPECT_EQ(data.project->uuid, "S-1");
+    // The rate the sequence gives itself when its format gives none.
+    EXPECT_EQ(data.framesPerSecond(), 24);
+    // The second sequence's track is not mixed into the first's.
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const auto clips = data.trackClips(0);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->timeEnd, "5");
+    // Written without blanks between elements, the value still follows
+    // its parameter's name.
+    EXPECT_EQ(clips[0]->scale, "100");
+
+    // A track outside the video and audio elements is of the kind met
+    // last, of none before either.
+    FinalCut7XMLData loose;
+    ASSERT_TRUE(readFinalCut7XML("<xmeml version=\"5\"><sequence><rate><timebase>24</timebase></rate><track>"
+                                 "<clipitem id=\"a\"/></track><media><audio/><track/></media></sequence></xmeml>",
+                                 loose, error))
+        << error.toStdString();
+    ASSERT_EQ(loose.tracks.size(), 2u);
+    EXPECT_EQ(loose.tracks[0]->type, 0);
+    EXPECT_EQ(loose.tracks[0]->clipUuids.size(), 1u);
+    EXPECT_EQ(loose.tracks[1]->type, 2);
+}
+
+// The reader streams the file: its size alone refuses nothing.
+TEST(FinalCut7XMLReader, AFileOverSixtyFourMiBIsReadLikeAnyOther) {
+    quilltest::TempDir dir("quill-fcp7-long");
+    const QString path = QString::fromStdString(dir.path() + "/long.xml");
+    {
+        const QByteArray whole =
+            document(" version=\"5\"", "25", "<clipitem id=\"a\"><start>0</start><end>5</end></clipitem>");
+        const qsizetype cut = whole.indexOf("<media>");
+        std::ofstream f(path.toStdString(), std::ios::binary);
+        f.write(whole.constData(), cut);
+        const std::string pad = "<note>" + std::string(1018, ' ') + "</note>\n";
+        for (int k = 0; k < 65 * 1024 + 16; ++k) f << pad;
+        f.write(whole.constData() + cut, whole.size() - cut);
+    }
+    ASSERT_GT(QFileInfo(path).size(), 64ll * 1024 * 1024);
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XMLFile(path, data, error)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(data.framesPerSecond(), 25);
+    ASSERT_EQ(data.tracks.size(), 1u);
+    EXPECT_EQ(data.trackClips(0).size(), 1u);
 }
 
 TEST(FinalCut7XMLReader, OtherVersionsAreReadOnlyWhenTheQuestionSaysSo) {
@@ -162,8 +237,7 @@ TEST(FinalCut7XMLReader, FilesWithoutAUsableSequenceAreRefusedWithAReason) {
                  {"no time base", document(" version=\"5\"", "", ""), "no usable frame rate"},
                  {"not xmeml", "<?xml version=\"1.0\"?><fcpxml version=\"1.8\"/>", "no \"xmeml\" root"},
                  {"no sequence", "<xmeml version=\"5\"><clip id=\"a\"/></xmeml>", "holds no sequence"},
-                 {"cut off before the sequence", "<?xml version=\"1.0\"?><xmeml version=\"5\"><seq", "XML error"},
-                 {"too large", QByteArray(int(finalCut7XMLMaximumFileSize) + 1, ' '), "larger than 64 MiB"}};
+                 {"cut off before the sequence", "<?xml version=\"1.0\"?><xmeml version=\"5\"><seq", "XML error"}};
     for (const auto& c : cases) {
         FinalCut7XMLData data;
         QString error;

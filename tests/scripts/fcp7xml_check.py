@@ -4,8 +4,9 @@ xml.etree only, and compares it with what the program's timeline shows.
 
 Usage: fcp7xml_check.py FILE.xml EXPECTED.json
 
-EXPECTED holds "video": [[name, start, end], ...] and "audio": a list of
-tracks, each [[name, start, end, in, out], ...]. Every pathurl must name an
+EXPECTED holds "video": [[name, start, end], ...], "audio": a list of
+tracks, each [[name, start, end, in, out], ...], and "duration", the
+sequence's length in frames. Every pathurl must name an
 existing file once percent-decoded."""
 import json
 import os
@@ -58,8 +59,8 @@ def main():
     if got != expected["video"]:
         fail("video %r, expected %r" % (got, expected["video"]))
     duration = int(seq.find("duration").text)
-    if got and duration != got[-1][2]:
-        fail("sequence duration %d, last still ends at %d" % (duration, got[-1][2]))
+    if duration != expected["duration"]:
+        fail("sequence duration %d, expected %d" % (duration, expected["duration"]))
     audio = []
     for track in seq.findall("media/audio/track"):
         audio.append([[i.find("name").text, number(i, "start"), number(i, "end"), number(i, "in"), number(i, "out")]

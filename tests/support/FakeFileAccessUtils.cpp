@@ -26,8 +26,10 @@ bool FakeFileAccessUtils::openFiles(const std::string& start, std::vector<std::s
     return true;
 }
 
-bool FakeFileAccessUtils::openFolder(const std::string& start, std::string& result, const std::string& title, bool) {
+bool FakeFileAccessUtils::openFolder(const std::string& start, std::string& result, const std::string& title,
+                                     bool foldersOnly) {
     const std::vector<std::string> answer = next("openFolder", start, {}, title);
+    if (!calls.empty()) calls.back().foldersOnly = foldersOnly;
     if (answer.empty()) return false;
     result = answer.front();
     return true;

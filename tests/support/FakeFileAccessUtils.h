@@ -15,6 +15,8 @@ public:
         std::string start;
         std::map<std::string, std::string> types;
         std::string title;
+        // openFolder's: only folders shown.
+        bool foldersOnly = false;
     };
 
     std::deque<std::vector<std::string>> answers;

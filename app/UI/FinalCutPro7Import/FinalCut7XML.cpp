@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -180,6 +179,8 @@ private:
                 rate(ownRate, p.ntsc);
             else if (name == u"media")
                 media();
+            else if (name == u"track")
+                track(m_kind);
             else
                 skip();
         }
@@ -201,10 +202,12 @@ private:
         while (r.readNextStartElement()) {
             if (r.name() == u"video") {
                 *out << "isVideoTrack" << std::endl;
-                kind(1);
+                kind(m_kind = 1);
             } else if (r.name() == u"audio") {
                 *out << "isAudioTrack" << std::endl;
-                kind(2);
+                kind(m_kind = 2);
+            } else if (r.name() == u"track") {
+                track(m_kind);
             } else
                 skip();
         }
@@ -261,11 +264,7 @@ private:
         d.tracks.push_back(t);
         while (r.readNextStartElement()) {
             const QStringView name = r.name();
-            if (name == u"enabled")
-                t->enable = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
-            else if (name == u"locked")
-                t->locked = text().trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-            else if (name == u"clipitem")
+            if (name == u"clipitem")
                 clipItem(*t);
             else if (name == u"generatoritem")
                 clipItem(*t, true);
@@ -334,8 +333,6 @@ private:
                 c->clipOut = text();
             } else if (name == u"duration") {
                 c->duration = text();
-            } else if (name == u"enabled") {
-                c->enabled = text().trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
             } else if (name == u"rate") {
                 bool ntsc = false, given = false;
                 while (r.readNextStartElement()) {
@@ -445,8 +442,7 @@ private:
             r.readNext();
             if (r.isStartElement()) {
                 if (r.name() == u"pathurl") {
-                    const QString path =
-                        QString::fromUtf8(QUrl::fromPercentEncoding(text().trimmed().toUtf8()).toUtf8());
+                    const QString path = QString::fromUtf8(QUrl::fromPercentEncoding(text().toUtf8()).toUtf8());
                     if (c) c->pathurl = path;
                     if (!id.isEmpty()) m_fileIds[id] = path;
                 } else if (r.name() == u"stillframe") {
@@ -467,6 +463,9 @@ private:
     std::map<QString, std::shared_ptr<FinalCut7XMLClip>> m_clipIds;
     std::set<QString> m_usedUuids;
     bool m_sequenceRead = false;
+    // The kind of the last video or audio element: a track outside them
+    // is of that kind, 0 before either.
+    int m_kind = 0;
 };
 
 QString tr(const char* text) { return QCoreApplication::translate("FinalCut7XML", text); }
@@ -514,12 +513,6 @@ void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data, const F
 
 bool readFinalCut7XML(const QByteArray& bytes, FinalCut7XMLData& data, QString& error,
                       const FinalCut7XMLVersionPrompt& prompt) {
-    if (bytes.size() > finalCut7XMLMaximumFileSize) {
-        error = tr("The file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML file of "
-                   "one sequence.")
-                    .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
-        return false;
-    }
     QXmlStreamReader reader(bytes);
     return parseChecked(reader, data, error, prompt);
 }
@@ -528,12 +521,6 @@ bool readFinalCut7XMLFile(const QString& path, FinalCut7XMLData& data, QString& 
                           const FinalCut7XMLVersionPrompt& prompt) {
     QFile file(path);
     const QString head = tr("Could not import \"%1\": ").arg(path);
-    if (QFileInfo(path).size() > finalCut7XMLMaximumFileSize) {
-        error = head + tr("the file is larger than %1 MiB, more than any edit needs.\nOpen the Final Cut Pro 7 XML "
-                          "file of one sequence.")
-                           .arg(finalCut7XMLMaximumFileSize / (1024 * 1024));
-        return false;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         error = head + file.errorString() + ".\n" + tr("Check that the file exists and that you may read it.");
         return false;

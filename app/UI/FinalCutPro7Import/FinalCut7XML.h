@@ -27,8 +27,9 @@ struct FinalCut7XMLProject {
 };
 
 struct FinalCut7XMLTrack {
+    // The file's own enabled and locked are not read.
     bool enable = true;
-    bool locked = false;
+    bool locked = true;
     // 1 video, 2 audio, 0 neither.
     int type = 0;
     std::deque<QString> clipUuids;
@@ -51,8 +52,6 @@ struct FinalCut7XMLClip {
     QString scale;
     QString uuid;
     std::deque<QString> uuids;
-    // The item's own "enabled" is not FALSE.
-    bool enabled = true;
     // A generator item: it makes its picture itself and has no media.
     bool generator = false;
     // The item's own rate, when it gives one: its in, out and duration are
@@ -109,12 +108,8 @@ void parseFinalCut7XML(QXmlStreamReader& reader, FinalCut7XMLData& data,
 // Writes the model to the diagnostic stream.
 void logFinalCut7XML(const FinalCut7XMLData& data);
 
-// The largest file the imports read.
-constexpr qint64 finalCut7XMLMaximumFileSize = 64ll * 1024 * 1024;
-
 // Opens, checks and parses the file at `path`. False with `error` saying
-// what failed and what to do: a file that cannot be read, larger than the
-// limit, no xmeml sequence, a refused version, or a sequence without a
+// what failed and what to do: a file that cannot be read, no xmeml sequence, a refused version, or a sequence without a
 // usable time base. XML that breaks off after a usable sequence is read up
 // to the break: true, with `error` holding "XML error: " and the reader's
 // text (empty for a clean read).

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -40,6 +41,7 @@
 #include <QSemaphore>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <set>
 #include <ostream>
@@ -51,6 +53,15 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("QWorkspaceWidget", text); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Runs what waits in the event queue once; a command the GUI thread holds
+// is let go meanwhile.
+void runPendingEvents() {
+    ProgressWorkspace* workspace = ProgressWorkspace::current();
+    if (workspace) workspace->commandMutex().suspendLock();
+    QCoreApplication::processEvents();
+    if (workspace) workspace->commandMutex().resumeLock();
+}
 
 bool existsOnDisk(const std::string& path) { return !path.empty() && QFileInfo(qs(path)).isFile(); }
 
@@ -78,7 +89,7 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
     p.openFolder = [](const QString& title, const QString& start) {
         std::string chosen;
         if (auto access = programFileAccess())
-            if (access->openFolder(start.toStdString(), chosen, title.toStdString(), true)) return qs(chosen);
+            if (access->openFolder(start.toStdString(), chosen, title.toStdString(), false)) return qs(chosen);
         return QString();
     };
     p.version = [](const QString& text, const QString& informative) {
@@ -87,9 +98,9 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
-    p.chooseItem = [parent](const QString& title, const QStringList& entries, int preselected) {
+    p.chooseItem = [](const QString& title, const QStringList& entries, int preselected) {
         bool ok = false;
-        const QString chosen = QInputDialog::getItem(parent, title, title, entries, preselected, false, &ok);
+        const QString chosen = QInputDialog::getItem(nullptr, title, title, entries, preselected, false, &ok);
         return ok ? int(entries.indexOf(chosen)) : -1;
     };
     p.missingMedia = [](const QString& text, const QString& informative) {
@@ -109,6 +120,8 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
     p.newProject = [](const NewProjectRequest& proposed) -> std::optional<NewProjectRequest> {
         QNewProjectDialog dialog;
         dialog.setWindowTitle(tr("New Project from 'Final Cut Pro 7' XML"));
+        dialog.setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        dialog.setStyleSheet(QString());
         dialog.resolutionComboBox->setCurrentIndex(dialog.resolutionComboBox->count() - 1);
         dialog.resolutionLabel->setEnabled(true);
         dialog.resolutionXLineEdit->setEnabled(true);
@@ -130,9 +143,9 @@ FinalCut7XMLPrompts FinalCut7XMLPrompts::standard(QWidget* parent) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.locations();
     };
-    p.message = [parent](const QString& title, const QString& text, bool failure) {
-        QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok,
-                        parent);
+    p.message = [](const QString& title, const QString& text, bool failure) {
+        QMessageBox box(failure ? QMessageBox::Critical : QMessageBox::Information, title, text, QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
         box.exec();
     };
     return p;
@@ -221,9 +234,6 @@ QString finalCut7XMLNoVideoText(const QString& path) {
 std::string findFinalCut7XMLClipMedia(const FinalCut7XMLClip& clip, const std::deque<std::string>& folders) {
     const std::string name = mediaName(clip);
     if (name.empty()) return std::string();
-    // Where the file says the media is, when it is still there.
-    std::string exact = localMediaPath(clip.pathurl.toStdString());
-    if (existsOnDisk(exact)) return exact;
     for (const std::string& folder : folders) {
         std::string found;
         if (findFileNameInDirectory(folder, name, found)) return std::string(folder).append("/").append(found);
@@ -256,11 +266,8 @@ bool locateFinalCut7XMLClipMedia(const std::deque<std::shared_ptr<FinalCut7XMLCl
                     : QString();
             if (folder.isEmpty()) break;
             // What the closed folder dialog left waiting runs before the
-            // next box; a command the GUI thread holds is let go meanwhile.
-            ProgressWorkspace* workspace = ProgressWorkspace::current();
-            if (workspace) workspace->commandMutex().suspendLock();
-            QCoreApplication::processEvents();
-            if (workspace) workspace->commandMutex().resumeLock();
+            // next box.
+            runPendingEvents();
             QSettings().setValue(QStringLiteral("UI/FileDialogPaths/") + finalCut7XMLClipMediaFolderKey, folder);
             folders.push_back(folder.toStdString());
             if (found(*clip)) break;
@@ -415,7 +422,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
 void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
     Application* app = Application::current();
     if (!workspace || !app) return;
-    if (app->project() && !workspace->closeProject(true, false)) return;
+    if (!workspace->closeProject(true, false)) return;
+    workspace->buildGLWidgets();
     const QString path = prompts.openFile ? prompts.openFile(tr("Import Final Cut 7 XML Sequence:"),
                                                              qs(startFolder(finalCut7XMLSequenceFolderKey)))
                                           : QString();
@@ -424,24 +432,39 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     auto fail = [&](const QString& text) {
         if (prompts.message) prompts.message(tr("Error"), text, true);
     };
+    // Whatever the file holds is offered; what it lacks shows as a track
+    // list without clips.
     FinalCut7XMLData data;
     QString error;
-    if (!readFinalCut7XMLFile(path, data, error, prompts.version)) return fail(error);
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader;
+        reader.setDevice(&file);
+        parseFinalCut7XML(reader, data, prompts.version);
+        if (reader.error() != QXmlStreamReader::NoError) error = tr("XML error: ") + reader.errorString();
+    }
     logFinalCut7XML(data);
-    if (!finalCut7XMLHasVideoClips(data)) return fail(finalCut7XMLNoVideoText(path));
     const int index = selectFinalCut7XMLTrack(data.tracks, prompts);
-    if (index < 0) return;
+    if (index < 0 || size_t(index) >= data.tracks.size()) return;
     const std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
-    if (clips.empty()) return fail(tr("No still image clips in edit's track. ") + error);
+    if (!data.tracks[size_t(index)] || data.tracks[size_t(index)]->clipUuids.empty())
+        return fail(tr("No still image clips in edit's track. ") + error);
+    // Every panel's length is frames of this rate: without one the project
+    // could time nothing.
+    if (data.framesPerSecond() <= 0)
+        return fail(tr("The sequence has no usable frame rate (time base \"%1\"), so its times cannot be read.\n"
+                       "Open a Final Cut Pro 7 XML file as an editing program exports it.")
+                        .arg(data.project->timebase));
 
     NewProjectRequest proposed;
-    proposed.name = data.project->name.isEmpty() ? QFileInfo(path).completeBaseName().toStdString()
-                                                 : data.project->name.toStdString();
-    const int width = data.project->width.toInt(), height = data.project->height.toInt();
-    if (width > 0 && height > 0) proposed.width = width, proposed.height = height;
+    proposed.name = data.project->name.toStdString();
+    proposed.width = data.project->width.toInt();
+    proposed.height = data.project->height.toInt();
     proposed.framesPerSecond = data.framesPerSecond();
     const std::optional<NewProjectRequest> request = prompts.newProject ? prompts.newProject(proposed) : proposed;
     if (!request) return;
+    runPendingEvents();
 
     std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
     if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return;
@@ -476,6 +499,7 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         dialog.execDelayed(100);
     }
     thread.showErrors(tr("The following issues occurred during media importing:"));
+    runPendingEvents();
     if (!thread.createdPanels().empty()) {
         std::string why;
         manager->deletePanels({placeholder}, why);
@@ -486,8 +510,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
     workspace->saveAll(false, true);
-    const QString rate = finalCut7XMLRateNote(data, true);
-    if (!rate.isEmpty() && prompts.message) prompts.message(tr("Message"), rate.mid(1), false);
 }
 
 void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
@@ -593,7 +615,6 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             const FinalCut7XMLClip& item = *c->second;
             auto clip = std::make_shared<Clip>(std::string(), std::string());
             clip->setLabel(item.name.toStdString());
-            clip->setEnabled(item.enabled);
             // Start and end are at the sequence's rate, in and duration at
             // the item's own.
             clip->setTimelineIn(data.sequenceMicroseconds(item.timeStart));
@@ -630,9 +651,8 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
     app->updateProject();
     if (prompts.message)
         prompts.message(QString(),
-                        (notFound > 0
-                             ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
-                             : tr("Import Successful.")) +
-                            finalCut7XMLRateNote(data, false),
+                        notFound > 0
+                            ? tr("Import Complete, ") + QString::number(notFound) + tr(" clips could not be found.")
+                            : tr("Import Successful."),
                         false);
 }
