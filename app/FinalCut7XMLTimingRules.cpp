@@ -76,11 +76,6 @@ Match matchClip(const ClipFacts& clip, const std::vector<PanelEntry>& panels) {
 }
 
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times) {
-    return sequenceClips(times, {});
-}
-
-std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
-                                         const std::vector<int64_t>& lengths) {
     std::vector<SequenceEntry> out;
     int64_t prev = 0;
     int gap = 1;
@@ -88,8 +83,6 @@ std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, in
         int64_t s = held(times[i].first), e = held(times[i].second);
         const bool hasNext = i + 1 < times.size();
         bool noGap = false;
-        if (e == -1 && i < lengths.size())
-            e = FinalCut7XMLRules::ownEnd(s, lengths[i], hasNext, hasNext ? held(times[i + 1].first) : -1);
         if (e == -1 && hasNext) {
             const int64_t ns = held(times[i + 1].first), ne = held(times[i + 1].second);
             if (ns != -1)

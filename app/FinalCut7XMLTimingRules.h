@@ -69,10 +69,6 @@ struct SequenceEntry {
 // end to it (an overlap gives a gap that ends before it starts). Times
 // beyond 2^40 frames either way are held there.
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times);
-// The same where each clip's own length (from its in and out, -1 unknown)
-// may place a missing end first (FinalCut7XMLRules::ownEnd).
-std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
-                                         const std::vector<int64_t>& lengths);
 
 // A panel's length from its frames: never below 0; `clamped` when it was.
 struct Duration {

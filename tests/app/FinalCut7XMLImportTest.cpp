@@ -545,11 +545,9 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
          fixture("mixed-rates.xml"),
          {"first", "Blank Panel 1", "slow", "last"},
          {30, 506, 100, 30}},
-        // The fade into the gap ends the first item where its source ends.
-        {"a transition, then a gap",
-         fixture("transition-gap.xml"),
-         {"opening", "Blank Panel 1", "middle", "closing"},
-         {235, 79, 55, 55}},
+        // An end inside the fade runs to the next item's start, over the
+        // gap; the shared edge of the dissolve is the middle.
+        {"a transition, then a gap", fixture("transition-gap.xml"), {"opening", "middle", "closing"}, {314, 55, 55}},
         {"items and files given by id",
          fixture("references.xml"),
          {"shot", "shot_copy", "other", "other_copy"},

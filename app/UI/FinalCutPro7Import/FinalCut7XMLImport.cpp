@@ -282,7 +282,7 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
         // takes it: its panel keeps its place and length.
         const bool present = clip != nullptr;
         items.push_back({present, present ? data.sequenceFrames(clip->timeStart) : 0,
-                         present ? data.sequenceFrames(clip->timeEnd) : 0, present ? data.ownLength(*clip) : -1});
+                         present ? data.sequenceFrames(clip->timeEnd) : 0});
         clips.push_back(clip);
     }
     std::set<std::string> used;
