@@ -491,6 +491,28 @@ TEST_F(FinalCut7XMLTimingImportTest, IssuesAfterTheCutAreListedUnderTheirHeading
     EXPECT_TRUE(std::find(messages.begin(), messages.end(), QString("Timing updated successfully.")) == messages.end());
 }
 
+// Renumbering is asked for after a save that failed too; the project on
+// disk still opens with every panel file it names.
+TEST_F(FinalCut7XMLTimingImportTest, RenumberingAfterAFailedSaveLeavesTheProjectOnDiskWhole) {
+    makeBoard();
+    reincrement = true;
+    {
+        ReadOnlyFile locked(w.app.project()->currentFilePath());
+        if (!locked.active()) GTEST_SKIP() << "no immutable attribute here";
+        FinalCut7XMLTimingPrompts p = prompts(cut());
+        int shown = 0;
+        p.issues = [&](const QString&, const QString&, const QString&) { ++shown; };
+        importFinalCut7XMLTiming(w.workspace, p);
+        EXPECT_EQ(shown, 1);
+    }
+    Project back;
+    back.setCurrentFilePath(w.app.project()->currentFilePath());
+    std::string error;
+    ASSERT_TRUE(back.load(error, nullptr)) << error;
+    EXPECT_EQ(back.panels().size(), 12u);
+    for (const auto& panel : back.panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+}
+
 // A name the file system refuses is reported as that, not as a full disk;
 // a very long name is cut to a file name the file system takes.
 TEST_F(FinalCut7XMLTimingImportTest, ANameTheFileSystemRefusesSaysWhy) {
