@@ -87,6 +87,9 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
     std::vector<bool> failures;
     bool keepUnused = true;
     bool reincrement = false;
+    // Missing media: the first answer adds the folder of the test files,
+    // every later one skips the rest.
+    int mediaAsked = 0;
     QString unusedList;
     std::vector<std::string> boardNames;
 
@@ -132,7 +135,10 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
             return file;
         };
         p.files.chooseItem = [](const QString&, const QStringList&, int pre) { return pre; };
-        p.files.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        p.files.missingMedia = [this](const QString&, const QString&) {
+            return mediaAsked++ == 0 ? Media::AddLocation : Media::SkipAll;
+        };
+        p.files.openFolder = [](const QString&, const QString&) { return QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7"); };
         p.files.message = [this](const QString&, const QString& text, bool failure) {
             messages.push_back(text);
             failures.push_back(failure);
@@ -206,6 +212,8 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(p.currentPanelUuid(), boardUuid(7));
     // The import adds no step of its own and leaves the earlier ones.
     EXPECT_EQ(w.workspace->undoQueue().size(), steps);
+    // The still beside the edit file is looked for only where the user says.
+    EXPECT_EQ(mediaAsked, 1);
     // The kept panel is written as the answer is given, not on a worker.
     EXPECT_TRUE(recording.onGuiThread.count("unused_" + n(7)));
     EXPECT_FALSE(recording.onGuiThread.count("new still"));

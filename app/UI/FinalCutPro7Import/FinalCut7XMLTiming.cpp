@@ -398,8 +398,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         std::deque<std::shared_ptr<FinalCut7XMLClip>> images;
         for (const auto& clip : clips)
             if (clip && clip->matchType == ImageImport) images.push_back(clip);
-        mediaLocations.push_back(QFileInfo(path).absolutePath().toStdString());
-        if (!images.empty() && !locateFinalCut7XMLClipMedia(images, mediaLocations, ask)) return;
+        if (!locateFinalCut7XMLClipMedia(images, mediaLocations, ask)) return;
     }
 
     const std::string panelFolder =
