@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -206,6 +207,10 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030", "alt take",
                                                  "Nested shots", "boards_040"}));
     EXPECT_EQ(durations(), (std::vector<int>{48, 12, 70, 70, 30, 70, 100}));
+    // The clip whose image is missing keeps its length, so the panel after
+    // it plays from frame 300, where the edit has it.
+    const std::vector<int> lengths = durations();
+    EXPECT_EQ(std::accumulate(lengths.begin(), lengths.end() - 1, 0), 300);
     EXPECT_EQ(p->currentPanelUuid(), p->panels().front()->uuid());
     EXPECT_EQ(p->panel("{a1b2c3d4-0000-4000-8000-000000000020}")->name(), "boards_020");
     // Saved: the project file and one file per panel.
@@ -572,9 +577,11 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
 
 TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
     const std::string xml = media.path() + "/files.xml";
+    writeImage(media.path() + "/panel01.png", 8, 8, "PNG");
     std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Files</name><rate><timebase>24</timebase></rate>"
                           "<media><video><track>"
-                          "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end></clipitem>"
+                          "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end>"
+                          "<file id=\"f1\"><pathurl>file://localhost/elsewhere/panel01.png</pathurl></file></clipitem>"
                           "<clipitem id=\"2\"><name>panel 02 \xC3\xA9</name><start>36</start><end>48</end></clipitem>"
                           "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end></clipitem>"
                           "</track></video></media></sequence></xmeml>";
@@ -587,12 +594,16 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
     out = was;
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"panel01", "Blank Panel 1", "panel 02 \xC3\xA9", "offline"}));
-    // Each clip's panel file is named in the log; the blank's is not.
+    // The image panel's file is named in the log; the blank's and the
+    // placeholder's of a clip without its image are not.
     EXPECT_NE(log.str().find("Generate new filename: " + w.app.project()->panels().front()->currentFilePath() + "\n"),
               std::string::npos)
         << log.str();
-    EXPECT_EQ(log.str().find("Generate new filename: " + w.app.project()->panels()[1]->currentFilePath()),
-              std::string::npos);
+    for (size_t k : {1u, 3u})
+        EXPECT_EQ(log.str().find("Generate new filename: " + w.app.project()->panels()[k]->currentFilePath()),
+                  std::string::npos)
+            << k << "\n"
+            << log.str();
     std::vector<std::string> files;
     for (const auto& panel : w.app.project()->panels()) {
         files.push_back(fs::path(panel->currentFilePath()).filename().string());

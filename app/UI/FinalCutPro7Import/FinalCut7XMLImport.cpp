@@ -350,7 +350,6 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             if (!panel) return;
             panel->setName(planned.name);
             panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
-            if (!planned.blank) *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             if (planned.blank || planned.imagePath.empty()) return;
             Canvas* canvas = panel->canvas(true);
@@ -369,6 +368,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             command.appendExecMessages(messages);
             imported = command.execSucceeded();
             if (!imported) return;
+            *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
             const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
             if (layer && planned.scale > 0.0f) {
