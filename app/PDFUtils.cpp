@@ -96,22 +96,9 @@ PDFUtils::PDFUtils(ExportContext& context) : m_context(context) {
     if (path.isEmpty()) {
         m_logo = ApplicationResources::programPicture();
     } else {
-        std::string why;
-        m_logo = checkedImageFromFile(path, why);
-        if (!why.empty() && why.back() == '.') why.pop_back();
-        if (m_logo.isNull())
-            context.error("The PDF logo " + quoted(path.toStdString()) + " could not be read as a picture (" + why +
-                          "); the pages were written without a logo. Choose a PNG or JPEG file as the logo.\n");
-    }
-    if (!m_logo.isNull() && m_logo.hasAlphaChannel()) {
-        // Flattened on white, the page's colour: PDF viewers disagree on
-        // soft masks.
-        QImage flat(m_logo.size(), QImage::Format_RGB888);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, m_logo);
-        painter.end();
-        m_logo = flat;
+        // A file that holds no picture leaves the header without a logo.
+        std::string ignored;
+        m_logo = checkedImageFromFile(path, ignored);
     }
 }
 
@@ -138,7 +125,6 @@ bool PDFUtils::exportPDF(const CanvasGLSettings& settings, std::string& error) {
 void PDFUtils::setupPdfWriter(QPdfWriter& writer, int dpiIndex, bool portrait) {
     writer.setResolution(PDFExportRules::resolution(dpiIndex));
     writer.setTitle(QStringLiteral("Quillmere PDF"));
-    writer.setCreator(QStringLiteral("Quillmere"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                      portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0)));

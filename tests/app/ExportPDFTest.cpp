@@ -92,6 +92,7 @@ TEST_F(ExportPDF, EveryLayoutHasItsPagesA4AndTheTitleAndPassesQpdf) {
             EXPECT_TRUE(info.contains(QRegularExpression("Pages: +" + QString::number(pages) + "\n")))
                 << info.toStdString();
             EXPECT_TRUE(info.contains(QRegularExpression("Title: +Quillmere PDF\n"))) << info.toStdString();
+            EXPECT_FALSE(info.contains(QRegularExpression("Creator: +Quillmere\n"))) << info.toStdString();
             // Qt writes the page box in whole points: 842 x 595, which
             // poppler names A4 (841.89 x 595.28).
             const QRegularExpressionMatch size =
@@ -299,18 +300,30 @@ TEST_F(ExportPDF, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
-TEST_F(ExportPDF, AnUnreadableLogoIsReportedAndThePagesHaveNone) {
+// A logo file without a picture leaves the pages without one and says
+// nothing; a logo with transparency keeps it.
+TEST_F(ExportPDF, TheLogoIsDrawnAsItsFileHoldsIt) {
     makePanels(2);
     choose(options, Layout::PortraitDetailed);
     const std::string logo = out.path() + "/logo.png";
     std::ofstream(logo) << "not a picture";
     options.pdfLogoFilePathLineEdit = QString::fromStdString(logo);
+    {
+        const auto worker = exportPanels();
+        EXPECT_EQ(worker->errorText(), "");
+        // The two panels' pictures and no logo.
+        EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 2u);
+        EXPECT_NE(tool("pdftotext", {"-layout", pdf(), "-"}).indexOf("Shot 2"), -1);
+    }
+    QImage clear(40, 20, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y) clear.setPixelColor(x, y, QColor(200, 0, 0));
+    ASSERT_TRUE(clear.save(QString::fromStdString(logo), "PNG"));
     const auto worker = exportPanels();
-    EXPECT_NE(worker->errorText().find("The PDF logo \"" + logo + "\" could not be read"), std::string::npos)
-        << worker->errorText();
-    // The two panels' pictures and no logo.
-    EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 2u);
-    EXPECT_NE(tool("pdftotext", {"-layout", pdf(), "-"}).indexOf("Shot 2"), -1);
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_NE(tool("pdfimages", {"-list", pdf()}).indexOf(QRegularExpression("\\n +1 +[0-9]+ +smask ")), -1)
+        << tool("pdfimages", {"-list", pdf()}).toStdString();
 }
 
 TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
