@@ -11,8 +11,6 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
-#include "Stage.h"
-#include "StageEntryCamera.h"
 #include "UI/ApplicationResources.h"
 #include "Workspace.h"
 #include <QCoreApplication>
@@ -44,39 +42,9 @@ void drawText(QPainter& painter, const QRect& box, int flags, const QString& tex
     if (box.width() > 0 && box.height() > 0 && !text.isEmpty()) painter.drawText(box, flags, text);
 }
 
-// Wrapped text: only the whole lines the box holds, the last of a text that
-// goes on ending in an ellipsis.
+// Labels and panel texts wrap at words and are cut at the box's edges.
 void drawLines(QPainter& painter, const QRect& box, const QString& text) {
-    const QStringList lines =
-        PDFExportRules::fitLines(text, painter.font(), painter.device(), box.width(), box.height());
-    const double step = PDFExportRules::lineHeight(painter.font(), painter.device());
-    for (int k = 0; k < lines.size(); ++k)
-        painter.drawText(QRectF(box.x(), box.y() + step * k, box.width(), step), Qt::AlignLeft | Qt::AlignTop,
-                         lines[k]);
-}
-
-// The focal length of the panel's stage camera. The panel's own note of it
-// is set only once its stage has been shown; before that the camera is
-// read from the stage in memory, else from the panel's file through a copy
-// of its own, so the panel itself is left as it was.
-float panelCameraFocalLength(const Panel& panel) {
-    const float noted = panel.stageCameraFocalLength();
-    if (noted <= -0.01f || noted >= 0.01f) return noted;
-    {
-        const PanelSectionGuard<const Stage> guard = panel.lockStage();
-        if (const Stage* stage = guard.get()) {
-            const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
-            return camera ? camera->cameraFocalLength() : noted;
-        }
-    }
-    if (panel.currentFilePath().empty()) return noted;
-    Panel reader;
-    reader.setCurrentFilePath(panel.currentFilePath());
-    std::string ignored;
-    if (!reader.loadHeader(ignored) || !reader.loadStage(ignored)) return noted;
-    const Stage* stage = std::as_const(reader).stage();
-    const std::shared_ptr<StageEntryCamera> camera = stage ? stage->panelCamera() : nullptr;
-    return camera ? camera->cameraFocalLength() : noted;
+    drawText(painter, box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace
@@ -343,7 +311,7 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
             const QString name = QString::fromStdString(panel->name());
             const QString duration = QString::fromStdString(PDFExportRules::durationText(panel->uuid(), timing, order));
             const QString focal =
-                QString::fromStdString(PDFExportRules::focalLengthText(panelCameraFocalLength(*panel), layout));
+                QString::fromStdString(PDFExportRules::focalLengthText(panel->stageCameraFocalLength(), layout));
             // The name, duration and focal length on a strip under the picture.
             const auto drawCaptionStrip = [&](QSizeF size, float stripHeight) {
                 const QRect strip(x, y + int(size.height()), int(size.width()), int(stripHeight * cy));

@@ -130,17 +130,20 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
         EXPECT_EQ(worker->errorText(), "");
         const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
         for (const std::string& want : c.present) EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-        // Every panel's camera has its lens, shown or not its stage was.
-        EXPECT_EQ(text.find("-- mm"), std::string::npos) << text;
+        // A panel that notes no lens shows none.
+        if (c.layout != Layout::FullPage) {
+            EXPECT_NE(text.find("-- mm"), std::string::npos) << text;
+        }
         if (c.layout == Layout::LandscapeGrid) {
             for (int i = 1; i <= 10; ++i) EXPECT_NE(text.find("Shot " + std::to_string(i)), std::string::npos) << i;
         }
     }
 }
 
-// A text longer than its box shows the whole lines that fit, the last
-// ending in an ellipsis, in both detailed layouts.
-TEST_F(ExportPDF, TextsLongerThanTheirBoxesEndInAnEllipsisAfterWholeLines) {
+// A text longer than its box is cut at the box's edges, the line that
+// crosses the bottom edge too, and no sign is added; in both detailed
+// layouts.
+TEST_F(ExportPDF, TextsLongerThanTheirBoxesAreCutAtTheBoxWithoutAnEllipsis) {
     makePanels(1);
     Panel& panel = *project.project().panels().front();
     panel.setNotesText("Note one\nNote two\nNote three\nNote four\nNote five\nNote six");
@@ -148,15 +151,13 @@ TEST_F(ExportPDF, TextsLongerThanTheirBoxesEndInAnEllipsisAfterWholeLines) {
     const struct {
         Layout layout;
         const char* last;
-        const char* hidden;
-    } cases[] = {{Layout::PortraitDetailed, "Note three\u2026", "Note four"},
-                 {Layout::LandscapeDetailedGrid, "Say three\u2026", "Say four"}};
+    } cases[] = {{Layout::PortraitDetailed, "Note four"}, {Layout::LandscapeDetailedGrid, "Say three"}};
     for (const auto& c : cases) {
         choose(options, c.layout);
         EXPECT_EQ(exportPanels()->errorText(), "");
-        const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
+        const std::string text = tool("pdftotext", {"-raw", pdf(), "-"}).toStdString();
         EXPECT_NE(text.find(c.last), std::string::npos) << text;
-        EXPECT_EQ(text.find(c.hidden), std::string::npos) << text;
+        EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
     }
 }
 
