@@ -327,6 +327,24 @@ TEST_F(ExportPDF, TheLogoIsDrawnAsItsFileHoldsIt) {
         << tool("pdfimages", {"-list", pdf()}).toStdString();
 }
 
+// A uuid the project no longer holds is no page and no cell: the footers
+// count the pages the file has.
+TEST_F(ExportPDF, APanelTheProjectNoLongerHoldsCountsNoPage) {
+    makePanels(9);
+    for (const Layout layout : {Layout::FullPage, Layout::LandscapeGrid}) {
+        choose(options, layout);
+        ExportContext c = directContext();
+        c.panelUuids.insert(c.panelUuids.begin() + 1, "{00000000-dead-4000-8000-000000000000}");
+        std::string error;
+        EXPECT_TRUE(PDFUtils(c).exportPDF(CanvasGLSettings(), error)) << error;
+        const int pages = layout == Layout::FullPage ? 9 : 1;
+        EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +" + QString::number(pages) + "\n")));
+        const QString text = tool("pdftotext", {"-layout", pdf(), "-"});
+        EXPECT_NE(text.indexOf(QStringLiteral("%1/%1").arg(pages)), -1) << text.toStdString();
+        EXPECT_EQ(text.indexOf(QStringLiteral("/%1").arg(pages + 1)), -1) << text.toStdString();
+    }
+}
+
 TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
     makePanels(2);
     choose(options, Layout::LandscapeDetailedGrid);
