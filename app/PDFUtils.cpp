@@ -105,9 +105,8 @@ void PDFUtils::drawPageHeaderFooter(QPainter& painter, QFont& font, const PDFPag
     float logoWidth = 0.0f;
     if (!m_logo.isNull() && m_logo.height() > 0) {
         logoWidth = logoHeight * float(m_logo.width()) / float(m_logo.height());
-        if (m_scaledLogo.isNull() || m_scaledLogo.height() != int(logoHeight))
-            m_scaledLogo = m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation);
-        painter.drawImage(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0), m_scaledLogo);
+        painter.drawImage(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0),
+                          m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation));
     }
     const int nameX = px(m.headerMargin, cx);
     setFont(painter, font, 0.7f, cy, painter.font().weight());
@@ -159,7 +158,6 @@ bool PDFUtils::writeDocument(Layout layout, const std::string& path, std::string
                     m_context.advance();
             }
         }
-        m_scaledLogo = QImage();
         pages(page);
         painter.end();
     }

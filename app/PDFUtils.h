@@ -65,8 +65,6 @@ private:
 
     ExportContext& m_context;
     QImage m_logo;
-    // The logo at the header's height, made once per file.
-    QImage m_scaledLogo;
 };
 
 // The PDF kind of an export run.

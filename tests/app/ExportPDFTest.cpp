@@ -327,6 +327,28 @@ TEST_F(ExportPDF, TheLogoIsDrawnAsItsFileHoldsIt) {
         << tool("pdfimages", {"-list", pdf()}).toStdString();
 }
 
+// A Full Page picture as tall as its box reaches the footer's line: the
+// page number stays readable over it.
+TEST_F(ExportPDF, TheFullPageNumberShowsOverATallPicture) {
+    makePanels(1);
+    Panel& panel = *project.project().panels().front();
+    for (auto set : {&Panel::setDialogueText, &Panel::setActionText, &Panel::setCameraText}) (panel.*set)("");
+    choose(options, Layout::FullPage);
+    EXPECT_EQ(exportPanels()->errorText(), "");
+    const QString png = QString::fromStdString(out.path() + "/page");
+    tool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf(), png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // "1/1" is centred 15.25 cm from the page's left, its line ending
+    // 20 cm from the top, where the picture's frame runs.
+    const double perCm = 72.0 / 2.54;
+    int ink = 0;
+    for (int y = int(19.45 * perCm); y < int(19.9 * perCm); ++y)
+        for (int x = int(15.0 * perCm); x < int(15.5 * perCm); ++x)
+            if (qGray(page.pixel(x, y)) < 96) ++ink;
+    EXPECT_GT(ink, 4) << "no page number over the picture";
+}
+
 // A uuid the project no longer holds is no page and no cell: the footers
 // count the pages the file has.
 TEST_F(ExportPDF, APanelTheProjectNoLongerHoldsCountsNoPage) {
