@@ -30,12 +30,6 @@ int64_t held(int64_t frames) { return std::clamp<int64_t>(frames, -frameLimit, f
 
 } // namespace
 
-std::string normalisedUuid(const std::string& uuid) {
-    std::string s = lower(uuid);
-    if (s.size() >= 2 && s.front() == '{' && s.back() == '}') s = s.substr(1, s.size() - 2);
-    return s;
-}
-
 std::string mediaBaseName(const std::string& pathurl) {
     const std::string file = FinalCut7XMLRules::fileNameOf(pathurl);
     const size_t dot = file.rfind('.');
@@ -46,12 +40,12 @@ Match matchClip(const ClipFacts& clip, const std::vector<PanelEntry>& panels) {
     Match m;
     std::map<std::string, const PanelEntry*> uuids, names;
     for (const PanelEntry& p : panels) {
-        if (!p.uuid.empty()) uuids.emplace(normalisedUuid(p.uuid), &p);
+        if (!p.uuid.empty()) uuids.emplace(p.uuid, &p);
         if (!p.name.empty()) names[p.name] = &p;
     }
     for (const std::string& u : clip.uuids) {
         if (u.empty()) continue;
-        if (auto hit = uuids.find(normalisedUuid(u)); hit != uuids.end()) {
+        if (auto hit = uuids.find("{" + lower(u) + "}"); hit != uuids.end()) {
             m.type = UuidMatch;
             m.panelUuid = hit->second->uuid;
             return m;

@@ -39,13 +39,11 @@ struct Match {
     std::string imagePath;
 };
 
-// A uuid as one spelling: lower case, without braces.
-std::string normalisedUuid(const std::string& uuid);
 // The file name of a media path cut before its last ".".
 std::string mediaBaseName(const std::string& pathurl);
 
-// The first rule that ties the clip to a panel: one of its uuids (in any
-// case, with or without braces); the panel named exactly as its media
+// The first rule that ties the clip to a panel: one of its uuids, lower
+// case in braces, as a panel's uuid; the panel named exactly as its media
 // file's base name, else the first name in byte order that contains it or
 // is contained in it; the same with the clip's name; else an image panel
 // when it has media, else nothing. Empty names (of clips, media or panels)
