@@ -367,6 +367,18 @@ TEST_F(ExportPDF, APanelTheProjectNoLongerHoldsCountsNoPage) {
     }
 }
 
+// A panel whose file cannot be read is named in the export's error text.
+TEST_F(ExportPDF, APanelThatCannotBeLoadedIsNamed) {
+    makePanels(2);
+    { std::ofstream(project.project().panels()[1]->currentFilePath(), std::ios::trunc) << "not a panel"; }
+    choose(options, Layout::FullPage);
+    const auto worker = exportPanels();
+    // Asked for ahead, its load's complaint would otherwise be lost.
+    EXPECT_NE(worker->errorText().find("Panel \"Shot 2\" is in the PDF without its picture: "), std::string::npos)
+        << worker->errorText();
+    EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +2\n")));
+}
+
 TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
     makePanels(2);
     choose(options, Layout::LandscapeDetailedGrid);
