@@ -86,7 +86,6 @@ bool PDFUtils::exportPDF(const CanvasGLSettings& settings, std::string& error) {
         case Layout::FullPage: return exportFullPage(settings, path, error);
         case Layout::None: break;
     }
-    m_context.advance(int(m_context.panelUuids.size()));
     return false;
 }
 

@@ -379,6 +379,15 @@ TEST_F(ExportPDF, APanelThatCannotBeLoadedIsNamed) {
     EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +2\n")));
 }
 
+// With no layout chosen nothing is written and nothing moves on.
+TEST_F(ExportPDF, NoLayoutWritesNothing) {
+    makePanels(3);
+    choose(options, Layout::None);
+    const auto worker = exportPanels();
+    EXPECT_EQ(worker->progress(), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdfPath()));
+}
+
 TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
     makePanels(2);
     choose(options, Layout::LandscapeDetailedGrid);
