@@ -114,7 +114,7 @@ std::string durationText(const std::string& uuid, const std::deque<int>& timing,
 }
 
 std::string focalLengthText(float f, Layout layout) {
-    if ((f > -0.01f && f < 0.01f) || f > 10000.0f || f < -10000.0f || std::isnan(f)) return " -- mm";
+    if ((f > -0.01f && f < 0.01f) || f > 10000.0f || f < -10000.0f) return " -- mm";
     return layout == Layout::LandscapeDetailedGrid ? G3D::format("%.0fmm", double(f))
                                                    : G3D::format("%.2fmm", double(f));
 }

@@ -1,11 +1,8 @@
 // The PDF layouts' numbers on A4: where cells start, how pictures fit,
-// pages per panel count, and the texts under the pictures and how they fit
-// their boxes.
+// pages per panel count, and the texts under the pictures.
 #include "ExportOptions.h"
 #include "PDFExportRules.h"
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using PDFExportRules::Layout;
@@ -102,7 +99,9 @@ TEST(PDFExportRules, DurationAndFocalLengthTexts) {
                   {20000.0f, Layout::LandscapeGrid, " -- mm"},
                   {-20000.0f, Layout::LandscapeGrid, " -- mm"},
                   {10000.0f, Layout::LandscapeDetailedGrid, "10000mm"},
-                  {-35.5f, Layout::LandscapeGrid, "-35.50mm"}};
+                  {-35.5f, Layout::LandscapeGrid, "-35.50mm"},
+                  // Outside no range, a NaN is printed as the format prints it.
+                  {std::nanf(""), Layout::LandscapeGrid, "nanmm"}};
     for (const auto& c : lenses) EXPECT_EQ(PDFExportRules::focalLengthText(c.f, c.layout), c.text) << c.f;
 
     EXPECT_EQ(PDFExportRules::pageLabel(1, 5).toStdString(), "Exporting PDF File, Page 2/5...");
