@@ -575,6 +575,41 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
     }
 }
 
+// A negative Basic Motion scale turns the still about the canvas centre.
+TEST_F(FinalCut7XMLImportTest, ANegativeScaleTurnsTheStillAboutTheCentre) {
+    QImage half(32, 16, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) half.setPixelColor(x, y, QColor(200, 30, 30));
+    ASSERT_TRUE(half.save(QString::fromStdString(media.path() + "/half.png"), "PNG"));
+    const std::string xml = media.path() + "/turned.xml";
+    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Turned</name><rate><timebase>24</timebase></rate>"
+                          "<media><video><track><clipitem id=\"1\"><name>half</name><start>0</start><end>24</end>"
+                          "<file id=\"f1\"><pathurl>file://localhost/elsewhere/half.png</pathurl></file>"
+                          "<filter><effect><name>Basic Motion</name><parameter><parameterid>scale</parameterid>"
+                          "<name>Scale</name><value>-100</value></parameter></effect></filter>"
+                          "</clipitem></track></video></media></sequence></xmeml>";
+    importFinalCut7XMLSequence(w.workspace, prompts(QString::fromStdString(xml)));
+    Project* p = w.app.project();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->panels().size(), 1u);
+    std::string loadError;
+    const std::shared_ptr<Panel> panel = p->panels().front();
+    w.app.projectPanelManager()->loadPanel(panel->uuid(), true, false, loadError);
+    Canvas* canvas = panel->canvas(false);
+    ASSERT_NE(canvas, nullptr) << loadError;
+    const std::shared_ptr<Layer> picture = canvas->getLayer(0);
+    ASSERT_NE(picture, nullptr);
+    auto alpha = [&](int x, int y) {
+        const unsigned char* pixel = picture->getPixel(x, y);
+        return pixel ? int(pixel[3]) : 0;
+    };
+    // Centred on the 64 x 48 canvas the opaque half lies left of the
+    // middle; turned, right of it.
+    EXPECT_EQ(alpha(20, 24), 0);
+    EXPECT_EQ(alpha(44, 24), 255);
+}
+
 TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
     const std::string xml = media.path() + "/files.xml";
     writeImage(media.path() + "/panel01.png", 8, 8, "PNG");
@@ -583,7 +618,8 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
                           "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end>"
                           "<file id=\"f1\"><pathurl>file://localhost/elsewhere/panel01.png</pathurl></file></clipitem>"
                           "<clipitem id=\"2\"><name>panel 02 \xC3\xA9</name><start>36</start><end>48</end></clipitem>"
-                          "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end></clipitem>"
+                          "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end>"
+                          "<itemhistory><uuid>0A1B2C3D-0000-4000-8000-000000000003</uuid></itemhistory></clipitem>"
                           "</track></video></media></sequence></xmeml>";
     FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
@@ -594,6 +630,8 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
     out = was;
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"panel01", "Blank Panel 1", "panel 02 \xC3\xA9", "offline"}));
+    // The clip without its image leaves a placeholder with a uuid of its own.
+    EXPECT_EQ(w.app.project()->panel("{0a1b2c3d-0000-4000-8000-000000000003}"), nullptr);
     // The image panel's file is named in the log; the blank's and the
     // placeholder's of a clip without its image are not.
     EXPECT_NE(log.str().find("Generate new filename: " + w.app.project()->panels().front()->currentFilePath() + "\n"),

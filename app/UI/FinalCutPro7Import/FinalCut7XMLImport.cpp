@@ -306,7 +306,8 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
             s.mediaPath = clip.pathurl.toStdString();
             s.imagePath = findFinalCut7XMLClipMedia(clip, folders);
             s.scale = clip.scale.trimmed().toFloat();
-            s.uuid = panelUuidFor(clip.uuid);
+            // A clip without its image leaves a placeholder of its own.
+            s.uuid = s.imagePath.empty() ? Guid::create(true) : panelUuidFor(clip.uuid);
         }
         panels.push_back(std::move(s));
     }
@@ -371,7 +372,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
             const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-            if (layer && planned.scale > 0.0f) {
+            if (layer && planned.scale != 0.0f) {
                 const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
                 layer->transform(G3D::Matrix2D::translation(cx, cy) *
                                      G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
