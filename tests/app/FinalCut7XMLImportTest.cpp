@@ -576,6 +576,7 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
 }
 
 // A negative Basic Motion scale turns the still about the canvas centre.
+// Clips without a uuid of their own get panels with distinct ones.
 TEST_F(FinalCut7XMLImportTest, ANegativeScaleTurnsTheStillAboutTheCentre) {
     QImage half(32, 16, QImage::Format_ARGB32);
     half.fill(Qt::transparent);
@@ -587,12 +588,14 @@ TEST_F(FinalCut7XMLImportTest, ANegativeScaleTurnsTheStillAboutTheCentre) {
                           "<media><video><track><clipitem id=\"1\"><name>half</name><start>0</start><end>24</end>"
                           "<file id=\"f1\"><pathurl>file://localhost/elsewhere/half.png</pathurl></file>"
                           "<filter><effect><name>Basic Motion</name><parameter><parameterid>scale</parameterid>"
-                          "<name>Scale</name><value>-100</value></parameter></effect></filter>"
-                          "</clipitem></track></video></media></sequence></xmeml>";
+                          "<name>Scale</name><value>-100</value></parameter></effect></filter></clipitem>"
+                          "<clipitem id=\"2\"><name>again</name><start>24</start><end>48</end>"
+                          "<file id=\"f1\"/></clipitem></track></video></media></sequence></xmeml>";
     importFinalCut7XMLSequence(w.workspace, prompts(QString::fromStdString(xml)));
     Project* p = w.app.project();
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->panels().size(), 1u);
+    ASSERT_EQ(p->panels().size(), 2u);
+    EXPECT_NE(p->panels()[0]->uuid(), p->panels()[1]->uuid());
     std::string loadError;
     const std::shared_ptr<Panel> panel = p->panels().front();
     w.app.projectPanelManager()->loadPanel(panel->uuid(), true, false, loadError);
