@@ -79,12 +79,6 @@ AudioFrames audioFrames(int64_t timelineIn, int64_t timelineOut, int64_t clipIn,
     return f;
 }
 
-int64_t ownEnd(int64_t start, int64_t length, bool hasNext, int64_t nextStart) {
-    if (start == -1 || length < 0 || (hasNext && nextStart == -1)) return -1;
-    const int64_t end = start + length;
-    return hasNext && nextStart >= start && nextStart < end ? nextStart : end;
-}
-
 std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem>& items) {
     std::vector<PlannedSequencePanel> panels;
     int64_t previousEnd = 0;
@@ -94,11 +88,6 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         // Panel lengths are ints; -1 is the only negative a track means.
         auto frame = [](int64_t t) { return t == -1 ? t : std::clamp<int64_t>(t, 0, INT32_MAX); };
         int64_t start = frame(item.start), end = frame(item.end);
-        if (end == -1) {
-            const bool hasNext = k + 1 < items.size() && items[k + 1].present;
-            end = ownEnd(start, item.length, hasNext, hasNext ? frame(items[k + 1].start) : -1);
-            if (end != -1) end = frame(end);
-        }
         if (end == -1) {
             if (k + 1 < items.size() && items[k + 1].present) {
                 const int64_t s2 = frame(items[k + 1].start), e2 = frame(items[k + 1].end);
@@ -114,7 +103,7 @@ std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem
         // Transitions on both sides leave no end: the item takes no time.
         // An item ending before it starts lasts no time.
         if (end == -1 || end < start) end = start;
-        if (start > previousEnd) panels.push_back({true, -1, start - previousEnd});
+        if (start != previousEnd) panels.push_back({true, -1, std::max<int64_t>(0, start - previousEnd)});
         previousEnd = end;
         panels.push_back({false, int(k), end - start});
     }

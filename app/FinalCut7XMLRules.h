@@ -69,16 +69,8 @@ AudioFrames audioFrames(int64_t timelineIn, int64_t timelineOut, int64_t clipIn,
 struct TrackItem {
     bool present = false;
     int64_t start = 0, end = 0;
-    // What the item's own in and out give (sequence frames), -1 unknown.
-    int64_t length = -1;
 };
 
-// The end of an item whose end lies in a transition (-1) that its own
-// length places: start + length when both are known and no next item
-// shares the edge (a next start of -1 does), held at a next start that is
-// known; -1 when the item's length cannot say. A transition into a gap so
-// ends the clip where its source ends, and the gap stays a gap.
-int64_t ownEnd(int64_t start, int64_t length, bool hasNext, int64_t nextStart);
 // One panel of the new project: a blank one for a gap, or the image panel of
 // item `item`, lasting `frames` (never negative).
 struct PlannedSequencePanel {
@@ -86,11 +78,11 @@ struct PlannedSequencePanel {
     int item = -1;
     int64_t frames = 0;
 };
-// The panels of a track: an item whose end is -1 ends as ownEnd places it,
-// else lasts until the next item's start, or to the middle of the next item's end when that start is
+// The panels of a track: an item whose end is -1 lasts until the next
+// item's start, or to the middle of the next item's end when that start is
 // -1 too; the last item with end -1 lasts 0 frames. An item whose start is
-// -1 starts where the previous ended. A gap between items becomes a blank
-// panel; an overlap is no gap.
+// -1 starts where the previous ended. A start other than the previous end
+// makes a blank panel; an overlap's lasts nothing.
 std::vector<PlannedSequencePanel> planSequencePanels(const std::vector<TrackItem>& items);
 
 // A panel name from a clip name: ".xyz" then ".wxyz" endings dropped (take.jpeg

@@ -30,12 +30,6 @@ int64_t held(int64_t frames) { return std::clamp<int64_t>(frames, -frameLimit, f
 
 } // namespace
 
-std::string normalisedUuid(const std::string& uuid) {
-    std::string s = lower(uuid);
-    if (s.size() >= 2 && s.front() == '{' && s.back() == '}') s = s.substr(1, s.size() - 2);
-    return s;
-}
-
 std::string mediaBaseName(const std::string& pathurl) {
     const std::string file = FinalCut7XMLRules::fileNameOf(pathurl);
     const size_t dot = file.rfind('.');
@@ -46,12 +40,12 @@ Match matchClip(const ClipFacts& clip, const std::vector<PanelEntry>& panels) {
     Match m;
     std::map<std::string, const PanelEntry*> uuids, names;
     for (const PanelEntry& p : panels) {
-        if (!p.uuid.empty()) uuids.emplace(normalisedUuid(p.uuid), &p);
+        if (!p.uuid.empty()) uuids.emplace(p.uuid, &p);
         if (!p.name.empty()) names[p.name] = &p;
     }
     for (const std::string& u : clip.uuids) {
         if (u.empty()) continue;
-        if (auto hit = uuids.find(normalisedUuid(u)); hit != uuids.end()) {
+        if (auto hit = uuids.find("{" + lower(u) + "}"); hit != uuids.end()) {
             m.type = UuidMatch;
             m.panelUuid = hit->second->uuid;
             return m;
@@ -76,11 +70,6 @@ Match matchClip(const ClipFacts& clip, const std::vector<PanelEntry>& panels) {
 }
 
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times) {
-    return sequenceClips(times, {});
-}
-
-std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
-                                         const std::vector<int64_t>& lengths) {
     std::vector<SequenceEntry> out;
     int64_t prev = 0;
     int gap = 1;
@@ -88,8 +77,6 @@ std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, in
         int64_t s = held(times[i].first), e = held(times[i].second);
         const bool hasNext = i + 1 < times.size();
         bool noGap = false;
-        if (e == -1 && i < lengths.size())
-            e = FinalCut7XMLRules::ownEnd(s, lengths[i], hasNext, hasNext ? held(times[i + 1].first) : -1);
         if (e == -1 && hasNext) {
             const int64_t ns = held(times[i + 1].first), ne = held(times[i + 1].second);
             if (ns != -1)

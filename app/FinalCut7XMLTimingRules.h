@@ -39,13 +39,11 @@ struct Match {
     std::string imagePath;
 };
 
-// A uuid as one spelling: lower case, without braces.
-std::string normalisedUuid(const std::string& uuid);
 // The file name of a media path cut before its last ".".
 std::string mediaBaseName(const std::string& pathurl);
 
-// The first rule that ties the clip to a panel: one of its uuids (in any
-// case, with or without braces); the panel named exactly as its media
+// The first rule that ties the clip to a panel: one of its uuids, lower
+// case in braces, as a panel's uuid; the panel named exactly as its media
 // file's base name, else the first name in byte order that contains it or
 // is contained in it; the same with the clip's name; else an image panel
 // when it has media, else nothing. Empty names (of clips, media or panels)
@@ -69,10 +67,6 @@ struct SequenceEntry {
 // end to it (an overlap gives a gap that ends before it starts). Times
 // beyond 2^40 frames either way are held there.
 std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times);
-// The same where each clip's own length (from its in and out, -1 unknown)
-// may place a missing end first (FinalCut7XMLRules::ownEnd).
-std::vector<SequenceEntry> sequenceClips(const std::vector<std::pair<int64_t, int64_t>>& times,
-                                         const std::vector<int64_t>& lengths);
 
 // A panel's length from its frames: never below 0; `clamped` when it was.
 struct Duration {

@@ -2,9 +2,6 @@
 #include "ExportOptions.h"
 #include "G3D/stringutils.h"
 #include <QCoreApplication>
-#include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
 #include <cmath>
 
 namespace PDFExportRules {
@@ -117,7 +114,7 @@ std::string durationText(const std::string& uuid, const std::deque<int>& timing,
 }
 
 std::string focalLengthText(float f, Layout layout) {
-    if ((f > -0.01f && f < 0.01f) || f > 10000.0f || f < -10000.0f || std::isnan(f)) return " -- mm";
+    if ((f > -0.01f && f < 0.01f) || f > 10000.0f || f < -10000.0f) return " -- mm";
     return layout == Layout::LandscapeDetailedGrid ? G3D::format("%.0fmm", double(f))
                                                    : G3D::format("%.2fmm", double(f));
 }
@@ -125,51 +122,6 @@ std::string focalLengthText(float f, Layout layout) {
 QString pageLabel(int pageIndex, int pageCount) {
     return QCoreApplication::translate("QExportDialog", "Exporting PDF File, Page ") +
            QStringLiteral("%1/%2...").arg(pageIndex + 1).arg(pageCount);
-}
-
-double lineHeight(const QFont& font, QPaintDevice* device) {
-    const QFontMetricsF metrics(font, device);
-    return std::max(1.0, metrics.height());
-}
-
-QStringList fitLines(const QString& text, const QFont& font, QPaintDevice* device, double width, double height) {
-    QStringList lines;
-    if (text.isEmpty() || width < 1.0) return lines;
-    const QFontMetricsF metrics(font, device);
-    const double step = lineHeight(font, device);
-    const int room = int(std::floor(height / step));
-    if (room <= 0) return lines;
-    QString laid = text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> ranges;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        ranges.emplace_back(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    auto lineText = [&](int start, int length) {
-        QString t = laid.mid(start, length);
-        while (!t.isEmpty() && (t.back().isSpace() || t.back() == QChar::LineSeparator)) t.chop(1);
-        return t;
-    };
-    const size_t shown = std::min(ranges.size(), size_t(room));
-    for (size_t k = 0; k < shown; ++k) {
-        if (k + 1 == shown && shown < ranges.size()) {
-            // What follows is cut: the last line ends in an ellipsis, which
-            // must fit beside the text it keeps.
-            QString last = lineText(ranges[k].first, ranges[k].second) + QChar(0x2026);
-            while (last.size() > 1 && metrics.horizontalAdvance(last) > width) last.remove(last.size() - 2, 1);
-            lines << last;
-        } else {
-            lines << lineText(ranges[k].first, ranges[k].second);
-        }
-    }
-    return lines;
 }
 
 } // namespace PDFExportRules

@@ -69,15 +69,6 @@ std::string durationText(const std::string& uuid, const std::deque<int>& timing,
 // focal length (under 0.01 in size) or beyond 10000.
 std::string focalLengthText(float focalLength, Layout layout);
 
-// The whole lines of `text` in `font` (measured on `device`) that a box of
-// `width` x `height` device pixels holds, top to bottom: wrapped at word
-// boundaries, a word wider than the box broken where it reaches the edge,
-// and, when the text goes on beyond the last line that fits, that line
-// shortened to end in an ellipsis. No line is cut through its letters.
-QStringList fitLines(const QString& text, const QFont& font, QPaintDevice* device, double width, double height);
-// Height of one laid-out line of `font` on `device`, device pixels.
-double lineHeight(const QFont& font, QPaintDevice* device);
-
 // The progress line of a page, 0-based index.
 QString pageLabel(int pageIndex, int pageCount);
 

@@ -11,8 +11,6 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
-#include "Stage.h"
-#include "StageEntryCamera.h"
 #include "UI/ApplicationResources.h"
 #include "Workspace.h"
 #include <QCoreApplication>
@@ -44,39 +42,9 @@ void drawText(QPainter& painter, const QRect& box, int flags, const QString& tex
     if (box.width() > 0 && box.height() > 0 && !text.isEmpty()) painter.drawText(box, flags, text);
 }
 
-// Wrapped text: only the whole lines the box holds, the last of a text that
-// goes on ending in an ellipsis.
+// Labels and panel texts wrap at words and are cut at the box's edges.
 void drawLines(QPainter& painter, const QRect& box, const QString& text) {
-    const QStringList lines =
-        PDFExportRules::fitLines(text, painter.font(), painter.device(), box.width(), box.height());
-    const double step = PDFExportRules::lineHeight(painter.font(), painter.device());
-    for (int k = 0; k < lines.size(); ++k)
-        painter.drawText(QRectF(box.x(), box.y() + step * k, box.width(), step), Qt::AlignLeft | Qt::AlignTop,
-                         lines[k]);
-}
-
-// The focal length of the panel's stage camera. The panel's own note of it
-// is set only once its stage has been shown; before that the camera is
-// read from the stage in memory, else from the panel's file through a copy
-// of its own, so the panel itself is left as it was.
-float panelCameraFocalLength(const Panel& panel) {
-    const float noted = panel.stageCameraFocalLength();
-    if (noted <= -0.01f || noted >= 0.01f) return noted;
-    {
-        const PanelSectionGuard<const Stage> guard = panel.lockStage();
-        if (const Stage* stage = guard.get()) {
-            const std::shared_ptr<StageEntryCamera> camera = stage->panelCamera();
-            return camera ? camera->cameraFocalLength() : noted;
-        }
-    }
-    if (panel.currentFilePath().empty()) return noted;
-    Panel reader;
-    reader.setCurrentFilePath(panel.currentFilePath());
-    std::string ignored;
-    if (!reader.loadHeader(ignored) || !reader.loadStage(ignored)) return noted;
-    const Stage* stage = std::as_const(reader).stage();
-    const std::shared_ptr<StageEntryCamera> camera = stage ? stage->panelCamera() : nullptr;
-    return camera ? camera->cameraFocalLength() : noted;
+    drawText(painter, box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace
@@ -96,22 +64,9 @@ PDFUtils::PDFUtils(ExportContext& context) : m_context(context) {
     if (path.isEmpty()) {
         m_logo = ApplicationResources::programPicture();
     } else {
-        std::string why;
-        m_logo = checkedImageFromFile(path, why);
-        if (!why.empty() && why.back() == '.') why.pop_back();
-        if (m_logo.isNull())
-            context.error("The PDF logo " + quoted(path.toStdString()) + " could not be read as a picture (" + why +
-                          "); the pages were written without a logo. Choose a PNG or JPEG file as the logo.\n");
-    }
-    if (!m_logo.isNull() && m_logo.hasAlphaChannel()) {
-        // Flattened on white, the page's colour: PDF viewers disagree on
-        // soft masks.
-        QImage flat(m_logo.size(), QImage::Format_RGB888);
-        flat.fill(Qt::white);
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, m_logo);
-        painter.end();
-        m_logo = flat;
+        // A file that holds no picture leaves the header without a logo.
+        std::string ignored;
+        m_logo = checkedImageFromFile(path, ignored);
     }
 }
 
@@ -131,14 +86,12 @@ bool PDFUtils::exportPDF(const CanvasGLSettings& settings, std::string& error) {
         case Layout::FullPage: return exportFullPage(settings, path, error);
         case Layout::None: break;
     }
-    m_context.advance(int(m_context.panelUuids.size()));
     return false;
 }
 
 void PDFUtils::setupPdfWriter(QPdfWriter& writer, int dpiIndex, bool portrait) {
     writer.setResolution(PDFExportRules::resolution(dpiIndex));
     writer.setTitle(QStringLiteral("Quillmere PDF"));
-    writer.setCreator(QStringLiteral("Quillmere"));
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                      portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0)));
@@ -151,9 +104,8 @@ void PDFUtils::drawPageHeaderFooter(QPainter& painter, QFont& font, const PDFPag
     float logoWidth = 0.0f;
     if (!m_logo.isNull() && m_logo.height() > 0) {
         logoWidth = logoHeight * float(m_logo.width()) / float(m_logo.height());
-        if (m_scaledLogo.isNull() || m_scaledLogo.height() != int(logoHeight))
-            m_scaledLogo = m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation);
-        painter.drawImage(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0), m_scaledLogo);
+        painter.drawImage(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0),
+                          m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation));
     }
     const int nameX = px(m.headerMargin, cx);
     setFont(painter, font, 0.7f, cy, painter.font().weight());
@@ -205,7 +157,6 @@ bool PDFUtils::writeDocument(Layout layout, const std::string& path, std::string
                     m_context.advance();
             }
         }
-        m_scaledLogo = QImage();
         pages(page);
         painter.end();
     }
@@ -357,7 +308,7 @@ bool PDFUtils::exportGrid(Layout layout, const std::string& path, std::string& e
             const QString name = QString::fromStdString(panel->name());
             const QString duration = QString::fromStdString(PDFExportRules::durationText(panel->uuid(), timing, order));
             const QString focal =
-                QString::fromStdString(PDFExportRules::focalLengthText(panelCameraFocalLength(*panel), layout));
+                QString::fromStdString(PDFExportRules::focalLengthText(panel->stageCameraFocalLength(), layout));
             // The name, duration and focal length on a strip under the picture.
             const auto drawCaptionStrip = [&](QSizeF size, float stripHeight) {
                 const QRect strip(x, y + int(size.height()), int(size.width()), int(stripHeight * cy));

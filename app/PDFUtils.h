@@ -21,8 +21,7 @@ class QPdfWriter;
 class PDFUtils {
 public:
     // Reads the logo: the chosen file, else the program's own picture. A
-    // chosen file that cannot be read is reported and the header goes on
-    // without a logo.
+    // chosen file that cannot be read leaves the header without a logo.
     explicit PDFUtils(ExportContext& context);
     virtual ~PDFUtils();
 
@@ -66,8 +65,6 @@ private:
 
     ExportContext& m_context;
     QImage m_logo;
-    // The logo at the header's height, made once per file.
-    QImage m_scaledLogo;
 };
 
 // The PDF kind of an export run.

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         items.push_back({true, clip->timeStart.toLongLong(), clip->timeEnd.toLongLong()});
         FinalCut7XMLRules::microsecondsOf(clip->timeStart.toLongLong(), model.framesPerSecond());
         // The same times in each item's own rate, as the imports read them.
-        items.push_back(
-            {true, model.sequenceFrames(clip->timeStart), model.sequenceFrames(clip->timeEnd), model.ownLength(*clip)});
+        items.push_back({true, model.sequenceFrames(clip->timeStart), model.sequenceFrames(clip->timeEnd)});
         model.microseconds(*clip, clip->clipIn);
         model.microseconds(*clip, clip->duration);
         FinalCut7XMLRules::localMediaPath(clip->pathurl.toStdString());
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                {"{0a1b2c3d-0000-4000-8000-000000000003}", ""}};
     for (const auto& track : model.tracks) {
         std::vector<std::pair<int64_t, int64_t>> times;
-        std::vector<int64_t> lengths;
         for (const QString& uuid : track->clipUuids) {
             const FinalCut7XMLClip& clip = *model.clips.at(uuid);
             ClipFacts facts;
@@ -64,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const qlonglong s = clip.timeStart.trimmed().toLongLong(&ok);
             const qlonglong e = clip.timeEnd.trimmed().toLongLong(&ok);
             times.emplace_back(s, e);
-            lengths.push_back(model.ownLength(clip));
         }
         int next = 0, gap = 1;
-        for (const SequenceEntry& entry : sequenceClips(times, lengths)) {
+        for (const SequenceEntry& entry : sequenceClips(times)) {
             if (entry.item < 0 ? entry.gap != gap++ : entry.item != next++) std::abort();
             if (durationOf(entry.start, entry.end).frames < 0) std::abort();
         }

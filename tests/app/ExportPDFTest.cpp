@@ -92,6 +92,7 @@ TEST_F(ExportPDF, EveryLayoutHasItsPagesA4AndTheTitleAndPassesQpdf) {
             EXPECT_TRUE(info.contains(QRegularExpression("Pages: +" + QString::number(pages) + "\n")))
                 << info.toStdString();
             EXPECT_TRUE(info.contains(QRegularExpression("Title: +Quillmere PDF\n"))) << info.toStdString();
+            EXPECT_FALSE(info.contains(QRegularExpression("Creator: +Quillmere\n"))) << info.toStdString();
             // Qt writes the page box in whole points: 842 x 595, which
             // poppler names A4 (841.89 x 595.28).
             const QRegularExpressionMatch size =
@@ -129,17 +130,20 @@ TEST_F(ExportPDF, CellsCarryNamesDurationsLensesTextsAndFooters) {
         EXPECT_EQ(worker->errorText(), "");
         const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
         for (const std::string& want : c.present) EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-        // Every panel's camera has its lens, shown or not its stage was.
-        EXPECT_EQ(text.find("-- mm"), std::string::npos) << text;
+        // A panel that notes no lens shows none.
+        if (c.layout != Layout::FullPage) {
+            EXPECT_NE(text.find("-- mm"), std::string::npos) << text;
+        }
         if (c.layout == Layout::LandscapeGrid) {
             for (int i = 1; i <= 10; ++i) EXPECT_NE(text.find("Shot " + std::to_string(i)), std::string::npos) << i;
         }
     }
 }
 
-// A text longer than its box shows the whole lines that fit, the last
-// ending in an ellipsis, in both detailed layouts.
-TEST_F(ExportPDF, TextsLongerThanTheirBoxesEndInAnEllipsisAfterWholeLines) {
+// A text longer than its box is cut at the box's edges, the line that
+// crosses the bottom edge too, and no sign is added; in both detailed
+// layouts.
+TEST_F(ExportPDF, TextsLongerThanTheirBoxesAreCutAtTheBoxWithoutAnEllipsis) {
     makePanels(1);
     Panel& panel = *project.project().panels().front();
     panel.setNotesText("Note one\nNote two\nNote three\nNote four\nNote five\nNote six");
@@ -147,15 +151,13 @@ TEST_F(ExportPDF, TextsLongerThanTheirBoxesEndInAnEllipsisAfterWholeLines) {
     const struct {
         Layout layout;
         const char* last;
-        const char* hidden;
-    } cases[] = {{Layout::PortraitDetailed, "Note three\u2026", "Note four"},
-                 {Layout::LandscapeDetailedGrid, "Say three\u2026", "Say four"}};
+    } cases[] = {{Layout::PortraitDetailed, "Note four"}, {Layout::LandscapeDetailedGrid, "Say three"}};
     for (const auto& c : cases) {
         choose(options, c.layout);
         EXPECT_EQ(exportPanels()->errorText(), "");
-        const std::string text = tool("pdftotext", {"-layout", pdf(), "-"}).toStdString();
+        const std::string text = tool("pdftotext", {"-raw", pdf(), "-"}).toStdString();
         EXPECT_NE(text.find(c.last), std::string::npos) << text;
-        EXPECT_EQ(text.find(c.hidden), std::string::npos) << text;
+        EXPECT_EQ(text.find("\u2026"), std::string::npos) << text;
     }
 }
 
@@ -299,18 +301,91 @@ TEST_F(ExportPDF, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
-TEST_F(ExportPDF, AnUnreadableLogoIsReportedAndThePagesHaveNone) {
+// A logo file without a picture leaves the pages without one and says
+// nothing; a logo with transparency keeps it.
+TEST_F(ExportPDF, TheLogoIsDrawnAsItsFileHoldsIt) {
     makePanels(2);
     choose(options, Layout::PortraitDetailed);
     const std::string logo = out.path() + "/logo.png";
     std::ofstream(logo) << "not a picture";
     options.pdfLogoFilePathLineEdit = QString::fromStdString(logo);
+    {
+        const auto worker = exportPanels();
+        EXPECT_EQ(worker->errorText(), "");
+        // The two panels' pictures and no logo.
+        EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 2u);
+        EXPECT_NE(tool("pdftotext", {"-layout", pdf(), "-"}).indexOf("Shot 2"), -1);
+    }
+    QImage clear(40, 20, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y) clear.setPixelColor(x, y, QColor(200, 0, 0));
+    ASSERT_TRUE(clear.save(QString::fromStdString(logo), "PNG"));
     const auto worker = exportPanels();
-    EXPECT_NE(worker->errorText().find("The PDF logo \"" + logo + "\" could not be read"), std::string::npos)
+    EXPECT_EQ(worker->errorText(), "");
+    EXPECT_NE(tool("pdfimages", {"-list", pdf()}).indexOf(QRegularExpression("\\n +1 +[0-9]+ +smask ")), -1)
+        << tool("pdfimages", {"-list", pdf()}).toStdString();
+}
+
+// A Full Page picture as tall as its box reaches the footer's line: the
+// page number stays readable over it.
+TEST_F(ExportPDF, TheFullPageNumberShowsOverATallPicture) {
+    makePanels(1);
+    Panel& panel = *project.project().panels().front();
+    for (auto set : {&Panel::setDialogueText, &Panel::setActionText, &Panel::setCameraText}) (panel.*set)("");
+    choose(options, Layout::FullPage);
+    EXPECT_EQ(exportPanels()->errorText(), "");
+    const QString png = QString::fromStdString(out.path() + "/page");
+    tool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf(), png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // "1/1" is centred 15.25 cm from the page's left, its line ending
+    // 20 cm from the top, where the picture's frame runs.
+    const double perCm = 72.0 / 2.54;
+    int ink = 0;
+    for (int y = int(19.45 * perCm); y < int(19.9 * perCm); ++y)
+        for (int x = int(15.0 * perCm); x < int(15.5 * perCm); ++x)
+            if (qGray(page.pixel(x, y)) < 96) ++ink;
+    EXPECT_GT(ink, 4) << "no page number over the picture";
+}
+
+// A uuid the project no longer holds is no page and no cell: the footers
+// count the pages the file has.
+TEST_F(ExportPDF, APanelTheProjectNoLongerHoldsCountsNoPage) {
+    makePanels(9);
+    for (const Layout layout : {Layout::FullPage, Layout::LandscapeGrid}) {
+        choose(options, layout);
+        ExportContext c = directContext();
+        c.panelUuids.insert(c.panelUuids.begin() + 1, "{00000000-dead-4000-8000-000000000000}");
+        std::string error;
+        EXPECT_TRUE(PDFUtils(c).exportPDF(CanvasGLSettings(), error)) << error;
+        const int pages = layout == Layout::FullPage ? 9 : 1;
+        EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +" + QString::number(pages) + "\n")));
+        const QString text = tool("pdftotext", {"-layout", pdf(), "-"});
+        EXPECT_NE(text.indexOf(QStringLiteral("%1/%1").arg(pages)), -1) << text.toStdString();
+        EXPECT_EQ(text.indexOf(QStringLiteral("/%1").arg(pages + 1)), -1) << text.toStdString();
+    }
+}
+
+// A panel whose file cannot be read is named in the export's error text.
+TEST_F(ExportPDF, APanelThatCannotBeLoadedIsNamed) {
+    makePanels(2);
+    { std::ofstream(project.project().panels()[1]->currentFilePath(), std::ios::trunc) << "not a panel"; }
+    choose(options, Layout::FullPage);
+    const auto worker = exportPanels();
+    // Asked for ahead, its load's complaint would otherwise be lost.
+    EXPECT_NE(worker->errorText().find("Panel \"Shot 2\" is in the PDF without its picture: "), std::string::npos)
         << worker->errorText();
-    // The two panels' pictures and no logo.
-    EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 2u);
-    EXPECT_NE(tool("pdftotext", {"-layout", pdf(), "-"}).indexOf("Shot 2"), -1);
+    EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +2\n")));
+}
+
+// With no layout chosen nothing is written and nothing moves on.
+TEST_F(ExportPDF, NoLayoutWritesNothing) {
+    makePanels(3);
+    choose(options, Layout::None);
+    const auto worker = exportPanels();
+    EXPECT_EQ(worker->progress(), 0);
+    EXPECT_FALSE(std::filesystem::exists(pdfPath()));
 }
 
 TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {

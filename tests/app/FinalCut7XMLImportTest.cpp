@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -199,6 +200,29 @@ struct FinalCut7XMLImportTest : ::testing::Test {
         for (const auto& panel : p.panels()) list.push_back(p.settings()->customTimingPanelDuration(panel->uuid()));
         return list;
     }
+    // An xmeml file `name` in the media folder: one sequence of one video
+    // track holding `clips`.
+    QString videoSequence(const std::string& name, int timebase, const std::string& clips) const {
+        const std::string path = media.path() + "/" + name;
+        std::ofstream(path) << "<xmeml version=\"5\"><sequence><name>" << name << "</name><rate><timebase>" << timebase
+                            << "</timebase></rate><media><video><track>" << clips
+                            << "</track></video></media></sequence></xmeml>";
+        return QString::fromStdString(path);
+    }
+    // The alpha of the panel's first layer at each point, the panel loaded
+    // first; -1 throughout when it has no canvas.
+    std::vector<int> alphas(const std::shared_ptr<Panel>& panel, const std::vector<std::pair<int, int>>& points) {
+        std::string error;
+        w.app.projectPanelManager()->loadPanel(panel->uuid(), true, false, error);
+        Canvas* canvas = panel->canvas(false);
+        const std::shared_ptr<Layer> picture = canvas ? canvas->getLayer(0) : nullptr;
+        std::vector<int> found;
+        for (const auto& [x, y] : points) {
+            const unsigned char* pixel = picture ? picture->getPixel(x, y) : nullptr;
+            found.push_back(!picture ? -1 : pixel ? int(pixel[3]) : 0);
+        }
+        return found;
+    }
 };
 
 TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBlanks) {
@@ -216,6 +240,10 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     EXPECT_EQ(names(), (std::vector<std::string>{"boards_010", "Blank Panel 1", "boards_020", "boards_030", "alt take",
                                                  "Nested shots", "boards_040"}));
     EXPECT_EQ(durations(), (std::vector<int>{48, 12, 70, 70, 30, 70, 100}));
+    // The clip whose image is missing keeps its length, so the panel after
+    // it plays from frame 300, where the edit has it.
+    const std::vector<int> lengths = durations();
+    EXPECT_EQ(std::accumulate(lengths.begin(), lengths.end() - 1, 0), 300);
     EXPECT_EQ(p->currentPanelUuid(), p->panels().front()->uuid());
     EXPECT_EQ(p->panel("{a1b2c3d4-0000-4000-8000-000000000020}")->name(), "boards_020");
     // Saved: the project file and one file per panel.
@@ -223,21 +251,12 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     for (const auto& panel : p->panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
     // The first still, 32 x 16 on a 64 x 48 canvas, is centred and its
     // clip's Basic Motion scale of 50 halves it about the middle.
-    std::string loadError;
     const std::shared_ptr<Panel> first = p->panels().front();
-    w.app.projectPanelManager()->loadPanel(first->uuid(), true, false, loadError);
-    Canvas* canvas = first->canvas(false);
-    ASSERT_NE(canvas, nullptr) << loadError;
-    EXPECT_EQ(canvas->layerCount(), 2) << "the stage layer and the picture";
-    const std::shared_ptr<Layer> picture = canvas->getLayer(0);
-    auto alpha = [&](int x, int y) {
-        const unsigned char* pixel = picture->getPixel(x, y);
-        return pixel ? int(pixel[3]) : 0;
-    };
-    EXPECT_EQ(alpha(32, 24), 255);
-    EXPECT_EQ(alpha(26, 22), 255);
-    EXPECT_EQ(alpha(20, 24), 0) << "inside the unscaled picture only";
-    EXPECT_EQ(alpha(32, 18), 0) << "inside the unscaled picture only";
+    // Two opaque points inside the halved picture; two inside the unscaled
+    // picture only.
+    EXPECT_EQ(alphas(first, {{32, 24}, {26, 22}, {20, 24}, {32, 18}}), (std::vector<int>{255, 255, 0, 0}));
+    ASSERT_NE(first->canvas(false), nullptr);
+    EXPECT_EQ(first->canvas(false)->layerCount(), 2) << "the stage layer and the picture";
     // The nested sequence has no media of its own: named in the report.
     ASSERT_FALSE(w.boxes->shown.empty());
     const WorkspaceMessage& report = w.boxes->shown.back();
@@ -348,14 +367,11 @@ TEST_F(FinalCut7XMLImportTest, AFileThatBreaksOffImportsWhatWasReadBeforeTheBrea
 }
 
 TEST_F(FinalCut7XMLImportTest, NamesThatMakeOneFileNameGetFilesOfTheirOwn) {
-    const std::string xml = media.path() + "/names.xml";
-    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Names</name><rate><timebase>25</timebase></rate>"
-                          "<media><video><track>"
-                          "<clipitem id=\"1\"><name>a b.png</name><start>0</start><end>5</end></clipitem>"
-                          "<clipitem id=\"2\"><name>a_b.png</name><start>5</start><end>-20</end></clipitem>"
-                          "<clipitem id=\"3\"><name>a b.png</name><start>8</start><end>9</end></clipitem>"
-                          "</track></video></media></sequence></xmeml>";
-    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    FinalCut7XMLPrompts p =
+        prompts(videoSequence("names.xml", 25,
+                              "<clipitem id=\"1\"><name>a b.png</name><start>0</start><end>5</end></clipitem>"
+                              "<clipitem id=\"2\"><name>a_b.png</name><start>5</start><end>-20</end></clipitem>"
+                              "<clipitem id=\"3\"><name>a b.png</name><start>8</start><end>9</end></clipitem>"));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
     importFinalCut7XMLSequence(w.workspace, p);
     ASSERT_NE(w.app.project(), nullptr);
@@ -574,11 +590,9 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
          fixture("mixed-rates.xml"),
          {"first", "Blank Panel 1", "slow", "last"},
          {30, 506, 100, 30}},
-        // The fade into the gap ends the first item where its source ends.
-        {"a transition, then a gap",
-         fixture("transition-gap.xml"),
-         {"opening", "Blank Panel 1", "middle", "closing"},
-         {235, 79, 55, 55}},
+        // An end inside the fade runs to the next item's start, over the
+        // gap; the shared edge of the dissolve is the middle.
+        {"a transition, then a gap", fixture("transition-gap.xml"), {"opening", "middle", "closing"}, {314, 55, 55}},
         {"items and files given by id",
          fixture("references.xml"),
          {"shot", "shot_copy", "other", "other_copy"},
@@ -601,15 +615,41 @@ TEST_F(FinalCut7XMLImportTest, EditorsCutsBecomeThePanelsTheyShow) {
     }
 }
 
+// A negative Basic Motion scale turns the still about the canvas centre.
+// Clips without a uuid of their own get panels with distinct ones.
+TEST_F(FinalCut7XMLImportTest, ANegativeScaleTurnsTheStillAboutTheCentre) {
+    QImage half(32, 16, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) half.setPixelColor(x, y, QColor(200, 30, 30));
+    ASSERT_TRUE(half.save(QString::fromStdString(media.path() + "/half.png"), "PNG"));
+    importFinalCut7XMLSequence(
+        w.workspace,
+        prompts(videoSequence("turned.xml", 24,
+                              "<clipitem id=\"1\"><name>half</name><start>0</start><end>24</end>"
+                              "<file id=\"f1\"><pathurl>file://localhost/elsewhere/half.png</pathurl></file>"
+                              "<filter><effect><name>Basic Motion</name><parameter><parameterid>scale</parameterid>"
+                              "<name>Scale</name><value>-100</value></parameter></effect></filter></clipitem>"
+                              "<clipitem id=\"2\"><name>again</name><start>24</start><end>48</end>"
+                              "<file id=\"f1\"/></clipitem>")));
+    Project* p = w.app.project();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->panels().size(), 2u);
+    EXPECT_NE(p->panels()[0]->uuid(), p->panels()[1]->uuid());
+    // Centred on the 64 x 48 canvas the opaque half lies left of the
+    // middle; turned, right of it.
+    EXPECT_EQ(alphas(p->panels().front(), {{20, 24}, {44, 24}}), (std::vector<int>{0, 255}));
+}
+
 TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
-    const std::string xml = media.path() + "/files.xml";
-    std::ofstream(xml) << "<xmeml version=\"5\"><sequence><name>Files</name><rate><timebase>24</timebase></rate>"
-                          "<media><video><track>"
-                          "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end></clipitem>"
-                          "<clipitem id=\"2\"><name>panel 02 \xC3\xA9</name><start>36</start><end>48</end></clipitem>"
-                          "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end></clipitem>"
-                          "</track></video></media></sequence></xmeml>";
-    FinalCut7XMLPrompts p = prompts(QString::fromStdString(xml));
+    writeImage(media.path() + "/panel01.png", 8, 8, "PNG");
+    FinalCut7XMLPrompts p = prompts(
+        videoSequence("files.xml", 24,
+                      "<clipitem id=\"1\"><name>panel01</name><start>0</start><end>24</end>"
+                      "<file id=\"f1\"><pathurl>file://localhost/elsewhere/panel01.png</pathurl></file></clipitem>"
+                      "<clipitem id=\"2\"><name>panel 02 \xC3\xA9</name><start>36</start><end>48</end></clipitem>"
+                      "<clipitem id=\"3\"><name>offline</name><start>48</start><end>60</end>"
+                      "<itemhistory><uuid>0A1B2C3D-0000-4000-8000-000000000003</uuid></itemhistory></clipitem>"));
     p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
     std::ostringstream log;
     std::ostream* const was = out;
@@ -618,12 +658,18 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
     out = was;
     ASSERT_NE(w.app.project(), nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"panel01", "Blank Panel 1", "panel 02 \xC3\xA9", "offline"}));
-    // Each clip's panel file is named in the log; the blank's is not.
+    // The clip without its image leaves a placeholder with a uuid of its own.
+    EXPECT_EQ(w.app.project()->panel("{0a1b2c3d-0000-4000-8000-000000000003}"), nullptr);
+    // The image panel's file is named in the log; the blank's and the
+    // placeholder's of a clip without its image are not.
     EXPECT_NE(log.str().find("Generate new filename: " + w.app.project()->panels().front()->currentFilePath() + "\n"),
               std::string::npos)
         << log.str();
-    EXPECT_EQ(log.str().find("Generate new filename: " + w.app.project()->panels()[1]->currentFilePath()),
-              std::string::npos);
+    for (size_t k : {1u, 3u})
+        EXPECT_EQ(log.str().find("Generate new filename: " + w.app.project()->panels()[k]->currentFilePath()),
+                  std::string::npos)
+            << k << "\n"
+            << log.str();
     std::vector<std::string> files;
     for (const auto& panel : w.app.project()->panels()) {
         files.push_back(fs::path(panel->currentFilePath()).filename().string());

@@ -299,16 +299,14 @@ TEST(FinalCut7XMLRules, TrackItemsBecomePanelsWithBlankGaps) {
         {"both sides", {{true, 100, -1}, {true, -1, 300}}, "B100 0:100 1:100"},
         {"last ends in a transition", {{true, 0, 10}, {true, 10, -1}}, "0:10 1:0"},
         {"unknown uuid keeps the end", {{true, 0, 10}, {false, 0, 0}, {true, 10, 20}}, "0:10 2:10"},
-        {"overlap is no gap", {{true, 0, 50}, {true, 40, 60}}, "0:50 1:20"},
+        // An overlap still makes its blank panel, which lasts nothing.
+        {"overlap", {{true, 0, 50}, {true, 40, 60}}, "0:50 B0 1:20"},
         {"transitions everywhere", {{true, 0, -1}, {true, -1, -1}}, "0:0 1:0"},
         {"ends before it starts", {{true, 10, 4}, {true, 12, 20}}, "B10 0:0 B2 1:8"},
-        {"times beyond an int", {{true, 0, INT64_MAX}, {true, -5, 3}}, "0:2147483647 1:3"},
-        // Its own length ends an item that fades into a gap; a shared edge
-        // (the next start -1) is still the middle.
-        {"own length before a gap", {{true, 0, -1, 235}, {true, 314, 400}}, "0:235 B79 1:86"},
-        {"own length held at the next start", {{true, 0, -1, 90}, {true, 60, 100}}, "0:60 1:40"},
-        {"own length at the end", {{true, 10, 20}, {true, 20, -1, 15}}, "B10 0:10 1:15"},
-        {"shared edge", {{true, 0, -1, 50}, {true, -1, 80}}, "0:40 1:40"},
+        {"times beyond an int", {{true, 0, INT64_MAX}, {true, -5, 3}}, "0:2147483647 B0 1:3"},
+        // An end in a transition runs to the next start, over a gap too.
+        {"end in a transition before a gap", {{true, 0, -1}, {true, 314, 400}}, "0:314 1:86"},
+        {"shared edge", {{true, 0, -1}, {true, -1, 80}}, "0:40 1:40"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -424,12 +422,6 @@ TEST(FinalCut7XMLReader, InsAndOutsAreFramesOfTheItemsOwnRateStartsAndEndsOfTheS
         const int64_t asWritten = QString(c.time).toLongLong();
         EXPECT_EQ(data.sequenceFrames(c.time), QString(c.time) == "x" ? -1 : asWritten) << c.what;
     }
-    clip.timebase = "48";
-    clip.clipIn = "10";
-    clip.clipOut = "58";
-    EXPECT_EQ(data.ownLength(clip), 24);
-    clip.clipOut = "4";
-    EXPECT_EQ(data.ownLength(clip), -1) << "out before in";
 }
 
 TEST(FinalCut7XMLRules, RecordedMediaPathsAreLocalPaths) {

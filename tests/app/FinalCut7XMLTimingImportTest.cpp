@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QPushButton>
@@ -57,8 +58,11 @@ std::map<QString, QByteArray> snapshot(const std::string& folder) {
 struct FailingFiles : FinalCut7XMLTimingFiles {
     int allowed = 0;
     int writes = 0;
+    // The names written on the GUI thread.
+    std::set<std::string> onGuiThread;
     bool writePanel(Panel& panel, const std::string& name, const std::string& path, bool validate,
                     std::string& error) override {
+        if (QThread::currentThread() == qApp->thread()) onGuiThread.insert(name);
         if (++writes > allowed) {
             error = "No space left on device.";
             return false;
@@ -83,6 +87,9 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
     std::vector<bool> failures;
     bool keepUnused = true;
     bool reincrement = false;
+    // Missing media: the first answer adds the folder of the test files,
+    // every later one skips the rest.
+    int mediaAsked = 0;
     QString unusedList;
     std::vector<std::string> boardNames;
 
@@ -128,7 +135,10 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
             return file;
         };
         p.files.chooseItem = [](const QString&, const QStringList&, int pre) { return pre; };
-        p.files.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+        p.files.missingMedia = [this](const QString&, const QString&) {
+            return mediaAsked++ == 0 ? Media::AddLocation : Media::SkipAll;
+        };
+        p.files.openFolder = [](const QString&, const QString&) { return QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7"); };
         p.files.message = [this](const QString&, const QString& text, bool failure) {
             messages.push_back(text);
             failures.push_back(failure);
@@ -177,7 +187,10 @@ struct FinalCut7XMLTimingImportTest : ::testing::Test {
 
 TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDroppedPanel) {
     makeBoard();
-    importFinalCut7XMLTiming(w.workspace, prompts(cut()));
+    const size_t steps = w.workspace->undoQueue().size();
+    FailingFiles recording;
+    recording.allowed = 1000;
+    importFinalCut7XMLTiming(w.workspace, prompts(cut()), &recording);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Timing updated successfully.");
     const std::vector<std::string> want{"unused_" + n(7), n(1),  n(2),  n(3),        n(6), n(4), n(5), n(8), n(9),
@@ -194,10 +207,16 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(p.panels()[1]->uuid(), boardUuid(1));
     EXPECT_EQ(p.panels()[4]->uuid(), boardUuid(6));
     EXPECT_EQ(p.panels()[0]->uuid(), boardUuid(7));
-    // The kept panel has no length on the timeline: the cut's first panel
-    // is the one shown, now and at the next open.
-    EXPECT_EQ(p.currentPanelUuid(), boardUuid(1));
-    EXPECT_TRUE(w.workspace->undoQueue().empty()) << "the steps before name panels the cut replaced";
+    // The list's first panel is the current one, now and at the next open,
+    // though the kept panel leading it has no length.
+    EXPECT_EQ(p.currentPanelUuid(), boardUuid(7));
+    // The import adds no step of its own and leaves the earlier ones.
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps);
+    // The still beside the edit file is looked for only where the user says.
+    EXPECT_EQ(mediaAsked, 1);
+    // The kept panel is written as the answer is given, not on a worker.
+    EXPECT_TRUE(recording.onGuiThread.count("unused_" + n(7)));
+    EXPECT_FALSE(recording.onGuiThread.count("new still"));
 
     // Files: one per panel, none left aside, the dropped panel's old file
     // gone with its new name in place.
@@ -248,10 +267,10 @@ TEST_F(FinalCut7XMLTimingImportTest, TheEditorsCutRetimesTheBoardAndKeepsTheDrop
     EXPECT_EQ(backNames, want);
     EXPECT_EQ(backDurations, durations());
     EXPECT_EQ(back.settings()->playbackType(), ProjectPlaybackType::Custom);
-    EXPECT_EQ(back.currentPanelUuid(), boardUuid(1));
+    EXPECT_EQ(back.currentPanelUuid(), boardUuid(7));
 }
 
-TEST_F(FinalCut7XMLTimingImportTest, NoPutsTheDroppedPanelInTheWasteBin) {
+TEST_F(FinalCut7XMLTimingImportTest, NoDeletesTheDroppedPanelsFile) {
     makeBoard();
     const std::string dropped = w.app.project()->panel(boardUuid(7))->currentFilePath();
     keepUnused = false;
@@ -263,12 +282,12 @@ TEST_F(FinalCut7XMLTimingImportTest, NoPutsTheDroppedPanelInTheWasteBin) {
     EXPECT_EQ(p.panel(boardUuid(7)), nullptr);
     EXPECT_EQ(names().front(), n(1));
     EXPECT_FALSE(fs::exists(dropped));
-    ASSERT_NE(p.panelWasteBin(), nullptr);
-    bool inBin = false;
-    for (const auto& entry : p.panelWasteBin()->wastePanels())
-        if (entry && entry->panelUuid == boardUuid(7)) inBin = true;
-    EXPECT_TRUE(inBin);
-    EXPECT_TRUE(fs::exists(fs::path(p.wasteBinFolderPath()) / fs::path(dropped).filename())) << p.wasteBinFolderPath();
+    // Deleted, not kept aside in the waste bin.
+    if (p.panelWasteBin()) {
+        for (const auto& entry : p.panelWasteBin()->wastePanels())
+            EXPECT_FALSE(entry && entry->panelUuid == boardUuid(7));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(p.wasteBinFolderPath()) / fs::path(dropped).filename())) << p.wasteBinFolderPath();
 }
 
 TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWas) {
@@ -348,6 +367,7 @@ TEST_F(FinalCut7XMLTimingImportTest, AFailureHalfwayLeavesTheProjectFolderAsItWa
 TEST_F(FinalCut7XMLTimingImportTest, RenumberingRunsFromTenAndTheReopenedProjectShowsTheTiming) {
     makeBoard();
     reincrement = true;
+    const size_t steps = w.workspace->undoQueue().size();
     importFinalCut7XMLTiming(w.workspace, prompts(cut()));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Timing updated successfully.");
@@ -359,7 +379,7 @@ TEST_F(FinalCut7XMLTimingImportTest, RenumberingRunsFromTenAndTheReopenedProject
         want.push_back(name);
     }
     EXPECT_EQ(names(), want);
-    EXPECT_EQ(w.workspace->undoQueue().size(), 1u) << "only the renumbering";
+    EXPECT_EQ(w.workspace->undoQueue().size(), steps + 1) << "the renumbering added to the earlier steps";
     const std::vector<int> lengths{0, 24, 18, 24, 24, 24, 24, 24, 12, 10, 24, 24, 30, 24};
     EXPECT_EQ(durations(), lengths);
     // The panel files carry the new names, and the project file the order.
@@ -413,7 +433,7 @@ TEST_F(FinalCut7XMLTimingImportTest, SecondClipsGetCopiesAndNamesThatMakeOneFile
     }
     EXPECT_EQ(files.size(), 6u);
     EXPECT_TRUE(files.count("a_b.qmn") && files.count("a_b_2.qmn"));
-    EXPECT_EQ(p.panelWasteBin()->wastePanels().size(), 10u);
+    EXPECT_TRUE(!p.panelWasteBin() || p.panelWasteBin()->wastePanels().empty());
 }
 
 // Sixty clips of one name: each repeat adds "_copy", every file written.
@@ -479,6 +499,28 @@ TEST_F(FinalCut7XMLTimingImportTest, IssuesAfterTheCutAreListedUnderTheirHeading
     EXPECT_TRUE(std::find(messages.begin(), messages.end(), QString("Timing updated successfully.")) == messages.end());
 }
 
+// Renumbering is asked for after a save that failed too; the project on
+// disk still opens with every panel file it names.
+TEST_F(FinalCut7XMLTimingImportTest, RenumberingAfterAFailedSaveLeavesTheProjectOnDiskWhole) {
+    makeBoard();
+    reincrement = true;
+    {
+        ReadOnlyFile locked(w.app.project()->currentFilePath());
+        if (!locked.active()) GTEST_SKIP() << "no immutable attribute here";
+        FinalCut7XMLTimingPrompts p = prompts(cut());
+        int shown = 0;
+        p.issues = [&](const QString&, const QString&, const QString&) { ++shown; };
+        importFinalCut7XMLTiming(w.workspace, p);
+        EXPECT_EQ(shown, 1);
+    }
+    Project back;
+    back.setCurrentFilePath(w.app.project()->currentFilePath());
+    std::string error;
+    ASSERT_TRUE(back.load(error, nullptr)) << error;
+    EXPECT_EQ(back.panels().size(), 12u);
+    for (const auto& panel : back.panels()) EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->name();
+}
+
 // A name the file system refuses is reported as that, not as a full disk;
 // a very long name is cut to a file name the file system takes.
 TEST_F(FinalCut7XMLTimingImportTest, ANameTheFileSystemRefusesSaysWhy) {
@@ -506,9 +548,9 @@ TEST_F(FinalCut7XMLTimingImportTest, ANameTheFileSystemRefusesSaysWhy) {
     EXPECT_LE(fs::path(w.app.project()->panels().front()->currentFilePath()).filename().string().size(), 255u);
 }
 
-// The same edits as the sequence import takes them: the clip ends where its
-// source does before a fade into a gap, a disabled clip keeps its panel,
-// and a file without video clips says so.
+// The same edits as the sequence import takes them: an end inside a fade
+// runs to the next clip's start, a disabled clip keeps its panel, and a
+// file without video clips ends at the empty track choice.
 TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImportReadsThem) {
     makeBoard();
     const struct {
@@ -517,10 +559,7 @@ TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImpor
         std::vector<std::string> names;
         std::vector<int> frames;
     } cases[] = {
-        {"a transition, then a gap",
-         "transition-gap.xml",
-         {"opening", "Blank Panel 1", "middle", "closing"},
-         {235, 79, 55, 55}},
+        {"a transition, then a gap", "transition-gap.xml", {"opening", "middle", "closing"}, {314, 55, 55}},
         {"disabled clips", "disabled.xml", {"one", "two", "three", "four"}, {24, 12, 24, 10}},
         {"clips at rates of their own",
          "mixed-rates.xml",
@@ -535,6 +574,12 @@ TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImpor
         EXPECT_EQ(names(), c.names) << c.what;
         EXPECT_EQ(durations(), c.frames) << c.what;
     }
+    // An NTSC sequence ends with the same one line.
+    messages.clear();
+    importFinalCut7XMLTiming(w.workspace, prompts(QStringLiteral(QUILL_TEST_DATA_DIR "/fcp7/ntsc-stereo.xml")));
+    EXPECT_EQ(w.app.project()->settings()->framesPerSecond(), 24);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Timing updated successfully.");
     messages.clear();
     const std::vector<std::string> before = names();
     bool chose = false;
@@ -544,9 +589,10 @@ TEST_F(FinalCut7XMLTimingImportTest, EditorsCutsRetimeTheBoardAsTheSequenceImpor
         return 0;
     };
     importFinalCut7XMLTiming(w.workspace, p);
-    EXPECT_FALSE(chose);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].contains("has no video track with clips")) << messages[0].toStdString();
+    // No video track: the chooser shows its empty list and whatever is
+    // chosen ends the import without a word.
+    EXPECT_TRUE(chose);
+    EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
     EXPECT_EQ(names(), before);
 }
 

@@ -23,10 +23,12 @@ TEST(FinalCut7XMLTimingMatch, EachClipFindsItsPanelByTheFirstRuleThatHolds) {
         std::string panel; // the uuid's last two digits, or the image path
     } cases[] = {
         {"uuid upper-case without braces", {{"x", "0A1B2C3D-0000-4000-8000-000000000003"}, "", "zzz"}, UuidMatch, "03"},
-        {"uuid braced",
+        // The file's text is wrapped in braces as it stands: braced, it names
+        // no panel.
+        {"uuid already braced",
          {{"{0a1b2c3d-0000-4000-8000-000000000010}"}, "file://localhost/a/Shot 1.png", ""},
-         UuidMatch,
-         "10"},
+         FileNameMatch,
+         "01"},
         {"uuid beats a name", {{"0A1B2C3D-0000-4000-8000-000000000001"}, "", "Close up"}, UuidMatch, "01"},
         {"file name exact wins over contained", {{}, "file://localhost/e/Shot 10.png", "nothing"}, FileNameMatch, "10"},
         {"file name contained: first name in byte order",

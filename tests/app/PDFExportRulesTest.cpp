@@ -1,11 +1,8 @@
 // The PDF layouts' numbers on A4: where cells start, how pictures fit,
-// pages per panel count, and the texts under the pictures and how they fit
-// their boxes.
+// pages per panel count, and the texts under the pictures.
 #include "ExportOptions.h"
 #include "PDFExportRules.h"
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using PDFExportRules::Layout;
@@ -102,60 +99,10 @@ TEST(PDFExportRules, DurationAndFocalLengthTexts) {
                   {20000.0f, Layout::LandscapeGrid, " -- mm"},
                   {-20000.0f, Layout::LandscapeGrid, " -- mm"},
                   {10000.0f, Layout::LandscapeDetailedGrid, "10000mm"},
-                  {-35.5f, Layout::LandscapeGrid, "-35.50mm"}};
+                  {-35.5f, Layout::LandscapeGrid, "-35.50mm"},
+                  // Outside no range, a NaN is printed as the format prints it.
+                  {std::nanf(""), Layout::LandscapeGrid, "nanmm"}};
     for (const auto& c : lenses) EXPECT_EQ(PDFExportRules::focalLengthText(c.f, c.layout), c.text) << c.f;
 
     EXPECT_EQ(PDFExportRules::pageLabel(1, 5).toStdString(), "Exporting PDF File, Page 2/5...");
-}
-
-// Texts under the pictures are laid out in whole lines: no line is cut
-// through its letters at the box's bottom, a word wider than the box is
-// broken inside it, and text that goes on beyond the box ends in an
-// ellipsis.
-TEST(PDFExportRules, TextsFitTheirBoxesInWholeLines) {
-    // A page device at 300 dots per inch, as the PDF's.
-    QImage page(10, 10, QImage::Format_RGB32);
-    page.setDotsPerMeterX(11811);
-    page.setDotsPerMeterY(11811);
-    QFont font;
-    font.setPixelSize(35); // 0.3 cm at 300 dpi
-    const double step = PDFExportRules::lineHeight(font, &page);
-    const QFontMetricsF metrics(font, &page);
-    const QString ellipsis(QChar(0x2026));
-    const struct {
-        const char* what;
-        QString text;
-        double width, lines;
-        int count;
-        bool cut;
-    } cases[] = {
-        {"fits", "A short line", 1000, 3.5, 1, false},
-        {"four lines in a box of three and a half",
-         "First line of it\nSecond line of it\nThird line of it\nFourth line of it", 1000, 3.5, 3, true},
-        {"exactly as many lines as fit", "One\nTwo\nThree", 1000, 3.0, 3, false},
-        {"a word wider than the box", QString(60, QLatin1Char('W')), 400, 10, -1, false},
-        {"a long word cut at the box's end", QString(300, QLatin1Char('W')), 400, 2, 2, true},
-        {"a box lower than one line", "Nothing shown", 1000, 0.5, 0, false},
-        {"words wrapped", "wrap these many words across a narrow column please", 300, 20, -1, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QStringList lines = PDFExportRules::fitLines(c.text, font, &page, c.width, c.lines * step);
-        if (c.count >= 0) {
-            EXPECT_EQ(lines.size(), c.count);
-        } else {
-            EXPECT_GT(lines.size(), 1);
-        }
-        EXPECT_LE(double(lines.size()) * step, c.lines * step + 1e-6);
-        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
-        EXPECT_EQ(!lines.isEmpty() && lines.back().endsWith(ellipsis), c.cut);
-        if (!c.cut && c.count != 0) {
-            // Nothing lost: the lines hold every letter of the text.
-            QString all = lines.join(QString());
-            QString letters = c.text;
-            all.remove(QLatin1Char(' '));
-            letters.remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
-            EXPECT_EQ(all, letters);
-        }
-    }
 }

@@ -100,15 +100,6 @@ int64_t FinalCut7XMLData::microseconds(const FinalCut7XMLClip& clip, const QStri
     return microsecondsAt(rateOf(project.get(), clip), time);
 }
 
-int64_t FinalCut7XMLData::ownLength(const FinalCut7XMLClip& clip) const {
-    int64_t in = 0, out = 0;
-    if (!frameText(clip.clipIn, in) || !frameText(clip.clipOut, out) || out < in) return -1;
-    FinalCut7XMLClip length = clip;
-    length.clipOut = QString::number(out - in);
-    const int64_t frames = sourceFrames(length, length.clipOut);
-    return frames < 0 ? -1 : frames;
-}
-
 namespace {
 
 // A sequence's parts are met in a fixed nesting; everything else is walked

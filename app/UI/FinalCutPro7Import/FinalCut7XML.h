@@ -92,9 +92,6 @@ struct FinalCut7XMLData {
     int64_t sequenceMicroseconds(const QString& time) const;
     // An in, out or duration in microseconds, at the item's exact rate.
     int64_t microseconds(const FinalCut7XMLClip& clip, const QString& time) const;
-    // What the item's in and out give as a length in sequence frames; -1
-    // when either is missing or out is before in.
-    int64_t ownLength(const FinalCut7XMLClip& clip) const;
 };
 
 // Asked when the root's version is neither 4 nor 5: text and informative

@@ -289,7 +289,7 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
         // takes it: its panel keeps its place and length.
         const bool present = clip != nullptr;
         items.push_back({present, present ? data.sequenceFrames(clip->timeStart) : 0,
-                         present ? data.sequenceFrames(clip->timeEnd) : 0, present ? data.ownLength(*clip) : -1});
+                         present ? data.sequenceFrames(clip->timeEnd) : 0});
         clips.push_back(clip);
     }
     std::set<std::string> used;
@@ -313,7 +313,8 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
             s.mediaPath = clip.pathurl.toStdString();
             s.imagePath = findFinalCut7XMLClipMedia(clip, folders);
             s.scale = clip.scale.trimmed().toFloat();
-            s.uuid = panelUuidFor(clip.uuid);
+            // A clip without its image leaves a placeholder of its own.
+            s.uuid = s.imagePath.empty() ? Guid::create(true) : panelUuidFor(clip.uuid);
         }
         panels.push_back(std::move(s));
     }
@@ -357,7 +358,6 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             if (!panel) return;
             panel->setName(planned.name);
             panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
-            if (!planned.blank) *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             if (planned.blank || planned.imagePath.empty()) return;
             Canvas* canvas = panel->canvas(true);
@@ -376,9 +376,10 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             command.appendExecMessages(messages);
             imported = command.execSucceeded();
             if (!imported) return;
+            *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
             if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
             const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-            if (layer && planned.scale > 0.0f) {
+            if (layer && planned.scale != 0.0f) {
                 const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
                 layer->transform(G3D::Matrix2D::translation(cx, cy) *
                                      G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *

@@ -97,21 +97,17 @@ void matchFinalCut7XMLClips(std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips
 std::deque<std::shared_ptr<FinalCut7XMLClip>>
 sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& clips, const FinalCut7XMLData* data) {
     std::vector<std::pair<int64_t, int64_t>> times;
-    std::vector<int64_t> lengths;
     std::vector<std::shared_ptr<FinalCut7XMLClip>> present;
     for (const auto& clip : clips) {
         if (!clip) continue;
         present.push_back(clip);
-        if (data) {
+        if (data)
             times.emplace_back(data->sequenceFrames(clip->timeStart), data->sequenceFrames(clip->timeEnd));
-            lengths.push_back(data->ownLength(*clip));
-        } else {
+        else
             times.emplace_back(frameOf(clip->timeStart), frameOf(clip->timeEnd));
-            lengths.push_back(-1);
-        }
     }
     std::deque<std::shared_ptr<FinalCut7XMLClip>> out;
-    for (const SequenceEntry& e : sequenceClips(times, lengths)) {
+    for (const SequenceEntry& e : sequenceClips(times)) {
         std::shared_ptr<FinalCut7XMLClip> clip;
         if (e.item < 0) {
             clip = std::make_shared<FinalCut7XMLClip>();
@@ -377,7 +373,6 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     QString error;
     if (!readFinalCut7XMLFile(path, data, error, ask.version)) return tell(tr("Error"), error, true);
     logFinalCut7XML(data);
-    if (!finalCut7XMLHasVideoClips(data)) return tell(tr("Error"), finalCut7XMLNoVideoText(path), true);
     const int index = selectFinalCut7XMLTrack(data.tracks, ask);
     if (index < 0) return;
     std::deque<std::shared_ptr<FinalCut7XMLClip>> clips = data.trackClips(size_t(index));
@@ -403,8 +398,7 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         std::deque<std::shared_ptr<FinalCut7XMLClip>> images;
         for (const auto& clip : clips)
             if (clip && clip->matchType == ImageImport) images.push_back(clip);
-        mediaLocations.push_back(QFileInfo(path).absolutePath().toStdString());
-        if (!images.empty() && !locateFinalCut7XMLClipMedia(images, mediaLocations, ask)) return;
+        if (!locateFinalCut7XMLClipMedia(images, mediaLocations, ask)) return;
     }
 
     const std::string panelFolder =
@@ -485,12 +479,10 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
                                   informative, detailed);
     }
     if (keep) {
+        // Written aside here on the GUI thread, as the answer is given.
         QImportFinalCut7XMLTimingProgressBarThread keeper(progress, nullptr, nullptr, nullptr, &context);
         keeper.setKeptPanels(unused);
-        {
-            QProgressBarDialog dialog(workspace->window(), &keeper, tr("Keeping Unused Panels..."));
-            dialog.execDelayed(100);
-        }
+        keeper.exec();
         kept = keeper.panels();
         if (!keeper.failedPanel().empty()) {
             discard(built);
@@ -528,23 +520,8 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
         settings.setCustomTimingPanelDuration(e.panel->uuid(), 0);
     }
     std::string issues;
-    if (!keep && !unused.empty()) {
-        std::vector<std::string> uuids, wasteUuids;
-        for (const auto& panel : unused) {
-            list.push_back(panel);
-            uuids.push_back(panel->uuid());
-        }
-        std::string why;
-        if (!manager->removePanels(uuids, wasteUuids, false, why))
-            issues += tr("The unused panels could not all be put in the waste bin: ").toStdString() + why + "\n";
-    }
     project->setChangedSinceSave(true);
     manager->rebuildLoadedPanels(true);
-    // Earlier steps of the history name panels and places the cut has
-    // replaced; undoing them now would act on the wrong panels.
-    workspace->undoQueue().clear();
-    workspace->redoQueue().clear();
-    if (workspace->refreshHistory) workspace->refreshHistory();
 
     const Timing timing = timingFor(data.framesPerSecond());
     settings.setPlaybackType(ProjectPlaybackType::Custom);
@@ -553,24 +530,21 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
     settings.setCustomTimingDefaultDuration(timing.customDefaultDuration);
     settings.updateTimingPanelDurationsList();
 
-    // The kept panels lead the list with no length: made current, one could
-    // be neither seen nor played on the timeline, so the cut's first is.
-    std::shared_ptr<Panel> first = list.empty() ? nullptr : list.front();
-    for (const auto& panel : list)
-        if (panel && settings.customTimingPanelDuration(panel->uuid()) > 0) {
-            first = panel;
-            break;
-        }
+    const std::shared_ptr<Panel> first = list.empty() ? nullptr : list.front();
     project->setCurrentPanelUuid(first ? first->uuid() : std::string(), true, true);
     workspace->setPanel(first, true, false, false, false);
 
     bool saved = workspace->saveAll(false, true);
-    if (saved && reincrement) {
+    if (reincrement) {
         workspace->setPanelsNameSequential(renumber, 10, true);
         saved = workspace->saveAll(false, true);
     }
-    // The renamed panels' old files go once the project no longer names them.
+    // The renamed panels' old files, and those of the unused panels not
+    // kept, go once the project no longer names them.
     if (saved) {
+        if (!keep)
+            for (const auto& panel : unused)
+                if (!panel->currentFilePath().empty()) disk.remove(panel->currentFilePath());
         std::set<std::string> inUse;
         for (const auto& panel : project->panels())
             if (panel) inUse.insert(panel->currentFilePath());
@@ -589,6 +563,6 @@ void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTim
                    detailed);
         if (prompts.issues) prompts.issues(tr("The Following issues occurred during import:"), informative, detailed);
     } else {
-        tell(tr("Message"), tr("Timing updated successfully.") + finalCut7XMLRateNote(data, true), false);
+        tell(tr("Message"), tr("Timing updated successfully."), false);
     }
 }

@@ -140,8 +140,8 @@ sequenceFinalCut7XMLClips(const std::deque<std::shared_ptr<FinalCut7XMLClip>>& c
                           const FinalCut7XMLData* data = nullptr);
 
 // File > Import > Edit XML Panel Timing...: re-times the open project from
-// an editor's cut. The project is saved first; nothing of it changes until
-// every panel file is written, and a failure puts everything back. `files`
+// an editor's cut. Nothing of the project changes until every panel file
+// is written, and a failure puts everything back. `files`
 // null uses the disk directly.
 void importFinalCut7XMLTiming(QWorkspaceWidget* workspace, const FinalCut7XMLTimingPrompts& prompts,
                               FinalCut7XMLTimingFiles* files = nullptr);
