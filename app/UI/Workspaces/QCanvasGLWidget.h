@@ -317,7 +317,7 @@ public:
     void
     openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make) override;
     void completeTransform(bool ask) override { completeTransformTool(ask); }
-    void discardTransform() override { discardTransformTool(); }
+    void discardTransform() override;
     void completeMove() override { completeTranslateTool(); }
     void completeCrop(bool ask) override { completeCropTool(ask); }
     void cancelCrop() override { cancelCropTool(); }

@@ -427,6 +427,117 @@ TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
     EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200);
 }
 
+// With the current panel alone as the target, that panel is the one the
+// drag transforms, even when the selection holds only another panel: a
+// pending move becomes its start and the corner drag scales it.
+TEST_F(TransformToolTest, WithTheCurrentPanelAsTargetADragOffTheSelectionStillTransformsIt) {
+    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    Canvas* otherCanvas = other->canvas(true);
+    ASSERT_TRUE(otherCanvas);
+    auto otherInk = std::make_shared<Layer>("Ink");
+    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
+    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+    otherCanvas->setCurrentLayer(otherInk, true);
+    auto& selected = app.project()->currentSelectedPanelsUuids();
+    selected.clear();
+    selected[other->uuid()] = true;
+    ASSERT_EQ(app.project()->currentPanel(), panel);
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+
+    drag(onView(80, 60), onView(90, 60));
+    EXPECT_EQ(view->translateOffset(), Vector2(10, 0));
+    // Corner 4 of the moved box by (+20, +20): 1.28 about the moved (50, 30).
+    drag(onView(130, 90), onView(150, 110));
+    EXPECT_EQ(view->transformHandle(), 4);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {152.4f, 106.8f}));
+    EXPECT_EQ(view->pendingTransform(other->uuid()), Matrix2D::identity());
+
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_TRUE(inkAt(145, 100));
+    EXPECT_FALSE(inkAt(45, 60));
+    EXPECT_GT(pixeltest::pixel(*otherInk, 45, 60)[3], 200) << "the selected panel is no target";
+    EXPECT_EQ(pixeltest::pixel(*otherInk, 125, 95)[3], 0);
+}
+
+// An edit that ends without running its history entry (dropped by Escape,
+// declined in the box, or replaced by the option strip's transform and then
+// undone) leaves no unrun move on the undo queue: the next Select & Move of
+// another layer would take that entry and move the first layer instead.
+TEST_F(TransformToolTest, AnEditEndedWithoutItsEntryLeavesNoEntryForTheNextMove) {
+    struct Case {
+        const char* what;
+        std::function<void(TransformToolTest&)> end;
+    };
+    const Case cases[] = {
+        {"Escape", [](TransformToolTest& t) { t.key(Qt::Key_Escape); }},
+        {"Don't Apply",
+         [](TransformToolTest& t) {
+             t.boxes->answer = {false, false};
+             t.view->completeTransformTool(true);
+             t.boxes->answer = {true, true};
+         }},
+        {"a flip after the move, applied and undone",
+         [](TransformToolTest& t) {
+             t.view->transformTool()->flipHorizontal();
+             t.view->completeTransformTool(false);
+             t.workspace->undoCommand();
+         }},
+    };
+    auto other = std::make_shared<Layer>("Other");
+    canvas->addLayer(other, ink->uuid(), false, false);
+    other->fillColorLayer(0, 100, 20, 120, 10, 200, 10, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->setCurrentLayer(ink, true);
+        tools().setCurrentTool(CanvasToolMode::Transform);
+        drag(onView(80, 60), onView(90, 60));
+        ASSERT_EQ(view->transformToolState(), 1);
+        c.end(*this);
+        EXPECT_EQ(view->transformToolState(), 0);
+
+        canvas->setCurrentLayer(other, true);
+        tools().setCurrentTool(CanvasToolMode::Translate);
+        drag(onView(10, 110), onView(10, 100));
+        view->completeTranslateTool();
+        EXPECT_EQ(newestName(), "Translate Layers");
+        EXPECT_GT(pixeltest::pixel(*other, 10, 95)[3], 200) << "the current layer moved";
+        EXPECT_GT(pixeltest::pixel(*ink, inkX0 + 2, inkY1 - 5)[3], 200) << "the first layer stayed";
+        EXPECT_EQ(pixeltest::pixel(*ink, inkX0 + 2, inkY0 - 5)[3], 0);
+        workspace->undoCommand();
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+        ASSERT_GT(pixeltest::pixel(*other, 10, 115)[3], 200);
+    }
+}
+
+// Escape shows the layers as they are and keeps nothing pending; the copies
+// the preview drew stay until the next completion, which says it found them.
+TEST_F(TransformToolTest, EscapeShowsTheLayersUnmovedAndTheNextCompletionDropsTheCopies) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(80, 60), onView(100, 60));
+    ASSERT_TRUE(shownInk(125, 45));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(view->transformToolState(), 0);
+    EXPECT_EQ(view->transformHandle(), 0);
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 0));
+    EXPECT_TRUE(shownWhite(125, 45));
+    EXPECT_TRUE(shownInk(45, 45));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+
+    LogCapture log;
+    workspace->completeTools(true);
+    EXPECT_TRUE(log.has("QCanvasGLWidget::completeTransformTool 0\n!!!!!!!!!!!! tempReplaceLayers contains data. "
+                        "!!!!!!!!!!!!\n"))
+        << log.text();
+    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(inkAt(45, 45));
+    EXPECT_FALSE(inkAt(125, 45));
+}
+
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
     tools().setCurrentTool(CanvasToolMode::Transform);
     auto hover = [&](QPoint p) {
