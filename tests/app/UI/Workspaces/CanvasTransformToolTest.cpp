@@ -6,6 +6,7 @@
 #include "CanvasToolViewFixture.h"
 #include "../../../core/LogCapture.h"
 #include "AddLayersCommands.h"
+#include "LayerText.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include <QSettings>
@@ -536,6 +537,47 @@ TEST_F(TransformToolTest, EscapeShowsTheLayersUnmovedAndTheNextCompletionDropsTh
     EXPECT_TRUE(boxes->shown.empty());
     EXPECT_TRUE(inkAt(45, 45));
     EXPECT_FALSE(inkAt(125, 45));
+}
+
+// A target panel with nothing to transform (an empty text layer of the
+// current layer's name) has no bounds to scale, turn or flip about: its
+// text keeps a finite placement while the other panel's edit is applied.
+TEST_F(TransformToolTest, ATargetPanelWithNothingToTransformKeepsItsTextLayerPlaced) {
+    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    Canvas* otherCanvas = other->canvas(true);
+    ASSERT_TRUE(otherCanvas);
+    auto caption = std::make_shared<Layer>("Ink", LayerType::Text);
+    caption->setLayerText(std::make_shared<LayerText>());
+    otherCanvas->addLayer(caption, otherCanvas->getLayer(0)->uuid(), false, false);
+    otherCanvas->setCurrentLayer(caption, true);
+    app.project()->currentSelectedPanelsUuids()[panel->uuid()] = true;
+    app.project()->currentSelectedPanelsUuids()[other->uuid()] = true;
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } edits[] = {
+        {"corner drag", [&] { drag(onView(120, 90), onView(140, 110)); }},
+        {"turn outside the box", [&] { drag(onView(10, 60), onView(10, 90)); }},
+        {"flip", [&] { view->transformTool()->flipHorizontal(); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.act();
+        EXPECT_TRUE(pending() != Matrix2D::identity());
+        const Matrix2D m = view->pendingTransform(other->uuid());
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(m[r][c])) << m.toString();
+    }
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_FALSE(inkAt(45, 45)) << "the panel with pixels was transformed";
+    const Matrix2D placed = caption->layerText()->transform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(placed[r][c])) << placed.toString();
 }
 
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {
