@@ -98,6 +98,8 @@ public:
     void paintFrame();
     void paintFrameContent();
     void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
+    // A split pane's name and caption labels, in the pane's own pixels.
+    void drawPaneInfoOverlays(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
     // Tool overlays over the panel being drawn, in view pixels.
     void drawToolBounds(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, std::shared_ptr<Layer> currentLayer,

@@ -274,18 +274,11 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
             settings.setViewOffsetY(0);
             paintPanelPreview(settings, panel);
             device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
-                                             int(ratio * 13),
-                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
+            drawPaneInfoOverlays(settings, panel);
             if (!loaded) drawLoadingBadge(0, settings.height(), 1.0f);
             device->pop2D();
         } else {
             paintCanvas(settings, panel, isCurrent, true);
-            device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
-                                             int(ratio * 13),
-                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
-            device->pop2D();
         }
         device->resize(oldW, oldH);
         device->pop2D();
@@ -342,6 +335,13 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     settings.setViewSizeY(m_pixelHeight);
     settings.updateFitView(canvasW, canvasH);
     m_lastCanvasGLSettings = settings;
+}
+
+void QCanvasGLWidget::drawPaneInfoOverlays(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel) {
+    const float ratio = float(devicePixelRatio());
+    m_drawInfoOverlays->drawOverlays(coreRenderDevice(), settings, panel, G3D::Color4(exteriorColour(), 1),
+                                     G3D::Color4(0, 0, 0, 1), int(ratio * 13),
+                                     G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
 }
 
 void QCanvasGLWidget::drawSelectionCheckBox(int x, int y, float scale, bool ticked) {

@@ -1082,6 +1082,44 @@ TEST_F(CanvasViewDragTest, AnImageFileDraggedOverTheViewIsVeiledInTheHighlightCo
     }
 }
 
+// In the split grid a pane's name label lies on its canvas, under the view's
+// overlays: the veil of a file dragged over the view covers the label too.
+TEST_F(CanvasViewDragTest, InTheSplitGridTheDragVeilCoversThePanesNameLabel) {
+    quilltest::TempDir files{"quill-canvas-drag"};
+    const QString path = QString::fromStdString(files.path()) + "/sketch.png";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    const std::vector<LayoutAudit::DrawnPart> parts = view->splitDrawnParts();
+    auto name =
+        std::find_if(parts.begin(), parts.end(), [](const LayoutAudit::DrawnPart& p) { return p.name == "name 1"; });
+    ASSERT_NE(name, parts.end()) << "the name label is shown";
+    const CanvasViewRules::SplitPane pane = CanvasViewRules::splitPanes(2, VW, VH, 0, 1).front();
+    const CanvasViewRules::Box picture = CanvasViewRules::splitCard(pane, 1.0f).picture;
+    // On the label, inside the veil (10 pixels in from the pane's picture).
+    const QPoint on(picture.x + picture.width / 2, int(name->rect.bottom()) - 1);
+    ASSERT_TRUE(QRect(picture.x + 10, picture.y + 10, picture.width - 20, picture.height - 20).contains(on))
+        << on.x() << "," << on.y() << " picture " << picture.x << "," << picture.y << " " << picture.width << "x"
+        << picture.height << " name " << name->rect.x() << "," << name->rect.y() << " " << name->rect.width() << "x"
+        << name->rect.height();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(VW / 2, VH / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(view->dragActive());
+    const QColor under = before.pixelColor(on), shown = screenshot().pixelColor(on);
+    EXPECT_LE(std::abs(shown.red() - int(std::lround(0.3 * under.red()))), 2);
+    EXPECT_LE(std::abs(shown.green() - int(std::lround(0.7 * 200 + 0.3 * under.green()))), 2);
+    EXPECT_LE(std::abs(shown.blue() - int(std::lround(0.3 * under.blue()))), 2);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view, &leave);
+}
+
 } // namespace
 
 // A drop that brings no picture leaves the panel and the history as they were.
