@@ -223,9 +223,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         const bool loaded = panel->canvasLoaded() && panel->canvas();
         PreviewCacheEntry& cached = m_splitPreviewCache[j];
         const int version = int(panel->previewImageVersion());
-        if (!loaded && !m_previewActive && !settingsChanged && cached.uuid == panel->uuid() &&
-            cached.version == version)
-            continue;
+        if (!loaded && !settingsChanged && cached.uuid == panel->uuid() && cached.version == version) continue;
         cached.uuid = panel->uuid();
         cached.version = version;
         bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current

@@ -872,6 +872,27 @@ TEST_F(CanvasViewTest, TheSplitGridTicksTheSelectionBoxOfEachSelectedPanel) {
     }
 }
 
+// A pane whose panel's canvas is not loaded and whose stored preview is
+// unchanged keeps the picture its buffer holds, in playback preview too:
+// the grid does not draw it again.
+TEST_F(CanvasViewTest, TheSplitGridKeepsAnUnchangedStoredPreviewInPlaybackPreviewToo) {
+    auto second = std::make_shared<Panel>("First name", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    second->closeCanvas();
+    ASSERT_FALSE(second->canvasLoaded());
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->setPreview(true);
+    ASSERT_TRUE(view->isPreview());
+    const QRect pane(VW / 2, 0, VW / 2, VH / 2);
+    const QImage before = screenshot().copy(pane);
+    // Nothing the grid compares: neither the preview's version nor the view settings.
+    second->setName("Another, much longer name");
+    const QImage after = screenshot().copy(pane);
+    EXPECT_EQ(before, after);
+    view->setPreview(false);
+}
+
 // Each card of the split grid holds its panel's picture inside its outline:
 // nothing of the picture reaches the outline or past the card, whatever the
 // panel's proportions; the layout audit finds every card's picture inside
