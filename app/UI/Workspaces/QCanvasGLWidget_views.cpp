@@ -267,6 +267,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         device->resize(picture.width, picture.height);
         device->push2D(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
         device->setViewport(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
+        device->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                             GL_FUNC_ADD);
         if (m_previewActive || !loaded) {
             settings.setViewOffsetX(0);
             settings.setViewOffsetY(0);
@@ -286,6 +288,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     // Compose pass: the panes' pictures upright in their cells, row by row from the top.
     device->setViewport(G3D::Rect2D::xywh(0, 0, float(m_pixelWidth), float(m_pixelHeight)));
     device->push2D();
+    device->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                         GL_FUNC_ADD);
     const std::string shownUuid = shown ? shown->uuid() : std::string();
     for (size_t j = 0; j < panes.size(); ++j) {
         const CanvasViewRules::SplitPane& pane = panes[j];
