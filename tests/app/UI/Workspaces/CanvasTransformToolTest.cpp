@@ -27,6 +27,22 @@ struct TransformToolTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         return std::abs(c.red() - 200) <= 3 && std::abs(c.green() - 30) <= 3 && std::abs(c.blue() - 20) <= 3;
     }
     bool shownWhite(float x, float y) { return shownAt(x, y) == QColor(255, 255, 255); }
+    // A second panel with an Ink box like the first, the only one selected,
+    // while the first stays current.
+    void addOnlySelectedPanel(std::shared_ptr<Panel>& other, std::shared_ptr<Layer>& otherInk) {
+        other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+        ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+        Canvas* otherCanvas = other->canvas(true);
+        ASSERT_TRUE(otherCanvas);
+        otherInk = std::make_shared<Layer>("Ink");
+        otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
+        otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
+        otherCanvas->setCurrentLayer(otherInk, true);
+        auto& selected = app.project()->currentSelectedPanelsUuids();
+        selected.clear();
+        selected[other->uuid()] = true;
+        ASSERT_EQ(app.project()->currentPanel(), panel);
+    }
     std::shared_ptr<Command> newest() {
         return workspace->undoQueue().empty() ? nullptr : workspace->undoQueue().back();
     }
@@ -398,18 +414,10 @@ TEST_F(TransformToolTest, AFlipKeepsAPendingMoveOnEveryTargetPanel) {
 // is no target: the drag on it transforms the selected panel only, and the
 // current one is neither shown transformed nor changed when completed.
 TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
-    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
-    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
-    Canvas* otherCanvas = other->canvas(true);
-    ASSERT_TRUE(otherCanvas);
-    auto otherInk = std::make_shared<Layer>("Ink");
-    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
-    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
-    otherCanvas->setCurrentLayer(otherInk, true);
-    auto& selected = app.project()->currentSelectedPanelsUuids();
-    selected.clear();
-    selected[other->uuid()] = true;
-    ASSERT_EQ(app.project()->currentPanel(), panel);
+    std::shared_ptr<Panel> other;
+    std::shared_ptr<Layer> otherInk;
+    addOnlySelectedPanel(other, otherInk);
+    if (HasFatalFailure()) return;
     tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
     tools().setCurrentTool(CanvasToolMode::Transform);
 
@@ -432,18 +440,10 @@ TEST_F(TransformToolTest, ACurrentPanelOffTheSelectionIsNoTarget) {
 // drag transforms, even when the selection holds only another panel: a
 // pending move becomes its start and the corner drag scales it.
 TEST_F(TransformToolTest, WithTheCurrentPanelAsTargetADragOffTheSelectionStillTransformsIt) {
-    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
-    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
-    Canvas* otherCanvas = other->canvas(true);
-    ASSERT_TRUE(otherCanvas);
-    auto otherInk = std::make_shared<Layer>("Ink");
-    otherCanvas->addLayer(otherInk, otherCanvas->getLayer(0)->uuid(), false, false);
-    otherInk->fillColorLayer(inkX0, inkY0, inkX1, inkY1, 200, 30, 20, 255);
-    otherCanvas->setCurrentLayer(otherInk, true);
-    auto& selected = app.project()->currentSelectedPanelsUuids();
-    selected.clear();
-    selected[other->uuid()] = true;
-    ASSERT_EQ(app.project()->currentPanel(), panel);
+    std::shared_ptr<Panel> other;
+    std::shared_ptr<Layer> otherInk;
+    addOnlySelectedPanel(other, otherInk);
+    if (HasFatalFailure()) return;
     tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     tools().setCurrentTool(CanvasToolMode::Transform);
 
