@@ -91,7 +91,8 @@ public:
     virtual void
     openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make) = 0;
     virtual void completeTransform(bool ask) = 0;
-    // Drops the pending edit with its unrun history entry (Escape).
+    // Drops the pending edit with its unrun history entry (Escape); the
+    // layers are shown as they are.
     virtual void discardTransform() = 0;
     virtual void completeMove() = 0;
     virtual void completeCrop(bool ask) = 0;

@@ -190,8 +190,9 @@ void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, Can
     G3D::Rect2D bounds;
     v.selectedLayersBounds(canvas, bounds);
     const int handle = e.handle;
-    if (handle >= 3 && handle <= 10) {
-        if (bounds.isEmpty()) return;
+    // An empty box has no corners or centre: scaling or turning about them
+    // would spoil the panel's layers (an empty text layer's placement).
+    if (handle >= 3 && handle <= 10 && !bounds.isEmpty()) {
         Matrix2D linear = start;
         linear[0][2] = linear[1][2] = 0;
         const Vector2 g = linear.inverse(1e-6f) * (pointer - press);
@@ -211,7 +212,7 @@ void CanvasTransformTool::updatePanelTransform(const std::string& panelUuid, Can
         a = a.direction();
         b = b.direction();
         const float theta = std::atan2(a.y, a.x) - std::atan2(b.y, b.x);
-        if (std::isfinite(theta) && !bounds.isEmpty()) {
+        if (!bounds.isEmpty()) {
             const Vector2 k = p * bounds.center();
             p = Matrix2D::translation(k) * Matrix2D::rotate(theta) * Matrix2D::translation(-k) * start;
         }
@@ -264,6 +265,7 @@ void CanvasTransformTool::applyStrip(Strip kind, const Vector2& offset, const Ve
         G3D::Rect2D bounds;
         v.selectedLayersBounds(p->canvas(false), bounds);
         const Matrix2D pending = matrixOf(e.matrices, p->uuid());
+        // An empty box has no centre: the origin stands in, so the matrix stays finite.
         const Vector2 k = bounds.isEmpty() ? Vector2(0, 0) : bounds.center();
         const Vector2 c = pending * k;
         const Matrix2D to = Matrix2D::translation(c), back = Matrix2D::translation(-c);

@@ -669,6 +669,8 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     // Over a frame drawn in part, the overlays change only that part.
     const ScissorTo scissor(partDrawn, m_pixelHeight);
     const bool hiDpi = pixelRatio() > 1.5f;
+    // A pane's name and captions lie on its canvas, under the tools' overlays.
+    if (inSplitPane) drawPaneInfoOverlays(settings, panel);
     Application* app = Application::current();
     const bool shift = app && app->shiftModifier();
     if (in.mouseLeft() && in.tabletPressure() > 0.1f) {

@@ -98,6 +98,8 @@ public:
     void paintFrame();
     void paintFrameContent();
     void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
+    // A split pane's name and caption labels, in the pane's own pixels.
+    void drawPaneInfoOverlays(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
     void drawSelectionCheckBox(int x, int y, float scale, bool ticked);
     // Tool overlays over the panel being drawn, in view pixels.
     void drawToolBounds(CanvasGLSettings& settings, std::shared_ptr<Panel> panel, std::shared_ptr<Layer> currentLayer,
@@ -317,7 +319,7 @@ public:
     void
     openTransformHistoryEntry(const std::function<std::shared_ptr<Command>(std::vector<std::string>&)>& make) override;
     void completeTransform(bool ask) override { completeTransformTool(ask); }
-    void discardTransform() override { discardTransformTool(); }
+    void discardTransform() override;
     void completeMove() override { completeTranslateTool(); }
     void completeCrop(bool ask) override { completeCropTool(ask); }
     void cancelCrop() override { cancelCropTool(); }

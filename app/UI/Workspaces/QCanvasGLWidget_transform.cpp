@@ -241,3 +241,15 @@ void QCanvasGLWidget::discardTransformTool() {
     m_pending.resetTransform();
     if (pending && workspace()) workspace()->updateViewport(false);
 }
+
+void QCanvasGLWidget::discardTransform() {
+    // The entry was recorded at the press without running: a later press or
+    // move would otherwise take it for its own, with the layers it lists.
+    if (QWorkspaceWidget* ws = workspace()) dropUnrun(ws->undoQueue(), m_pending.command.lock());
+    m_pending.resetTransform();
+    // The copies are redrawn unmoved and stay until the next completion.
+    m_pending.state = 1;
+    updateTransformPreview();
+    m_pending.handle = 0;
+    m_pending.state = 0;
+}

@@ -223,9 +223,7 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         const bool loaded = panel->canvasLoaded() && panel->canvas();
         PreviewCacheEntry& cached = m_splitPreviewCache[j];
         const int version = int(panel->previewImageVersion());
-        if (!loaded && !m_previewActive && !settingsChanged && cached.uuid == panel->uuid() &&
-            cached.version == version)
-            continue;
+        if (!loaded && !settingsChanged && cached.uuid == panel->uuid() && cached.version == version) continue;
         cached.uuid = panel->uuid();
         cached.version = version;
         bool isCurrent = tools && tools->targetPanelsMode() != CanvasToolTargetPanelsMode::Current
@@ -269,23 +267,18 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
         device->resize(picture.width, picture.height);
         device->push2D(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
         device->setViewport(G3D::Rect2D::xywh(0, 0, float(picture.width), float(picture.height)));
+        device->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                             GL_FUNC_ADD);
         if (m_previewActive || !loaded) {
             settings.setViewOffsetX(0);
             settings.setViewOffsetY(0);
             paintPanelPreview(settings, panel);
             device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
-                                             int(ratio * 13),
-                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
+            drawPaneInfoOverlays(settings, panel);
             if (!loaded) drawLoadingBadge(0, settings.height(), 1.0f);
             device->pop2D();
         } else {
             paintCanvas(settings, panel, isCurrent, true);
-            device->push2D();
-            m_drawInfoOverlays->drawOverlays(device, settings, panel, G3D::Color4(exterior, 1), G3D::Color4(0, 0, 0, 1),
-                                             int(ratio * 13),
-                                             G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
-            device->pop2D();
         }
         device->resize(oldW, oldH);
         device->pop2D();
@@ -295,6 +288,8 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     // Compose pass: the panes' pictures upright in their cells, row by row from the top.
     device->setViewport(G3D::Rect2D::xywh(0, 0, float(m_pixelWidth), float(m_pixelHeight)));
     device->push2D();
+    device->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                         GL_FUNC_ADD);
     const std::string shownUuid = shown ? shown->uuid() : std::string();
     for (size_t j = 0; j < panes.size(); ++j) {
         const CanvasViewRules::SplitPane& pane = panes[j];
@@ -342,6 +337,13 @@ void QCanvasGLWidget::paintSplitView(CanvasGLSettings& settings, const std::shar
     settings.setViewSizeY(m_pixelHeight);
     settings.updateFitView(canvasW, canvasH);
     m_lastCanvasGLSettings = settings;
+}
+
+void QCanvasGLWidget::drawPaneInfoOverlays(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel) {
+    const float ratio = float(devicePixelRatio());
+    m_drawInfoOverlays->drawOverlays(coreRenderDevice(), settings, panel, G3D::Color4(exteriorColour(), 1),
+                                     G3D::Color4(0, 0, 0, 1), int(ratio * 13),
+                                     G3D::Vector2(float(int(ratio * 15)), float(int(ratio * 2))));
 }
 
 void QCanvasGLWidget::drawSelectionCheckBox(int x, int y, float scale, bool ticked) {

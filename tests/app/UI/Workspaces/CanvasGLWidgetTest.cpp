@@ -872,6 +872,27 @@ TEST_F(CanvasViewTest, TheSplitGridTicksTheSelectionBoxOfEachSelectedPanel) {
     }
 }
 
+// A pane whose panel's canvas is not loaded and whose stored preview is
+// unchanged keeps the picture its buffer holds, in playback preview too:
+// the grid does not draw it again.
+TEST_F(CanvasViewTest, TheSplitGridKeepsAnUnchangedStoredPreviewInPlaybackPreviewToo) {
+    auto second = std::make_shared<Panel>("First name", CW, CH, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(second, panel, false, false, false, true));
+    second->closeCanvas();
+    ASSERT_FALSE(second->canvasLoaded());
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    view->setPreview(true);
+    ASSERT_TRUE(view->isPreview());
+    const QRect pane(VW / 2, 0, VW / 2, VH / 2);
+    const QImage before = screenshot().copy(pane);
+    // Nothing the grid compares: neither the preview's version nor the view settings.
+    second->setName("Another, much longer name");
+    const QImage after = screenshot().copy(pane);
+    EXPECT_EQ(before, after);
+    view->setPreview(false);
+}
+
 // Each card of the split grid holds its panel's picture inside its outline:
 // nothing of the picture reaches the outline or past the card, whatever the
 // panel's proportions; the layout audit finds every card's picture inside
@@ -1080,6 +1101,44 @@ TEST_F(CanvasViewDragTest, AnImageFileDraggedOverTheViewIsVeiledInTheHighlightCo
         EXPECT_FALSE(view->dragActive());
         EXPECT_EQ(screenshot().pixelColor(inside), under);
     }
+}
+
+// In the split grid a pane's name label lies on its canvas, under the view's
+// overlays: the veil of a file dragged over the view covers the label too.
+TEST_F(CanvasViewDragTest, InTheSplitGridTheDragVeilCoversThePanesNameLabel) {
+    quilltest::TempDir files{"quill-canvas-drag"};
+    const QString path = QString::fromStdString(files.path()) + "/sketch.png";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    view->setSplitMode(2);
+    view->setSplitPanelOffsetIdx(0);
+    const QImage before = screenshot();
+    ASSERT_FALSE(before.isNull());
+    const std::vector<LayoutAudit::DrawnPart> parts = view->splitDrawnParts();
+    auto name =
+        std::find_if(parts.begin(), parts.end(), [](const LayoutAudit::DrawnPart& p) { return p.name == "name 1"; });
+    ASSERT_NE(name, parts.end()) << "the name label is shown";
+    const CanvasViewRules::SplitPane pane = CanvasViewRules::splitPanes(2, VW, VH, 0, 1).front();
+    const CanvasViewRules::Box picture = CanvasViewRules::splitCard(pane, 1.0f).picture;
+    // On the label, inside the veil (10 pixels in from the pane's picture).
+    const QPoint on(picture.x + picture.width / 2, int(name->rect.bottom()) - 1);
+    ASSERT_TRUE(QRect(picture.x + 10, picture.y + 10, picture.width - 20, picture.height - 20).contains(on))
+        << on.x() << "," << on.y() << " picture " << picture.x << "," << picture.y << " " << picture.width << "x"
+        << picture.height << " name " << name->rect.x() << "," << name->rect.y() << " " << name->rect.width() << "x"
+        << name->rect.height();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(VW / 2, VH / 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(view->dragActive());
+    const QColor under = before.pixelColor(on), shown = screenshot().pixelColor(on);
+    EXPECT_LE(std::abs(shown.red() - int(std::lround(0.3 * under.red()))), 2);
+    EXPECT_LE(std::abs(shown.green() - int(std::lround(0.7 * 200 + 0.3 * under.green()))), 2);
+    EXPECT_LE(std::abs(shown.blue() - int(std::lround(0.3 * under.blue()))), 2);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view, &leave);
 }
 
 } // namespace

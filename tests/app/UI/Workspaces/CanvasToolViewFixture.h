@@ -33,6 +33,7 @@
 #include "Workspace.h"
 #include <QApplication>
 #include <QMainWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -189,6 +190,14 @@ struct CanvasToolView : ::testing::Test {
         mouse(QEvent::MouseButtonPress, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, p, Qt::NoButton);
+    }
+
+    // A key pressed and released on the view.
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QCoreApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QCoreApplication::sendEvent(view, &release);
     }
 
     // A rectangle selection in the canvas's mask, canvas pixels.

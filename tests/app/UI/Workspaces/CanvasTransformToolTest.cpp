@@ -6,6 +6,7 @@
 #include "CanvasToolViewFixture.h"
 #include "../../../core/LogCapture.h"
 #include "AddLayersCommands.h"
+#include "LayerText.h"
 #include "TransformLayersCommand.h"
 #include "TranslateCommands.h"
 #include <QSettings>
@@ -454,6 +455,149 @@ TEST_F(TransformToolTest, TargetsChangedWhileATransformIsPendingKeepTheDraggedPa
     EXPECT_EQ(newestName(), "Transform Layers");
     EXPECT_GT(pixeltest::pixel(*otherInk, 135, 100)[3], 200) << "the dragged panel is scaled";
     EXPECT_FALSE(inkAt(135, 100)) << "the panel that joined later is not";
+}
+
+// With the current panel alone as the target, that panel is the one the
+// drag transforms, even when the selection holds only another panel: a
+// pending move becomes its start and the corner drag scales it.
+TEST_F(TransformToolTest, WithTheCurrentPanelAsTargetADragOffTheSelectionStillTransformsIt) {
+    std::shared_ptr<Panel> other;
+    std::shared_ptr<Layer> otherInk;
+    ASSERT_NO_FATAL_FAILURE(selectOtherInkedPanel(other, otherInk));
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+
+    drag(onView(80, 60), onView(90, 60));
+    EXPECT_EQ(view->translateOffset(), Vector2(10, 0));
+    // Corner 4 of the moved box by (+20, +20): 1.28 about the moved (50, 30).
+    drag(onView(130, 90), onView(150, 110));
+    EXPECT_EQ(view->transformHandle(), 4);
+    EXPECT_TRUE(nearVec(pending() * Vector2(120, 90), {152.4f, 106.8f}));
+    EXPECT_EQ(view->pendingTransform(other->uuid()), Matrix2D::identity());
+
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_TRUE(inkAt(145, 100));
+    EXPECT_FALSE(inkAt(45, 60));
+    EXPECT_GT(pixeltest::pixel(*otherInk, 45, 60)[3], 200) << "the selected panel is no target";
+    EXPECT_EQ(pixeltest::pixel(*otherInk, 125, 95)[3], 0);
+}
+
+// An edit that ends without running its history entry (dropped by Escape,
+// declined in the box, or replaced by the option strip's transform and then
+// undone) leaves no unrun move on the undo queue: the next Select & Move of
+// another layer would take that entry and move the first layer instead.
+TEST_F(TransformToolTest, AnEditEndedWithoutItsEntryLeavesNoEntryForTheNextMove) {
+    struct Case {
+        const char* what;
+        std::function<void(TransformToolTest&)> end;
+    };
+    const Case cases[] = {
+        {"Escape", [](TransformToolTest& t) { t.key(Qt::Key_Escape); }},
+        {"Don't Apply",
+         [](TransformToolTest& t) {
+             t.boxes->answer = {false, false};
+             t.view->completeTransformTool(true);
+             t.boxes->answer = {true, true};
+         }},
+        {"a flip after the move, applied and undone",
+         [](TransformToolTest& t) {
+             t.view->transformTool()->flipHorizontal();
+             t.view->completeTransformTool(false);
+             t.workspace->undoCommand();
+         }},
+    };
+    auto other = std::make_shared<Layer>("Other");
+    canvas->addLayer(other, ink->uuid(), false, false);
+    other->fillColorLayer(0, 100, 20, 120, 10, 200, 10, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->setCurrentLayer(ink, true);
+        tools().setCurrentTool(CanvasToolMode::Transform);
+        drag(onView(80, 60), onView(90, 60));
+        ASSERT_EQ(view->transformToolState(), 1);
+        c.end(*this);
+        EXPECT_EQ(view->transformToolState(), 0);
+
+        canvas->setCurrentLayer(other, true);
+        tools().setCurrentTool(CanvasToolMode::Translate);
+        drag(onView(10, 110), onView(10, 100));
+        view->completeTranslateTool();
+        EXPECT_EQ(newestName(), "Translate Layers");
+        EXPECT_GT(pixeltest::pixel(*other, 10, 95)[3], 200) << "the current layer moved";
+        EXPECT_GT(pixeltest::pixel(*ink, inkX0 + 2, inkY1 - 5)[3], 200) << "the first layer stayed";
+        EXPECT_EQ(pixeltest::pixel(*ink, inkX0 + 2, inkY0 - 5)[3], 0);
+        workspace->undoCommand();
+        workspace->undoQueue().clear();
+        workspace->redoQueue().clear();
+        ASSERT_GT(pixeltest::pixel(*other, 10, 115)[3], 200);
+    }
+}
+
+// Escape shows the layers as they are and keeps nothing pending; the copies
+// the preview drew stay until the next completion, which says it found them.
+TEST_F(TransformToolTest, EscapeShowsTheLayersUnmovedAndTheNextCompletionDropsTheCopies) {
+    tools().setCurrentTool(CanvasToolMode::Transform);
+    drag(onView(80, 60), onView(100, 60));
+    ASSERT_TRUE(shownInk(125, 45));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(view->transformToolState(), 0);
+    EXPECT_EQ(view->transformHandle(), 0);
+    EXPECT_EQ(view->translateOffset(), Vector2(0, 0));
+    EXPECT_TRUE(shownWhite(125, 45));
+    EXPECT_TRUE(shownInk(45, 45));
+    EXPECT_TRUE(workspace->undoQueue().empty());
+
+    LogCapture log;
+    workspace->completeTools(true);
+    EXPECT_TRUE(log.has("QCanvasGLWidget::completeTransformTool 0\n!!!!!!!!!!!! tempReplaceLayers contains data. "
+                        "!!!!!!!!!!!!\n"))
+        << log.text();
+    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_TRUE(inkAt(45, 45));
+    EXPECT_FALSE(inkAt(125, 45));
+}
+
+// A target panel with nothing to transform (an empty text layer of the
+// current layer's name) has no bounds to scale, turn or flip about: its
+// text keeps a finite placement while the other panel's edit is applied.
+TEST_F(TransformToolTest, ATargetPanelWithNothingToTransformKeepsItsTextLayerPlaced) {
+    auto other = std::make_shared<Panel>("P", canvasWidth, canvasHeight, app.project()->defaults());
+    ASSERT_TRUE(workspace->addPanel(other, panel, false, false, false, true));
+    Canvas* otherCanvas = other->canvas(true);
+    ASSERT_TRUE(otherCanvas);
+    auto caption = std::make_shared<Layer>("Ink", LayerType::Text);
+    caption->setLayerText(std::make_shared<LayerText>());
+    otherCanvas->addLayer(caption, otherCanvas->getLayer(0)->uuid(), false, false);
+    otherCanvas->setCurrentLayer(caption, true);
+    app.project()->currentSelectedPanelsUuids()[panel->uuid()] = true;
+    app.project()->currentSelectedPanelsUuids()[other->uuid()] = true;
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Selected);
+    tools().setCurrentTool(CanvasToolMode::Transform);
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } edits[] = {
+        {"corner drag", [&] { drag(onView(120, 90), onView(140, 110)); }},
+        {"turn outside the box", [&] { drag(onView(10, 60), onView(10, 90)); }},
+        {"flip", [&] { view->transformTool()->flipHorizontal(); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.act();
+        EXPECT_TRUE(pending() != Matrix2D::identity());
+        const Matrix2D m = view->pendingTransform(other->uuid());
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(m[r][c])) << m.toString();
+    }
+    view->completeTransformTool(false);
+    EXPECT_EQ(newestName(), "Transform Layers");
+    EXPECT_FALSE(inkAt(45, 45)) << "the panel with pixels was transformed";
+    const Matrix2D placed = caption->layerText()->transform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(placed[r][c])) << placed.toString();
 }
 
 TEST_F(TransformToolTest, HoverShowsScaleRotateAndMoveCursors) {

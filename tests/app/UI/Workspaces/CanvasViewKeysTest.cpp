@@ -35,12 +35,6 @@ struct CanvasViewKeysTest : canvastooltest::CanvasToolView<160, 120, 240, 180> {
         app.assets().clear();
         CanvasToolView::TearDown();
     }
-    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, k, mods, text);
-        QCoreApplication::sendEvent(view, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-        QCoreApplication::sendEvent(view, &release);
-    }
     Matrix2D pending() { return view->pendingTransform(panel->uuid()); }
     void cropTool(int x, int y, int w, int h) {
         tools().setCurrentTool(CanvasToolMode::Crop);
@@ -100,8 +94,11 @@ TEST_F(CanvasViewKeysTest, ArrowsOverAScaleHandleShiftOnlyThePendingMatrixAndEsc
     EXPECT_EQ(view->transformHandle(), 0);
     EXPECT_EQ(pending(), Matrix2D::identity());
     EXPECT_TRUE(workspace->undoQueue().empty()) << "the unrun entry leaves with the edit";
-    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
     EXPECT_TRUE(inkAt(inkX0 + 1, inkY0 + 1));
+    // The copies go with the next completion.
+    workspace->completeTools(true);
+    EXPECT_TRUE(app.project()->getTempReplaceLayers(panel->uuid()).empty());
+    EXPECT_TRUE(boxes->shown.empty());
 }
 
 TEST_F(CanvasViewKeysTest, ArrowsOfTheMoveToolStartAMoveButNeverOnAHiddenOrLockedLayer) {
