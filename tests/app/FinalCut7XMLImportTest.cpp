@@ -15,6 +15,8 @@
 #include "Track.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include "UI/FinalCutPro7Import/FinalCut7XMLImport.h"
+#include "UI/Palettes/QPanelTimelineArea.h"
+#include "UI/Palettes/QPanelTimelinePaletteWidget.h"
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,9 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -707,6 +712,48 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaFoundOutsideKeepsItsDiskNameAndTheItems
     const Clip& clip = *p.clips().at(track->clips().front());
     EXPECT_EQ(clip.fullFilepath(), wav);
     EXPECT_EQ(clip.duration(), 10000000);
+}
+
+// The timeline on screen shows the imported track when the import reports
+// success, with nothing else to repaint it. The program's application hands
+// each project notice to every palette; the test's only counts them, so the
+// test hands them on.
+TEST_F(FinalCut7XMLImportTest, TheTimelineOnScreenShowsTheImportedTrackWhenTheImportReports) {
+    ASSERT_TRUE(w.newProject("Shown"));
+    QPanelTimelinePaletteWidget palette(nullptr);
+    palette.resize(1000, 300);
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette, 60000));
+    palette.resize(1000, 300);
+    QTest::mouseClick(palette.button("timelineToolButton"), Qt::LeftButton);
+    QPanelTimelineArea& area = *palette.timelineArea();
+    const auto onScreen = [&] {
+        QTest::qWait(300);
+        const QPoint at = area.mapTo(area.window(), QPoint(0, 0));
+        return area.screen()
+            ->grabWindow(area.window()->winId(), at.x(), at.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnNow = [&] { return area.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage before = onScreen();
+    ASSERT_EQ(before, drawnNow()) << "the screen shows the project as it is";
+
+    FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    prompts.audioLocations = [] {
+        ClipImportLocations where;
+        where.searchExternal = false;
+        return std::optional<ClipImportLocations>(where);
+    };
+    const int notices = w.app.notifications("updateProject");
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    ASSERT_EQ(messages, std::vector<QString>{"Import Successful."});
+    ASSERT_EQ(w.app.project()->tracks().back()->label(), "FCP Audio Track 1");
+    for (int i = notices; i < w.app.notifications("updateProject"); ++i) palette.updateProject();
+    const QImage shown = onScreen();
+    const QImage imported = drawnNow();
+    EXPECT_NE(imported, before) << "the imported track changes the timeline";
+    EXPECT_TRUE(shown == imported) << "the screen still shows the timeline from before the import";
 }
 
 // The imports' boxes and the track chooser stand on their own, not on the
