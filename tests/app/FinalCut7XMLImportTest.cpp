@@ -537,12 +537,14 @@ TEST_F(FinalCut7XMLImportTest, AudioMediaInTheProjectsAssetsIsTiedToItAsTheDiskS
 
 // A new project's one empty track makes way for the imported ones before
 // the media search: cancelled there, the import adds nothing and that track
-// stays removed.
+// stays removed. The walk over the asset libraries has marked the project
+// changed by then.
 TEST_F(FinalCut7XMLImportTest, ACancelledMediaSearchAddsNoTrackAndTheEmptyOneStaysRemoved) {
     ASSERT_TRUE(w.newProject("Cancelled"));
     Project& p = *w.app.project();
     ASSERT_EQ(p.tracks().size(), 1u);
     ASSERT_TRUE(p.tracks().front()->clips().empty());
+    p.setChangedSinceSave(false);
     FinalCut7XMLPrompts prompts = this->prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
     int asked = 0;
     prompts.missingMedia = [&](const QString&, const QString&) {
@@ -553,6 +555,18 @@ TEST_F(FinalCut7XMLImportTest, ACancelledMediaSearchAddsNoTrackAndTheEmptyOneSta
     EXPECT_GT(asked, 0) << "the search outside the project was asked";
     EXPECT_TRUE(p.tracks().empty());
     EXPECT_TRUE(messages.empty()) << "a cancel reports nothing";
+    EXPECT_TRUE(p.changedSinceSave());
+
+    // A track that holds a sound stays; the walk marks the project all the same.
+    auto track = std::make_shared<Track>("Audio");
+    p.addTrack(track, -1);
+    auto sound = std::make_shared<Clip>("", "");
+    track->addClip(sound->uuid());
+    p.addClip(sound);
+    p.setChangedSinceSave(false);
+    importFinalCut7XMLAudio(w.workspace, prompts);
+    EXPECT_EQ(p.tracks().size(), 1u);
+    EXPECT_TRUE(p.changedSinceSave());
 }
 
 // A library left out in the locations dialog is not searched.

@@ -568,7 +568,8 @@ void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLProm
             const std::string media = c->second->pathurl.toStdString();
             std::string name;
             bool hit = false;
-            for (const auto& library : project->externalAssetsFilePathsConst())
+            // The changeable list: walking it marks the project changed.
+            for (const auto& library : project->externalAssetsFilePaths())
                 if (library && locations->searches(library->uuid) &&
                     findFileNameInDirectory(library->path, media, name)) {
                     found[uuid] = {library->uuid, name};
