@@ -425,32 +425,12 @@ void queueLayerTree(GenerateGLCanvasTileTextures& generator, const std::shared_p
 } // namespace
 
 template <class Queue>
-void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue, bool repaint) {
+void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue) {
     if (!canvas) return;
     // The single view's textures follow one canvas; tiles of another canvas
     // queued there are only composited again, never shown wrongly.
     if (m_drawGLCanvas && m_tileTextureGenerator) queue(*m_tileTextureGenerator);
     if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) queue(*split);
-    if (!repaint) return;
-    if (m_repaintHolds > 0)
-        m_repaintHeld = true;
-    else
-        updateGL();
-}
-
-void WorkspaceGL::holdRepaints() { ++m_repaintHolds; }
-
-void WorkspaceGL::releaseRepaints() {
-    if (m_repaintHolds > 0 && --m_repaintHolds == 0 && m_repaintHeld) {
-        m_repaintHeld = false;
-        updateGL();
-    }
-}
-
-void WorkspaceGL::queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
-    // Queued only: the caller repaints once it has queued all it changed.
-    queueChange(
-        canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(keys); }, false);
 }
 
 void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {

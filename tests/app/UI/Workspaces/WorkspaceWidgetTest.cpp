@@ -68,6 +68,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -127,6 +128,10 @@ struct WorkspaceTest : ::testing::Test {
         prefs().setAutoSaveSeconds(0);
         prefs().setAutoSaveOnPanelChange(false);
     }
+    // As the program has one from the first canvas or stage mode on; this
+    // one has no context.
+    void useGLObject() { workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace)); }
+
     ~WorkspaceTest() override {
         boxes->defaultAnswer = -1;
         if (app.project()) workspace->closeProject(false, false);
@@ -564,6 +569,7 @@ void writeShownAndRedProject(const std::string& path, const std::shared_ptr<Simp
 // A panel whose canvas is not in memory has it read for its preview: the
 // picture shows the canvas, not the preview it was saved with.
 TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
+    useGLObject();
     const std::string path = dir.file("Stale/Stale.qmz");
     // A stale preview in blue.
     SimpleImage blue(64, 48, 3);
@@ -592,7 +598,27 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
         << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
 }
 
+// A panel preview is made only on the GUI thread and with the workspace's
+// GL object; elsewhere nothing is made and the answer is false.
+TEST_F(WorkspaceTest, APanelPreviewIsMadeOnlyOnTheGuiThreadWithTheGLObject) {
+    ASSERT_TRUE(workspace->newProject(request("Previews")));
+    std::shared_ptr<Panel> panel = app.project()->currentPanel();
+    ASSERT_TRUE(panel);
+    panel->setPreviewImageCompressed(nullptr);
+    EXPECT_FALSE(workspace->generatePanelPreview(panel, false)) << "no GL object";
+    EXPECT_FALSE(panel->previewImageCompressed());
+    useGLObject();
+    bool offThread = true;
+    std::thread worker([&] { offThread = workspace->generatePanelPreview(panel, false); });
+    worker.join();
+    EXPECT_FALSE(offThread) << "off the GUI thread";
+    EXPECT_FALSE(panel->previewImageCompressed());
+    EXPECT_TRUE(workspace->generatePanelPreview(panel, false));
+    EXPECT_TRUE(panel->previewImageCompressed());
+}
+
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
+    useGLObject();
     // As a save cut short or another tool leaves them: two panel files
     // without a preview, the second painted red.
     const std::string path = dir.file("Bare/Bare.qmz");
@@ -1374,6 +1400,7 @@ public:
 // without a question; showing the same panel again, or leaving with the
 // preference off, writes nothing.
 TEST_F(WorkspaceTest, LeavingAChangedPanelSavesItWhenThePreferenceSaysSo) {
+    useGLObject();
     ASSERT_TRUE(workspace->newProject(request("Kept")));
     auto* manager = dynamic_cast<QProjectPanelManager*>(app.projectPanelManager());
     ASSERT_TRUE(manager);
