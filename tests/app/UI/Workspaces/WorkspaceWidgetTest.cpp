@@ -598,6 +598,39 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
         << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
 }
 
+// A panel whose canvas can no longer be read keeps the preview it has: a
+// blank picture in its place would be written over the only picture left.
+TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
+    useGLObject();
+    const std::string path = dir.file("Lost/Lost.qmz");
+    SimpleImage blue(64, 48, 3);
+    for (G3D::uint64 i = 0; i < blue.size; i += 3) {
+        blue.data[i] = 0;
+        blue.data[i + 1] = 0;
+        blue.data[i + 2] = 255;
+    }
+    writeShownAndRedProject(path, blue.compressJPEG(90));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(workspace->openProject(path, true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
+    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+    ASSERT_TRUE(red);
+    ASSERT_FALSE(red->canvasLoaded());
+    ASSERT_TRUE(red->previewImageCompressed());
+    std::filesystem::remove(red->currentFilePath());
+    workspace->generatePanelPreview(red, false);
+    EXPECT_FALSE(red->canvasLoaded());
+    std::shared_ptr<SimpleImage> preview = red->previewImageCompressed();
+    ASSERT_TRUE(preview && preview->data);
+    SimpleImage pixels(*preview);
+    ASSERT_TRUE(pixels.decompressJPEG());
+    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
+    const unsigned char* middle =
+        pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    EXPECT_TRUE(middle[0] < 60 && middle[1] < 60 && middle[2] > 200)
+        << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+}
+
 // A panel preview is made only on the GUI thread and with the workspace's
 // GL object; elsewhere nothing is made and the answer is false.
 TEST_F(WorkspaceTest, APanelPreviewIsMadeOnlyOnTheGuiThreadWithTheGLObject) {
