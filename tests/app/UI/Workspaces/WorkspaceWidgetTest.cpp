@@ -63,6 +63,7 @@
 #include "../../../core/LogCapture.h"
 #include <gtest/gtest.h>
 #include <deque>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -566,19 +567,37 @@ void writeShownAndRedProject(const std::string& path, const std::shared_ptr<Simp
     ASSERT_TRUE(project.save(error, false, true)) << error;
 }
 
-// A panel whose canvas is not in memory has it read for its preview: the
-// picture shows the canvas, not the preview it was saved with.
-TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
-    useGLObject();
-    const std::string path = dir.file("Stale/Stale.qmz");
-    // A stale preview in blue.
+// A 64 x 48 preview in blue, JPEG compressed.
+std::shared_ptr<SimpleImage> bluePreview() {
     SimpleImage blue(64, 48, 3);
     for (G3D::uint64 i = 0; i < blue.size; i += 3) {
         blue.data[i] = 0;
         blue.data[i + 1] = 0;
         blue.data[i + 2] = 255;
     }
-    writeShownAndRedProject(path, blue.compressJPEG(90));
+    return blue.compressJPEG(90);
+}
+
+// The red, green and blue of the middle pixel of a panel's preview; -1
+// each without one.
+std::array<int, 3> previewMiddle(const Panel& panel) {
+    std::shared_ptr<SimpleImage> preview = panel.previewImageCompressed();
+    if (!preview || !preview->data) return {-1, -1, -1};
+    SimpleImage pixels(*preview);
+    if (!pixels.decompressJPEG()) return {-1, -1, -1};
+    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
+    const unsigned char* middle =
+        pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    return {middle[0], middle[1], middle[2]};
+}
+
+// A panel whose canvas is not in memory has it read for its preview: the
+// picture shows the canvas, not the preview it was saved with.
+TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
+    useGLObject();
+    const std::string path = dir.file("Stale/Stale.qmz");
+    // A stale preview in blue.
+    writeShownAndRedProject(path, bluePreview());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(workspace->openProject(path, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
@@ -587,15 +606,9 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
     ASSERT_FALSE(red->canvasLoaded());
     ASSERT_TRUE(workspace->generatePanelPreview(red, false));
     EXPECT_TRUE(red->canvasLoaded());
-    std::shared_ptr<SimpleImage> preview = red->previewImageCompressed();
-    ASSERT_TRUE(preview && preview->data);
-    SimpleImage pixels(*preview);
-    ASSERT_TRUE(pixels.decompressJPEG());
-    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
-    const unsigned char* middle =
-        pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    const std::array<int, 3> middle = previewMiddle(*red);
     EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
-        << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+        << middle[0] << " " << middle[1] << " " << middle[2];
 }
 
 // A panel whose canvas can no longer be read keeps the preview it has: a
@@ -603,13 +616,7 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
 TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
     useGLObject();
     const std::string path = dir.file("Lost/Lost.qmz");
-    SimpleImage blue(64, 48, 3);
-    for (G3D::uint64 i = 0; i < blue.size; i += 3) {
-        blue.data[i] = 0;
-        blue.data[i + 1] = 0;
-        blue.data[i + 2] = 255;
-    }
-    writeShownAndRedProject(path, blue.compressJPEG(90));
+    writeShownAndRedProject(path, bluePreview());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(workspace->openProject(path, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
@@ -620,15 +627,9 @@ TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
     std::filesystem::remove(red->currentFilePath());
     workspace->generatePanelPreview(red, false);
     EXPECT_FALSE(red->canvasLoaded());
-    std::shared_ptr<SimpleImage> preview = red->previewImageCompressed();
-    ASSERT_TRUE(preview && preview->data);
-    SimpleImage pixels(*preview);
-    ASSERT_TRUE(pixels.decompressJPEG());
-    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
-    const unsigned char* middle =
-        pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    const std::array<int, 3> middle = previewMiddle(*red);
     EXPECT_TRUE(middle[0] < 60 && middle[1] < 60 && middle[2] > 200)
-        << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+        << middle[0] << " " << middle[1] << " " << middle[2];
 }
 
 // A panel preview is made only on the GUI thread and with the workspace's
@@ -687,7 +688,7 @@ TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWrites
         const unsigned char* middle = pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * 4;
         if (std::string(name) == "Red")
             EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
-                << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+                << middle[0] << " " << middle[1] << " " << middle[2];
         else
             EXPECT_FALSE(middle[0] > 200 && middle[1] < 60) << "only the red panel is red";
     }
