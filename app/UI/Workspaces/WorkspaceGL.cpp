@@ -37,7 +37,6 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include <QOpenGLContext>
-#include <QThread>
 #include <ostream>
 
 WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace, int graphicsAdapter)
@@ -328,18 +327,7 @@ bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const st
     if (m_workspace) {
         std::shared_ptr<Layer> layer = stageLayer;
         m_workspace->generateLayerPreview(layer);
-        // The tile textures are the GUI thread's.
-        QWorkspaceWidget* workspace = m_workspace;
-        if (QThread::currentThread() == workspace->thread()) {
-            if (Canvas* canvas = panel->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
-        } else {
-            QMetaObject::invokeMethod(
-                workspace,
-                [workspace, shown = panel, layer] {
-                    if (Canvas* canvas = shown->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
-                },
-                Qt::QueuedConnection);
-        }
+        if (Canvas* canvas = panel->canvas(false)) m_workspace->updateCanvasLayer(canvas, layer);
         std::shared_ptr<Panel> p = panel;
         m_workspace->generatePanelPreview(p, false);
     }

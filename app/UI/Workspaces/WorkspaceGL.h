@@ -98,13 +98,12 @@ public:
     // height, each raised to a multiple of 4; null where generateStageLayer
     // gives false.
     std::shared_ptr<SimpleImage> generateStageImage(std::shared_ptr<Panel> panel, int width, int height);
-    // Its two halves, for batches that overlap one panel's CPU work with
-    // the next panel's render. The render: GUI thread, the stage context;
-    // false (and an empty frame) where generateStageLayer gives false.
+    // Its two halves, both on the GUI thread. The render, in the stage
+    // context; false (and an empty frame) where generateStageLayer gives
+    // false.
     bool renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame);
     // The rest: the coverage into the alpha, the layer written when it
-    // changed, its thumbnail and the panel preview. Any thread, one panel
-    // a thread; the tile notice goes to the GUI thread.
+    // changed, its thumbnail, its tile notice and the panel preview.
     bool finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
                           StageLayerPixels::Frame& frame);
     // Called by the mode switches before they render a stage layer.
