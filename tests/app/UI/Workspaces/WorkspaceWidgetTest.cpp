@@ -107,6 +107,9 @@ private:
     std::string m_label;
 };
 
+void writeShownAndRedProject(const std::string& path, const std::shared_ptr<SimpleImage>& redPreview);
+std::shared_ptr<SimpleImage> bluePreview();
+
 struct WorkspaceTest : ::testing::Test {
     WorkspaceTest() {
         workspace = new QWorkspaceWidget(&window);
@@ -129,6 +132,17 @@ struct WorkspaceTest : ::testing::Test {
         prefs().setAutoSaveSeconds(0);
         prefs().setAutoSaveOnPanelChange(false);
     }
+    // Opens a project of "Shown" and a "Red" saved with a blue preview;
+    // answers "Red", its canvas not read yet (null on a failure).
+    std::shared_ptr<Panel> openWithRedNotInMemory(const std::string& path) {
+        writeShownAndRedProject(path, bluePreview());
+        if (HasFatalFailure() || !workspace->openProject(path, true)) return nullptr;
+        if (!QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000))
+            return nullptr;
+        std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+        return red && !red->canvasLoaded() ? red : nullptr;
+    }
+
     // As the program has one from the first canvas or stage mode on; this
     // one has no context.
     void useGLObject() { workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace)); }
@@ -597,13 +611,8 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
     useGLObject();
     const std::string path = dir.file("Stale/Stale.qmz");
     // A stale preview in blue.
-    writeShownAndRedProject(path, bluePreview());
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(workspace->openProject(path, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
-    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+    std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
     ASSERT_TRUE(red);
-    ASSERT_FALSE(red->canvasLoaded());
     ASSERT_TRUE(workspace->generatePanelPreview(red, false));
     EXPECT_TRUE(red->canvasLoaded());
     const std::array<int, 3> middle = previewMiddle(*red);
@@ -616,13 +625,8 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
 TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
     useGLObject();
     const std::string path = dir.file("Lost/Lost.qmz");
-    writeShownAndRedProject(path, bluePreview());
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(workspace->openProject(path, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
-    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+    std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
     ASSERT_TRUE(red);
-    ASSERT_FALSE(red->canvasLoaded());
     ASSERT_TRUE(red->previewImageCompressed());
     std::filesystem::remove(red->currentFilePath());
     workspace->generatePanelPreview(red, false);
