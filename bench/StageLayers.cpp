@@ -27,7 +27,6 @@
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
 #include "StageBenchScene.h"
-#include "StageLayerBatch.h"
 #include "UI/Workspaces/StageLayerPixels.h"
 #include "UI/Workspaces/StageViewGL.h"
 #include "UI/Workspaces/StageViewRules.h"
@@ -176,9 +175,8 @@ struct HighQualityScene : stagebench::StageScene {
     }
 };
 
-// 100 panels; argument 0 one after another, 1 overlapped over all cores.
-// Both take the workspace's path: each panel rendered and read back whole
-// on the calling thread, its CPU half on the batch's workers.
+// 100 panels as the workspace regenerates them: each panel rendered, read
+// back and finished whole on the calling thread, one after another.
 void BM_StageLayerBatch(benchmark::State& state) {
     GLContext& gl = glContext();
     const stagebench::QuietGLRun run(state, gl.error);
@@ -186,27 +184,19 @@ void BM_StageLayerBatch(benchmark::State& state) {
     HighQualityScene scene(&gl.device);
     StageLayerPixels::Frame warm;
     renderFrame(scene, warm);
-    const size_t inFlight = state.range(0) ? StageLayerBatch::defaultInFlight() : 1;
-    std::vector<StageLayerPixels::Frame> frames(kPanels);
-    std::atomic<size_t> previewBytes{0};
+    size_t previewBytes = 0;
     for (auto _ : state) {
-        StageLayerBatch::Steps steps;
-        steps.first = [&](size_t i) {
-            renderFrame(scene, frames[i]);
-            return frames[i].width > 0;
-        };
-        steps.second = [&](size_t i) {
-            previewBytes += finishFrame(scene.project, frames[i]);
-            frames[i] = StageLayerPixels::Frame();
-        };
-        StageLayerBatch::run(kPanels, steps, inFlight);
+        for (int i = 0; i < kPanels; ++i) {
+            StageLayerPixels::Frame frame;
+            renderFrame(scene, frame);
+            if (frame.width > 0) previewBytes += finishFrame(scene.project, frame);
+        }
     }
-    state.counters["in_flight"] = double(inFlight);
-    state.counters["preview_kB"] = double(previewBytes.load()) / 1024.0 / double(state.iterations() * kPanels);
+    state.counters["preview_kB"] = double(previewBytes) / 1024.0 / double(state.iterations() * kPanels);
     state.counters["panels_per_second"] =
         benchmark::Counter(double(kPanels), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StageLayerBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_StageLayerBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same triangles in plain GL 2.1 (one buffer pair per dome, depth test,
 // one flat colour, fixed-function camera), with the colour and depth read

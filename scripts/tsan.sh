@@ -28,7 +28,7 @@ if [[ ! -f "$BUILD_DIR/build.ninja" ]] || { [[ "$app" == ON ]] && ! grep -qs '^Q
     -DQUILL_APP=$app -DQUILL_BENCH=OFF
 fi
 cmake --build "$BUILD_DIR" -j"${QUILL_JOBS:-$(nproc)}" --target QuillCoreTests QuillMutexTests QuillEffectPreviewTests \
-  QuillTransformPreviewTests QuillStageLayerBatchTests QuillPlaybackTests "${worker_targets[@]}"
+  QuillTransformPreviewTests QuillPlaybackTests "${worker_targets[@]}"
 filter=${1:-'*'}
 # A filter that matches no core case is a mistake, not a clean run.
 cases=$("$BUILD_DIR/bin/QuillCoreTests" --gtest_filter="$filter" --gtest_list_tests | grep -c '^  ' || true)
@@ -63,13 +63,12 @@ done
 "$BUILD_DIR/bin/QuillMutexTests"
 "$BUILD_DIR/bin/QuillEffectPreviewTests"
 "$BUILD_DIR/bin/QuillTransformPreviewTests"
-"$BUILD_DIR/bin/QuillStageLayerBatchTests"
 # The real sound server's test runs cubeb and PulseAudio, which are not
 # instrumented; the simulated device runs the same threads.
 "$BUILD_DIR/bin/QuillPlaybackTests" --gtest_filter='-PlaybackSoundEndToEnd.*'
 if [[ "$workers" == 0 ]]; then
   echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
-    "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's);" \
+    "QuillTransformPreviewTests, QuillPlaybackTests (but the real sound server's);" \
     "not the program's workers (left out by QUILL_TSAN_WORKERS=0)"
   exit 0
 fi
@@ -107,7 +106,7 @@ if ((kill_status != 0)) || [[ -n "$reported" ]] || ((sanitized < 2)); then
   exit 1
 fi
 echo "tsan: clean: $cases core cases ('$filter') in $shards shards, QuillMutexTests, QuillEffectPreviewTests," \
-  "QuillTransformPreviewTests, QuillStageLayerBatchTests, QuillPlaybackTests (but the real sound server's)," \
+  "QuillTransformPreviewTests, QuillPlaybackTests (but the real sound server's)," \
   "QuillAppTests' thumbnail loader and timeline drawer, QuillScriptEditorTests' script runs, QuillWorkerTests" \
   "(the asset palette's cases among them; the save-all kill test and its $((sanitized - 1)) helpers each under" \
   "the sanitizer)"

@@ -19,7 +19,6 @@
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <algorithm>
 
 using namespace ProjectDialogRules;
 
@@ -90,7 +89,7 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
     row(numberingRows, new QLabel(tr("Increment:"), numbering), m_increment);
     m_inbetweenLabel = new QLabel(tr("Dynamic in between increments:"), numbering);
     m_inbetweenLabel->setObjectName("dynamicInBetweenIncrementsLabel");
-    m_inbetweenLabel->setMinimumWidth(std::max(50, m_inbetweenLabel->sizeHint().width()));
+    m_inbetweenLabel->setMinimumWidth(50);
     m_inbetweenLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_inbetween = new QCheckBox(numbering);
     m_inbetween->setObjectName("dynamicInBetweenIncrementsCheckBox");
@@ -98,9 +97,7 @@ QDocumentSettingsDialog::QDocumentSettingsDialog(QWidget* parent, const Project*
     inbetweenRow->addWidget(m_inbetweenLabel);
     inbetweenRow->addSpacerItem(new QSpacerItem(5, 5));
     inbetweenRow->addWidget(m_inbetween);
-    // Up to 230: at the dialog's width a fixed gap leaves the label too
-    // little room for its text.
-    inbetweenRow->addSpacerItem(new QSpacerItem(230, 10, QSizePolicy::Maximum, QSizePolicy::Minimum));
+    inbetweenRow->addSpacerItem(new QSpacerItem(230, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
     numberingRows->addLayout(inbetweenRow);
     m_padding = combo(numbering, "panelNumberingPaddingComboBox", {"1", "01", "001", "0001"});
     row(numberingRows, new QLabel(tr("Padding:"), numbering), m_padding);

@@ -135,8 +135,8 @@ void QEffectWidget::startPreview(std::shared_ptr<Effect> effect) {
                     std::shared_ptr<Panel> panel = project ? project->currentPanel() : nullptr;
                     QWorkspaceWidget* ws = workspaceWidget();
                     if (!panel || panel->uuid() != panelUuid || !ws || !ws->workspaceGL()) return;
-                    ws->workspaceGL()->queueCanvasTiles(panel->canvas(false),
-                                                        std::unordered_set<int>(keys.begin(), keys.end()));
+                    ws->workspaceGL()->updateCanvasTiles(panel->canvas(false),
+                                                         std::unordered_set<int>(keys.begin(), keys.end()));
                 },
                 Qt::QueuedConnection);
         });

@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <ostream>
@@ -136,10 +135,6 @@ QScriptEditorPaletteWidget::QScriptEditorPaletteWidget(QWidget* parent, Interpre
         delete page;
     });
 
-    // Output of a running script shows as it comes.
-    m_flushTimer = new QTimer(this);
-    m_flushTimer->setInterval(100);
-    connect(m_flushTimer, &QTimer::timeout, this, &QScriptEditorPaletteWidget::flushOutput);
     connect(m_runner.get(), &ScriptRunner::finished, this, &QScriptEditorPaletteWidget::runFinished);
 }
 
@@ -293,12 +288,10 @@ void QScriptEditorPaletteWidget::executeScript(const std::string& code) {
     if (m_scriptRunning || !m_runner->start(interpreter, code)) return;
     m_scriptRunning = true;
     showRunning(true);
-    m_flushTimer->start();
 }
 
 void QScriptEditorPaletteWidget::runFinished(bool succeeded) {
     m_scriptRunning = false;
-    m_flushTimer->stop();
     flushOutput();
     showRunning(false);
     m_output->verticalScrollBar()->setValue(m_output->verticalScrollBar()->maximum());

@@ -11,7 +11,6 @@ class QCodeEditor;
 class QLabel;
 class QTabWidget;
 class QTextEdit;
-class QTimer;
 class QToolButton;
 class ScriptBaseInterpreter;
 class ScriptRunner;
@@ -104,7 +103,6 @@ private:
     RenamePrompt m_renamePrompt;
     std::shared_ptr<FileAccessUtils> m_fileAccess;
     std::unique_ptr<ScriptRunner> m_runner;
-    QTimer* m_flushTimer = nullptr;
     QWidget* m_textViews = nullptr;
     QTextEdit* m_output = nullptr;
     QLabel* m_separator = nullptr;

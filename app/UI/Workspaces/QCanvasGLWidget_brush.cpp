@@ -186,7 +186,7 @@ bool QCanvasGLWidget::brushStrokePanel(const std::shared_ptr<Panel>& panel, cons
     overlay->setOpacity(preset->opacity());
     if (m_brushStrokeTiles.empty() && !touched.empty()) DevelopmentProbe::pressStage("dab");
     // Queued only: every caller draws the frame once its dabs are in.
-    if (WorkspaceGL* gl = workspaceGL()) gl->queueCanvasTiles(canvas, touched);
+    if (WorkspaceGL* gl = workspaceGL()) gl->updateCanvasTiles(canvas, touched);
     m_brushStrokeTiles.insert(touched.begin(), touched.end());
     return !touched.empty();
 }

@@ -1,5 +1,10 @@
 #include "QWorkspaceCentralWidget.h"
+#include "Application.h"
+#include "UI/Workspaces/CanvasViewChromeHooks.h"
 #include "UI/Workspaces/QCanvasViewWidget.h"
+#include "UI/Workspaces/QStageViewWidget.h"
+#include "UI/Workspaces/QWorkspaceWidget.h"
+#include "UI/Workspaces/WorkspaceGL.h"
 #include <QLabel>
 
 namespace {
@@ -27,27 +32,37 @@ void QWorkspaceCentralWidget::replace(QWidget*& slot, QWidget* view) {
     delete slot;
     slot = view;
     if (view) view->setParent(this);
-    setViewportMode(m_viewportMode);
 }
 
 void QWorkspaceCentralWidget::setCanvasView(QWidget* view) { replace(m_canvasView, view); }
 void QWorkspaceCentralWidget::setStageView(QWidget* view) { replace(m_stageView, view); }
 
-void QWorkspaceCentralWidget::setViewportMode(int mode) {
-    m_viewportMode = mode;
-    if (m_canvasView) m_canvasView->setVisible(mode == 1);
-    if (m_stageView) m_stageView->setVisible(mode == 2);
-    layoutViews(width(), height());
+void QWorkspaceCentralWidget::showViews(int mode) {
+    if (m_canvasView) {
+        if (mode == 1) m_canvasView->setGeometry(0, 0, width(), height());
+        m_canvasView->setVisible(mode == 1);
+    }
+    if (m_stageView) {
+        // The stage keeps a pixel of the dark frame around it.
+        if (mode == 2) m_stageView->setGeometry(1, 0, width() - 2, height() - 2);
+        m_stageView->setVisible(mode == 2);
+    }
 }
 
 void QWorkspaceCentralWidget::layoutViews(int width, int height) {
-    if (m_viewportMode == 1 && m_canvasView) {
-        m_canvasView->setGeometry(0, 0, width, height);
-        // The same size sends no resize event: its parts are laid out here.
-        if (auto* canvas = dynamic_cast<QCanvasViewWidget*>(m_canvasView)) canvas->resizeUI(width, height);
-    } else if (m_viewportMode == 2 && m_stageView)
-        // The stage keeps a pixel of the dark frame around it.
-        m_stageView->setGeometry(1, 0, width - 2, height - 2);
+    // The application's workspace, not the parent: the views belong to its
+    // GL object.
+    QWorkspaceWidget* workspace = canvasviewchrome::workspaceWidget();
+    WorkspaceGL* gl = workspace ? workspace->workspaceGL() : nullptr;
+    if (!gl) return;
+    const int mode = workspace->viewportMode();
+    QCanvasViewWidget* canvas = gl->canvasViewWidget();
+    QStageViewWidget* stage = gl->stageViewWidget();
+    if (mode == 1 && canvas) {
+        canvas->setGeometry(0, 0, width, height);
+        canvas->resizeUI(width, height);
+    } else if (mode == 2 && stage && !Application::currentIsImageProduct())
+        stage->setGeometry(1, 0, width - 2, height - 2);
 }
 
 void QWorkspaceCentralWidget::resizeEvent(QResizeEvent* event) {

@@ -16,9 +16,12 @@ public:
     void setStageView(QWidget* view);
     QWidget* canvasView() const { return m_canvasView; }
     QWidget* stageView() const { return m_stageView; }
-    // The viewport mode whose view covers the area: 1 canvas, 2 stage.
-    void setViewportMode(int mode);
+    // Shows the view of the viewport mode (1 canvas, 2 stage), hides the
+    // other and gives the shown one the whole area.
+    void showViews(int mode);
 
+    // Lays out the views of the application's workspace, as its viewport
+    // mode and GL object have them.
     void layoutViews(int width, int height);
 
 protected:
@@ -30,5 +33,4 @@ private:
 
     QWidget* m_canvasView = nullptr;
     QWidget* m_stageView = nullptr;
-    int m_viewportMode = 1;
 };

@@ -538,16 +538,14 @@ void QWorkspaceWidget::showEvent(QShowEvent* event) {
 void QWorkspaceWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
     *out << "QWorkspaceWidget::keyPressEvent " << event->text().toStdString() << std::endl;
-    QWidget* view = m_viewportMode == 1 ? m_centralWidget->canvasView()
-                    : m_viewportMode == 2
-                        ? (Application::currentIsImageProduct() ? nullptr : m_centralWidget->stageView())
+    if (!m_workspaceGL) return;
+    QObject* view = m_viewportMode == 1 ? static_cast<QObject*>(m_workspaceGL->canvasViewWidget())
+                    : m_viewportMode == 2 && !Application::currentIsImageProduct()
+                        ? static_cast<QObject*>(m_workspaceGL->stageViewWidget())
                         : nullptr;
-    // A key the view leaves alone travels back up to this widget, its
-    // parent; handing it down again would recurse until the stack runs out.
-    if (!view || m_forwardingKey) return;
-    m_forwardingKey = true;
-    QCoreApplication::sendEvent(view, event);
-    m_forwardingKey = false;
+    // The view's own handler, not a delivery: a key it leaves alone is not
+    // passed up to this widget again.
+    if (view) view->event(event);
 }
 
 bool QWorkspaceWidget::event(QEvent* event) {
@@ -768,7 +766,7 @@ void QWorkspaceWidget::warning(const std::string& title, const std::string& text
 // ---- Previews and view notices ----------------------------------------------------
 
 bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool) {
-    if (!panel) return false;
+    if (!panel || !m_workspaceGL || QThread::currentThread() != thread()) return false;
     *out << "QWorkspaceWidget::generatePanelPreview " << panel->name() << std::endl;
     Project* project = currentProject();
     CanvasBaseSettings settings;
@@ -1049,25 +1047,6 @@ void QWorkspaceWidget::reportCommand(const std::string& name, bool ok, const std
     }
 }
 
-namespace {
-// The canvas repaints of one command step's tile notices, held until the
-// step has made all its changes.
-class RepaintHold {
-public:
-    explicit RepaintHold(std::shared_ptr<WorkspaceGL> gl) : m_gl(std::move(gl)) {
-        if (m_gl) m_gl->holdRepaints();
-    }
-    ~RepaintHold() {
-        if (m_gl) m_gl->releaseRepaints();
-    }
-    RepaintHold(const RepaintHold&) = delete;
-    RepaintHold& operator=(const RepaintHold&) = delete;
-
-private:
-    std::shared_ptr<WorkspaceGL> m_gl;
-};
-} // namespace
-
 void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string mergeKey) {
     if (!command) return;
     std::string name;
@@ -1096,13 +1075,10 @@ void QWorkspaceWidget::runCommand(std::shared_ptr<Command> command, std::string 
         locked = true;
     }
 
-    {
-        const RepaintHold hold(m_workspaceGL);
-        if (command->showProgress())
-            runWithProgress(command, RunExec);
-        else
-            command->exec();
-    }
+    if (command->showProgress())
+        runWithProgress(command, RunExec);
+    else
+        command->exec();
     command->setExecuted(true);
     command->setMergeKey(mergeKey);
 
@@ -1164,15 +1140,12 @@ void QWorkspaceWidget::undoOrRedo(Step step) {
                         trs("The \"") + name + "\" Command is not Undoable.");
             return;
         }
-        {
-            const RepaintHold hold(m_workspaceGL);
-            if (command->showProgress())
-                runWithProgress(command, undo ? RunUndo : RunRedo);
-            else if (undo)
-                command->undo();
-            else
-                command->redo();
-        }
+        if (command->showProgress())
+            runWithProgress(command, undo ? RunUndo : RunRedo);
+        else if (undo)
+            command->undo();
+        else
+            command->redo();
         // The canvas view and the panel's cards show the stage through its
         // layer: a step that changed the stage redraws it, or they keep the
         // old picture (in the stage view too, until the canvas is shown).

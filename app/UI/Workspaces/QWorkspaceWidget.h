@@ -26,9 +26,6 @@
 #include <vector>
 
 class QStageGLWidget;
-namespace StageLayerPixels {
-struct Frame;
-}
 class ApplicationWorkspaces;
 class ModelExportBase;
 class MovieExportBase;
@@ -482,9 +479,6 @@ public slots:
     void generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) override;
     void generateLayerPreviewSlot(std::shared_ptr<Layer>* layer);
     void generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer);
-    // The GL half of a panel's stage layer into `frame` (left empty when
-    // nothing was drawn), for a batch that finishes it off this thread.
-    void renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame);
     void mergeAssetLibrariesSlot(std::deque<std::shared_ptr<AssetsDirectory>>* newExternalAssets,
                                  std::deque<std::shared_ptr<Panel>>* updatePanels);
     void setCanvasDelayedFullViewTimer();
@@ -553,7 +547,6 @@ private:
     std::mutex m_projectSaveMutex;
 
     int m_viewportMode = 0;
-    bool m_forwardingKey = false;
     // Set while setViewportMode brings hidden docks back: the layout's stored
     // mode must not switch the view in the middle of that switch.
     bool m_restoringDocks = false;

@@ -81,7 +81,7 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
         m_toolbar->windowsToolbar()->setVisible(s.windowsToolbar);
         m_horizontalSplitter->setVisible(s.splitters);
         m_verticalSplitter->setVisible(s.splitters);
-        m_centralWidget->setViewportMode(s.canvasView ? 1 : s.stageView ? 2 : 0);
+        m_centralWidget->showViews(s.canvasView ? 1 : s.stageView ? 2 : 0);
         if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
             if (s.stageView) {
                 stage->showView();

@@ -70,8 +70,7 @@ void QWorkspaceWidget::generatePanelPreviewSlot(std::shared_ptr<Panel>* panel) {
     threadorder::Answer answer(m_semaphore);
     if (!panel || !*panel) return;
     if (out) *out << "QWorkspaceWidget::generatePanelPreviewSlot " << (*panel)->name() << std::endl;
-    // The preview is composed on the CPU, so it needs no GL view.
-    generatePanelPreview(*panel, false);
+    if (m_workspaceGL) m_workspaceGL->generatePanelPreview(*panel, false);
 }
 
 void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
@@ -84,19 +83,6 @@ void QWorkspaceWidget::generatePanelStageLayerSlot(std::shared_ptr<Panel>* panel
     if (!m_workspaceGL || !stage) return;
     if (layer && *layer) renderStageLayer(*panel, *layer);
     refresh();
-}
-
-void QWorkspaceWidget::renderPanelStageFrameSlot(std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame) {
-    threadorder::Answer answer(m_semaphore);
-    if (!frame) return;
-    *frame = StageLayerPixels::Frame();
-    if (Application::currentIsImageProduct() || !panel || !*panel || !m_workspaceGL) return;
-    if (out) *out << "QWorkspaceWidget::renderPanelStageFrameSlot " << (*panel)->name() << std::endl;
-    if (!(*panel)->stage(true)) return;
-    if (QStageGLWidget* primary = stageFrameWindow()) primary->initializeDataFiles();
-    updateStageElements(*panel, false);
-    m_workspaceGL->beforeGenerateStageLayer();
-    m_workspaceGL->renderStageLayerFrame(*panel, *frame);
 }
 
 QStageGLWidget* QWorkspaceWidget::stageFrameWindow() {

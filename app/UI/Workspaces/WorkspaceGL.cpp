@@ -37,7 +37,6 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include <QOpenGLContext>
-#include <QThread>
 #include <ostream>
 
 WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace, int graphicsAdapter)
@@ -328,18 +327,7 @@ bool WorkspaceGL::finishStageLayer(const std::shared_ptr<Panel>& panel, const st
     if (m_workspace) {
         std::shared_ptr<Layer> layer = stageLayer;
         m_workspace->generateLayerPreview(layer);
-        // The tile textures are the GUI thread's.
-        QWorkspaceWidget* workspace = m_workspace;
-        if (QThread::currentThread() == workspace->thread()) {
-            if (Canvas* canvas = panel->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
-        } else {
-            QMetaObject::invokeMethod(
-                workspace,
-                [workspace, shown = panel, layer] {
-                    if (Canvas* canvas = shown->canvas(false)) workspace->updateCanvasLayer(canvas, layer);
-                },
-                Qt::QueuedConnection);
-        }
+        if (Canvas* canvas = panel->canvas(false)) m_workspace->updateCanvasLayer(canvas, layer);
         std::shared_ptr<Panel> p = panel;
         m_workspace->generatePanelPreview(p, false);
     }
@@ -425,32 +413,12 @@ void queueLayerTree(GenerateGLCanvasTileTextures& generator, const std::shared_p
 } // namespace
 
 template <class Queue>
-void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue, bool repaint) {
+void WorkspaceGL::queueChange(Canvas* canvas, Queue&& queue) {
     if (!canvas) return;
     // The single view's textures follow one canvas; tiles of another canvas
     // queued there are only composited again, never shown wrongly.
     if (m_drawGLCanvas && m_tileTextureGenerator) queue(*m_tileTextureGenerator);
     if (GenerateGLCanvasTileTextures* split = generatorFor(canvas)) queue(*split);
-    if (!repaint) return;
-    if (m_repaintHolds > 0)
-        m_repaintHeld = true;
-    else
-        updateGL();
-}
-
-void WorkspaceGL::holdRepaints() { ++m_repaintHolds; }
-
-void WorkspaceGL::releaseRepaints() {
-    if (m_repaintHolds > 0 && --m_repaintHolds == 0 && m_repaintHeld) {
-        m_repaintHeld = false;
-        updateGL();
-    }
-}
-
-void WorkspaceGL::queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {
-    // Queued only: the caller repaints once it has queued all it changed.
-    queueChange(
-        canvas, [&](GenerateGLCanvasTileTextures& g) { g.addToQueue(keys); }, false);
 }
 
 void WorkspaceGL::updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys) {

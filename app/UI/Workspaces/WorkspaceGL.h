@@ -98,13 +98,12 @@ public:
     // height, each raised to a multiple of 4; null where generateStageLayer
     // gives false.
     std::shared_ptr<SimpleImage> generateStageImage(std::shared_ptr<Panel> panel, int width, int height);
-    // Its two halves, for batches that overlap one panel's CPU work with
-    // the next panel's render. The render: GUI thread, the stage context;
-    // false (and an empty frame) where generateStageLayer gives false.
+    // Its two halves, both on the GUI thread. The render, in the stage
+    // context; false (and an empty frame) where generateStageLayer gives
+    // false.
     bool renderStageLayerFrame(const std::shared_ptr<Panel>& panel, StageLayerPixels::Frame& frame);
     // The rest: the coverage into the alpha, the layer written when it
-    // changed, its thumbnail and the panel preview. Any thread, one panel
-    // a thread; the tile notice goes to the GUI thread.
+    // changed, its thumbnail, its tile notice and the panel preview.
     bool finishStageLayer(const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& stageLayer,
                           StageLayerPixels::Frame& frame);
     // Called by the mode switches before they render a stage layer.
@@ -115,21 +114,13 @@ public:
 
     // Tile notices of the workspace: queue what changed for upload (the
     // view's textures while its renderer exists, and those of the split
-    // pane showing `canvas`) and repaint the canvas view. A group layer
+    // pane showing `canvas`) for the next paint. A group layer
     // queues itself and everything below it; a whole canvas also drops the
     // textures in the storyboard product.
     void updateCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
-    // The same without the repaint, for callers that repaint once for many.
-    void queueCanvasTiles(Canvas* canvas, const std::unordered_set<int>& keys);
     void updateCanvasLayer(Canvas* canvas, const std::shared_ptr<Layer>& layer);
     void updateCanvasAll(Canvas* canvas);
     void updateGL();
-    // While a command step runs its tile notices only queue: a notice made
-    // before a change names tiles the change may take away, and a repaint
-    // at once would draw them before the change and never after it. The
-    // repaint they asked for comes when the last hold ends.
-    void holdRepaints();
-    void releaseRepaints();
     // Every canvas renderer draws afresh at its next frame; with
     // `rebuildTiles` every tile texture is made again too.
     void refreshRenderers(bool rebuildTiles);
@@ -141,7 +132,7 @@ public:
 private:
     GenerateGLCanvasTileTextures* generatorFor(Canvas* canvas);
     template <class Queue>
-    void queueChange(Canvas* canvas, Queue&& queue, bool repaint = true);
+    void queueChange(Canvas* canvas, Queue&& queue);
 
     QOpenGLContext* m_canvasContext;
     QWorkspaceWidget* m_workspace;
@@ -163,6 +154,4 @@ private:
     CanvasGLSettings m_stageCanvasSettings;
     unsigned m_backgroundOverlayTexture = 0;
     unsigned m_foregroundOverlayTexture = 0;
-    int m_repaintHolds = 0;
-    bool m_repaintHeld = false;
 };

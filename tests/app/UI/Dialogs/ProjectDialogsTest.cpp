@@ -14,6 +14,8 @@
 #include "TestProject.h"
 #include "UI/Dialogs/QDocumentSettingsDialog.h"
 #include <QLabel>
+#include <QSpacerItem>
+#include <QHBoxLayout>
 #include "UI/Dialogs/QDocumentViewOverlaySettingsDialog.h"
 #include "UI/Dialogs/QFindReplacePanelsNameDialog.h"
 #include "UI/Dialogs/QProjectDefaultsDialog.h"
@@ -249,7 +251,22 @@ TEST_F(ProjectDialogsTest, NamingDialogFormHasTheTitleStripAndScrolledContent) {
     auto* line = d.findChild<QFrame*>("line");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->frameShape(), QFrame::HLine);
-    EXPECT_EQ(d.findChild<QLabel*>("dynamicInBetweenIncrementsLabel")->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    auto* inbetween = d.findChild<QLabel*>("dynamicInBetweenIncrementsLabel");
+    EXPECT_EQ(inbetween->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    // The in-between row: the label at least 50 wide, a 5 by 5 gap, the box,
+    // then a gap of 230 that neither grows nor shrinks.
+    EXPECT_EQ(inbetween->minimumWidth(), 50);
+    QHBoxLayout* row = nullptr;
+    for (auto* layout : d.findChildren<QHBoxLayout*>())
+        if (layout->indexOf(inbetween) == 0) row = layout;
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->count(), 4);
+    EXPECT_EQ(row->itemAt(2)->widget(), d.findChild<QCheckBox*>("dynamicInBetweenIncrementsCheckBox"));
+    QSpacerItem* gap = row->itemAt(3)->spacerItem();
+    ASSERT_NE(gap, nullptr);
+    EXPECT_EQ(gap->sizeHint(), QSize(230, 10));
+    EXPECT_EQ(gap->minimumSize().width(), 230);
+    EXPECT_EQ(gap->maximumSize().width(), 230);
 }
 
 // The caption dialog's form: the title strip, the group in a scroll area,

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include "QuillTestPaths.h"
 
@@ -396,6 +397,51 @@ TEST_F(ScriptEditorPaletteTest, LoadSaveAndSourceGoThroughTheFileDialogsAndRemem
     EXPECT_EQ(files->calls[3].start, dir.path() + "/tools/");
 }
 
+// What a running script prints waits in the interpreter until Flush asks
+// for it or the script ends.
+TEST_F(ScriptEditorPaletteTest, ARunningScriptsOutputShowsOnFlushAndAtTheEnd) {
+    struct HoldingInterpreter : ScriptBaseInterpreter {
+        bool initialize(const std::string&, const std::string&) override { return true; }
+        bool runScript(const std::string& source) override { return execute(source); }
+        bool execute(const std::string&) override {
+            std::unique_lock lock(mutex);
+            pending += "early\n";
+            released.wait(lock, [this] { return go; });
+            pending += "late\n";
+            return true;
+        }
+        void output(std::string& text) override {
+            std::lock_guard lock(mutex);
+            text.swap(pending);
+            pending.clear();
+        }
+        void release() {
+            std::lock_guard lock(mutex);
+            go = true;
+            released.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable released;
+        std::string pending;
+        bool go = false;
+    };
+    auto holding = std::make_shared<HoldingInterpreter>();
+    python = holding;
+    palette->setEchoCheckBox(false);
+    editor()->setPlainText("work()");
+    palette->runCurrentTab(false);
+    ASSERT_TRUE(palette->isRunning());
+    QTest::qWait(500);
+    EXPECT_FALSE(palette->outputTextEdit()->toPlainText().contains("early")) << "shown before it was asked for";
+    palette->findChild<QToolButton*>("flushToolButton")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return palette->outputTextEdit()->toPlainText().contains("early"); }, 60000));
+    QSignalSpy finished(palette.get(), &QScriptEditorPaletteWidget::scriptFinished);
+    holding->release();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(palette->outputTextEdit()->toPlainText(), "early\nlate\n");
+    python.reset();
+}
+
 #ifdef QUILL_PYTHON_PLUGIN
 TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScript) {
     static dlloader::DLLoader<ScriptBaseInterpreter> loader(QUILL_PYTHON_PLUGIN, "allocateInterpreter",
@@ -422,9 +468,14 @@ TEST_F(ScriptEditorPaletteTest, PythonRunsBesideTheWindowAndStopEndsAnEndlessScr
     QTest::mouseClick(run, Qt::LeftButton);
     ASSERT_TRUE(palette->isRunning());
     EXPECT_EQ(run->text(), "Stop    ");
-    // The window goes on: timers fire, the output shows what the script
-    // printed while it still runs, and a repaint happens.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return palette->outputTextEdit()->toPlainText().contains("started"); }, 60000));
+    // The window goes on: Flush shows what the script printed while it
+    // still runs, and a repaint happens.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            palette->findChild<QToolButton*>("flushToolButton")->click();
+            return palette->outputTextEdit()->toPlainText().contains("started");
+        },
+        60000));
     ASSERT_TRUE(palette->isRunning());
     const QImage frame = palette->grab().toImage();
     EXPECT_FALSE(frame.isNull());

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <QTimer>
+#include <mutex>
+#include <condition_variable>
 #include <functional>
 #include <optional>
 #include <algorithm>
@@ -346,6 +349,54 @@ TEST_F(FileMenuTest, RunPythonScriptEndsWithTheCompletionBoxWhetherOrNotTheScrip
         EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
     }
     EXPECT_EQ(interpreter->ran, (std::vector<std::string>{"1 / 0\n", "1 / 0\n"}));
+}
+
+// A script that does not end leaves the program at work: the window's
+// events go on, so the person can save what they did, and the box comes
+// once the script has ended.
+TEST_F(FileMenuTest, RunPythonScriptThatDoesNotEndLeavesTheWindowAtWork) {
+    struct EndlessInterpreter : ScriptBaseInterpreter {
+        bool initialize(const std::string&, const std::string&) override { return true; }
+        bool runScript(const std::string&) override {
+            std::unique_lock lock(mutex);
+            started = true;
+            ended.wait(lock, [this] { return stopped; });
+            return false;
+        }
+        bool execute(const std::string& line) override { return runScript(line); }
+        void output(std::string& text) override { text.clear(); }
+        bool interrupt() override {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            ended.notify_all();
+            return true;
+        }
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool started = false, stopped = false;
+    };
+    const std::string script = w.dir.path() + "/endless.py";
+    std::ofstream(script) << "while True: pass\n";
+    auto interpreter = std::make_shared<EndlessInterpreter>();
+    file().runPythonScript = nullptr;
+    file().scriptInterpreter = [interpreter] { return interpreter; };
+    w.boxes->shown.clear();
+    w.files->answers.push_back({script});
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    // Run on the window's own thread, the click would not come back.
+    ASSERT_TRUE(MenuWorkspace::click(&file(), {"Run Python Script..."}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(interpreter->mutex);
+            return interpreter->started;
+        },
+        60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 60000)) << "the window's events go on";
+    EXPECT_TRUE(w.boxes->shown.empty()) << "no box while the script runs";
+    interpreter->interrupt();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.boxes->shown.size() == 1; }, 60000));
+    EXPECT_TRUE(w.boxes->shown.front().text.startsWith("Python Script Execution Complete."));
 }
 
 struct DaubmereFileMenuTest : ::testing::Test {

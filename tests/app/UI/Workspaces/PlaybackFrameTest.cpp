@@ -43,6 +43,11 @@ struct PlaybackFrameTest : canvastooltest::CanvasToolView<CW, CH, 160, 120, UIAp
         window.setGeometry(220, 30, 400, 300);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+        // Shown, the workspace's central area lays out its GL object's canvas
+        // view; this one stands in a window of its own: put it back.
+        placeCanvasView(*viewWidget, 30, 30, 160, 120);
+        for (int i = 0; i < 300 && !holdsLaidOutSize(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(holdsLaidOutSize());
         // A widget among the workspace's own, as a docked palette is.
         probe = new QWidget(workspace);
         probe->setGeometry(0, 0, 60, 40);

@@ -48,6 +48,11 @@ namespace {
 // the program's own preferences.
 class WorkspaceChromeTest : public MainWindowTest {
 protected:
+    // The application's workspace, as in the program: the central area lays
+    // out the views of its GL object.
+    WorkspaceChromeTest() { app.setWorkspace(workspace); }
+    ~WorkspaceChromeTest() override { app.setWorkspace(&this->PaletteTest::workspace); }
+
     void showAt(int width, int height) {
         window->setWindowSize(QRect(40, 40, width, height));
         window->show();
@@ -231,44 +236,6 @@ TEST_F(WorkspaceChromeTest, LeavingAProjectStoresTheWorkspaceAndWelcomeFillsTheW
     EXPECT_EQ(QSettings().value("UI/Canvas/workspace/horizontalSplitterSize2").toInt(), right);
     EXPECT_EQ(workspace->welcomeWidget()->geometry(), workspace->rect());
     EXPECT_EQ(window->windowTitle(), "Welcome - Quillmere");
-}
-
-TEST_F(WorkspaceChromeTest, ReplacingTheCanvasViewKeepsItCoveringTheCentre) {
-    showAt(1600, 900);
-    showPanel(1);
-    QWorkspaceCentralWidget* central = workspace->centralWidget();
-    auto* view = new QWidget;
-    central->setCanvasView(view);
-    settle();
-    EXPECT_EQ(view->parentWidget(), central);
-    EXPECT_TRUE(view->isVisible());
-    EXPECT_EQ(view->geometry(), central->rect());
-    EXPECT_EQ(workspace->findChild<QWidget*>("canvasViewPlaceholder"), nullptr);
-    central->resize(800, 500);
-    EXPECT_EQ(view->geometry(), QRect(0, 0, 800, 500));
-    // The stage keeps a pixel of frame around it.
-    workspace->setViewportMode(2, false);
-    EXPECT_EQ(central->stageView()->geometry(), QRect(1, 0, 798, 498));
-}
-
-TEST_F(WorkspaceChromeTest, AKeyTheViewIgnoresReachesItOnceAndStops) {
-    showAt(1600, 900);
-    showPanel(1);
-    // A view that ignores every key, as a plain widget does: the key comes
-    // back up to the workspace, which must not hand it down again.
-    struct CountingView : QWidget {
-        int keys = 0;
-        void keyPressEvent(QKeyEvent* e) override {
-            ++keys;
-            QWidget::keyPressEvent(e);
-        }
-    };
-    auto* view = new CountingView;
-    workspace->centralWidget()->setCanvasView(view);
-    settle();
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, "z");
-    QCoreApplication::sendEvent(workspace, &key);
-    EXPECT_EQ(view->keys, 1);
 }
 
 // The windows toolbar's sizes at each compact level, as the toolbar row
@@ -536,7 +503,7 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotShowsTheCanvasBetweenTwoDockColu
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + "/workspace-main-window-1600x900.png"));
 
-    const QRect canvas = inWindow(workspace->centralWidget()->canvasView());
+    const QRect canvas = inWindow(workspace->centralWidget());
     const QRect left = inWindow(workspace->leftDock());
     const QRect right = inWindow(workspace->rightDock());
     const QRect toolbar = inWindow(workspace->toolbarWidget());
@@ -555,10 +522,6 @@ TEST_F(WorkspaceChromeTest, MainWindowScreenshotShowsTheCanvasBetweenTwoDockColu
     EXPECT_LT(canvas.right(), right.left());
 
     auto colourAt = [&](QPoint p) { return QColor(shot.pixel(p)); };
-    // The canvas area is the dark placeholder throughout.
-    for (const QPoint p :
-         {canvas.center() + QPoint(0, 100), canvas.topLeft() + QPoint(5, 5), canvas.bottomRight() - QPoint(5, 5)})
-        EXPECT_EQ(colourAt(p), QColor(0x1e, 0x1e, 0x1e)) << p.x() << "," << p.y();
     // The toolbar row is dark grey.
     const QColor row = colourAt(QPoint(800, 38));
     EXPECT_TRUE(row.red() == row.green() && row.green() == row.blue() && row.red() >= 0x30 && row.red() <= 0x36)

@@ -51,6 +51,8 @@
 #include "PanelCommands.h"
 #include "WorkspaceModeCommands.h"
 #include <QAction>
+#include <functional>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -705,6 +707,95 @@ TEST_F(WorkspaceModesTest, LayingOutTheCentralViewsAtTheSameSizeLaysOutTheCanvas
     container->setGeometry(placed.adjusted(7, 9, -20, -30));
     workspace->centralWidget()->layoutViews(view->width(), view->height());
     EXPECT_EQ(container->geometry(), placed);
+}
+
+// The central area lays out the views of the application's workspace, as
+// its GL object and viewport mode have them; a central area whose
+// workspace is not the application's lays out nothing.
+TEST_F(WorkspaceModesTest, TheCentralAreaLaysOutTheViewsOfTheApplicationsWorkspace) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    workspace->setViewportMode(1, true);
+    settle();
+    QWorkspaceCentralWidget* central = workspace->centralWidget();
+    QCanvasViewWidget* canvas = workspace->workspaceGL()->canvasViewWidget();
+    ASSERT_TRUE(canvas);
+    central->resize(800, 500);
+    EXPECT_EQ(canvas->geometry(), QRect(0, 0, 800, 500));
+    if (QStageViewWidget* stage = workspace->workspaceGL()->stageViewWidget()) {
+        workspace->setViewportMode(2, false);
+        central->resize(700, 400);
+        EXPECT_EQ(stage->geometry(), QRect(1, 0, 698, 398)) << "a pixel of frame around the stage";
+        workspace->setViewportMode(1, false);
+    }
+    central->resize(800, 500);
+    app.setWorkspace(&this->PaletteTest::workspace);
+    central->resize(600, 300);
+    EXPECT_EQ(canvas->geometry(), QRect(0, 0, 800, 500));
+    app.setWorkspace(workspace);
+}
+
+// A key on the workspace goes to the handler of its GL object's view, once:
+// a key the view leaves alone does not come back down to it.
+TEST_F(WorkspaceModesTest, AKeyOnTheWorkspaceReachesTheGLObjectsViewOnce) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    workspace->setViewportMode(1, true);
+    settle();
+    struct CountingView : QCanvasViewWidget {
+        using QCanvasViewWidget::QCanvasViewWidget;
+        int keys = 0;
+        void keyPressEvent(QKeyEvent* e) override {
+            ++keys;
+            QWidget::keyPressEvent(e);
+        }
+    };
+    WorkspaceGL* gl = workspace->workspaceGL();
+    QCanvasViewWidget* shown = gl->canvasViewWidget();
+    {
+        CountingView view(workspace, workspace->canvasContext(), nullptr);
+        gl->setCanvasViewWidget(&view);
+        // A key no shortcut or tool takes.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier);
+        QCoreApplication::sendEvent(workspace, &key);
+        EXPECT_EQ(view.keys, 1);
+        gl->setCanvasViewWidget(shown);
+    }
+}
+
+// The tile and layer notices only queue their change for the next paint;
+// the repaint is the caller's, through updateGL.
+TEST_F(WorkspaceModesTest, TileAndLayerNoticesQueueForTheNextPaintAndDrawNothingAtOnce) {
+    ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+    newProject();
+    workspace->setViewportMode(1, true);
+    settle();
+    QCanvasGLWidget* gl = workspace->canvasViewWidget() ? workspace->canvasViewWidget()->canvasGLWidget() : nullptr;
+    ASSERT_TRUE(gl);
+    Canvas* canvas = workspace->panel()->canvas(true);
+    ASSERT_TRUE(canvas);
+    const std::shared_ptr<Layer> layer = canvas->getLayer(0);
+    const struct {
+        const char* notice;
+        std::function<void()> send;
+    } notices[] = {
+        {"updateCanvasTile", [&] { workspace->updateCanvasTile(canvas, 0); }},
+        {"updateCanvasTiles",
+         [&] {
+             workspace->updateCanvasTiles(canvas, {0, 1});
+         }},
+        {"updateCanvasLayer", [&] { workspace->updateCanvasLayer(canvas, layer); }},
+        {"updateCanvasAll", [&] { workspace->updateCanvasAll(canvas); }},
+    };
+    for (const auto& n : notices) {
+        SCOPED_TRACE(n.notice);
+        const int before = gl->frameCount();
+        n.send();
+        EXPECT_EQ(gl->frameCount(), before);
+    }
+    const int before = gl->frameCount();
+    workspace->updateGL();
+    EXPECT_GT(gl->frameCount(), before) << "the repaint asked for draws at once";
 }
 
 // With the real GL canvas view: playback switches the view into its

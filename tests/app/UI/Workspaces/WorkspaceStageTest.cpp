@@ -13,7 +13,6 @@
 #include "QGenerateStageLayerProgressBarThread.h"
 #include "QLoadStageModelReferencesProgressBarThread.h"
 #include "Stage.h"
-#include "StageLayerBatch.h"
 #include "StageEntryLight.h"
 #include "StageEntryModel.h"
 #include "UI/Workspaces/StageElementsUpdate.h"
@@ -240,67 +239,14 @@ TEST_F(ProgressProjectTest, WithoutSavingTheLayersAreOnlyRendered) {
     EXPECT_EQ(log.values, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
 }
 
-// A workspace that renders frames alone: the GUI thread draws each panel's
-// frame, its CPU half runs on workers (never the GUI thread), and each
-// panel is written after its layer took the frame.
-TEST_F(ProgressProjectTest, FramesComeFromTheGuiThreadAndAreFinishedOnWorkersBeforeTheSave) {
-    std::vector<std::shared_ptr<Panel>> panels;
-    for (int i = 0; i < 5; ++i) panels.push_back(disk.addPanel("F" + std::to_string(i)));
-    disk.save();
-    for (const auto& panel : panels) panel->canvas(true)->getStageLayer();
-
-    QGenerateStageLayerProgressBarThread thread(&workspace, panels, true);
-    thread.inFlight = 3;
-    std::vector<std::string> rendered;
-    std::atomic<int> onGuiThread{0}, finished{0};
-    const QThread* gui = QCoreApplication::instance()->thread();
-    QObject::connect(
-        &thread, &QGenerateStageLayerProgressBarThread::renderPanelStageFrame, &workspace,
-        [&](std::shared_ptr<Panel>* panel, StageLayerPixels::Frame* frame) {
-            threadorder::Answer answer(workspace.semaphore);
-            if (QThread::currentThread() != gui) ++onGuiThread;
-            rendered.push_back((*panel)->name());
-            frame->width = 2;
-            frame->height = 1;
-            frame->pixels = {10, 20, 30, 0, 40, 50, 60, 0};
-            frame->coverage = {255, 255};
-        },
-        Qt::BlockingQueuedConnection);
-    thread.finishStageLayer = [&](const std::shared_ptr<Panel>& panel, const std::shared_ptr<Layer>& layer,
-                                  StageLayerPixels::Frame& frame) {
-        if (QThread::currentThread() == gui) ++onGuiThread;
-        layer->setPixels(frame.pixels.data(), frame.width, frame.height);
-        panel->setChangedSinceSave(true);
-        ++finished;
-        return true;
-    };
-    // The panel shown on the canvas is drawn whole on the GUI thread.
-    std::vector<std::string> whole;
-    QObject::connect(
-        &thread, &QGenerateStageLayerProgressBarThread::generatePanelStageLayer, &workspace,
-        [&](std::shared_ptr<Panel>* panel, std::shared_ptr<Layer>* layer) {
-            threadorder::Answer answer(workspace.semaphore);
-            whole.push_back((*panel)->name());
-            const unsigned char px[4] = {40, 0, 0, 255};
-            (*layer)->fillColorLayer(0, 0, 2, 1, px[0], px[1], px[2], px[3]);
-        },
-        Qt::BlockingQueuedConnection);
-    const std::shared_ptr<Panel> current = project.currentPanel();
-    ASSERT_TRUE(current);
-    std::vector<std::string> others;
-    for (const auto& panel : panels)
-        if (panel != current) others.push_back(panel->name());
-    runWithDialog(thread, "Generating Stage Layers...");
-    EXPECT_EQ(onGuiThread.load(), 0);
-    EXPECT_EQ(finished.load(), 4);
-    EXPECT_EQ(rendered, others);
-    EXPECT_EQ(whole, (std::vector<std::string>{current->name()}));
-    EXPECT_EQ(workspace.semaphore.available(), 1);
-    EXPECT_TRUE(thread.success) << thread.errorText.toStdString();
-    for (const auto& panel : panels) {
-        EXPECT_FALSE(panel->changedSinceSave()) << panel->name() << " written after its frame went in";
-        unsigned char px[4] = {};
-        panel->canvas(true)->getStageLayer()->getPixelRect(px, 1, 0, 1, 1);
-        EXPECT_EQ(px[0], 40) << panel->name();
-    }
+// The regeneration asks the GUI thread for one thing only, the whole layer
+// of a panel: it has no other request to send.
+TEST(GenerateStageLayerThread, ItsOnlySignalAsksForAPanelsWholeStageLayer) {
+    const QMetaObject& meta = QGenerateStageLayerProgressBarThread::staticMetaObject;
+    std::vector<std::string> signalsOfItsOwn;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).methodType() == QMetaMethod::Signal)
+            signalsOfItsOwn.push_back(meta.method(i).methodSignature().toStdString());
+    EXPECT_EQ(signalsOfItsOwn,
+              (std::vector<std::string>{"generatePanelStageLayer(std::shared_ptr<Panel>*,std::shared_ptr<Layer>*)"}));
 }

@@ -63,11 +63,13 @@
 #include "../../../core/LogCapture.h"
 #include <gtest/gtest.h>
 #include <deque>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,9 @@ private:
     std::string m_label;
 };
 
+void writeShownAndRedProject(const std::string& path, const std::shared_ptr<SimpleImage>& redPreview);
+std::shared_ptr<SimpleImage> bluePreview();
+
 struct WorkspaceTest : ::testing::Test {
     WorkspaceTest() {
         workspace = new QWorkspaceWidget(&window);
@@ -127,6 +132,21 @@ struct WorkspaceTest : ::testing::Test {
         prefs().setAutoSaveSeconds(0);
         prefs().setAutoSaveOnPanelChange(false);
     }
+    // Opens a project of "Shown" and a "Red" saved with a blue preview;
+    // answers "Red", its canvas not read yet (null on a failure).
+    std::shared_ptr<Panel> openWithRedNotInMemory(const std::string& path) {
+        writeShownAndRedProject(path, bluePreview());
+        if (HasFatalFailure() || !workspace->openProject(path, true)) return nullptr;
+        if (!QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000))
+            return nullptr;
+        std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
+        return red && !red->canvasLoaded() ? red : nullptr;
+    }
+
+    // As the program has one from the first canvas or stage mode on; this
+    // one has no context.
+    void useGLObject() { workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace)); }
+
     ~WorkspaceTest() override {
         boxes->defaultAnswer = -1;
         if (app.project()) workspace->closeProject(false, false);
@@ -561,38 +581,82 @@ void writeShownAndRedProject(const std::string& path, const std::shared_ptr<Simp
     ASSERT_TRUE(project.save(error, false, true)) << error;
 }
 
-// A panel whose canvas is not in memory has it read for its preview: the
-// picture shows the canvas, not the preview it was saved with.
-TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
-    const std::string path = dir.file("Stale/Stale.qmz");
-    // A stale preview in blue.
+// A 64 x 48 preview in blue, JPEG compressed.
+std::shared_ptr<SimpleImage> bluePreview() {
     SimpleImage blue(64, 48, 3);
     for (G3D::uint64 i = 0; i < blue.size; i += 3) {
         blue.data[i] = 0;
         blue.data[i + 1] = 0;
         blue.data[i + 2] = 255;
     }
-    writeShownAndRedProject(path, blue.compressJPEG(90));
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(workspace->openProject(path, true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->panel() && workspace->panel()->canvasLoaded(); }, 60000));
-    std::shared_ptr<Panel> red = app.project()->panel(uint64_t(1));
-    ASSERT_TRUE(red);
-    ASSERT_FALSE(red->canvasLoaded());
-    ASSERT_TRUE(workspace->generatePanelPreview(red, false));
-    EXPECT_TRUE(red->canvasLoaded());
-    std::shared_ptr<SimpleImage> preview = red->previewImageCompressed();
-    ASSERT_TRUE(preview && preview->data);
+    return blue.compressJPEG(90);
+}
+
+// The red, green and blue of the middle pixel of a panel's preview; -1
+// each without one.
+std::array<int, 3> previewMiddle(const Panel& panel) {
+    std::shared_ptr<SimpleImage> preview = panel.previewImageCompressed();
+    if (!preview || !preview->data) return {-1, -1, -1};
     SimpleImage pixels(*preview);
-    ASSERT_TRUE(pixels.decompressJPEG());
+    if (!pixels.decompressJPEG()) return {-1, -1, -1};
     const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
     const unsigned char* middle =
         pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * size_t(channels);
+    return {middle[0], middle[1], middle[2]};
+}
+
+// A panel whose canvas is not in memory has it read for its preview: the
+// picture shows the canvas, not the preview it was saved with.
+TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
+    useGLObject();
+    const std::string path = dir.file("Stale/Stale.qmz");
+    // A stale preview in blue.
+    std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
+    ASSERT_TRUE(red);
+    ASSERT_TRUE(workspace->generatePanelPreview(red, false));
+    EXPECT_TRUE(red->canvasLoaded());
+    const std::array<int, 3> middle = previewMiddle(*red);
     EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
-        << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+        << middle[0] << " " << middle[1] << " " << middle[2];
+}
+
+// A panel whose canvas can no longer be read keeps the preview it has: a
+// blank picture in its place would be written over the only picture left.
+TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
+    useGLObject();
+    const std::string path = dir.file("Lost/Lost.qmz");
+    std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
+    ASSERT_TRUE(red);
+    ASSERT_TRUE(red->previewImageCompressed());
+    std::filesystem::remove(red->currentFilePath());
+    workspace->generatePanelPreview(red, false);
+    EXPECT_FALSE(red->canvasLoaded());
+    const std::array<int, 3> middle = previewMiddle(*red);
+    EXPECT_TRUE(middle[0] < 60 && middle[1] < 60 && middle[2] > 200)
+        << middle[0] << " " << middle[1] << " " << middle[2];
+}
+
+// A panel preview is made only on the GUI thread and with the workspace's
+// GL object; elsewhere nothing is made and the answer is false.
+TEST_F(WorkspaceTest, APanelPreviewIsMadeOnlyOnTheGuiThreadWithTheGLObject) {
+    ASSERT_TRUE(workspace->newProject(request("Previews")));
+    std::shared_ptr<Panel> panel = app.project()->currentPanel();
+    ASSERT_TRUE(panel);
+    panel->setPreviewImageCompressed(nullptr);
+    EXPECT_FALSE(workspace->generatePanelPreview(panel, false)) << "no GL object";
+    EXPECT_FALSE(panel->previewImageCompressed());
+    useGLObject();
+    bool offThread = true;
+    std::thread worker([&] { offThread = workspace->generatePanelPreview(panel, false); });
+    worker.join();
+    EXPECT_FALSE(offThread) << "off the GUI thread";
+    EXPECT_FALSE(panel->previewImageCompressed());
+    EXPECT_TRUE(workspace->generatePanelPreview(panel, false));
+    EXPECT_TRUE(panel->previewImageCompressed());
 }
 
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
+    useGLObject();
     // As a save cut short or another tool leaves them: two panel files
     // without a preview, the second painted red.
     const std::string path = dir.file("Bare/Bare.qmz");
@@ -628,7 +692,7 @@ TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWrites
         const unsigned char* middle = pixels.data + (size_t(pixels.height / 2) * pixels.width + pixels.width / 2) * 4;
         if (std::string(name) == "Red")
             EXPECT_TRUE(middle[0] > 200 && middle[1] < 60 && middle[2] < 60)
-                << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+                << middle[0] << " " << middle[1] << " " << middle[2];
         else
             EXPECT_FALSE(middle[0] > 200 && middle[1] < 60) << "only the red panel is red";
     }
@@ -1374,6 +1438,7 @@ public:
 // without a question; showing the same panel again, or leaving with the
 // preference off, writes nothing.
 TEST_F(WorkspaceTest, LeavingAChangedPanelSavesItWhenThePreferenceSaysSo) {
+    useGLObject();
     ASSERT_TRUE(workspace->newProject(request("Kept")));
     auto* manager = dynamic_cast<QProjectPanelManager*>(app.projectPanelManager());
     ASSERT_TRUE(manager);

@@ -499,7 +499,7 @@ TEST(StageLayerRender, BrightnessAndContrastReachTheLayerWithThePreviewOff) {
         const double mean = opaqueMean(render(c.brightness, c.contrast));
         EXPECT_GT((mean - base) * c.sign, 4.0) << "mean " << mean << " against " << base;
     }
-    // The batch's renders take it as well.
+    // Its two halves, render then finish, take it as well.
     const std::vector<unsigned char> brighter = render(70, 0);
     StageLayerPixels::Frame frame;
     ASSERT_TRUE(f.gl->renderStageLayerFrame(f.panel("A"), frame));
