@@ -26,6 +26,7 @@
 #include "QuillCoreStreams.h"
 #include "Track.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
+#include <FreeImagePlus.h>
 #include <QComboBox>
 #include <QDir>
 #include <QCoreApplication>
@@ -403,7 +404,9 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
         // At most one picture in memory at a time.
         bitmap.reset();
         image.reset();
-        layer->translate(G3D::Vector2(float(W / 2 - iw / 2), float(H / 2 - ih / 2)), false);
+        const FinalCut7XMLTimingRules::ImagePlacement place =
+            FinalCut7XMLTimingRules::placeImage(W, H, iw, ih, std::string());
+        layer->translate(G3D::Vector2(place.dx, place.dy), false);
         if (planned.scale != 0.0f) {
             const float cx = float(W) * 0.5f, cy = float(H) * 0.5f;
             layer->transform(G3D::Matrix2D::translation(cx, cy) *
