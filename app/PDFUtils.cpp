@@ -62,11 +62,11 @@ struct PDFUtils::Page {
 PDFUtils::PDFUtils(ExportContext& context) : m_context(context) {
     const QString path = context.options.pdfLogoFilePathLineEdit;
     if (path.isEmpty()) {
-        m_logo = ApplicationResources::programPicture();
+        m_logo = QPixmap::fromImage(ApplicationResources::programPicture());
     } else {
         // A file that holds no picture leaves the header without a logo.
         std::string ignored;
-        m_logo = checkedImageFromFile(path, ignored);
+        m_logo = QPixmap::fromImage(checkedImageFromFile(path, ignored));
     }
 }
 
@@ -104,8 +104,8 @@ void PDFUtils::drawPageHeaderFooter(QPainter& painter, QFont& font, const PDFPag
     float logoWidth = 0.0f;
     if (!m_logo.isNull() && m_logo.height() > 0) {
         logoWidth = logoHeight * float(m_logo.width()) / float(m_logo.height());
-        painter.drawImage(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0),
-                          m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation));
+        painter.drawPixmap(QPoint(int(m.pageWidth - m.headerMargin * cx - logoWidth), 0),
+                           m_logo.scaledToHeight(std::max(1, int(logoHeight)), Qt::SmoothTransformation));
     }
     const int nameX = px(m.headerMargin, cx);
     setFont(painter, font, 0.7f, cy, painter.font().weight());
@@ -218,11 +218,8 @@ QSizeF PDFUtils::drawPanelPicture(QPainter& painter, const PDFPageMetrics& m, co
         if (image && image->data && image->channels() == 3) {
             const QImage pixels(image->data, image->width, image->height, qsizetype(image->width) * 3,
                                 QImage::Format_RGB888);
-            if (pixels.size() == QSize(width, height))
-                painter.drawImage(origin, pixels);
-            else
-                painter.drawImage(origin,
-                                  pixels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.drawPixmap(origin, QPixmap::fromImage(pixels).scaled(width, height, Qt::IgnoreAspectRatio,
+                                                                         Qt::SmoothTransformation));
         } else {
             error += "Panel " + quoted(panel->name()) +
                      " is in the PDF without its picture: it could not be drawn at " + std::to_string(width) + " x " +

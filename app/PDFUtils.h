@@ -2,6 +2,7 @@
 #include "ExportJob.h"
 #include "PDFExportRules.h"
 #include <QImage>
+#include <QPixmap>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ public:
     // PDF name with ".pdf".
     static std::string outputPath(const ExportOptions& options);
 
-    const QImage& logo() const { return m_logo; }
+    const QPixmap& logo() const { return m_logo; }
 
 private:
     struct Page;
@@ -64,7 +65,7 @@ private:
                             const std::shared_ptr<Panel>& panel, QSizeF boxCm, QPoint origin, std::string& error);
 
     ExportContext& m_context;
-    QImage m_logo;
+    QPixmap m_logo;
 };
 
 // The PDF kind of an export run.

@@ -395,3 +395,32 @@ TEST_F(ExportPDF, NoPanelsGiveOneBlankPage) {
     EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +1\n")));
     EXPECT_TRUE(pictures(tool("pdfimages", {"-list", pdf()})).empty());
 }
+
+namespace {
+std::vector<QString> exportWarnings;
+void keepExportWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) exportWarnings.push_back(text);
+}
+} // namespace
+
+// The export draws its logo and pictures on its own thread: Qt has no
+// complaint of pictures used away from the GUI thread.
+TEST_F(ExportPDF, TheLogoAndPicturesAreDrawnOnTheWorkerWithoutAThreadWarning) {
+    makePanels(2);
+    choose(options, Layout::PortraitDetailed);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(20, 120, 200));
+    const QString logoPath = QString::fromStdString(out.path() + "/logo.png");
+    ASSERT_TRUE(logo.save(logoPath, "PNG"));
+    options.pdfLogoFilePathLineEdit = logoPath;
+    exportWarnings.clear();
+    const QtMessageHandler was = qInstallMessageHandler(keepExportWarnings);
+    const auto worker = exportPanels();
+    qInstallMessageHandler(was);
+    EXPECT_EQ(worker->errorText(), "");
+    std::vector<QString> pixmapWarnings;
+    for (const QString& w : exportWarnings)
+        if (w.contains("QPixmap")) pixmapWarnings.push_back(w);
+    EXPECT_EQ(pixmapWarnings, std::vector<QString>());
+    EXPECT_EQ(pictures(tool("pdfimages", {"-list", pdf()})).size(), 3u) << "the logo and two pictures";
+}

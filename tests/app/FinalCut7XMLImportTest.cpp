@@ -30,10 +30,12 @@
 #include <QToolButton>
 #include <QApplication>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <functional>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 #include "QuillTestPaths.h"
@@ -1151,4 +1153,98 @@ TEST_F(FinalCut7XMLImportTest, UsesByIdFollowEachOtherAndGeneratorsKeepTheirName
     EXPECT_EQ(report.informative, "60 errors were encountered.");
     EXPECT_EQ(report.detailed.count("Image not found: \""), 60) << report.detailed.toStdString();
     EXPECT_FALSE(report.detailed.contains("Blue Matte"));
+}
+
+// A clip's uuid, whatever its form, names its panel; a picture that cannot
+// be read leaves a placeholder that is not the clip's panel.
+TEST_F(FinalCut7XMLImportTest, AClipsUuidNamesItsPanelAndAnUnreadablePictureLeavesAPlaceholder) {
+    writeImage(media.path() + "/still.png", 8, 8, "PNG");
+    std::ofstream(media.path() + "/bad.png") << "not a picture at all";
+    importFinalCut7XMLSequence(
+        w.workspace, prompts(videoSequence(
+                         "uuids.xml", 24,
+                         "<clipitem id=\"1\"><name>still</name><start>0</start><end>24</end>"
+                         "<file id=\"f1\"><pathurl>file://localhost/elsewhere/still.png</pathurl></file>"
+                         "<itemhistory><uuid>Take-1</uuid></itemhistory></clipitem>"
+                         "<clipitem id=\"2\"><name>bad</name><start>24</start><end>48</end>"
+                         "<file id=\"f2\"><pathurl>file://localhost/elsewhere/bad.png</pathurl></file>"
+                         "<itemhistory><uuid>0A1B2C3D-0000-4000-8000-00000000000B</uuid></itemhistory></clipitem>")));
+    Project* p = w.app.project();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"still", "bad"}));
+    EXPECT_EQ(p->panel("{0a1b2c3d-0000-4000-8000-00000000000b}"), nullptr);
+    ASSERT_NE(p->panel("{take-1}"), nullptr);
+    EXPECT_EQ(p->panel("{take-1}")->name(), "still");
+    ASSERT_FALSE(w.boxes->shown.empty());
+    const QString report = w.boxes->shown.back().informative + w.boxes->shown.back().detailed;
+    EXPECT_TRUE(report.startsWith("Image not in recognisable format: \"bad\"")) << report.toStdString();
+}
+
+static std::vector<QString> threadWarnings;
+static void keepThreadWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) threadWarnings.push_back(text);
+}
+
+// The worker makes the panels on its own thread: the progress moves once
+// per clip of the track, before the clip, and Qt has nothing to say of it.
+TEST_F(FinalCut7XMLImportTest, TheWorkerStepsOncePerClipOnItsOwnThread) {
+    ASSERT_TRUE(w.newProject("Steps"));
+    writeImage(media.path() + "/one.png", 8, 8, "PNG");
+    writeImage(media.path() + "/three.png", 8, 8, "PNG");
+    FinalCut7XMLData data;
+    QString error;
+    ASSERT_TRUE(readFinalCut7XMLFile(
+        videoSequence("steps.xml", 24,
+                      "<clipitem id=\"1\"><name>one</name><start>0</start><end>48</end>"
+                      "<file id=\"f1\"><pathurl>file://localhost/x/one.png</pathurl></file></clipitem>"
+                      "<clipitem id=\"2\"><name>two</name><start>60</start><end>120</end></clipitem>"
+                      "<clipitem id=\"3\"><name>three</name><start>120</start><end>130</end>"
+                      "<file id=\"f3\"><pathurl>file://localhost/x/three.png</pathurl></file></clipitem>"),
+        data, error));
+    ASSERT_EQ(data.tracks.size(), 1u);
+    const std::deque<std::string> folders{media.path()};
+    std::vector<FinalCut7XMLSequencePanel> panels = planFinalCut7XMLSequence(data, 0, folders);
+    ASSERT_EQ(panels.size(), 4u) << "one, a gap, two and three";
+    QImportFinalCut7XMLSequenceProgressBarThread thread(w.workspace, std::move(panels), 3);
+    std::mutex m;
+    std::vector<int> steps;
+    QObject::connect(
+        &thread, &QProgressBarThread::updateProgress, &thread,
+        [&](int value) {
+            std::lock_guard<std::mutex> lock(m);
+            steps.push_back(value);
+        },
+        Qt::DirectConnection);
+    threadWarnings.clear();
+    const QtMessageHandler was = qInstallMessageHandler(keepThreadWarnings);
+    thread.start();
+    // The GUI thread keeps serving, as under the progress dialog.
+    QElapsedTimer clock;
+    clock.start();
+    while (!thread.isFinished() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    qInstallMessageHandler(was);
+    ASSERT_TRUE(thread.wait(1000));
+    EXPECT_EQ(steps, (std::vector<int>{33, 66, 100}));
+    EXPECT_EQ(threadWarnings, std::vector<QString>());
+    EXPECT_EQ(names(), (std::vector<std::string>{"EP010_SC010_SH010_PN010", "one", "Blank Panel 1", "two", "three"}));
+    // Every imported picture is put away once its file is written.
+    for (size_t k : {1u, 4u}) EXPECT_EQ(w.app.project()->panels()[k]->canvas(false), nullptr) << k;
+}
+
+// The picture is moved by half the canvas less half the picture, each half
+// a whole pixel: an odd picture's extra column falls right of the middle.
+TEST_F(FinalCut7XMLImportTest, AnOddPictureIsMovedByTheDifferenceOfTheWholeHalves) {
+    writeImage(media.path() + "/odd.png", 33, 15, "PNG");
+    importFinalCut7XMLSequence(w.workspace,
+                               prompts(videoSequence("odd.xml", 24,
+                                                     "<clipitem id=\"1\"><name>odd</name><start>0</start><end>24</end>"
+                                                     "<file id=\"f1\"><pathurl>file://localhost/x/odd.png</pathurl>"
+                                                     "</file></clipitem>")));
+    ASSERT_NE(w.app.project(), nullptr);
+    ASSERT_EQ(names(), (std::vector<std::string>{"odd"}));
+    // 64 x 48 canvas: moved by (32 - 16, 24 - 7), so columns 16 to 48 and
+    // rows 17 to 31.
+    EXPECT_EQ(alphas(w.app.project()->panels().front(),
+                     {{15, 20}, {16, 20}, {48, 20}, {49, 20}, {20, 16}, {20, 17}, {20, 31}, {20, 32}}),
+              (std::vector<int>{0, 255, 255, 0, 0, 255, 255, 0}));
 }

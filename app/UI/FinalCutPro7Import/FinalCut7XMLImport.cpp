@@ -12,7 +12,7 @@
 #include "FinalCut7XMLTimingRules.h"
 #include "Matrix2D.h"
 #include "Guid.h"
-#include "ImportImageCommands.h"
+#include "SimpleImage.h"
 #include "ImportUtils.h"
 #include "Layer.h"
 #include "Panel.h"
@@ -26,6 +26,7 @@
 #include "QuillCoreStreams.h"
 #include "Track.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
+#include <FreeImagePlus.h>
 #include <QComboBox>
 #include <QDir>
 #include <QCoreApplication>
@@ -68,10 +69,10 @@ bool existsOnDisk(const std::string& path) { return !path.empty() && QFileInfo(q
 // A clip's uuid as a braced panel uuid when it has a uuid's shape, so a
 // later timing import can find the panel again; a new one otherwise.
 std::string panelUuidFor(const QString& clipUuid) {
-    const QString bare = clipUuid.toLower();
-    static const QRegularExpression shape(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
-    return shape.match(bare).hasMatch() ? "{" + bare.toStdString() + "}" : Guid::create(true);
+    std::string bare = clipUuid.toStdString();
+    for (char& c : bare)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return "{" + bare + "}";
 }
 
 } // namespace
@@ -314,16 +315,20 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
             s.imagePath = findFinalCut7XMLClipMedia(clip, folders);
             s.scale = clip.scale.trimmed().toFloat();
             // A clip without its image leaves a placeholder of its own.
-            s.uuid = s.imagePath.empty() ? Guid::create(true) : panelUuidFor(clip.uuid);
+            s.uuid = panelUuidFor(clip.uuid);
         }
+        if (!p.blank) s.clip = p.item + 1;
         panels.push_back(std::move(s));
     }
+    // A gap is made on the way to the clip after it.
+    for (size_t k = panels.size(); k-- > 0;)
+        if (panels[k].clip == 0) panels[k].clip = k + 1 < panels.size() ? panels[k + 1].clip : int(items.size());
     return panels;
 }
 
 QImportFinalCut7XMLSequenceProgressBarThread::QImportFinalCut7XMLSequenceProgressBarThread(
-    ProgressWorkspace* workspace, std::vector<FinalCut7XMLSequencePanel> panels)
-    : m_workspace(workspace), m_panels(std::move(panels)) {}
+    ProgressWorkspace* workspace, std::vector<FinalCut7XMLSequencePanel> panels, int clipCount)
+    : m_workspace(workspace), m_panels(std::move(panels)), m_clipCount(clipCount) {}
 
 QImportFinalCut7XMLSequenceProgressBarThread::~QImportFinalCut7XMLSequenceProgressBarThread() = default;
 
@@ -333,90 +338,97 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!project || !manager || m_panels.empty()) return;
     const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
-    QSemaphore& semaphore = m_workspace->mainThreadSemaphore();
-    const float step = 100.0f / float(m_panels.size());
-    std::string after = project->currentPanelUuid();
+    const float step = 100.0f / float(std::max(m_clipCount, 1));
+    const int W = project->defaultCanvasWidth(), H = project->defaultCanvasheight();
     // Each panel's file is named after the panel itself, made legal as the
     // timing import makes it, and never one another panel has.
-    std::string folder;
+    const std::string folder = parentFolderOf(project->currentFilePath()) + project->panelFilePath() + "/";
     std::set<std::string> taken;
-    runOnMainThread(semaphore, [&] {
-        folder = parentFolderOf(project->currentFilePath()) + project->panelFilePath() + "/";
-        for (const QFileInfo& f : QDir(qs(folder)).entryInfoList(QDir::Files | QDir::Hidden))
-            taken.insert((qs(folder) + f.fileName()).toLower().toStdString());
-        for (const auto& p : project->panels())
-            if (p) taken.insert(qs(p->currentFilePath()).toLower().toStdString());
-    });
-    for (size_t k = 0; k < m_panels.size(); ++k) {
-        const FinalCut7XMLSequencePanel& planned = m_panels[k];
-        std::shared_ptr<Panel> panel;
-        bool imported = false;
-        std::string messages;
-        runOnMainThread(semaphore, [&] {
-            const std::string uuid = manager->newPanel(after, PanelIncrement::Panel, planned.uuid, false);
-            panel = uuid.empty() ? nullptr : project->panel(uuid);
-            if (!panel) return;
-            panel->setName(planned.name);
+    for (const QFileInfo& f : QDir(qs(folder)).entryInfoList(QDir::Files | QDir::Hidden))
+        taken.insert((qs(folder) + f.fileName()).toLower().toStdString());
+    for (const auto& p : project->panels())
+        if (p) taken.insert(qs(p->currentFilePath()).toLower().toStdString());
+    auto push = [&](std::shared_ptr<Panel>& panel) {
+        project->panelPushBack(panel);
+        project->setCurrentPanelUuid(project->panels().back()->uuid(), true, true);
+        m_created.push_back(panel->uuid());
+    };
+    int progressed = 0;
+    for (const FinalCut7XMLSequencePanel& planned : m_panels) {
+        // A gap panel belongs to the clip after it: one step per clip.
+        if (planned.clip > progressed) {
+            progressed = planned.clip;
+            emit updateProgress(int(float(progressed) * step));
+        }
+        auto panel = std::make_shared<Panel>(planned.name, W, H, project->defaults());
+        if (planned.blank) {
+            panel->setUuid(planned.uuid);
             panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
-            if (planned.blank || planned.imagePath.empty()) return;
-            Canvas* canvas = panel->canvas(true);
-            if (!canvas) return;
-            // The picture takes the place of the new canvas's empty layer.
-            const std::shared_ptr<Layer> stage = canvas->getStageLayer();
-            std::vector<std::string> remove;
-            if (std::shared_ptr<Layer>& root = canvas->getRootLayerGroup())
-                for (const std::shared_ptr<Layer>& layer : root->children())
-                    if (layer && (!stage || layer->uuid() != stage->uuid())) remove.push_back(layer->uuid());
-            for (const std::string& uuid : remove) canvas->removeLayer(uuid);
-            canvas->updateLayersOrderFromHierarchy();
-            canvas->setCurrentLayer(std::string(), true);
-            NewLayerFromImageFileCommand command(panel->uuid(), planned.imagePath, true, false, 0, 0);
-            command.exec();
-            command.appendExecMessages(messages);
-            imported = command.execSucceeded();
-            if (!imported) return;
-            *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
-            if (canvas->layerCount() > 0) canvas->setCurrentLayer(canvas->getLayer(0), true);
-            const std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-            if (layer && planned.scale != 0.0f) {
-                const float cx = float(canvas->width()) * 0.5f, cy = float(canvas->height()) * 0.5f;
-                layer->transform(G3D::Matrix2D::translation(cx, cy) *
-                                     G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
-                                     G3D::Matrix2D::translation(-cx, -cy),
-                                 TransformFilterType(2));
-            }
-        });
-        if (!panel) {
-            appendError(tr("No panel could be made for \"").toStdString() + planned.name + "\".\n");
-            setSuccess(false);
+            push(panel);
             continue;
         }
-        after = panel->uuid();
-        m_created.push_back(panel->uuid());
-        if (!planned.blank && !imported) {
+        std::string reason;
+        std::unique_ptr<SimpleImage> image;
+        if (!planned.imagePath.empty() && QFileInfo(qs(planned.imagePath)).isFile())
+            image = std::make_unique<SimpleImage>(planned.imagePath, reason);
+        const bool loaded = image && image->data && image->width > 0 && image->height > 0;
+        Canvas* canvas = loaded ? panel->canvas(true) : nullptr;
+        std::shared_ptr<Layer> layer;
+        if (canvas) {
+            const std::shared_ptr<Layer> stage = canvas->getStageLayer();
+            for (int i = 0; i < canvas->layerCount() && !layer; ++i) {
+                std::shared_ptr<Layer> l = canvas->getLayer(i);
+                if (l && (!stage || l->uuid() != stage->uuid())) layer = l;
+            }
+        }
+        if (!layer) {
             setSuccess(false);
             // One line per clip: the error box counts its lines as errors.
             appendError(
                 (planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
                     .toStdString() +
                 planned.name + "\" \"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
-            if (!messages.empty()) appendError(messages);
+            // The placeholder is not the clip's picture: a uuid of its own.
+            panel->setUuid(Guid::create(true));
+            panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
+            project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
+            push(panel);
+            continue;
         }
-        if (imported)
-            mainThreadRequest(
-                semaphore, QMetaMethod::fromSignal(&QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview),
-                [&] { emit generatePanelPreview(&panel); });
+        panel->setUuid(planned.uuid);
+        project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
+        const int iw = image->width, ih = image->height;
+        std::unique_ptr<fipImage> bitmap(image->toFreeImage());
+        layer->fromFreeImage(bitmap.get());
+        // At most one picture in memory at a time.
+        bitmap.reset();
+        image.reset();
+        const FinalCut7XMLTimingRules::ImagePlacement place =
+            FinalCut7XMLTimingRules::placeImage(W, H, iw, ih, std::string());
+        layer->translate(G3D::Vector2(place.dx, place.dy), false);
+        if (planned.scale != 0.0f) {
+            const float cx = float(W) * 0.5f, cy = float(H) * 0.5f;
+            layer->transform(G3D::Matrix2D::translation(cx, cy) *
+                                 G3D::Matrix2D::scale(planned.scale / 100.0f, planned.scale / 100.0f) *
+                                 G3D::Matrix2D::translation(-cx, -cy),
+                             TransformFilterType(2));
+        }
+        panel->setChangedSinceSave(true);
+        panel->setCanvasPreviewChanged(true);
+        mainThreadRequest(m_workspace->mainThreadSemaphore(),
+                          QMetaMethod::fromSignal(&QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview),
+                          [&] { emit generatePanelPreview(&panel); });
+        push(panel);
+        if (auto access = programFileAccess())
+            if (!access->allowFolder(parentFolderOf(project->currentFilePath()), std::string(), false)) break;
+        panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
+        *out << "Generate new filename: " << panel->currentFilePath() << std::endl;
         std::string saveError;
         if (!manager->savePanel(panel, validate, true, saveError) || !saveError.empty())
             appendError(tr("Save issue: \"").toStdString() + saveError + "\".\n");
-        runOnMainThread(semaphore, [&] {
-            if (panel->uuid() != project->currentPanelUuid()) {
-                panel->closeCanvas();
-                panel->closeStage();
-            }
-        });
-        emit updateProgress(int(float(k + 1) * step));
+        panel->closeCanvas();
+        panel->closeStage();
     }
 }
 
@@ -489,7 +501,8 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
 
     ProgressWorkspace* progress = ProgressWorkspace::current();
-    QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels));
+    QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels),
+                                                        int(data.tracks[size_t(index)]->clipUuids.size()));
     QObject::connect(
         &thread, &QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview,
         (progress ? progress : workspace)->requestReceiver(),

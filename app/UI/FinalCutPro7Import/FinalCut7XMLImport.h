@@ -79,6 +79,8 @@ struct FinalCut7XMLSequencePanel {
     std::string mediaPath;
     float scale = 0.0f;
     std::string uuid;
+    // Its clip's place in the track, from 1; a gap takes the clip after it.
+    int clip = 0;
 };
 // The panels of track `trackIndex`: one per clip item in track order,
 // "Blank Panel n" for each gap, names without image endings and distinct.
@@ -92,7 +94,7 @@ class QImportFinalCut7XMLSequenceProgressBarThread : public QProgressBarThread {
     Q_OBJECT
 public:
     QImportFinalCut7XMLSequenceProgressBarThread(ProgressWorkspace* workspace,
-                                                 std::vector<FinalCut7XMLSequencePanel> panels);
+                                                 std::vector<FinalCut7XMLSequencePanel> panels, int clipCount);
     ~QImportFinalCut7XMLSequenceProgressBarThread() override;
     void exec() override;
     const std::vector<std::string>& createdPanels() const { return m_created; }
@@ -103,6 +105,7 @@ signals:
 private:
     ProgressWorkspace* m_workspace;
     std::vector<FinalCut7XMLSequencePanel> m_panels;
+    int m_clipCount = 0;
     std::vector<std::string> m_created;
 };
 
