@@ -5,7 +5,9 @@
 #include "Shellkit.h"
 #include <glad/gl.h>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 using G3D::Any;
 using G3D::DepthReadMode;
@@ -150,6 +152,25 @@ TEST_F(Samplers, EqualSettingsShareOneObjectAndNamesAreReused) {
     auto n2 = GLSamplerObject::create(nan);
     EXPECT_NE(n1, n2) << "a NaN setting never finds itself";
     EXPECT_EQ(GLSamplerObject::cacheSize(), entries + 2);
+}
+
+// A table of samplers kept by a static made before the first sampler dies
+// after the list of released names; its samplers still give their names
+// back there. In a process of its own, so this sampler is the process's first.
+TEST_F(Samplers, SamplersHeldByAnOlderStaticAreReleasedSafelyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&] {
+        static std::vector<std::shared_ptr<GLSamplerObject>> scratch;
+        for (int i = 0; i < 3; ++i) {
+            Sampler s = Sampler::defaults();
+            s.mipBias = 0.25f * float(i + 1);
+            scratch.push_back(GLSamplerObject::create(s));
+        }
+        // One released now, so the list holds a name when it dies.
+        scratch.pop_back();
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Samplers, SettingsBecomeSamplerParameters) {

@@ -15,6 +15,9 @@
 #include "LayerText.h"
 #include "TextUnits.h"
 #include "Tile.h"
+#include "G3D/FileSystem.h"
+#include "G3D/System.h"
+#include <QDir>
 #include <QTimer>
 #include <map>
 #include <set>
@@ -599,6 +602,48 @@ TEST_F(MoveToolTest, ARectangleSelectionBeingDrawnShowsMarchingAnts) {
     view->setMouseLeft(false);
     shot = screenshot();
     EXPECT_FALSE(blackOrWhite(shot.pixelColor(a.x() + 20, a.y()))) << "no ants without a held button";
+}
+
+// The view set up with a tool that draws no overlay, so no overlay program
+// is looked up before the test.
+struct NoOverlayYetTest : MoveToolTest {
+    void SetUp() override { CanvasToolView::SetUp(); }
+};
+
+// An installation whose shader folder is missing or damaged still shows its
+// panels: the outline and the ants are left out, the frame is drawn. In a
+// process of its own, as the programs are looked up once per run.
+TEST_F(NoOverlayYetTest, WithoutTheOverlayShadersTheViewDrawsThePanelAndNoOverlay) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [&] {
+        const std::string empty = dir.path() + "/no-data";
+        G3D::FileSystem::createDirectory(empty);
+        ::setenv("QUILL_RESOURCES", empty.c_str(), 1);
+        ::unsetenv("G3D9DATA");
+        G3D::System::setAppDataDir(empty);
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(empty));
+        const QPoint corner = viewFloor(40, 30);
+        tools().setCurrentTool(CanvasToolMode::Translate);
+        tools().setMoveMode(CanvasToolMoveMode::Move);
+        tools().setShowBoundaries(true);
+        const QImage bounds = screenshot();
+        tools().setCurrentTool(CanvasToolMode::SelectRectangle);
+        canvas->setSelectionMode(CanvasSelectionMode::QuickMask);
+        const QPoint a = viewFloor(50, 40), b = viewFloor(110, 80);
+        view->setPressMousePos(float(a.x()), float(a.y()));
+        view->setCurentMousePos(float(b.x()), float(b.y()));
+        view->setMouseLeft(true);
+        const QImage ants = screenshot();
+        view->setMouseLeft(false);
+        QDir::setCurrent(cwd);
+        const bool noOutline = !blackOrWhite(bounds.pixelColor(corner.x() + 20, corner.y()));
+        const bool noAnts = !blackOrWhite(ants.pixelColor(a.x() + 20, a.y()));
+        const QColor ink = ants.pixelColor(onView(80, 60));
+        const bool panelShown = std::abs(ink.red() - 200) <= 3 && std::abs(ink.green() - 30) <= 3;
+        std::_Exit(noOutline && noAnts && panelShown ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
