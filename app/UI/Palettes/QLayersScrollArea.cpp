@@ -522,15 +522,12 @@ void QLayersScrollArea::commitRename() {
     m_labelEditor->hide();
     std::shared_ptr<::Panel> panel = currentPanel();
     if (!panel || !panel->canvasLoaded()) return;
-    std::shared_ptr<Layer> layer;
-    {
-        // Let go before the rename: it completes the tools and tells the
-        // palettes, which take the canvas lock themselves.
-        PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
-        Canvas* canvas = guard.get();
-        if (!canvas) return;
-        layer = canvas->getLayer(m_labelEditLayerUuid);
-    }
+    // Held through the rename: the palettes it tells take it again on
+    // this thread.
+    PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
+    Canvas* canvas = guard.get();
+    if (!canvas) return;
+    std::shared_ptr<Layer> layer = canvas->getLayer(m_labelEditLayerUuid);
     *out << m_labelEditLayerUuid << " " << static_cast<void*>(layer.get()) << std::endl;
     QWorkspaceUIServices* services = QWorkspaceUIServices::current();
     if (!layer || !services || !hasWorkspaceWidget()) return;

@@ -104,6 +104,7 @@ bool UIWorkspace::renameLayer(std::shared_ptr<Layer> layer, const QString& label
     if (!layer || text.empty() || text == layer->label()) return false;
     if (canvas && canvas->getLayerViaLabel(text)) return false;
     renames.push_back(layer->label() + "->" + text);
+    if (whileRenaming) whileRenaming();
     layer->setLabel(text);
     return true;
 }

@@ -191,6 +191,8 @@ public:
     bool canvasView = true;
     bool playing = false;
     std::vector<std::string> renames;
+    // Called inside each accepted rename, before the label changes.
+    std::function<void()> whileRenaming;
     std::vector<std::string> textEdits;
     // The titles of the palettes brought up, in order.
     std::vector<QString> shownPalettes;

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <chrono>
+#include <future>
 
 TEST(LayerListRules, EdgeScrollingAndWheelSteps) {
     struct Scroll {
@@ -78,6 +80,28 @@ TEST_F(LayerListTest, RepaintingDoesNotScaleTheRowsTwice) {
     list->surface()->setDevicePixelRatio(2.0);
     // The grab paints the list once more.
     EXPECT_EQ(list->grab().toImage().convertToFormat(QImage::Format_RGB32), first);
+}
+
+// The rename commits under the canvas lock: another thread asking for the
+// canvas meanwhile waits until the rename is done.
+TEST_F(LayerListTest, ARenameCommitsWhileHoldingTheCanvasLock) {
+    std::future<void> other;
+    bool waited = false;
+    workspace.whileRenaming = [&] {
+        other = std::async(std::launch::async, [this] { PanelSectionGuard<Canvas> guard = panel->lockCanvas(false); });
+        waited = other.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
+    };
+    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, at("Crowd", Element::Label));
+    QTextEdit* editor = list->labelEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "Mob");
+    QTest::keyClick(editor, Qt::Key_Return);
+    workspace.whileRenaming = nullptr;
+    ASSERT_TRUE(other.valid());
+    other.wait();
+    EXPECT_TRUE(waited) << "the canvas was free during the rename";
+    EXPECT_TRUE(layer("Mob"));
 }
 
 TEST_F(LayerListTest, DoubleClickingALabelRenamesTheLayer) {
