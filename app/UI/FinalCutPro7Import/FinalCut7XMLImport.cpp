@@ -339,6 +339,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
     Project* project = app ? app->project() : nullptr;
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!project || !manager || m_panels.empty()) return;
+    project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
+    project->settings()->updateTimingPanelDurationsList();
     const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
     const float step = 100.0f / float(std::max(m_clipCount, 1));
     const int W = project->defaultCanvasWidth(), H = project->defaultCanvasheight();
@@ -503,7 +505,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     importing->setName("Importing..");
     importing->setChangedSinceSave(true);
     const std::string placeholder = importing->uuid();
-    project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
 
     ProgressWorkspace* progress = ProgressWorkspace::current();
     QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels),
@@ -526,7 +527,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         project->setCurrentPanelUuid(first->uuid(), true, true);
         workspace->setPanel(first, true, false, false, false);
     }
-    project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
     workspace->saveAll(false, true);
 }
