@@ -390,8 +390,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             setSuccess(false);
             // One line per clip: the error box counts its lines as errors.
             appendError(
-                (!present ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
-                    .toStdString() +
+                (!present ? tr("Image not found: \"") : tr("Image not in recognisable format: \"")).toStdString() +
                 planned.name + "\" \"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
             // The placeholder is not the clip's picture: a uuid of its own.
             panel->setUuid(Guid::create(true));
