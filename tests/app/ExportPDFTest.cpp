@@ -379,6 +379,20 @@ TEST_F(ExportPDF, APanelThatCannotBeLoadedIsNamed) {
     EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +2\n")));
 }
 
+// A canvas wider than any picture the program draws leaves its box empty:
+// the export must say so, not finish as though the page were whole.
+TEST_F(ExportPDF, APanelThatCannotBeDrawnIsNamed) {
+    project.project().setDefaultCanvasWidth(Workspace::maxImageSide + 2);
+    project.project().setDefaultCanvasheight(300);
+    makePanels(1);
+    choose(options, Layout::FullPage);
+    const auto worker = exportPanels();
+    EXPECT_NE(worker->errorText().find("Panel \"Shot 1\" is in the PDF without its picture: it could not be drawn"),
+              std::string::npos)
+        << worker->errorText();
+    EXPECT_TRUE(tool("pdfinfo", {pdf()}).contains(QRegularExpression("Pages: +1\n")));
+}
+
 // With no layout chosen nothing is written and nothing moves on.
 TEST_F(ExportPDF, NoLayoutWritesNothing) {
     makePanels(3);

@@ -23,8 +23,10 @@
 #include "QFileAccessUtils.h"
 #include "QMutexPlus.h"
 #include "QProgressBarDialog.h"
+#include "QuillCoreFileSystem.h"
 #include "QuillCoreStreams.h"
 #include "Track.h"
+#include "Workspace.h"
 #include "UI/Dialogs/QNewProjectDialog.h"
 #include <FreeImagePlus.h>
 #include <QComboBox>
@@ -337,6 +339,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
     Project* project = app ? app->project() : nullptr;
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
     if (!project || !manager || m_panels.empty()) return;
+    project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
+    project->settings()->updateTimingPanelDurationsList();
     const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
     const float step = 100.0f / float(std::max(m_clipCount, 1));
     const int W = project->defaultCanvasWidth(), H = project->defaultCanvasheight();
@@ -370,8 +374,8 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
         }
         std::string reason;
         std::unique_ptr<SimpleImage> image;
-        if (!planned.imagePath.empty() && QFileInfo(qs(planned.imagePath)).isFile())
-            image = std::make_unique<SimpleImage>(planned.imagePath, reason);
+        const bool present = !planned.imagePath.empty() && QuillCoreFileSystem::exists(planned.imagePath);
+        if (present) image = std::make_unique<SimpleImage>(planned.imagePath, reason);
         const bool loaded = image && image->data && image->width > 0 && image->height > 0;
         Canvas* canvas = loaded ? panel->canvas(true) : nullptr;
         std::shared_ptr<Layer> layer;
@@ -386,11 +390,12 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
             setSuccess(false);
             // One line per clip: the error box counts its lines as errors.
             appendError(
-                (planned.imagePath.empty() ? tr("Image not found: \"") : tr("Image not in recognisable format: \""))
-                    .toStdString() +
+                (!present ? tr("Image not found: \"") : tr("Image not in recognisable format: \"")).toStdString() +
                 planned.name + "\" \"" + planned.mediaPath + "\" -> \"" + planned.imagePath + "\".\n");
             // The placeholder is not the clip's picture: a uuid of its own.
             panel->setUuid(Guid::create(true));
+            // Named here, as the picture panels are: the final save's namer
+            // would give a long clip name a file name the disk refuses.
             panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             push(panel);
@@ -414,6 +419,7 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
                                  G3D::Matrix2D::translation(-cx, -cy),
                              TransformFilterType(2));
         }
+        if (auto* shown = dynamic_cast<Workspace*>(m_workspace)) shown->generateLayerPreview(layer);
         panel->setChangedSinceSave(true);
         panel->setCanvasPreviewChanged(true);
         mainThreadRequest(m_workspace->mainThreadSemaphore(),
@@ -498,7 +504,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
     importing->setName("Importing..");
     importing->setChangedSinceSave(true);
     const std::string placeholder = importing->uuid();
-    project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
 
     ProgressWorkspace* progress = ProgressWorkspace::current();
     QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels),
@@ -521,7 +526,6 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         project->setCurrentPanelUuid(first->uuid(), true, true);
         workspace->setPanel(first, true, false, false, false);
     }
-    project->settings()->updateTimingPanelDurationsList();
     app->updateProject();
     workspace->saveAll(false, true);
 }
