@@ -15,8 +15,8 @@ G3D::Rect2D floored(const G3D::Rect2D& r) {
     return G3D::Rect2D::xyxy(std::floor(r.x0()), std::floor(r.y0()), std::floor(r.x1()), std::floor(r.y1()));
 }
 
-void addCorners(G3D::Rect2D& box, bool& any, const G3D::Rect2D& bounds, const std::function<G3D::Vector2(G3D::Vector2)>& map,
-                const ToViewport& toViewport) {
+void addCorners(G3D::Rect2D& box, bool& any, const G3D::Rect2D& bounds,
+                const std::function<G3D::Vector2(G3D::Vector2)>& map, const ToViewport& toViewport) {
     for (const G3D::Vector2& corner : {bounds.x0y0(), bounds.x1y0(), bounds.x0y1(), bounds.x1y1()}) {
         const G3D::Vector2 p = toViewport(map(corner));
         box = any ? box.merge(G3D::Rect2D::xyxy(p, p)) : G3D::Rect2D::xyxy(p, p);
@@ -55,16 +55,18 @@ G3D::Rect2D gradientRegion(const G3D::Vector2& previous, const G3D::Vector2& pre
 
 int transformMargin(float pixelRatio, float toolHandleScale) { return int(pixelRatio * toolHandleScale * 5.0f + 2.0f); }
 
-G3D::Rect2D transformRegion(const G3D::Rect2D& bounds, const G3D::Matrix2D& matrix,
-                            const G3D::Matrix2D& previousMatrix, const G3D::Vector2& offsetChange, int margin,
-                            const ToViewport& toViewport) {
+G3D::Rect2D transformRegion(const G3D::Rect2D& bounds, const G3D::Matrix2D& matrix, const G3D::Matrix2D& previousMatrix,
+                            const G3D::Vector2& offsetChange, int margin, const ToViewport& toViewport) {
     G3D::Rect2D box;
     bool any = false;
-    addCorners(box, any, bounds, [&](const G3D::Vector2& p) { return matrix * p; }, toViewport);
+    addCorners(
+        box, any, bounds, [&](const G3D::Vector2& p) { return matrix * p; }, toViewport);
     if (previousMatrix != G3D::Matrix2D::zero() && previousMatrix != G3D::Matrix2D::identity())
-        addCorners(box, any, bounds, [&](const G3D::Vector2& p) { return previousMatrix * p; }, toViewport);
+        addCorners(
+            box, any, bounds, [&](const G3D::Vector2& p) { return previousMatrix * p; }, toViewport);
     if (offsetChange != G3D::Vector2(0, 0))
-        addCorners(box, any, bounds, [&](const G3D::Vector2& p) { return p + offsetChange; }, toViewport);
+        addCorners(
+            box, any, bounds, [&](const G3D::Vector2& p) { return p + offsetChange; }, toViewport);
     return grown(floored(box), float(margin));
 }
 
@@ -72,7 +74,8 @@ G3D::Rect2D moveRegion(const G3D::Rect2D& bounds, const G3D::Vector2& offsetChan
     if (offsetChange == G3D::Vector2(0, 0)) return G3D::Rect2D();
     G3D::Rect2D box;
     bool any = false;
-    addCorners(box, any, bounds, [&](const G3D::Vector2& p) { return p + offsetChange; }, toViewport);
+    addCorners(
+        box, any, bounds, [&](const G3D::Vector2& p) { return p + offsetChange; }, toViewport);
     return grown(box, 1.0f);
 }
 

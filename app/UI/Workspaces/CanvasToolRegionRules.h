@@ -33,9 +33,8 @@ using ToViewport = std::function<G3D::Vector2(const G3D::Vector2&)>;
 // (canvas pixels) through `matrix`, through `previousMatrix` when that is
 // neither zero nor the identity, and moved by `offsetChange` when that is
 // not zero, in viewport space; their floored bounding box grown by `margin`.
-G3D::Rect2D transformRegion(const G3D::Rect2D& bounds, const G3D::Matrix2D& matrix,
-                            const G3D::Matrix2D& previousMatrix, const G3D::Vector2& offsetChange, int margin,
-                            const ToViewport& toViewport);
+G3D::Rect2D transformRegion(const G3D::Rect2D& bounds, const G3D::Matrix2D& matrix, const G3D::Matrix2D& previousMatrix,
+                            const G3D::Vector2& offsetChange, int margin, const ToViewport& toViewport);
 
 // The move tool's region: the corners of `bounds` moved by `offsetChange`
 // when that is not zero, in viewport space, bounded and grown by 1.

@@ -33,7 +33,12 @@ TEST(CanvasToolRegion, TheBrushBoxTakesTheTexturesShapeAndIsBoundedWhenTurned) {
         {10, 10, 10, 1, 0, {10, 10}},
         // A quarter turn swaps the sides; an eighth bounds the turned box.
         {10, 20, 10, 1, float(std::numbers::pi / 2), {5, 10}},
-        {10, 10, 10, 1, float(std::numbers::pi / 4), {10 * std::numbers::sqrt2_v<float>, 10 * std::numbers::sqrt2_v<float>}},
+        {10,
+         10,
+         10,
+         1,
+         float(std::numbers::pi / 4),
+         {10 * std::numbers::sqrt2_v<float>, 10 * std::numbers::sqrt2_v<float>}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " shape " << c.shape << " turned " << c.rotation);

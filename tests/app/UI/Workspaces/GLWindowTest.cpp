@@ -1,7 +1,7 @@
 // The GL windows under Xvfb with Mesa: both context kinds, the empty views'
 // clear colours read back from the window, vertical sync, the context that
 // gives the previous one back, and the container that keeps a native window
-// over its widget; presenting by parts.
+// over its widget; each paint showing the whole frame.
 #include "ApplicationPreferences.h"
 #include "CanvasPreferences.h"
 #include "FakeApplication.h"
