@@ -23,10 +23,9 @@
 
 namespace {
 
-// Fills the view's frame (or the part of it in `limit`, viewport pixels y
-// down) with the exterior colour, leaving the clear colour and scissor as
-// they were.
-void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior, const G3D::Rect2D* limit) {
+// Fills the view's frame with the exterior colour, leaving the clear colour
+// and scissor as they were.
+void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior) {
     GLint viewport[4], scissor[4];
     GLfloat clearColor[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -34,14 +33,8 @@ void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior, c
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     const GLboolean scissorOn = glIsEnabled(GL_SCISSOR_TEST);
     glEnable(GL_SCISSOR_TEST);
-    int x0 = settings.viewOffsetX(), y0 = settings.viewOffsetY();
-    int x1 = x0 + settings.width(), y1 = y0 + settings.height();
-    if (limit) {
-        x0 = std::max(x0, int(limit->x0()));
-        y0 = std::max(y0, int(limit->y0()));
-        x1 = std::min(x1, int(limit->x1()));
-        y1 = std::min(y1, int(limit->y1()));
-    }
+    const int x0 = settings.viewOffsetX(), y0 = settings.viewOffsetY();
+    const int x1 = x0 + settings.width(), y1 = y0 + settings.height();
     // GL counts rows from the bottom.
     glScissor(viewport[0] + x0, viewport[1] + viewport[3] - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
     const G3D::Color3 colour = ClearColourRules::exact(exterior);
@@ -52,57 +45,7 @@ void clearFrame(const CanvasGLSettings& settings, const G3D::Color3& exterior, c
     if (!scissorOn) glDisable(GL_SCISSOR_TEST);
 }
 
-// Limits the draws of its life to a viewport rectangle (y down), then puts
-// the scissor back as it was.
-class ScopedRegion {
-public:
-    explicit ScopedRegion(const G3D::Rect2D& region) {
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_SCISSOR_BOX, m_box);
-        m_on = glIsEnabled(GL_SCISSOR_TEST);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(viewport[0] + int(region.x0()), viewport[1] + viewport[3] - int(region.y1()), int(region.width()),
-                  int(region.height()));
-    }
-    ~ScopedRegion() {
-        glScissor(m_box[0], m_box[1], m_box[2], m_box[3]);
-        if (!m_on) glDisable(GL_SCISSOR_TEST);
-    }
-    ScopedRegion(const ScopedRegion&) = delete;
-    ScopedRegion& operator=(const ScopedRegion&) = delete;
-
-private:
-    GLint m_box[4] = {};
-    GLboolean m_on = GL_FALSE;
-};
-
 } // namespace
-
-G3D::Rect2D CanvasGL::changedViewportRegion(const CanvasGLSettings& settings, int w, int h, const G3D::Rect2D& area) {
-    if (area.isEmpty()) return G3D::Rect2D();
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool first = true;
-    for (const G3D::Vector2& corner : {area.x0y0(), area.x1y0(), area.x0y1(), area.x1y1()}) {
-        G3D::Vector2 p = corner;
-        settings.canvasSpaceToViewportSpace(w, h, p);
-        x0 = first ? p.x : std::min(x0, p.x);
-        y0 = first ? p.y : std::min(y0, p.y);
-        x1 = first ? p.x : std::max(x1, p.x);
-        y1 = first ? p.y : std::max(y1, p.y);
-        first = false;
-    }
-    // Whole pixels outwards, and two more each side: a pixel on a quad's
-    // edge belongs to whichever quad holds its centre.
-    const float vx0 = float(settings.viewOffsetX()), vy0 = float(settings.viewOffsetY());
-    const float vx1 = vx0 + float(settings.width()), vy1 = vy0 + float(settings.height());
-    x0 = std::max(std::floor(x0) - 2.0f, vx0);
-    y0 = std::max(std::floor(y0) - 2.0f, vy0);
-    x1 = std::min(std::ceil(x1) + 2.0f, vx1);
-    y1 = std::min(std::ceil(y1) + 2.0f, vy1);
-    if (!(x1 > x0 && y1 > y0)) return G3D::Rect2D();
-    return G3D::Rect2D::xyxy(x0, y0, x1, y1);
-}
 
 G3D::Rect2D CanvasGL::canvasViewportBounds(const CanvasGLSettings& settings, int w, int h) {
     G3D::Rect2D bounds;
@@ -226,7 +169,7 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
                               const std::string& targetLayer, const G3D::Rect2D& /*toolRegion*/, int /*margin*/,
                               const G3D::Rect2D& /*previousRegion*/, CanvasToolsSettings* /*tools*/,
                               const ApplicationPreferences* preferences, Project* project,
-                              std::shared_ptr<Panel>& panel, CanvasGLRedraw* redraw) {
+                              std::shared_ptr<Panel>& panel) {
     if (!panel || !canvasRenderer || !tiles) return G3D::Rect2D();
     const PanelSectionGuard<Canvas> guard = panel->lockCanvas(false);
     Canvas* canvas = guard.get();
@@ -241,32 +184,11 @@ G3D::Rect2D CanvasGL::paintGL(G3D::Core::RenderDevice* device, DrawGLCanvas* can
 
     const G3D::Color3 exterior =
         preferences && preferences->canvas() ? preferences->canvas()->exteriorColor() : G3D::Color3(0.5f, 0.5f, 0.5f);
-    auto draw = [&](const G3D::Rect2D* limit) {
-        clearFrame(settings, exterior, limit);
-        canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device, limit);
-        if (guides) guides->drawGuides(device, settings, canvas->width(), canvas->height(), project, *panel);
-        if (overlays) overlays->drawOverlays(device, settings, canvas->width(), canvas->height(), project, *panel);
-        if (grids) grids->drawGrids(device, settings, canvas->width(), canvas->height());
-    };
-    if (redraw && redraw->onlyChanged) {
-        // The rest of the view is still on the target from the last frame.
-        redraw->drawn = changedViewportRegion(settings, canvas->width(), canvas->height(), changed);
-        if (!redraw->alsoDraw.isEmpty()) {
-            const float vx0 = float(settings.viewOffsetX()), vy0 = float(settings.viewOffsetY());
-            const G3D::Rect2D view = G3D::Rect2D::xywh(vx0, vy0, float(settings.width()), float(settings.height()));
-            const G3D::Rect2D also = redraw->alsoDraw.intersect(view);
-            if (also.area() > 0.0f) redraw->drawn = redraw->drawn.merge(also);
-        }
-        if (!redraw->drawn.isEmpty()) {
-            const ScopedRegion region(redraw->drawn);
-            draw(&redraw->drawn);
-        }
-    } else {
-        if (redraw)
-            redraw->drawn = G3D::Rect2D::xywh(float(settings.viewOffsetX()), float(settings.viewOffsetY()),
-                                              float(settings.width()), float(settings.height()));
-        draw(nullptr);
-    }
+    clearFrame(settings, exterior);
+    canvasRenderer->drawCanvasAreas(settings, canvas->width(), canvas->height(), tiles->glTiles(), device);
+    if (guides) guides->drawGuides(device, settings, canvas->width(), canvas->height(), project, *panel);
+    if (overlays) overlays->drawOverlays(device, settings, canvas->width(), canvas->height(), project, *panel);
+    if (grids) grids->drawGrids(device, settings, canvas->width(), canvas->height());
     bool full = false;
     canvasRenderer->takeUpdateCanvasArea(full);
     return canvasViewportBounds(settings, canvas->width(), canvas->height());

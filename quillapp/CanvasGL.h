@@ -21,19 +21,6 @@ namespace G3D::Core {
 class RenderDevice;
 }
 
-// How much of the view a frame draws. A caller whose target still holds the
-// last frame (CanvasGLFrameCache) asks for `onlyChanged`: then only the part
-// of the view over the tiles this frame uploads is drawn, or none of it.
-struct CanvasGLRedraw {
-    bool onlyChanged = false;
-    // In: more of the view (viewport pixels, y down, whole) to draw with the
-    // changed part, such as what the overlays covered last frame and cover
-    // now on a target that keeps them.
-    G3D::Rect2D alsoDraw;
-    // Out: the viewport rectangle drawn (y down), empty when nothing was.
-    G3D::Rect2D drawn;
-};
-
 // Draws one loaded panel canvas into the current viewport.
 class QUILLAPP_API CanvasGL {
 public:
@@ -48,17 +35,13 @@ public:
                                const std::string& targetLayer, const G3D::Rect2D& toolRegion, int margin,
                                const G3D::Rect2D& previousRegion, CanvasToolsSettings* tools,
                                const ApplicationPreferences* preferences, Project* project,
-                               std::shared_ptr<Panel>& panel, CanvasGLRedraw* redraw = nullptr);
+                               std::shared_ptr<Panel>& panel);
 
     // The layers settings of a frame: background and transparency from the
     // project and view, the panel's stroke overlay and replacement layers.
     static void defaultLayersSettings(CanvasGLLayersSettings& layers, CanvasGLSettings& settings, bool drawStage,
                                       const std::string& targetLayer, const ApplicationPreferences* preferences,
                                       Project* project, const std::shared_ptr<Panel>& panel);
-
-    // Viewport pixels (y down, whole, clipped to the view) where canvas area
-    // `area` shows, with a margin of two pixels.
-    static G3D::Rect2D changedViewportRegion(const CanvasGLSettings& settings, int w, int h, const G3D::Rect2D& area);
 
     // Bounds of the w x h canvas on the view, in viewport pixels.
     static G3D::Rect2D canvasViewportBounds(const CanvasGLSettings& settings, int w, int h);

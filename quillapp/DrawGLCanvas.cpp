@@ -69,8 +69,8 @@ bool DrawGLCanvas::makeProgram() {
 }
 
 void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
-                                   const std::unordered_map<int, unsigned>& tiles, G3D::Core::RenderDevice* /*device*/,
-                                   const G3D::Rect2D* limit) {
+                                   const std::unordered_map<int, unsigned>& tiles,
+                                   G3D::Core::RenderDevice* /*device*/) {
     m_drawn.clear();
     if (w <= 0 || h <= 0 || tiles.empty()) return;
     GLSavedState saved;
@@ -88,15 +88,8 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
         out.push_back(u);
         out.push_back(v);
     };
-    // What is drawn of the viewport in clip space: x from, x to, y from, y to.
-    std::array<float, 4> clip{-1.0f, 1.0f, -1.0f, 1.0f};
-    if (limit) {
-        if (limit->isEmpty()) return;
-        clip = {std::max(-1.0f, 2.0f * limit->x0() / float(viewport[2]) - 1.0f),
-                std::min(1.0f, 2.0f * limit->x1() / float(viewport[2]) - 1.0f),
-                std::max(-1.0f, 1.0f - 2.0f * limit->y1() / float(viewport[3])),
-                std::min(1.0f, 1.0f - 2.0f * limit->y0() / float(viewport[3]))};
-    }
+    // The viewport in clip space: x from, x to, y from, y to.
+    constexpr std::array<float, 4> clip{-1.0f, 1.0f, -1.0f, 1.0f};
     // Enlarged views show texels as blocks; reduced ones average them.
     const bool magnified = settings.zoom() >= 1.0f && !settings.fitView();
 
@@ -118,8 +111,8 @@ void DrawGLCanvas::drawCanvasAreas(CanvasGLSettings& settings, int w, int h,
         corner(float(gx + tw), float(gy), u1, 0.0f, m_vertices);
         corner(float(gx), float(gy + th), 0.0f, v1, m_vertices);
         corner(float(gx + tw), float(gy + th), u1, v1, m_vertices);
-        // Tiles wholly outside the viewport, or the part of it drawn, are
-        // not drawn: each draw costs a software driver its own set-up.
+        // Tiles wholly outside the viewport are not drawn: each draw costs a
+        // software driver its own set-up.
         float x0 = 2, x1 = -2, y0 = 2, y1 = -2;
         for (size_t k = first; k < m_vertices.size(); k += 4) {
             x0 = std::min(x0, m_vertices[k]);

@@ -31,10 +31,9 @@ public:
     G3D::Rect2D takeUpdateCanvasArea(bool& full);
 
     // Draws every tile of `tiles` that lies on the w x h canvas and shows in
-    // the viewport, or in `limit` of it (viewport pixels, y down) when given.
-    // Leaves the GL state as it found it.
+    // the viewport. Leaves the GL state as it found it.
     void drawCanvasAreas(CanvasGLSettings& settings, int w, int h, const std::unordered_map<int, unsigned>& tiles,
-                         G3D::Core::RenderDevice* device, const G3D::Rect2D* limit = nullptr);
+                         G3D::Core::RenderDevice* device);
     // Tiles the last drawCanvasAreas drew.
     size_t drawnTiles() const { return m_drawn.size(); }
 

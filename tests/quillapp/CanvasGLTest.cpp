@@ -4,7 +4,6 @@
 #include "BrushRendering.h"
 #include "Canvas.h"
 #include "CanvasGL.h"
-#include "CanvasGLFrameCache.h"
 #include "CanvasGLLayersSettings.h"
 #include "CanvasGLSettings.h"
 #include "CanvasPreferences.h"
@@ -269,126 +268,56 @@ TEST_F(GLCanvas, PaintingADabReuploadsOnlyTheTilesItTouched) {
     EXPECT_TRUE(tiles.lastUploadedKeys().empty());
 }
 
-// A view that keeps its last frame offscreen draws only over the tiles a
-// dab changed and ends with the same picture a whole frame draws, through
-// plain, zoomed-out and turned views (a turned tile's corners lie outside
-// the box of two of them); with nothing changed it draws nothing.
-TEST_F(GLCanvas, AFrameOfChangedTilesDrawsOnlyTheirPartAndMatchesAWholeFrame) {
+// A frame after a dab, told the tools' region and the region drawn before,
+// covers the whole view again, whatever the target held: through plain,
+// zoomed-out and turned views it ends with the picture a frame of freshly
+// built tiles draws.
+TEST_F(GLCanvas, AFrameAfterADabDrawsTheWholeViewOverWhatTheTargetHeld) {
     ASSERT_TRUE(gl.ok()) << gl.error();
-    GLint window = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
     struct Case {
         float zoom, rotation;
     } cases[] = {{1, 0}, {0.7f, 0}, {0.9f, 0.3f}};
     auto brush = std::make_shared<BrushPreset>();
     brush->setRadius(5.0f);
+    auto frame = [&](const G3D::Rect2D& toolRegion, const G3D::Rect2D& previous) {
+        glViewport(0, 0, W, H);
+        // What the target held: nothing a frame shows.
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        region = CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true,
+                                   "", toolRegion, 7, previous, nullptr, nullptr, &fixture.project(), panel);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return gl.readTopDown();
+    };
     int step = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " rotation " << c.rotation);
         view.setZoom(c.zoom, true);
         view.rotate() = c.rotation;
-        CanvasGLFrameCache cache;
-        auto frame = [&](bool onlyChanged) {
-            glViewport(0, 0, W, H);
-            EXPECT_TRUE(cache.begin(W, H));
-            CanvasGLRedraw redraw;
-            redraw.onlyChanged = onlyChanged;
-            CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true, "",
-                              G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(), panel, &redraw);
-            cache.end(GLuint(window));
-            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-            return redraw.drawn;
-        };
         tiles.setNeedsRebuild();
-        EXPECT_EQ(frame(false), G3D::Rect2D::xywh(0, 0, W, H));
-        EXPECT_TRUE(cache.valid());
+        frame(G3D::Rect2D(), G3D::Rect2D());
+        const G3D::Rect2D drawnBefore = region;
 
-        // A dab in the narrow last tile column, in a colour of its own.
         std::unordered_set<int> touched;
         const G3D::Vector2 at(280.0f + float(step), 40.0f - float(step));
         BrushRendering::brushRender(base, touched, {at}, {}, {}, at, G3D::Vector2(1, 0), nullptr, false,
                                     G3D::Color3(0.1f + 0.3f * float(step), 0.9f, 0.2f), G3D::Color3(0, 0, 0), brush, 0);
         ++step;
         tiles.addToQueue(touched);
-        const G3D::Rect2D drawn = frame(true);
-        const std::vector<uint8_t> partial = gl.readTopDown();
-        EXPECT_FALSE(drawn.isEmpty());
-        EXPECT_LT(drawn.area(), float(W * H) / 4) << "only the one tile's part of the view";
-        EXPECT_TRUE(frame(true).isEmpty()) << "nothing changed, nothing drawn";
-        EXPECT_EQ(gl.readTopDown(), partial);
+        G3D::Vector2 dab = at;
+        view.canvasSpaceToViewportSpace(W, H, dab);
+        const std::vector<uint8_t> afterDab =
+            frame(G3D::Rect2D::xyxy(dab.x - 7, dab.y - 7, dab.x + 7, dab.y + 7), drawnBefore);
 
         tiles.setNeedsRebuild();
-        frame(false);
-        const std::vector<uint8_t> whole = gl.readTopDown();
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != partial[i];
+        const std::vector<uint8_t> whole = frame(G3D::Rect2D(), G3D::Rect2D());
+        size_t differing = 0, magenta = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != afterDab[i];
+        for (size_t i = 0; i + 3 < afterDab.size(); i += 4)
+            magenta += afterDab[i] == 255 && afterDab[i + 1] == 0 && afterDab[i + 2] == 255;
         EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(magenta, 0u);
     }
-}
-
-// Asked to draw more of the view with the changed part (where overlays lay),
-// a frame draws that rectangle clipped to the view, joined to the changed
-// part's box, and nothing else, drawing only the tiles under it; the picture
-// stays the whole frame's.
-TEST_F(GLCanvas, AFrameDrawsTheRectangleAskedBesideTheChangedPartClippedToTheView) {
-    ASSERT_TRUE(gl.ok()) << gl.error();
-    GLint window = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
-    CanvasGLFrameCache cache;
-    auto frame = [&](bool onlyChanged, const G3D::Rect2D& also) {
-        glViewport(0, 0, W, H);
-        EXPECT_TRUE(cache.begin(W, H));
-        CanvasGLRedraw redraw;
-        redraw.onlyChanged = onlyChanged;
-        redraw.alsoDraw = also;
-        CanvasGL::paintGL(nullptr, &renderer, &tiles, nullptr, nullptr, nullptr, nullptr, nullptr, view, true, "",
-                          G3D::Rect2D(), 0, G3D::Rect2D(), nullptr, nullptr, &fixture.project(), panel, &redraw);
-        cache.end(GLuint(window));
-        return redraw.drawn;
-    };
-    tiles.setNeedsRebuild();
-    frame(false, G3D::Rect2D());
-    const std::vector<uint8_t> whole = gl.readTopDown();
-    ASSERT_EQ(renderer.drawnTiles(), 6u) << "the 300 x 200 canvas's tiles, three by two";
-    // Each drawn part draws only the tiles under it (the top-left, the top-right).
-    struct Case {
-        const char* what;
-        G3D::Rect2D also, drawn;
-        size_t tiles;
-    } cases[] = {
-        {"inside", G3D::Rect2D::xywh(10, 20, 30, 40), G3D::Rect2D::xywh(10, 20, 30, 40), 1},
-        {"over the right edge", G3D::Rect2D::xyxy(W - 10, 5, W + 30, 25), G3D::Rect2D::xyxy(W - 10, 5, W, 25), 1},
-        {"outside", G3D::Rect2D::xyxy(W + 5, 5, W + 30, 25), G3D::Rect2D(), 0},
-        {"none", G3D::Rect2D(), G3D::Rect2D(), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const G3D::Rect2D drawn = frame(true, c.also);
-        EXPECT_EQ(drawn.isEmpty(), c.drawn.isEmpty());
-        if (!c.drawn.isEmpty()) {
-            EXPECT_EQ(drawn, c.drawn);
-            EXPECT_EQ(renderer.drawnTiles(), c.tiles);
-        }
-        EXPECT_EQ(gl.readTopDown(), whole);
-    }
-    // With a dab's tiles changed: the box of both.
-    auto brush = std::make_shared<BrushPreset>();
-    brush->setRadius(5.0f);
-    std::unordered_set<int> touched;
-    const G3D::Vector2 at(280.0f, 40.0f);
-    BrushRendering::brushRender(base, touched, {at}, {}, {}, at, G3D::Vector2(1, 0), nullptr, false,
-                                G3D::Color3(0.2f, 0.9f, 0.2f), G3D::Color3(0, 0, 0), brush, 0);
-    tiles.addToQueue(touched);
-    const G3D::Rect2D also = G3D::Rect2D::xywh(10, 20, 30, 40);
-    const G3D::Rect2D drawn = frame(true, also);
-    EXPECT_TRUE(drawn.contains(also));
-    G3D::Vector2 dab = at;
-    view.canvasSpaceToViewportSpace(W, H, dab);
-    EXPECT_TRUE(drawn.contains(dab));
-    const std::vector<uint8_t> partial = gl.readTopDown();
-    tiles.setNeedsRebuild();
-    frame(false, G3D::Rect2D());
-    EXPECT_EQ(gl.readTopDown(), partial);
 }
 
 TEST_F(GLCanvas, TilesFollowTheViewTransform) {

@@ -8,7 +8,7 @@
 #include "CharacterStyleSheet.h"
 #include "CanvasBrushInterpolation.h"
 #include "CanvasGL.h"
-#include "CanvasGLFrameCache.h"
+#include "CanvasToolRegionRules.h"
 #include "CanvasPreferences.h"
 #include "CanvasPreviewGL.h"
 #include "CanvasBrushTool.h"
@@ -93,47 +93,6 @@ void clearExteriorOutside(G3D::Core::RenderDevice* device, const CanvasViewRules
     CanvasPreviewGL::clearBoxes(device, G3D::Color4(exteriorColour(), 0), boxes, viewHeight);
 }
 
-// Whole pixels outwards.
-G3D::Rect2D wholePixels(const G3D::Rect2D& r) {
-    if (r.isEmpty()) return r;
-    return G3D::Rect2D::xyxy(std::floor(r.x0()), std::floor(r.y0()), std::ceil(r.x1()), std::ceil(r.y1()));
-}
-
-QRect toQRect(const G3D::Rect2D& r) {
-    if (r.isEmpty()) return QRect();
-    return QRect(int(r.x0()), int(r.y0()), int(r.width()), int(r.height()));
-}
-
-// Limits the draws of its life to `part` (view pixels, y down) when there
-// is one, then puts the scissor back as it was.
-class ScissorTo {
-public:
-    ScissorTo(const std::optional<G3D::Rect2D>& part, int viewHeight) : m_used(part.has_value()) {
-        if (!m_used) return;
-        m_f = QOpenGLContext::currentContext()->functions();
-        m_f->glGetIntegerv(GL_SCISSOR_BOX, m_box);
-        m_on = m_f->glIsEnabled(GL_SCISSOR_TEST);
-        m_f->glEnable(GL_SCISSOR_TEST);
-        const QRect r = toQRect(*part);
-        if (r.isEmpty())
-            m_f->glScissor(0, 0, 0, 0);
-        else
-            m_f->glScissor(r.x(), viewHeight - r.y() - r.height(), r.width(), r.height());
-    }
-    ~ScissorTo() {
-        if (!m_used) return;
-        m_f->glScissor(m_box[0], m_box[1], m_box[2], m_box[3]);
-        if (!m_on) m_f->glDisable(GL_SCISSOR_TEST);
-    }
-    ScissorTo(const ScissorTo&) = delete;
-    ScissorTo& operator=(const ScissorTo&) = delete;
-
-private:
-    bool m_used;
-    QOpenGLFunctions* m_f = nullptr;
-    GLint m_box[4] = {};
-    GLboolean m_on = GL_FALSE;
-};
 } // namespace
 
 QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWorkspaceWidget* workspace)
@@ -147,14 +106,13 @@ QCanvasGLWidget::QCanvasGLWidget(QOpenGLContext* context, QWidget* parent, QWork
       m_drawOverlays(std::make_unique<DrawGLCanvasOverlays>()), m_drawGrids(std::make_unique<DrawGLCanvasGrids>()),
       m_drawRulers(std::make_unique<DrawGLCanvasRulers>()), m_drawLayer(std::make_unique<DrawGLLayer>()),
       m_drawLayerText(std::make_unique<DrawSkiaCanvasLayerText>()),
-      m_frameCache(std::make_unique<CanvasGLFrameCache>()), m_presenter(std::make_unique<QMessageBoxPresenter>()) {
+      m_presenter(std::make_unique<QMessageBoxPresenter>()) {
     makeTools();
     const ApplicationPreferences* prefs = preferences();
     if (prefs && prefs->showDevelopmentFeatures()) m_lastFrameTime = clockSeconds();
     m_splitMasks.reserve(16);
     for (int i = 0; i < 16; ++i) m_splitMasks.push_back({std::string(), std::make_shared<DrawGLCanvasMask>()});
     setObjectName("QCanvasGLWidget");
-    setPresentByParts(true);
     m_playbackTimer = new QTimer(this);
     m_playbackTimer->setInterval(100);
     connect(m_playbackTimer, &QTimer::timeout, this, &QCanvasGLWidget::setPlaybackTimer);
@@ -211,7 +169,6 @@ void QCanvasGLWidget::initializeGL() {
     GLint samples = 0, maxSamples = 0;
     f->glGetIntegerv(GL_SAMPLES, &samples);
     f->glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m_defaultSamples = samples;
     *out << "Anti Aliasing: " << samples << "x/" << maxSamples << "x" << std::endl;
     loadOverlayTextures();
     const ApplicationPreferences* prefs = preferences();
@@ -310,7 +267,6 @@ void QCanvasGLWidget::deleteGL() {
         m_drawRulers->deleteGL();
         // The layer renderer too: left alone its texture would outlive the context.
         m_drawLayer->deleteGL();
-        m_frameCache->deleteGL();
         releaseOverlayGL();
         for (const SplitMask& entry : m_splitMasks) {
             std::shared_ptr<DrawGLCanvasMask> mask = entry.mask;
@@ -340,7 +296,6 @@ void QCanvasGLWidget::deleteGL() {
 void QCanvasGLWidget::paintGL() {
     initializeGL();
     if (context() && context()->makeCurrent(this)) {
-        beginFrame();
         paintFrame();
         context()->doneCurrent();
     }
@@ -356,16 +311,6 @@ void QCanvasGLWidget::paintGL() {
 }
 
 void QCanvasGLWidget::paintFrame() {
-    m_frameCacheUsed = false;
-    paintFrameContent();
-    // A frame drawn some other way leaves the offscreen copy behind.
-    if (!m_frameCacheUsed) {
-        m_frameCache->invalidate();
-        m_frameCacheDirect = false;
-    }
-}
-
-void QCanvasGLWidget::paintFrameContent() {
     G3D::Core::RenderDevice* device = coreRenderDevice();
     if (!isVisible() || !device || !device->initialized()) return;
     if (workspaceChanging()) {
@@ -605,8 +550,14 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
         outlineAt = in.curentMousePos() - G3D::Vector2(float(paneOffsetX), float(paneOffsetY));
     }
 
-    // The part of the view this frame draws when it draws only part.
-    std::optional<G3D::Rect2D> partDrawn;
+    const G3D::Rect2D toolRegion = frameToolRegion(settings, canvas, panel->uuid(), tool, tools.get(), prefs);
+    const int margin = tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort
+                           ? CanvasToolRegionRules::transformMargin(pixelRatio(), toolHandleScale())
+                           : 0;
+    // A double-buffered surface gets back what the frame before drew.
+    const bool doubleBuffered = context() && context()->format().swapBehavior() == QSurfaceFormat::DoubleBuffer;
+    const G3D::Rect2D previousRegion =
+        doubleBuffered && !m_lastPaintedRegion.isEmpty() ? m_lastPaintedRegion : G3D::Rect2D();
     DrawGLCanvas* renderer = nullptr;
     GenerateGLCanvasTileTextures* tiles = nullptr;
     if (inSplitPane) {
@@ -620,45 +571,10 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     }
     if (renderer && tiles) {
         const uint64_t uploadsBefore = tiles->uploadCount();
-        // A window whose back buffer keeps its frame is drawn straight into;
-        // otherwise the single view draws into its offscreen copy and copies
-        // that to the window. A multisampled window takes no copy from it.
-        const bool direct = !inSplitPane && presentsByParts();
-        const bool cached =
-            !direct && !inSplitPane && m_defaultSamples == 0 && m_frameCache->begin(m_pixelWidth, m_pixelHeight);
-        const bool kept = direct ? m_frameCacheDirect && backBufferHoldsFrame() : cached && m_frameCache->valid();
-        CanvasGLRedraw redraw;
-        redraw.onlyChanged = kept && m_brushStrokeActive && !renderer->needsRefresh() &&
-                             m_frameCachePanel == panel->uuid() && m_frameCacheSettings == settings;
-        // Straight into the window, the last frame's overlays are in the
-        // picture too: they are drawn again, with what lies under them.
-        G3D::Rect2D overlays;
-        const bool bounded = direct && overlayBounds(settings, canvas, outlinePreset, outlineAt, overlays);
-        if (direct && redraw.onlyChanged) {
-            if (bounded && m_directOverlaysBounded)
-                redraw.alsoDraw = overlays.merge(m_directOverlays);
-            else
-                redraw.onlyChanged = false;
-        }
-        m_lastPaintedRegion = CanvasGL::paintGL(
-            coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(), m_drawGrids.get(),
-            m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target, G3D::Rect2D(), 0, G3D::Rect2D(),
-            tools.get(), prefs, project, panel, cached || direct ? &redraw : nullptr);
-        if (cached) m_frameCache->end(context()->defaultFramebufferObject());
-        if (cached || direct) {
-            m_frameCacheUsed = true;
-            m_frameCacheDirect = direct;
-            m_frameCacheSettings = settings;
-            m_frameCachePanel = panel->uuid();
-        }
-        if (direct) {
-            m_directOverlays = overlays;
-            m_directOverlaysBounded = bounded;
-            if (redraw.onlyChanged) {
-                partDrawn = redraw.drawn;
-                presentOnlyPart(toQRect(redraw.drawn));
-            }
-        }
+        m_lastPaintedRegion =
+            CanvasGL::paintGL(coreRenderDevice(), renderer, tiles, m_drawGuides.get(), m_drawOverlays.get(),
+                              m_drawGrids.get(), m_drawLayer.get(), m_drawFastRect2D.get(), settings, true, target,
+                              toolRegion, margin, previousRegion, tools.get(), prefs, project, panel);
         // Timed to the frame that shows the stroke, not to any upload.
         if (tiles->uploadCount() != uploadsBefore && tiles->lastUploadShowedStroke())
             DevelopmentProbe::pressStage("tiles", tiles->lastUploadEnd());
@@ -666,8 +582,6 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
 
     G3D::Core::RenderDevice* device = coreRenderDevice();
     device->push2D();
-    // Over a frame drawn in part, the overlays change only that part.
-    const ScissorTo scissor(partDrawn, m_pixelHeight);
     const bool hiDpi = pixelRatio() > 1.5f;
     // A pane's name and captions lie on its canvas, under the tools' overlays.
     if (inSplitPane) drawPaneInfoOverlays(settings, panel);
@@ -773,60 +687,62 @@ void QCanvasGLWidget::paintCanvas(CanvasGLSettings& settings, const std::shared_
     m_pending.previousMatrices[panel->uuid()] = matrix;
 }
 
-bool QCanvasGLWidget::overlayBounds(CanvasGLSettings& settings, Canvas* canvas,
-                                    const std::shared_ptr<BrushPreset>& outline, const G3D::Vector2& outlineAt,
-                                    G3D::Rect2D& bounds) {
-    bounds = G3D::Rect2D();
-    std::shared_ptr<CanvasToolsSettings> tools = toolSettings();
-    const CanvasToolMode tool = tools ? tools->currentTool() : CanvasToolMode::None;
-    if (!canvas || (tool != CanvasToolMode::Paint && tool != CanvasToolMode::Eraser)) return false;
-    // Overlays whose extent is not known here.
-    if (m_dragActive || m_loadingActive) return false;
-    const ApplicationPreferences* prefs = preferences();
-    if (prefs && prefs->canvas() && (prefs->canvas()->showLayerBoundaries() || prefs->canvas()->showRulers()))
-        return false;
+G3D::Rect2D QCanvasGLWidget::frameToolRegion(CanvasGLSettings& settings, Canvas* canvas, const std::string& panelUuid,
+                                             CanvasToolMode tool, CanvasToolsSettings* tools,
+                                             const ApplicationPreferences* prefs) {
+    if (!tools || !canvas) return G3D::Rect2D();
     const ViewportInputBase& in = *input();
-    const CanvasToolBrushMode mode = tool == CanvasToolMode::Paint ? tools->paintBrushMode() : tools->eraseBrushMode();
-    if (in.mouseLeft() && in.tabletPressure() > 0.1f && mode != CanvasToolBrushMode::Freeform) return false;
-    CanvasToolOverlay overlay;
-    overlay.canvas = canvas;
-    std::shared_ptr<Layer> current = canvas->getCurrentLayer();
-    overlay.layer = current.get();
-    if (CanvasToolBase* object = currentToolObject()) object->drawOverlay(overlay);
-    if (overlay.box != CanvasToolOverlay::Box::None || !overlay.ants.empty()) return false;
-
-    auto add = [&](const G3D::Rect2D& r) {
-        if (r.area() > 0.0f) bounds = bounds.merge(r);
-    };
-    if (!settings.showQuickMask()) {
-        // Traced now, so the outline drawn below is the one bounded here.
-        m_drawMask->rebuild(coreRenderDevice(), settings, canvas, canvas->getQuickMaskLayer(), false);
-        const std::vector<DrawGLCanvasMask::Edge>& edges = m_drawMask->edges();
-        if (!edges.empty()) {
-            const G3D::Vector2 shift =
-                settings.maskLayerTranslate() ? settings.maskLayerTranslation() : G3D::Vector2(0, 0);
-            G3D::Rect2D area = G3D::Rect2D::xyxy(edges.front().first + shift, edges.front().first + shift);
-            for (const DrawGLCanvasMask::Edge& e : edges) {
-                area.add(e.first + shift);
-                area.add(e.second + shift);
+    G3D::Rect2D region;
+    const bool brushTool = tool == CanvasToolMode::Paint || tool == CanvasToolMode::Eraser;
+    const bool overlayAlways = !prefs || !prefs->canvas() || prefs->canvas()->brushOverlayMode() == 0;
+    if (brushTool && m_mouseInside && (overlayAlways || !m_brushStrokeActive || m_brushStrokeStarted)) {
+        std::shared_ptr<BrushPreset> preset =
+            tool == CanvasToolMode::Eraser || m_stylusEraser ? tools->eraseBrush() : tools->paintBrush();
+        if (preset) {
+            const float r = preset->radius() * settings.zoom();
+            std::shared_ptr<SimpleImage> tip =
+                preset->sampleTextureActive() ? preset->sampleTextureAdjusted() : nullptr;
+            std::optional<G3D::Vector2> box;
+            if (tip && tip->width > 0 && tip->height > 0) {
+                float rotation = preset->rotation() - settings.rotate();
+                if (preset->rotationDynamics() == BrushDynamicsMode::PenTilt) {
+                    const G3D::Vector2& tilt = in.tabletTilt();
+                    rotation = rotation - std::atan2(tilt.y, tilt.x) + float(M_PI / 2);
+                }
+                box = CanvasToolRegionRules::turnedHalf(
+                    CanvasToolRegionRules::brushBoxHalf(r, tip->width, tip->height, preset->shape()), rotation);
             }
-            // The ants lie half a pixel off their edge and may be two wide.
-            G3D::Rect2D shown = CanvasGL::changedViewportRegion(settings, canvas->width(), canvas->height(), area);
-            if (!shown.isEmpty())
-                add(G3D::Rect2D::xyxy(shown.x0() - 2, shown.y0() - 2, shown.x1() + 2, shown.y1() + 2));
+            region =
+                CanvasToolRegionRules::brushRegion(r, box ? &*box : nullptr, in.curentMousePos(), in.prevMousePos());
         }
     }
-    if (outline) {
-        // The oval's rings or the tip's turned picture, both within the
-        // brush's radius (one axis scaled by its shape) and three pixels.
-        const float r = settings.zoom() * outline->radius() * std::max(1.0f, std::abs(outline->shape()));
-        if (!std::isfinite(r) || !outlineAt.isFinite()) return false;
-        const float half = r * 1.5f + 4.0f;
-        add(G3D::Rect2D::xyxy(outlineAt.x - half, outlineAt.y - half, outlineAt.x + half, outlineAt.y + half));
+    if (tool == CanvasToolMode::Gradient && (in.mouseLeft() || in.mouseMiddle() || in.mouseRight()))
+        region = CanvasToolRegionRules::gradientRegion(in.prevMousePos(), in.pressMousePos());
+    const bool transformTool = tool == CanvasToolMode::Transform || tool == CanvasToolMode::Distort;
+    if (transformTool || (tool == CanvasToolMode::Translate && !tools->showBoundaries())) {
+        G3D::Rect2D bounds;
+        selectedLayersBounds(canvas, bounds);
+        bounds = G3D::Rect2D::xyxy(bounds.x0y0() + m_pending.offset, bounds.x1y1() + m_pending.offset);
+        const int w = canvas->width(), h = canvas->height();
+        auto toViewport = [&](const G3D::Vector2& p) {
+            G3D::Vector2 v = p;
+            settings.canvasSpaceToViewportSpace(w, h, v);
+            return v;
+        };
+        const G3D::Vector2 change = m_pending.previousOffset - m_pending.offset;
+        G3D::Rect2D changed;
+        if (transformTool) {
+            auto previous = m_pending.previousMatrices.find(panelUuid);
+            changed = CanvasToolRegionRules::transformRegion(
+                bounds, m_pending.matrix(panelUuid),
+                previous == m_pending.previousMatrices.end() ? G3D::Matrix2D::zero() : previous->second, change,
+                CanvasToolRegionRules::transformMargin(pixelRatio(), toolHandleScale()), toViewport);
+        } else {
+            changed = CanvasToolRegionRules::moveRegion(bounds, change, toViewport);
+        }
+        region = region.merge(changed);
     }
-    if (prefs && prefs->showDevelopmentFeatures() && m_consoleFont) add(G3D::Rect2D::xywh(0, 0, 200, 90));
-    bounds = wholePixels(bounds);
-    return true;
+    return region;
 }
 
 void QCanvasGLWidget::findTextCursor(const std::shared_ptr<Paragraphs>& paragraphs, const LayerText& text,

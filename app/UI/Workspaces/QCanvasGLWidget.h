@@ -52,8 +52,9 @@ class DrawGLCanvasRulers;
 class DrawGLCanvasToolsOverlay;
 class DrawGLFastLine;
 class DrawGLFastRect2D;
+class ApplicationPreferences;
+class CanvasToolsSettings;
 class DrawGLLayer;
-class CanvasGLFrameCache;
 class DrawSkiaCanvasLayerText;
 class Layer;
 class LayerText;
@@ -96,7 +97,6 @@ public:
     void repaintGL() override { paintGL(); }
     // One frame; the context must be current.
     void paintFrame();
-    void paintFrameContent();
     void paintCanvas(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel, bool isCurrent, bool inSplitPane);
     // A split pane's name and caption labels, in the pane's own pixels.
     void drawPaneInfoOverlays(CanvasGLSettings& settings, const std::shared_ptr<Panel>& panel);
@@ -113,10 +113,9 @@ public:
     QString canvasNote() const;
     QRectF canvasNoteRect() const { return m_canvasNoteRect; }
     static constexpr const char* uneditableCanvasNote = "This canvas could not be read and cannot be edited.";
-    // Where this frame's overlays over the single view will lie (view pixels,
-    // y down, whole); false when one of them may lie anywhere.
-    bool overlayBounds(CanvasGLSettings& settings, Canvas* canvas, const std::shared_ptr<BrushPreset>& outline,
-                       const G3D::Vector2& outlineAt, G3D::Rect2D& bounds);
+    // What this frame's tools change on the view (viewport pixels).
+    G3D::Rect2D frameToolRegion(CanvasGLSettings& settings, Canvas* canvas, const std::string& panelUuid,
+                                CanvasToolMode tool, CanvasToolsSettings* tools, const ApplicationPreferences* prefs);
     // Frees the overlays' programs and buffers; the context must be current.
     void releaseOverlayGL();
 
@@ -421,19 +420,6 @@ private:
 
     std::unordered_set<int> m_brushStrokeTiles;
     G3D::Rect2D m_lastPaintedRegion;
-    // The single view's last frame offscreen: while a stroke goes on, a
-    // frame draws only where its tiles changed. What that frame showed, to
-    // know the rest of it still holds.
-    std::unique_ptr<CanvasGLFrameCache> m_frameCache;
-    CanvasGLSettings m_frameCacheSettings;
-    std::string m_frameCachePanel;
-    bool m_frameCacheUsed = false;
-    // The last frame was drawn straight into the window's back buffer, which
-    // keeps it, overlays included; where those overlays lay (view pixels).
-    bool m_frameCacheDirect = false;
-    G3D::Rect2D m_directOverlays;
-    bool m_directOverlaysBounded = false;
-    int m_defaultSamples = 0;
     double m_lastFrameTime = 0;
     std::deque<double> m_frameDurations;
     // The developer frame-time box draws only with it.

@@ -261,9 +261,6 @@ TEST_F(CanvasViewTest, TheStrokeOverlayComesWithTheFirstDab) {
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }
 
-// The view's whole window in device pixels.
-QRect wholeView(const QCanvasGLWidget& view) { return QRect(0, 0, view.pixelWidth(), view.pixelHeight()); }
-
 // What the X server shows of the view now, without drawing a frame for it.
 QImage shownNow(QCanvasGLWidget& view) {
     const QPoint at = view.mapToGlobal(QPoint(0, 0));
@@ -286,11 +283,9 @@ std::string rgb(const QColor& c) {
     return std::to_string(c.red()) + " " + std::to_string(c.green()) + " " + std::to_string(c.blue());
 }
 
-// While a stroke goes on, a frame draws and presents only where its dabs,
-// the brush outline and the selection's ants were and are; the ants step
-// once after the last dab. The window then shows what a whole frame shows,
-// pixel for pixel.
-TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
+// While a stroke goes on, each frame shows what a whole frame shows, pixel
+// for pixel, the selection's ants and the brush outline with it.
+TEST_F(CanvasViewTest, AStrokesFramesShowWhatAWholeFrameShows) {
     usePaintBrush();
     // The stroke shows as it goes, over the current panel's current layer.
     tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
@@ -307,76 +302,89 @@ TEST_F(CanvasViewTest, AStrokesFramesPresentedInPartsShowWhatAWholeFrameShows) {
     const QColor under = screenshot().pixelColor(at);
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
     const QPoint pressed = at;
-    // Every frame the moves draw: how many, and how many in part.
-    int frames = 0, parts = 0;
+    int frames = 0;
     for (int i = 1; i <= 10; ++i) {
         const int before = view->frameCount();
         at += QPoint(5, i % 2 ? 4 : -3);
         mouse(QEvent::MouseMove, at, Qt::LeftButton);
-        if (view->frameCount() == before) continue;
-        ++frames;
-        const QRect shown = view->lastPresented();
-        if (!shown.isEmpty() && shown != wholeView(*view)) ++parts;
+        frames += view->frameCount() != before;
     }
     EXPECT_GE(frames, 4);
-    // The first may draw whole: the press with a selection changes the layers drawn.
-    EXPECT_GE(parts, frames - 1) << "every later frame of the stroke presented in part";
-    // The ants step with no dab: that frame draws the ants and the outline only.
+    // The ants step with no dab.
     view->setAntsTimer();
-    const QRect last = view->lastPresented();
-    EXPECT_FALSE(last.isEmpty());
-    EXPECT_LT(last.width() * last.height(), view->pixelWidth() * view->pixelHeight() / 2);
-    const QImage byParts = screenshot();
+    const QImage stroke = screenshot();
     // Both pictures compared show the stroke: its first dab, blue.
-    const QColor dab = byParts.pixelColor(pressed);
+    const QColor dab = stroke.pixelColor(pressed);
     EXPECT_GT(dab.blue() - under.blue(), 60) << rgb(under) << " became " << rgb(dab);
 
     gl->drawGLCanvas()->setNeedsRefresh();
     view->updateGL();
-    EXPECT_EQ(view->lastPresented(), wholeView(*view));
     const QImage whole = screenshot();
-    const std::vector<QPoint> differing = changedPixels(byParts, whole);
+    const std::vector<QPoint> differing = changedPixels(stroke, whole);
     EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
                                    << "," << differing.front().y();
     mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
+// Each frame of a stroke draws the whole view: nothing the window's back
+// buffer held before the frame is left in it, however little the dab changed.
+TEST_F(CanvasViewTest, EachFrameOfAStrokeDrawsTheWholeView) {
+    usePaintBrush();
+    tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
+    view->updateGL();
+    QPoint at = canvasRect().topLeft() + QPoint(24, 20);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    const int w = view->pixelWidth(), h = view->pixelHeight();
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        at += QPoint(3, i % 2 ? 2 : -2);
+        // A frame of the stroke the usual way, then one more over a back
+        // buffer filled with a colour no frame draws.
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        QOpenGLContext* context = view->context();
+        ASSERT_TRUE(context->makeCurrent(view));
+        QOpenGLFunctions* f = context->functions();
+        f->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glClearColor(1, 0, 1, 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+        view->paintFrame();
+        std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, context->defaultFramebufferObject());
+        f->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        context->doneCurrent();
+        size_t left = 0;
+        for (size_t p = 0; p + 3 < pixels.size(); p += 4)
+            left += pixels[p] == 255 && pixels[p + 1] == 0 && pixels[p + 2] == 255;
+        EXPECT_EQ(left, 0u) << "pixels of the back buffer's old content left in the frame";
+    }
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
 // While the button is held, the frame each press and move draws shows the
 // stroke as far as it has gone, over the current panel's current layer:
-// drawn only where it changed or whole, presented by parts or swapped
-// whole, painted or erased; a click shows its dab before the release.
+// with the tiles kept or built again, painted or erased; a click shows its
+// dab before the release.
 TEST_F(CanvasViewTest, WhileTheButtonIsHeldEachFrameShowsTheStrokeSoFar) {
     usePaintBrush();
     tools().setTargetPanelsMode(CanvasToolTargetPanelsMode::Current);
     struct Case {
         const char* what;
         CanvasToolMode tool;
-        bool byParts, wholeFrames;
+        bool wholeFrames;
         // Canvas row, the click's column and the drag's first and last.
         int y, click, x0, x1;
         QColor under, ink;
     } cases[] = {
         // Below every shape: the base layer's colour, then the blue brush.
-        {"paint, presented by parts", CanvasToolMode::Paint, true, false, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
-        {"paint, swapped whole", CanvasToolMode::Paint, false, false, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
-        {"paint, whole frames", CanvasToolMode::Paint, true, true, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
+        {"paint", CanvasToolMode::Paint, false, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
+        {"paint, tiles built again", CanvasToolMode::Paint, true, 55, 12, 30, 88, {40, 120, 200}, {0, 0, 255}},
         // Inside the current layer's rectangle: erased, the base shows.
-        {"erase, presented by parts",
-         CanvasToolMode::Eraser,
-         true,
-         false,
-         42,
-         44,
-         54,
-         78,
-         {120, 220, 60},
-         {40, 120, 200}},
-        {"erase, swapped whole", CanvasToolMode::Eraser, false, false, 42, 44, 54, 78, {120, 220, 60}, {40, 120, 200}},
+        {"erase", CanvasToolMode::Eraser, false, 42, 44, 54, 78, {120, 220, 60}, {40, 120, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tools().setCurrentTool(c.tool);
-        view->setPresentByParts(c.byParts);
         view->updateGL();
         ASSERT_TRUE(near(shownAt(float(c.click), float(c.y)), c.under, 2)) << rgb(shownAt(float(c.click), float(c.y)));
         auto frame = [&](QEvent::Type type, QPoint at) {
@@ -414,15 +422,13 @@ TEST_F(CanvasViewTest, WhileTheButtonIsHeldEachFrameShowsTheStrokeSoFar) {
         EXPECT_TRUE(near(shownAt(float(c.x0 + 6), float(c.y)), c.ink, 12));
         workspace->undoCommand();
     }
-    view->setPresentByParts(true);
 }
 
-// Three tiles wide: a stroke from one tile into the next two draws and
-// presents the tiles it changes, the rest staying as the last frame left
-// them, and the window shows what a whole frame shows.
+// Three tiles wide: after a stroke from one tile into the next two the
+// window shows what a frame of freshly built tiles shows.
 struct WideCanvasViewTest : canvastooltest::CanvasToolView<384, 96, 420, 130> {};
 
-TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFrameShowsThem) {
+TEST_F(WideCanvasViewTest, AStrokeAcrossTilesShowsAsAWholeFrameShowsIt) {
     auto brush = std::make_shared<BrushPreset>();
     brush->setRadius(6.0f);
     brush->setSpacing(1.0f);
@@ -435,33 +441,27 @@ TEST_F(WideCanvasViewTest, AStrokeAcrossTilesPresentsTheTilesItChangesAsAWholeFr
     QPoint at = onView(100, 20);
     mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
     const QPoint pressed = at;
-    int frames = 0, parts = 0;
+    int frames = 0;
     for (int i = 0; i < 40; ++i) {
         const int before = view->frameCount();
         at += QPoint(5, i % 3 == 0 ? 6 : -2);
         mouse(QEvent::MouseMove, at, Qt::LeftButton);
-        if (view->frameCount() == before) continue;
-        ++frames;
-        const QRect shown = view->lastPresented();
-        if (!shown.isEmpty() && shown != wholeView(*view)) ++parts;
+        frames += view->frameCount() != before;
     }
     EXPECT_GE(frames, 10);
-    EXPECT_GE(parts, frames - 1) << "after the first, every frame of the stroke presented in part";
-    const QRect last = view->lastPresented();
-    EXPECT_LT(last.width(), view->pixelWidth() / 2) << "the last tile's part of the view";
-    const QImage byParts = screenshot();
+    const QImage stroke = screenshot();
     // Both pictures compared show the stroke: blue where it began, on white.
-    EXPECT_LT(byParts.pixelColor(pressed).red(), 160) << rgb(byParts.pixelColor(pressed));
+    EXPECT_LT(stroke.pixelColor(pressed).red(), 160) << rgb(stroke.pixelColor(pressed));
     gl->drawGLCanvas()->setNeedsRefresh();
     view->updateGL();
-    const std::vector<QPoint> differing = changedPixels(byParts, screenshot());
+    const std::vector<QPoint> differing = changedPixels(stroke, screenshot());
     EXPECT_TRUE(differing.empty()) << differing.size() << " pixels differ, the first at " << differing.front().x()
                                    << "," << differing.front().y();
     mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
 // A stroke's frame after the window was resized, or covered and uncovered,
-// draws and presents the whole view: what the window shows is a whole frame.
+// shows what a frame of freshly built tiles shows.
 TEST_F(CanvasViewTest, DuringAStrokeAResizeOrAnExposeRepaintsTheWholeView) {
     usePaintBrush();
     struct Step {
@@ -493,8 +493,6 @@ TEST_F(CanvasViewTest, DuringAStrokeAResizeOrAnExposeRepaintsTheWholeView) {
             QTest::qWait(10);
         }
         ASSERT_EQ(viewWidget->size(), size);
-        EXPECT_EQ(view->lastPresented(), wholeView(*view));
-        // Grabbed after one more frame of the stroke, drawn in part.
         const QImage shown = screenshot();
         gl->drawGLCanvas()->setNeedsRefresh();
         view->updateGL();

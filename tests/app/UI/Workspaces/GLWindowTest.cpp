@@ -1,7 +1,7 @@
 // The GL windows under Xvfb with Mesa: both context kinds, the empty views'
 // clear colours read back from the window, vertical sync, the context that
 // gives the previous one back, and the container that keeps a native window
-// over its widget; presenting by parts.
+// over its widget; each paint showing the whole frame.
 #include "ApplicationPreferences.h"
 #include "CanvasPreferences.h"
 #include "FakeApplication.h"
@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -433,161 +432,50 @@ TEST(GLContextFormats, TheCanvasFormatFollowsAntialiasingAndBuffering) {
 
 namespace {
 
-// A window presented by parts: each frame fills all of its back buffer, or
-// one rectangle of it, with one colour, and presents what it is told to.
-class PartsView : public QGLWindow {
+// A window whose every frame fills its whole back buffer with one colour.
+class FilledView : public QGLWindow {
 public:
     using QGLWindow::QGLWindow;
     void paintGL() override {}
-    void frame(const QColor& colour, std::optional<QRect> fill, std::optional<QRect> shown) {
+    void frame(const QColor& colour) {
         ASSERT_TRUE(context()->makeCurrent(this));
-        byParts = presentsByParts();
-        beginFrame();
         QOpenGLFunctions* f = context()->functions();
-        if (fill) {
-            f->glEnable(GL_SCISSOR_TEST);
-            f->glScissor(fill->x(), height() - fill->y() - fill->height(), fill->width(), fill->height());
-        }
         f->glClearColor(colour.redF(), colour.greenF(), colour.blueF(), 1);
         f->glClear(GL_COLOR_BUFFER_BIT);
-        f->glDisable(GL_SCISSOR_TEST);
-        if (shown) presentOnlyPart(*shown);
         context()->doneCurrent();
         QGLWindow::paintGL();
     }
-    QImage shot() {
+    // The window as the X server shows it, once it shows `colour` at its centre.
+    QImage shot(const QColor& colour) {
         QImage image;
-        for (int attempt = 0; attempt < 3000 && image.width() != width(); ++attempt) {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
             QCoreApplication::processEvents();
-            QTest::qWait(20);
             image = screen()->grabWindow(0, x(), y(), width(), height()).toImage();
+            if (image.width() == width() && image.pixelColor(width() / 2, height() / 2) == colour) break;
+            QTest::qWait(20);
         }
         return image;
     }
-    bool byParts = false;
-    int exposes = 0;
-
-protected:
-    void exposeEvent(QExposeEvent* event) override {
-        ++exposes;
-        QGLWindow::exposeEvent(event);
-    }
 };
 
-QSurfaceFormat singleSampled(int samples) {
-    QSurfaceFormat format = QGLContextPlus::canvasFormat();
-    format.setSamples(samples);
-    return format;
-}
-
-TEST(GLWindowPresentByParts, APartPresentedShowsOnlyThatPartAndTheBackBufferKeepsEveryFrame) {
+// Each paint swaps: the window shows the whole frame just drawn, corner to corner.
+TEST(GLWindowPresent, EachPaintShowsTheWholeFrameDrawn) {
     RecordingPresenter presenter;
-    auto context = QGLContextPlus::create(singleSampled(0), nullptr, presenter);
+    QSurfaceFormat format = QGLContextPlus::canvasFormat();
+    format.setSamples(0);
+    auto context = QGLContextPlus::create(format, nullptr, presenter);
     ASSERT_TRUE(context);
-    PartsView view(context.get(), nullptr);
-    view.setPresentByParts(true);
+    FilledView view(context.get(), nullptr);
     view.setGeometry(40, 40, 120, 80);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
-    const QRect whole(0, 0, 120, 80), left(10, 10, 30, 20), right(70, 40, 30, 20);
-
-    view.frame(Qt::red, std::nullopt, std::nullopt);
-    ASSERT_TRUE(view.byParts) << "this X server's GLX has GLX_MESA_copy_sub_buffer";
-    EXPECT_EQ(view.lastPresented(), whole);
-    EXPECT_TRUE(view.backBufferHoldsFrame());
-    // Drawn and presented in part: only that part changes on the screen.
-    view.frame(Qt::green, left, left);
-    EXPECT_EQ(view.lastPresented(), left);
-    QImage shot = view.shot();
-    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::green));
-    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::red));
-    // Drawn, but nothing presented: the screen keeps the frame before.
-    view.frame(Qt::blue, right, QRect());
-    EXPECT_TRUE(view.lastPresented().isEmpty());
-    shot = view.shot();
-    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::red));
-    // A whole present shows every frame drawn into the back buffer since.
-    view.frame(Qt::white, QRect(0, 70, 4, 4), std::nullopt);
-    shot = view.shot();
-    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::green));
-    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::blue));
-    EXPECT_EQ(shot.pixelColor(whole.center()), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(1, 71), QColor(Qt::white));
-
-    // After a resize the back buffer is new: a part asked for is widened to
-    // the whole window until a whole frame was presented.
-    view.resize(100, 70);
-    for (int i = 0; i < 6000 && view.width() != 100; ++i) QTest::qWait(10);
-    EXPECT_FALSE(view.backBufferHoldsFrame());
-    view.frame(Qt::yellow, std::nullopt, left);
-    EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
-    view.frame(Qt::yellow, std::nullopt, std::nullopt);
-    EXPECT_TRUE(view.backBufferHoldsFrame());
-    view.frame(Qt::cyan, left, left);
-    EXPECT_EQ(view.lastPresented(), left);
-
-    // Covered and uncovered, the window may have lost its pixels: the next
-    // part is presented whole.
-    QWidget cover;
-    cover.setGeometry(view.geometry());
-    cover.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover, 60000));
-    const int exposes = view.exposes;
-    cover.hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.exposes > exposes; }, 60000)) << "uncovered, the window is exposed";
-    view.frame(Qt::magenta, left, left);
-    EXPECT_EQ(view.lastPresented(), QRect(0, 0, 100, 70));
-    shot = view.shot();
-    EXPECT_EQ(shot.pixelColor(left.center()), QColor(Qt::magenta));
-    EXPECT_EQ(shot.pixelColor(right.center()), QColor(Qt::yellow));
-}
-
-// Only software renderers present by parts: a hardware driver's copy of a
-// part is not synced to the display.
-TEST(GLWindowPresentByParts, OnlySoftwareRenderersAreTakenAsSuch) {
-    const struct {
-        const char* renderer;
-        bool software;
-    } cases[] = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
-        {"softpipe", true},
-        {"Software Rasterizer (swrast)", true},
-        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
-        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
-        {"", false},
-        {nullptr, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(QGLWindow::softwareRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "(none)");
-}
-
-TEST(GLWindowPresentByParts, AWindowNotAskingOrMultisampledSwapsWhole) {
-    RecordingPresenter presenter;
-    struct Case {
-        const char* name;
-        bool ask;
-        int samples;
-    } cases[] = {{"not asked", false, 0}, {"multisampled", true, 4}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto context = QGLContextPlus::create(singleSampled(c.samples), nullptr, presenter);
-        ASSERT_TRUE(context);
-        PartsView view(context.get(), nullptr);
-        view.setPresentByParts(c.ask);
-        view.setGeometry(40, 40, 60, 40);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
-        ASSERT_TRUE(context->makeCurrent(&view));
-        GLint samples = 0;
-        context->functions()->glGetIntegerv(GL_SAMPLES, &samples);
-        context->doneCurrent(&view);
-        EXPECT_EQ(samples > 1, c.samples > 1) << "the driver gives a multisampled window";
-        view.frame(Qt::red, std::nullopt, std::nullopt);
-        view.frame(Qt::green, QRect(5, 5, 10, 10), QRect(5, 5, 10, 10));
-        EXPECT_FALSE(view.byParts);
-        EXPECT_FALSE(view.backBufferHoldsFrame());
-        EXPECT_EQ(view.lastPresented(), QRect(0, 0, 60, 40));
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        view.frame(colour);
+        const QImage shot = view.shot(colour);
+        ASSERT_EQ(shot.width(), view.width());
+        for (const QPoint& p : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 79), QPoint(119, 79), QPoint(60, 40)})
+            EXPECT_EQ(shot.pixelColor(p), colour) << p.x() << "," << p.y();
     }
 }
 
