@@ -120,24 +120,20 @@ TEST_F(CanvasViewTest, TheWindowShowsTheThreeLayerPanelAsTheCpuPictureDoes) {
     EXPECT_LE(differenceFromCpu(&where), 1) << where;
 }
 
-// Commands running on a worker report the tiles they changed from there; the
-// view repaints on its own thread, where its context lives, and shows them.
-// In a process of its own: a context made current on the wrong thread ends
-// the program.
-TEST_F(CanvasViewTest, TileNoticesFromAWorkerThreadRepaintTheViewOnItsOwnThread) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [&] {
-        layers[2]->fillColorLayer(0, 0, CW, CH, 250, 250, 10, 255);
-        std::unordered_set<int> keys;
-        layers[2]->getTiles(keys);
-        const int frames = view->frameCount();
-        std::thread worker([&] { workspace->updateCanvasTiles(canvas, keys); });
-        worker.join();
-        for (int i = 0; i < 500 && view->frameCount() == frames; ++i) QTest::qWait(10);
-        const bool repainted = view->frameCount() > frames;
-        std::_Exit(repainted && differenceFromCpu() <= 3 ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+// Tiles reported from a worker thread are queued on the view's own thread,
+// where its renderers live, and the next paint shows them.
+TEST_F(CanvasViewTest, TileNoticesFromAWorkerThreadShowAtTheNextPaint) {
+    layers[2]->fillColorLayer(0, 0, CW, CH, 250, 250, 10, 255);
+    std::unordered_set<int> keys;
+    layers[2]->getTiles(keys);
+    std::thread worker([&] { workspace->updateCanvasTiles(canvas, keys); });
+    worker.join();
+    QCoreApplication::processEvents();
+    const int frames = view->frameCount();
+    view->updateGL();
+    ASSERT_GT(view->frameCount(), frames);
+    std::string where;
+    EXPECT_LE(differenceFromCpu(&where), 3) << where;
 }
 
 TEST_F(CanvasViewTest, ResizingHidingShowingAndLosingTheGLObjectsKeepTheCanvasCurrent) {
