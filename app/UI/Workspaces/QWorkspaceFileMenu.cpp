@@ -415,7 +415,7 @@ void QWorkspaceFileMenu::setRunPythonScriptAction() {
                                      tr("The script run before this one has not ended yet.").toStdString());
         return;
     }
-    m_scriptRunner->start(interpreter, script, false);
+    m_scriptRunner->start(interpreter, script);
 }
 
 void QWorkspaceFileMenu::reportScriptRun() {

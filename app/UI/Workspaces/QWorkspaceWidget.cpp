@@ -901,17 +901,11 @@ void QWorkspaceWidget::releaseGLWidgets() {
     if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
         stage->stopTabletEventHandler();
         if (!released) stage->deleteGL();
-        if (m_centralWidget && m_centralWidget->stageView() == stage)
-            m_centralWidget->setStageView(nullptr);
-        else
-            delete stage;
+        delete stage;
     }
     if (m_canvasViewWidget) {
         m_canvasViewWidget->stopTabletEventHandler();
-        if (m_centralWidget)
-            m_centralWidget->setCanvasView(nullptr);
-        else
-            delete m_canvasViewWidget;
+        delete m_canvasViewWidget;
         m_canvasViewWidget = nullptr;
     }
     if (m_canvasContext) m_workspaceGL.reset();
@@ -961,14 +955,12 @@ bool QWorkspaceWidget::buildGLWidgets() {
     m_canvasViewWidget->setSwapInterval(vSync ? 1 : 0);
     gl->setCanvasViewWidget(m_canvasViewWidget);
     m_workspaceGL = std::move(gl);
-    m_centralWidget->setCanvasView(m_canvasViewWidget);
     m_canvasViewWidget->loadUISettings(QApplicationUIServices::workspaceName());
     // The image product has no stage; a stage context the driver refuses
     // leaves the canvas working.
     if (!Application::currentIsImageProduct() && m_workspaceGL->buildStageView(m_centralWidget, boxes)) {
         QStageViewWidget* stage = m_workspaceGL->stageViewWidget();
         stage->setSwapInterval(vSync ? 1 : 0);
-        m_centralWidget->setStageView(stage);
         stage->loadUISettings(QApplicationUIServices::workspaceName());
         m_workspaceGL->initializeStageView();
     }

@@ -375,8 +375,8 @@ public:
     QGLContextPlus* canvasContext() const { return m_canvasContext.get(); }
     void setWorkspaceGL(std::shared_ptr<WorkspaceGL> gl) { m_workspaceGL = std::move(gl); }
     // Makes the canvas context, the workspace GL object and the canvas view
-    // in the central widget, replacing earlier ones; false (the placeholder
-    // stays) when the driver cannot make the context.
+    // in the central widget, replacing earlier ones; false (the central
+    // area stays empty) when the driver cannot make the context.
     bool buildGLWidgets();
     // The canvas view built by buildGLWidgets, or null.
     QCanvasViewWidget* canvasViewWidget() const;
@@ -417,7 +417,7 @@ public:
     // The main window's menu bar, made with this widget.
     QWorkspaceMenuBar* menuBar() const { return m_menuBar; }
     QWidget* welcomeWidget() const { return m_welcomeWidget; }
-    // Hosts the canvas and stage views; a placeholder until they are set.
+    // The parent of the canvas and stage views.
     QWorkspaceCentralWidget* centralWidget() const { return m_centralWidget; }
 
     // ---- Palette windows
@@ -551,7 +551,7 @@ private:
     // mode must not switch the view in the middle of that switch.
     bool m_restoringDocks = false;
     // The driver refused the canvas context once and the person was told;
-    // later switches keep the placeholder without asking it again.
+    // later switches keep the central area empty without asking it again.
     bool m_glUnavailable = false;
     std::shared_ptr<Panel> m_panel;
     QWidget* m_mainWindow;

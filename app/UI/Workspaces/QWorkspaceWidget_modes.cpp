@@ -47,7 +47,7 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
     const bool image = Application::currentIsImageProduct();
     // The views need the program's GL set-up (shared contexts, the driver
     // check); a workspace used without the program's application keeps the
-    // placeholders.
+    // central area empty.
     if ((mode == 1 || (mode == 2 && !image)) && !m_workspaceGL && !m_glUnavailable && QCustomApplication::instance())
         buildGLWidgets();
     QApplicationPreferences* preferences = modePreferences();
@@ -81,9 +81,21 @@ void QWorkspaceWidget::setViewportMode(int mode, bool force) {
         m_toolbar->windowsToolbar()->setVisible(s.windowsToolbar);
         m_horizontalSplitter->setVisible(s.splitters);
         m_verticalSplitter->setVisible(s.splitters);
-        m_centralWidget->showViews(s.canvasView ? 1 : s.stageView ? 2 : 0);
+        const int w = m_centralWidget->width();
+        const int h = m_centralWidget->height();
+        if (QCanvasViewWidget* canvas = m_workspaceGL ? m_workspaceGL->canvasViewWidget() : nullptr) {
+            if (s.canvasView) {
+                canvas->setGeometry(0, 0, w, h);
+                // Its parts were hidden with it.
+                canvas->showAll();
+            } else {
+                canvas->hideView();
+            }
+        }
         if (QStageViewWidget* stage = m_workspaceGL ? m_workspaceGL->stageViewWidget() : nullptr) {
             if (s.stageView) {
+                // A pixel of the dark frame stays around the stage.
+                stage->setGeometry(1, 0, w - 2, h - 2);
                 stage->showView();
                 stage->updateUI();
                 stage->startTabletEventHandler();

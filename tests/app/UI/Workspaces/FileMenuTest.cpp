@@ -308,14 +308,18 @@ public:
     bool initialize(const std::string&, const std::string&) override { return true; }
     // Called on the script's thread; read after the box came.
     bool runScript(const std::string& source) override {
-        ran.push_back(source);
+        wholeRuns.push_back(source);
         return error.empty();
     }
-    bool execute(const std::string& line) override { return runScript(line); }
+    bool execute(const std::string& line) override {
+        ran.push_back(line);
+        return error.empty();
+    }
     void output(std::string& text) override { text.clear(); }
     std::string lastError() const override { return error; }
     std::string error;
     std::vector<std::string> ran;
+    std::vector<std::string> wholeRuns;
 };
 
 } // namespace
@@ -348,7 +352,9 @@ TEST_F(FileMenuTest, RunPythonScriptEndsWithTheCompletionBoxWhetherOrNotTheScrip
         EXPECT_EQ(w.boxes->shown.front().icon, c.icon) << c.error;
         EXPECT_TRUE(w.boxes->shown.front().text.startsWith(c.text)) << w.boxes->shown.front().text.toStdString();
     }
+    // The file's whole text goes to the interpreter's execute operation.
     EXPECT_EQ(interpreter->ran, (std::vector<std::string>{"1 / 0\n", "1 / 0\n"}));
+    EXPECT_TRUE(interpreter->wholeRuns.empty());
 }
 
 // A script that does not end leaves the program at work: the window's

@@ -21,7 +21,7 @@ protected:
         window->setCentralWidget(workspace);
         window->setMinimumSize(0, 0);
         // The workspace lays its chrome out only with its GL object; this one
-        // has no context, so the views stay placeholders.
+        // has no context, so there are no views.
         workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace));
         // A box the test did not script (a sound device missing on this
         // machine) is recorded, never shown: shown, it would wait for a click.

@@ -222,7 +222,9 @@ TEST_F(WorkspaceModesTest, WelcomeToCanvasWithoutAPanelShowsABareToolbarRow) {
         EXPECT_FALSE(stage->isVisible());
     }
     EXPECT_FALSE(workspace->horizontalSplitter()->isVisible());
-    EXPECT_FALSE(workspace->centralWidget()->canvasView()->isVisible());
+    if (QWidget* view = workspace->canvasViewWidget()) {
+        EXPECT_FALSE(view->isVisible());
+    }
     // Laying the workspace out again, as a resize does, leaves the docks away.
     window->resize(window->width() - 20, window->height());
     workspace->updateUI();
@@ -700,7 +702,7 @@ TEST_F(WorkspaceModesTest, LayingOutTheCentralViewsAtTheSameSizeLaysOutTheCanvas
     settle();
     QCanvasViewWidget* view = workspace->canvasViewWidget();
     ASSERT_TRUE(view);
-    ASSERT_EQ(workspace->centralWidget()->canvasView(), view);
+    ASSERT_EQ(view->parentWidget(), workspace->centralWidget());
     QWidget* container = view->containerWidget();
     ASSERT_TRUE(container);
     const QRect placed = container->geometry();
