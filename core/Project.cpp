@@ -283,7 +283,8 @@ std::string Project::panelFolderPath() const {
     // A project file without a folder lies in the working folder; its
     // panel folder is relative, never one at the file-system root.
     if (cut == std::string::npos) return d->panelFilePath;
-    return d->currentFilePath.substr(0, cut + 1) + "/" + d->panelFilePath;
+    // One separator: every namer must spell a panel's file alike.
+    return d->currentFilePath.substr(0, cut) + "/" + d->panelFilePath;
 }
 
 std::string Project::wasteBinFolderPath() const { return panelFolderPath() + "/" + d->wasteBinFilePath; }

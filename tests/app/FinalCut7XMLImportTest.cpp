@@ -697,7 +697,9 @@ TEST_F(FinalCut7XMLImportTest, EachPanelsFileCarriesItsOwnName) {
         EXPECT_EQ(panel->currentFilePath().find("//"), std::string::npos) << panel->currentFilePath();
         EXPECT_TRUE(fs::exists(panel->currentFilePath())) << panel->currentFilePath();
     }
-    EXPECT_EQ(files, (std::vector<std::string>{"panel01.qmn", "Blank_Panel_1.qmn", "panel_02___.qmn", "offline.qmn"}));
+    // The gap panel's file is left to the final save, which names it by
+    // the panel manager's rule, in the same panel folder.
+    EXPECT_EQ(files, (std::vector<std::string>{"panel01.qmn", "Blank Panel 1.qmn", "panel_02___.qmn", "offline.qmn"}));
 }
 
 // Media at the very path the file records is used without a question, by

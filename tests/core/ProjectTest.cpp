@@ -208,13 +208,21 @@ TEST(Project, FolderNamesStayInsideTheProjectFolder) {
     EXPECT_EQ(p.panelFilePath(), "Panels");
     EXPECT_EQ(p.wasteBinFilePath(), "WasteBin");
     EXPECT_TRUE(p.setPanelFilePath("Shots"));
-    EXPECT_EQ(p.panelFolderPath(), "/work/Story//Shots");
-    EXPECT_EQ(p.wasteBinFolderPath(), "/work/Story//Shots/WasteBin");
-    // A project file named without a folder is in the working folder, and so
-    // are its panels and bin: never a folder at the file-system root.
-    p.setCurrentFilePath("Story.qmz");
-    EXPECT_EQ(p.panelFolderPath(), "Shots");
-    EXPECT_EQ(p.wasteBinFolderPath(), "Shots/WasteBin");
+    // One separator between the folders, so a panel's file has one spelling
+    // whichever namer made it. A project file named without a folder is in
+    // the working folder, and so are its panels and bin: never a folder at
+    // the file-system root.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/work/Story/Story.qmz", "/work/Story/Shots"},
+        {"/Story.qmz", "/Shots"},
+        {"Story.qmz", "Shots"},
+        {"C:\\Story\\Story.qmz", "C:\\Story/Shots"},
+    };
+    for (const auto& [file, folder] : cases) {
+        p.setCurrentFilePath(file);
+        EXPECT_EQ(p.panelFolderPath(), folder) << file;
+        EXPECT_EQ(p.wasteBinFolderPath(), std::string(folder) + "/WasteBin") << file;
+    }
 }
 
 TEST(Project, CopySharesPanelsButNeverLeavesSettingsOnADeadProject) {

@@ -367,7 +367,6 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
         auto panel = std::make_shared<Panel>(planned.name, W, H, project->defaults());
         if (planned.blank) {
             panel->setUuid(planned.uuid);
-            panel->setCurrentFilePath(FinalCut7XMLTimingRules::distinctPanelFilePath(folder, planned.name, taken));
             project->settings()->setCustomTimingPanelDuration(panel->uuid(), planned.frames);
             push(panel);
             continue;
