@@ -408,10 +408,9 @@ bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuil
     if (W <= 0 || H <= 0) return false;
     Application* app = Application::current();
     Project* project = app ? app->project() : nullptr;
-    const PreviewSize size =
-        panelPreviewSize(W, H, project ? project->previewSize() : 320.0f,
-                         project && project->previewUnits() == ProjectPreviewUnit::Percent,
-                         app && app->product() == ApplicationProduct::Daubmere);
+    const PreviewSize size = panelPreviewSize(W, H, project ? project->previewSize() : 320.0f,
+                                              project && project->previewUnits() == ProjectPreviewUnit::Percent,
+                                              app && app->product() == ApplicationProduct::Daubmere);
     const int Wp = size.width, Hp = size.height;
     if (Wp <= 0 || Hp <= 0) return false;
 
@@ -433,8 +432,7 @@ bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuil
     QOpenGLFunctions* f = context->functions();
     G3D::Core::RenderDevice* rd = widget->coreRenderDevice();
     const CanvasGLSettings* shown = glWidgetCanvasGLSettings("Canvas");
-    const bool rebuild =
-        rebuildTiles || shown->showLightBox() || shown->showOnionPrev() || shown->showOnionNext();
+    const bool rebuild = rebuildTiles || shown->showLightBox() || shown->showOnionPrev() || shown->showOnionNext();
     if (rebuild) {
         m_tileTextureGenerator->setNeedsRebuild();
         m_tileTextureGenerator->addToQueue(canvas, true);
@@ -457,7 +455,7 @@ bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuil
         f->glGetIntegerv(GL_VIEWPORT, viewport);
         f->glViewport(0, 0, Wp, Hp);
         const G3D::Color3 background = project && project->settings() ? project->settings()->canvasBackgroundColor()
-                                                                       : G3D::Color3(1.0f, 1.0f, 1.0f);
+                                                                      : G3D::Color3(1.0f, 1.0f, 1.0f);
         f->glClearColor(background.r, background.g, background.b, 1.0f);
         f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         m_drawGLCanvas->setNeedsRefresh();
