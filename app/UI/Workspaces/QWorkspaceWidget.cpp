@@ -765,28 +765,9 @@ void QWorkspaceWidget::warning(const std::string& title, const std::string& text
 
 // ---- Previews and view notices ----------------------------------------------------
 
-bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool) {
-    if (!panel || !m_workspaceGL || QThread::currentThread() != thread()) return false;
-    *out << "QWorkspaceWidget::generatePanelPreview " << panel->name() << std::endl;
-    Project* project = currentProject();
-    CanvasBaseSettings settings;
-    const int width = std::max<int>(1, int(panel->canvasWidth() ? panel->canvasWidth() : 1920));
-    const int height = std::max<int>(1, int(panel->canvasHeight() ? panel->canvasHeight() : 1080));
-    const bool paintOnly = Application::current() && Application::current()->product() == ApplicationProduct::Daubmere;
-    const PreviewSize size =
-        panelPreviewSize(width, height, project ? project->previewSize() : 320.0f,
-                         project && project->previewUnits() == ProjectPreviewUnit::Percent, paintOnly);
-    settings.setWidth(size.width);
-    settings.setHeight(size.height);
-    // The picture is the canvas's: one not in memory is read first.
-    panel->canvas(true);
-    std::shared_ptr<SimpleImage> image = generatePanelImage(settings, project, panel);
-    if (!image) return false;
-    std::shared_ptr<SimpleImage> jpeg = image->compressJPEG(90);
-    if (!jpeg || !jpeg->data || !jpeg->size) return false;
-    panel->setPreviewImageCompressed(jpeg);
-    panel->setCanvasPreviewChanged(false);
-    return true;
+bool QWorkspaceWidget::generatePanelPreview(std::shared_ptr<Panel>& panel, bool rebuildTiles) {
+    if (!m_workspaceGL || QThread::currentThread() != thread()) return false;
+    return m_workspaceGL->generatePanelPreview(panel, rebuildTiles);
 }
 
 void QWorkspaceWidget::updateUI() {

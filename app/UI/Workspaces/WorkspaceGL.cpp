@@ -3,6 +3,9 @@
 #include "Canvas.h"
 #include "Layer.h"
 #include "CanvasGLSettings.h"
+#include "CanvasGLLayersSettings.h"
+#include "OpenGLOffscreenTextureBuffer.h"
+#include "WorkspaceRules.h"
 #include "DrawGLCanvas.h"
 #include "GenerateGLCanvasTileTextures.h"
 #include "QCanvasGLWidget.h"
@@ -37,6 +40,7 @@
 #include "QuillCoreStreams.h"
 #include "UI/MessagePresenter.h"
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <ostream>
 
 WorkspaceGL::WorkspaceGL(QOpenGLContext* canvasContext, QWorkspaceWidget* workspace, int graphicsAdapter)
@@ -389,8 +393,97 @@ void WorkspaceGL::generateCanvasStageOverlays(std::shared_ptr<Panel> panel, int 
     if (fits(front)) m_foregroundOverlayTexture = StageViewGL::makePictureTexture(front.data, width, height);
 }
 
-bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool) {
-    return m_workspace && panel && m_workspace->generatePanelPreview(panel, false);
+bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuildTiles) {
+    if (!panel) return false;
+    *out << "QWorkspaceWidget::generatePanelPreview " << panel->name() << std::endl;
+    // A canvas that cannot be read leaves the stored preview: it may be the
+    // only picture of the panel left.
+    Canvas* canvas = panel->canvas(true);
+    QCanvasViewWidget* view = canvasViewWidget();
+    QCanvasGLWidget* widget = view ? view->canvasGLWidget() : nullptr;
+    if (!canvas || !widget || !m_canvasContext || !widget->glInitialized() || !m_drawGLCanvas ||
+        !m_tileTextureGenerator)
+        return false;
+    const int W = canvas->width(), H = canvas->height();
+    if (W <= 0 || H <= 0) return false;
+    Application* app = Application::current();
+    Project* project = app ? app->project() : nullptr;
+    const PreviewSize size = panelPreviewSize(W, H, project ? project->previewSize() : 320.0f,
+                                              project && project->previewUnits() == ProjectPreviewUnit::Percent,
+                                              app && app->product() == ApplicationProduct::Daubmere);
+    const int Wp = size.width, Hp = size.height;
+    if (Wp <= 0 || Hp <= 0) return false;
+
+    // The document alone, the whole canvas scaled into the Wp x Hp corner
+    // that is read back.
+    m_offscreenSettings.resetSettings();
+    m_offscreenSettings.drawViewState = false;
+    m_offscreenSettings.setShowOnionPrev(false);
+    m_offscreenSettings.setShowOnionNext(false);
+    m_offscreenSettings.setShowLightBox(false);
+    m_offscreenSettings.setShowGrids(false);
+    m_offscreenSettings.setWidth(Wp);
+    m_offscreenSettings.setHeight(Hp);
+    m_offscreenSettings.setFitView(true);
+
+    std::vector<unsigned char> pixels(size_t(Wp) * size_t(Hp) * 4);
+    auto* context = dynamic_cast<QGLContextPlus*>(widget->context());
+    if (!context || !context->makeCurrent(widget)) return false;
+    QOpenGLFunctions* f = context->functions();
+    G3D::Core::RenderDevice* rd = widget->coreRenderDevice();
+    const CanvasGLSettings* shown = glWidgetCanvasGLSettings("Canvas");
+    const bool rebuild = rebuildTiles || shown->showLightBox() || shown->showOnionPrev() || shown->showOnionNext();
+    if (rebuild) {
+        m_tileTextureGenerator->setNeedsRebuild();
+        m_tileTextureGenerator->addToQueue(canvas, true);
+    }
+    CanvasGLLayersSettings layers(true);
+    layers.setCanvas(canvas, 0, false, std::string());
+    m_tileTextureGenerator->updateDrawQueue(layers, m_offscreenSettings);
+    G3D::Rect2D area;
+    if (m_tileTextureGenerator->generateDrawTextures(layers, m_offscreenSettings, area, rd))
+        m_drawGLCanvas->expandUpdateCanvasArea(area);
+
+    if (!m_previewTextureBuffer) m_previewTextureBuffer = std::make_unique<OpenGLOffscreenTextureBuffer>();
+    if (!m_previewTextureBuffer->valid() || m_previewTextureBuffer->width() != Wp ||
+        m_previewTextureBuffer->height() != Hp)
+        m_previewTextureBuffer->create(Wp, Hp, 0, 0, true);
+    bool read = false;
+    if (m_previewTextureBuffer->valid()) {
+        m_previewTextureBuffer->bind(0);
+        GLint viewport[4];
+        f->glGetIntegerv(GL_VIEWPORT, viewport);
+        f->glViewport(0, 0, Wp, Hp);
+        const G3D::Color3 background = project && project->settings() ? project->settings()->canvasBackgroundColor()
+                                                                      : G3D::Color3(1.0f, 1.0f, 1.0f);
+        f->glClearColor(background.r, background.g, background.b, 1.0f);
+        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_drawGLCanvas->setNeedsRefresh();
+        m_drawGLCanvas->drawCanvasAreas(m_offscreenSettings, W, H, m_tileTextureGenerator->glTiles(), rd);
+        if (app && app->preferences() && app->preferences()->strictGLFinish()) f->glFinish();
+        f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        f->glReadPixels(0, 0, Wp, Hp, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        f->glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        m_previewTextureBuffer->unbind();
+        read = true;
+    }
+    // The view drew its own tiles from the settings it shows.
+    if (rebuild) m_tileTextureGenerator->setNeedsRebuild();
+    context->doneCurrent(widget);
+    if (!read) return false;
+
+    // GL rows run bottom to top.
+    const size_t row = size_t(Wp) * 4;
+    for (int y = 0; y < Hp / 2; ++y)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(size_t(y) * row),
+                         pixels.begin() + std::ptrdiff_t(size_t(y + 1) * row),
+                         pixels.begin() + std::ptrdiff_t(size_t(Hp - 1 - y) * row));
+    const SimpleImage image(pixels.data(), uint64_t(pixels.size()), Wp, Hp);
+    std::shared_ptr<SimpleImage> jpeg = image.compressJPEG(90);
+    if (!jpeg || !jpeg->data || !jpeg->size) return false;
+    panel->setPreviewImageCompressed(jpeg);
+    panel->setCanvasPreviewChanged(false);
+    return true;
 }
 
 GenerateGLCanvasTileTextures* WorkspaceGL::generatorFor(Canvas* canvas) {

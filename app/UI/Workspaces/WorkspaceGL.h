@@ -16,6 +16,7 @@ class Layer;
 class Panel;
 class SimpleImage;
 class MessagePresenter;
+class OpenGLOffscreenTextureBuffer;
 class QCanvasViewWidget;
 class QGLContextPlus;
 class QOpenGLContext;
@@ -154,4 +155,7 @@ private:
     CanvasGLSettings m_stageCanvasSettings;
     unsigned m_backgroundOverlayTexture = 0;
     unsigned m_foregroundOverlayTexture = 0;
+    // The panel preview's target and view settings, kept between previews.
+    std::unique_ptr<OpenGLOffscreenTextureBuffer> m_previewTextureBuffer;
+    CanvasGLSettings m_offscreenSettings;
 };

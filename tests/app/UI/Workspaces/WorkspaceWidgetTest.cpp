@@ -42,6 +42,8 @@
 #include "UI/Workspaces/QWorkspaceToolbarWidget.h"
 #include "UI/Workspaces/QWorkspaceWidget.h"
 #include "UI/Workspaces/WorkspaceGL.h"
+#include "UI/Workspaces/QCanvasGLWidget.h"
+#include "UI/Workspaces/QCanvasViewWidget.h"
 #include "UI/Workspaces/WorkspaceMessage.h"
 #include <QApplication>
 #include <QDialog>
@@ -146,6 +148,16 @@ struct WorkspaceTest : ::testing::Test {
     // As the program has one from the first canvas or stage mode on; this
     // one has no context.
     void useGLObject() { workspace->setWorkspaceGL(std::make_shared<WorkspaceGL>(nullptr, workspace)); }
+    // The program's own: a canvas context and view, its GL set up, so the
+    // previews are drawn as the view draws the canvas.
+    void useGLView() {
+        ASSERT_TRUE(workspace->buildGLWidgets()) << "no canvas context";
+        QCanvasGLWidget* gl = workspace->canvasViewWidget()->canvasGLWidget();
+        ASSERT_TRUE(gl);
+        gl->create();
+        gl->initializeGL();
+        ASSERT_TRUE(gl->glInitialized());
+    }
 
     ~WorkspaceTest() override {
         boxes->defaultAnswer = -1;
@@ -608,7 +620,7 @@ std::array<int, 3> previewMiddle(const Panel& panel) {
 // A panel whose canvas is not in memory has it read for its preview: the
 // picture shows the canvas, not the preview it was saved with.
 TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
-    useGLObject();
+    useGLView();
     const std::string path = dir.file("Stale/Stale.qmz");
     // A stale preview in blue.
     std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
@@ -623,7 +635,7 @@ TEST_F(WorkspaceTest, APreviewOfAPanelNotInMemoryShowsItsCanvas) {
 // A panel whose canvas can no longer be read keeps the preview it has: a
 // blank picture in its place would be written over the only picture left.
 TEST_F(WorkspaceTest, APanelWhoseCanvasCannotBeReadKeepsItsPreview) {
-    useGLObject();
+    useGLView();
     const std::string path = dir.file("Lost/Lost.qmz");
     std::shared_ptr<Panel> red = openWithRedNotInMemory(path);
     ASSERT_TRUE(red);
@@ -645,7 +657,7 @@ TEST_F(WorkspaceTest, APanelPreviewIsMadeOnlyOnTheGuiThreadWithTheGLObject) {
     panel->setPreviewImageCompressed(nullptr);
     EXPECT_FALSE(workspace->generatePanelPreview(panel, false)) << "no GL object";
     EXPECT_FALSE(panel->previewImageCompressed());
-    useGLObject();
+    useGLView();
     bool offThread = true;
     std::thread worker([&] { offThread = workspace->generatePanelPreview(panel, false); });
     worker.join();
@@ -655,8 +667,49 @@ TEST_F(WorkspaceTest, APanelPreviewIsMadeOnlyOnTheGuiThreadWithTheGLObject) {
     EXPECT_TRUE(panel->previewImageCompressed());
 }
 
-TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
+// The preview is drawn by the canvas view's renderer: a GL object without
+// a canvas view makes none and leaves the stored one.
+TEST_F(WorkspaceTest, APanelPreviewNeedsTheCanvasView) {
+    ASSERT_TRUE(workspace->newProject(request("NoView")));
+    std::shared_ptr<Panel> panel = app.project()->currentPanel();
+    ASSERT_TRUE(panel);
+    const std::shared_ptr<SimpleImage> stored = bluePreview();
+    panel->setPreviewImageCompressed(stored);
     useGLObject();
+    EXPECT_FALSE(workspace->generatePanelPreview(panel, false));
+    EXPECT_EQ(panel->previewImageCompressed(), stored);
+}
+
+// The preview shows the canvas the right way up, at the preview size.
+TEST_F(WorkspaceTest, APanelPreviewShowsTheCanvasUpright) {
+    ASSERT_TRUE(workspace->newProject(request("Upright")));
+    std::shared_ptr<Panel> panel = app.project()->currentPanel();
+    ASSERT_TRUE(panel);
+    Canvas* canvas = panel->canvas(true);
+    ASSERT_TRUE(canvas);
+    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+    ASSERT_TRUE(layer);
+    // Red above, blue below.
+    layer->fillColorLayer(0, 0, 64, 24, 255, 0, 0, 255);
+    layer->fillColorLayer(0, 24, 64, 48, 0, 0, 255, 255);
+    useGLView();
+    ASSERT_TRUE(workspace->generatePanelPreview(panel, true));
+    SimpleImage pixels(*panel->previewImageCompressed());
+    ASSERT_TRUE(pixels.decompressJPEG());
+    EXPECT_EQ(pixels.width, 64);
+    EXPECT_EQ(pixels.height, 48);
+    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
+    auto at = [&](int x, int y) {
+        const unsigned char* p = pixels.data + (size_t(y) * pixels.width + x) * size_t(channels);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> top = at(32, 8), bottom = at(32, 40);
+    EXPECT_TRUE(top[0] > 200 && top[2] < 60) << top[0] << " " << top[1] << " " << top[2];
+    EXPECT_TRUE(bottom[0] < 60 && bottom[2] > 200) << bottom[0] << " " << bottom[1] << " " << bottom[2];
+}
+
+TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
+    useGLView();
     // As a save cut short or another tool leaves them: two panel files
     // without a preview, the second painted red.
     const std::string path = dir.file("Bare/Bare.qmz");
@@ -1438,7 +1491,7 @@ public:
 // without a question; showing the same panel again, or leaving with the
 // preference off, writes nothing.
 TEST_F(WorkspaceTest, LeavingAChangedPanelSavesItWhenThePreferenceSaysSo) {
-    useGLObject();
+    useGLView();
     ASSERT_TRUE(workspace->newProject(request("Kept")));
     auto* manager = dynamic_cast<QProjectPanelManager*>(app.projectPanelManager());
     ASSERT_TRUE(manager);
