@@ -332,6 +332,32 @@ TEST_F(FinalCut7XMLImportTest, CancellingTheNewProjectOrTheMediaSearchLeavesNoPr
     }
 }
 
+// The project file is written by the import's worker: a save that fails
+// there is one of the issues the import reports, and no panel is imported.
+TEST_F(FinalCut7XMLImportTest, AProjectFileThatCannotBeSavedIsReportedWithTheImportsIssues) {
+    writeImage(media.path() + "/boards_010.png", 32, 16, "PNG");
+    // A parent "folder" that is a file: nothing can be written inside it.
+    const std::string blocked = target.path() + "/not a folder";
+    std::ofstream(blocked) << "x";
+    FinalCut7XMLPrompts p = prompts(QUILL_TEST_DATA_DIR "/fcp7/editor-sequence.xml");
+    p.newProject = [&](const NewProjectRequest& proposed) -> std::optional<NewProjectRequest> {
+        NewProjectRequest r = proposed;
+        r.parentFolder = blocked;
+        return r;
+    };
+    p.missingMedia = [](const QString&, const QString&) { return Media::SkipAll; };
+    w.boxes->shown.clear();
+    importFinalCut7XMLSequence(w.workspace, p);
+    const auto report = std::find_if(w.boxes->shown.begin(), w.boxes->shown.end(), [](const WorkspaceMessage& m) {
+        return m.text == "The following issues occurred during media importing:";
+    });
+    ASSERT_NE(report, w.boxes->shown.end());
+    EXPECT_TRUE(report->informative.contains("Error occured writing Project file to disk"))
+        << report->informative.toStdString();
+    ASSERT_NE(w.app.project(), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Importing.."}));
+}
+
 // A file that breaks off after its sequence: the sequence and the audio
 // imports take the clips read before the break; the reader's error shows
 // only in the box for a track without stills.

@@ -329,8 +329,10 @@ std::vector<FinalCut7XMLSequencePanel> planFinalCut7XMLSequence(const FinalCut7X
 }
 
 QImportFinalCut7XMLSequenceProgressBarThread::QImportFinalCut7XMLSequenceProgressBarThread(
-    ProgressWorkspace* workspace, std::vector<FinalCut7XMLSequencePanel> panels, int clipCount)
-    : m_workspace(workspace), m_panels(std::move(panels)), m_clipCount(clipCount) {}
+    ProgressWorkspace* workspace, std::vector<FinalCut7XMLSequencePanel> panels, int clipCount,
+    QWorkspaceWidget* widget, std::optional<NewProjectRequest> request, std::string projectFile)
+    : m_workspace(workspace), m_panels(std::move(panels)), m_clipCount(clipCount), m_widget(widget),
+      m_request(std::move(request)), m_projectFile(std::move(projectFile)) {}
 
 QImportFinalCut7XMLSequenceProgressBarThread::~QImportFinalCut7XMLSequenceProgressBarThread() = default;
 
@@ -338,7 +340,20 @@ void QImportFinalCut7XMLSequenceProgressBarThread::exec() {
     Application* app = Application::current();
     Project* project = app ? app->project() : nullptr;
     ProjectPanelManager* manager = app ? app->projectPanelManager() : nullptr;
-    if (!project || !manager || m_panels.empty()) return;
+    if (!project || !manager) return;
+    if (m_widget && m_request) {
+        QWorkspaceWidget::setUpNewProject(*project, *m_request, m_projectFile);
+        if (auto access = programFileAccess())
+            if (!access->allowFolder(parentFolderOf(m_projectFile), std::string(), false)) return;
+        std::string saveError;
+        const bool saved = m_widget->saveNewProject(*project, *m_request, saveError);
+        appendError(saveError);
+        if (!saved) {
+            setSuccess(false);
+            return;
+        }
+    }
+    if (m_panels.empty()) return;
     project->settings()->setPlaybackType(ProjectPlaybackType::Custom);
     project->settings()->updateTimingPanelDurationsList();
     const bool validate = !app->preferences() || app->preferences()->validateSavedFiles();
@@ -475,38 +490,46 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
                        "Open a Final Cut Pro 7 XML file as an editing program exports it.")
                         .arg(data.project->timebase));
 
+    // The new document first; it goes again when the import stops short,
+    // so no project is left without a folder of its own.
+    workspace->startEmptyProject();
+    Project* project = app->project();
+    ProjectPanelManager* manager = app->projectPanelManager();
+    if (!project || !manager) return fail(tr("The new project could not be made."));
     NewProjectRequest proposed;
     proposed.name = data.project->name.toStdString();
     proposed.width = data.project->width.toInt();
     proposed.height = data.project->height.toInt();
     proposed.framesPerSecond = data.framesPerSecond();
     const std::optional<NewProjectRequest> request = prompts.newProject ? prompts.newProject(proposed) : proposed;
-    if (!request) return;
+    if (!request) return workspace->dropEmptyProject();
+    const std::string projectFile = workspace->newProjectFile(*request);
+    if (projectFile.empty()) return workspace->dropEmptyProject();
     runPendingEvents();
 
     std::deque<std::string> folders{QFileInfo(path).absolutePath().toStdString()};
-    if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return;
+    if (!locateFinalCut7XMLClipMedia(clips, folders, prompts)) return workspace->dropEmptyProject();
     std::vector<FinalCut7XMLSequencePanel> panels = planFinalCut7XMLSequence(data, size_t(index), folders);
 
     if (auto access = programFileAccess())
-        if (!access->allowFolder(request->parentFolder, std::string(), false))
+        if (!access->allowFolder(request->parentFolder, std::string(), false)) {
+            workspace->dropEmptyProject();
             return fail(tr("Access to the folder \"%1\" was refused, so the new project cannot be made there.\n"
                            "Choose a folder you may write to.")
                             .arg(qs(request->parentFolder)));
-    // The new project starts with one panel, which stands in until the
-    // imported ones are there.
-    if (!workspace->newProject(*request)) return;
-    Project* project = app->project();
-    ProjectPanelManager* manager = app->projectPanelManager();
-    if (!project || !manager || project->panels().empty()) return fail(tr("The new project could not be made."));
-    const std::shared_ptr<Panel> importing = project->panels().front();
-    importing->setName("Importing..");
-    importing->setChangedSinceSave(true);
+        }
+    // It stands in until the imported panels are there; the project file
+    // cannot be saved without a panel.
+    auto importing = std::make_shared<Panel>("Importing..", project->defaults());
+    project->panelPushBack(importing);
+    project->setCurrentPanelUuid(project->panels().front()->uuid(), true, true);
+    workspace->setPanel(project->panels().front(), true, false, false, false);
     const std::string placeholder = importing->uuid();
 
     ProgressWorkspace* progress = ProgressWorkspace::current();
     QImportFinalCut7XMLSequenceProgressBarThread thread(progress ? progress : workspace, std::move(panels),
-                                                        int(data.tracks[size_t(index)]->clipUuids.size()));
+                                                        int(data.tracks[size_t(index)]->clipUuids.size()), workspace,
+                                                        request, projectFile);
     QObject::connect(
         &thread, &QImportFinalCut7XMLSequenceProgressBarThread::generatePanelPreview,
         (progress ? progress : workspace)->requestReceiver(),
@@ -525,8 +548,10 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         project->setCurrentPanelUuid(first->uuid(), true, true);
         workspace->setPanel(first, true, false, false, false);
     }
+    workspace->resetNewProjectAssets();
     app->updateProject();
     workspace->saveAll(false, true);
+    workspace->showNewProject();
 }
 
 void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {

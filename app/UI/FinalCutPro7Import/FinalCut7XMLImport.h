@@ -94,7 +94,10 @@ class QImportFinalCut7XMLSequenceProgressBarThread : public QProgressBarThread {
     Q_OBJECT
 public:
     QImportFinalCut7XMLSequenceProgressBarThread(ProgressWorkspace* workspace,
-                                                 std::vector<FinalCut7XMLSequencePanel> panels, int clipCount);
+                                                 std::vector<FinalCut7XMLSequencePanel> panels, int clipCount,
+                                                 QWorkspaceWidget* widget = nullptr,
+                                                 std::optional<NewProjectRequest> request = std::nullopt,
+                                                 std::string projectFile = std::string());
     ~QImportFinalCut7XMLSequenceProgressBarThread() override;
     void exec() override;
     const std::vector<std::string>& createdPanels() const { return m_created; }
@@ -106,6 +109,10 @@ private:
     ProgressWorkspace* m_workspace;
     std::vector<FinalCut7XMLSequencePanel> m_panels;
     int m_clipCount = 0;
+    // The new project's files, written here before the first panel.
+    QWorkspaceWidget* m_widget = nullptr;
+    std::optional<NewProjectRequest> m_request;
+    std::string m_projectFile;
     std::vector<std::string> m_created;
 };
 

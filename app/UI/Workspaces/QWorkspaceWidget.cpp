@@ -1952,45 +1952,17 @@ bool QWorkspaceWidget::newProject() {
 
 bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
     if (currentProject() && !closeProject(true, false)) return false;
-    const std::string legal = legalProjectName(request.name);
-    const QString parent = QDir::cleanPath(qs(request.parentFolder));
-    const QString folder = parent + "/" + qs(legal);
-    const std::string projectFile = (folder + "/" + qs(legal) + ".qmz").toStdString();
-    // Another project's folder is never written into.
-    if (request.parentFolder.empty() || QFileInfo::exists(folder)) {
-        critical("Error", "A folder named \"" + legal + "\" already exists in \"" + parent.toStdString() +
-                              "\".\nChoose another project name or folder.");
-        return false;
-    }
-    if (!PanelWasteBin::isPlainFileName(request.panelFolder) || !PanelWasteBin::isPlainFileName(request.assetsFolder)) {
-        critical("Error", "The panel and asset folder names must be plain folder names.");
-        return false;
-    }
+    const std::string projectFile = newProjectFile(request);
+    if (projectFile.empty()) return false;
 
-    auto project = std::make_unique<Project>(1920, 1080);
-    Project& p = *project;
-    installPanelManager(std::move(project));
-    QDir().mkdir(folder);
-    QDir().mkdir(folder + "/" + qs(request.panelFolder));
-    QDir().mkdir(folder + "/" + qs(request.assetsFolder));
-    p.setDefaultCanvasWidth(request.width);
-    p.setDefaultCanvasheight(request.height);
-    p.setCurrentFilePath(projectFile);
-    p.setPanelFilePath(request.panelFolder);
-    p.setLocalAssetsFilePath(request.assetsFolder);
-    p.setPreviewSize(request.previewSize);
-    const ProjectTiming timing = projectTiming(request.framesPerSecond);
-    p.settings()->setFramesPerSecond(timing.framesPerSecond);
-    p.settings()->setFixedPlaybackFrameInterval(timing.framesPerPanel);
-    p.settings()->setCustomTimingDefaultDuration(timing.framesPerPanel);
-    p.setPreviewUnits(request.previewUnit == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
-    if (Application* app = Application::current()) {
-        // The new project's own libraries (primitives, its assets folder)
-        // head the tree from the start; none of the last project's stay.
-        app->assets().clear();
-        app->setAssetRoot(std::make_shared<AssetEntry>());
-        QAssetUtils::updateAllLibraryPaths(*app);
-    }
+    startEmptyProject();
+    Project& p = *currentProject();
+    setUpNewProject(p, request, projectFile);
+    // The first panel's file goes into its folder before the project's save.
+    const QString folder = qs(G3D::FilePath::parent(projectFile));
+    QDir().mkdir(folder + qs(request.panelFolder));
+    QDir().mkdir(folder + qs(request.assetsFolder));
+    resetNewProjectAssets();
 
     std::string name;
     m_manager->utils()->firstPanelName(name);
@@ -2009,20 +1981,78 @@ bool QWorkspaceWidget::newProject(const NewProjectRequest& request) {
         critical("Error", error);
         return false;
     }
+    if (!saveNewProject(p, request, error)) {
+        critical("Error", error);
+        return false;
+    }
+    showNewProject();
+    return true;
+}
+
+std::string QWorkspaceWidget::newProjectFile(const NewProjectRequest& request) {
+    const std::string legal = legalProjectName(request.name);
+    const QString parent = QDir::cleanPath(qs(request.parentFolder));
+    const QString folder = parent + "/" + qs(legal);
+    // Another project's folder is never written into.
+    if (request.parentFolder.empty() || QFileInfo::exists(folder)) {
+        critical("Error", "A folder named \"" + legal + "\" already exists in \"" + parent.toStdString() +
+                              "\".\nChoose another project name or folder.");
+        return std::string();
+    }
+    if (!PanelWasteBin::isPlainFileName(request.panelFolder) || !PanelWasteBin::isPlainFileName(request.assetsFolder)) {
+        critical("Error", "The panel and asset folder names must be plain folder names.");
+        return std::string();
+    }
+    return (folder + "/" + qs(legal) + ".qmz").toStdString();
+}
+
+void QWorkspaceWidget::startEmptyProject() { installPanelManager(std::make_unique<Project>(1920, 1080)); }
+
+void QWorkspaceWidget::setUpNewProject(Project& p, const NewProjectRequest& request, const std::string& projectFile) {
+    QDir().mkdir(qs(G3D::FilePath::parent(projectFile)));
+    p.setDefaultCanvasWidth(request.width);
+    p.setDefaultCanvasheight(request.height);
+    p.setCurrentFilePath(projectFile);
+    p.setPanelFilePath(request.panelFolder);
+    p.setLocalAssetsFilePath(request.assetsFolder);
+    p.setPreviewSize(request.previewSize);
+    const ProjectTiming timing = projectTiming(request.framesPerSecond);
+    p.settings()->setFramesPerSecond(timing.framesPerSecond);
+    p.settings()->setFixedPlaybackFrameInterval(timing.framesPerPanel);
+    p.settings()->setCustomTimingDefaultDuration(timing.framesPerPanel);
+    p.setPreviewUnits(request.previewUnit == 0 ? ProjectPreviewUnit::Pixels : ProjectPreviewUnit::Percent);
+}
+
+bool QWorkspaceWidget::saveNewProject(Project& p, const NewProjectRequest& request, std::string& error) {
+    const ApplicationPreferences* pr = prefs();
+    const bool validate = pr && pr->validateSavedFiles();
     bool saved;
     {
         std::lock_guard<std::mutex> lock(m_projectSaveMutex);
         saved = p.save(error, validate, true);
     }
-    if (!saved) {
-        critical("Error", error);
-        return false;
+    if (!saved) return false;
+    const QString folder = qs(G3D::FilePath::parent(p.currentFilePath()));
+    QDir().mkdir(folder + qs(request.panelFolder));
+    QDir().mkdir(folder + qs(request.assetsFolder));
+    return true;
+}
+
+void QWorkspaceWidget::resetNewProjectAssets() {
+    if (Application* app = Application::current()) {
+        // The new project's own libraries (primitives, its assets folder)
+        // head the tree from the start; none of the last project's stay.
+        app->assets().clear();
+        app->setAssetRoot(std::make_shared<AssetEntry>());
+        QAssetUtils::updateAllLibraryPaths(*app);
     }
+}
+
+void QWorkspaceWidget::showNewProject() {
     // Projects join the recent files when opened or saved, not when made.
     startAutoSaveTimer();
     showCanvasView(true);
     updateWindowTitle();
-    return true;
 }
 
 bool QWorkspaceWidget::newImage() {

@@ -260,6 +260,19 @@ public:
     ProjectPanelManager* panelManagerInUse() const;
     // The project of `request`, without the dialog: made, saved, current.
     bool newProject(const NewProjectRequest& request);
+    // Its steps apart, for an import whose worker writes the files: the
+    // checks with their boxes (the project file, empty when refused) ...
+    std::string newProjectFile(const NewProjectRequest& request);
+    // ... an empty project of 1920 x 1080 and its manager, or none again ...
+    void startEmptyProject();
+    void dropEmptyProject() { dropProject(false); }
+    // ... its folder and settings, and its save (safe off the GUI thread:
+    // no widget is touched), which makes the panel and asset folders ...
+    static void setUpNewProject(Project& p, const NewProjectRequest& request, const std::string& projectFile);
+    bool saveNewProject(Project& p, const NewProjectRequest& request, std::string& error);
+    // ... the libraries of the new project alone; and it shown, auto-saved.
+    void resetNewProjectAssets();
+    void showNewProject();
     bool newImage() override;
     bool newImage(int width, int height);
     bool openImageAsPanel(const std::string& path, bool askAccess);
