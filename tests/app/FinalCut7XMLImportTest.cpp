@@ -234,6 +234,7 @@ struct FinalCut7XMLImportTest : ::testing::Test {
 
 TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBlanks) {
     ASSERT_TRUE(w.newProject("Old"));
+    w.app.preferences()->setAutoSaveSeconds(600);
     writeImage(media.path() + "/boards_010.png", 32, 16, "PNG");
     writeImage(media.path() + "/BOARDS_020.JPG", 16, 16, "JPG");
     writeImage(media.path() + "/boards_030.png", 8, 8, "PNG");
@@ -269,6 +270,9 @@ TEST_F(FinalCut7XMLImportTest, AnEditorsSequenceBecomesANewProjectOfStillsAndBla
     const WorkspaceMessage& report = w.boxes->shown.back();
     EXPECT_EQ(report.text, "The following issues occurred during media importing:");
     EXPECT_TRUE(report.informative.startsWith("Image not found: \"Nested shots\"")) << report.informative.toStdString();
+    // The imported project is auto-saved as any new project is.
+    ASSERT_NE(w.workspace->autoSaveTimer(), nullptr);
+    EXPECT_TRUE(w.workspace->autoSaveTimer()->isActive());
 }
 
 TEST_F(FinalCut7XMLImportTest, RefusedFilesAndEmptyTracksSayWhyAndMakeNoProject) {

@@ -548,10 +548,8 @@ void importFinalCut7XMLSequence(QWorkspaceWidget* workspace, const FinalCut7XMLP
         project->setCurrentPanelUuid(first->uuid(), true, true);
         workspace->setPanel(first, true, false, false, false);
     }
-    workspace->resetNewProjectAssets();
     app->updateProject();
     workspace->saveAll(false, true);
-    workspace->showNewProject();
 }
 
 void importFinalCut7XMLAudio(QWorkspaceWidget* workspace, const FinalCut7XMLPrompts& prompts) {
