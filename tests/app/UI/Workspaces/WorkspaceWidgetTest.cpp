@@ -1,6 +1,7 @@
 // The program's workspace widget under a real display: commands, undo and
 // redo, saving and auto-save, new, open and close, the current panel's
 // loading and the layer operations. Boxes are answered by a script.
+#include "TileUtils.h"
 #include "UI/Dialogs/QSaveAsProjectDialog.h"
 #include <QLineEdit>
 #include <cstdlib>
@@ -706,6 +707,32 @@ TEST_F(WorkspaceTest, APanelPreviewShowsTheCanvasUpright) {
     const std::array<int, 3> top = at(32, 8), bottom = at(32, 40);
     EXPECT_TRUE(top[0] > 200 && top[2] < 60) << top[0] << " " << top[1] << " " << top[2];
     EXPECT_TRUE(bottom[0] < 60 && bottom[2] > 200) << bottom[0] << " " << bottom[1] << " " << bottom[2];
+}
+
+// A canvas of more tiles than the renderer uploads in one go is previewed
+// whole: its last tile, bottom right, shows too.
+TEST_F(WorkspaceTest, APanelPreviewOfALargeCanvasShowsItWhole) {
+    NewProjectRequest r = request("Large");
+    r.width = 34 * TileUtils::tileSize;
+    r.height = 34 * TileUtils::tileSize;
+    ASSERT_TRUE(workspace->newProject(r));
+    std::shared_ptr<Panel> panel = app.project()->currentPanel();
+    ASSERT_TRUE(panel);
+    Canvas* canvas = panel->canvas(true);
+    ASSERT_TRUE(canvas);
+    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
+    ASSERT_TRUE(layer);
+    useGLView();
+    // Painted after the view has shown it: no texture holds the red yet.
+    layer->fillColorLayer(0, 0, r.width, r.height, 255, 0, 0, 255);
+    ASSERT_TRUE(workspace->generatePanelPreview(panel, true));
+    SimpleImage pixels(*panel->previewImageCompressed());
+    ASSERT_TRUE(pixels.decompressJPEG());
+    ASSERT_GT(pixels.width, 4);
+    const int channels = int(pixels.size / G3D::uint64(pixels.width * pixels.height));
+    const unsigned char* p =
+        pixels.data + (size_t(pixels.height - 2) * pixels.width + size_t(pixels.width - 2)) * size_t(channels);
+    EXPECT_TRUE(p[0] > 200 && p[2] < 60) << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
 }
 
 TEST_F(WorkspaceTest, PanelsWithoutPreviewOpenWithoutANoticeAndTheNextSaveWritesTheirPreviews) {
