@@ -169,6 +169,16 @@ struct WorkspaceTest : ::testing::Test {
     }
     ApplicationPreferences& prefs() { return *app.preferences(); }
 
+    // A new project's current panel and the current layer of its canvas.
+    void newProjectLayer(const NewProjectRequest& r, std::shared_ptr<Panel>& panel, std::shared_ptr<Layer>& layer) {
+        ASSERT_TRUE(workspace->newProject(r));
+        panel = app.project()->currentPanel();
+        ASSERT_TRUE(panel);
+        Canvas* canvas = panel->canvas(true);
+        ASSERT_TRUE(canvas);
+        layer = canvas->getCurrentLayer();
+        ASSERT_TRUE(layer);
+    }
     NewProjectRequest request(const std::string& name) {
         NewProjectRequest r;
         r.name = name;
@@ -683,13 +693,9 @@ TEST_F(WorkspaceTest, APanelPreviewNeedsTheCanvasView) {
 
 // The preview shows the canvas the right way up, at the preview size.
 TEST_F(WorkspaceTest, APanelPreviewShowsTheCanvasUpright) {
-    ASSERT_TRUE(workspace->newProject(request("Upright")));
-    std::shared_ptr<Panel> panel = app.project()->currentPanel();
-    ASSERT_TRUE(panel);
-    Canvas* canvas = panel->canvas(true);
-    ASSERT_TRUE(canvas);
-    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-    ASSERT_TRUE(layer);
+    std::shared_ptr<Panel> panel;
+    std::shared_ptr<Layer> layer;
+    ASSERT_NO_FATAL_FAILURE(newProjectLayer(request("Upright"), panel, layer));
     // Red above, blue below.
     layer->fillColorLayer(0, 0, 64, 24, 255, 0, 0, 255);
     layer->fillColorLayer(0, 24, 64, 48, 0, 0, 255, 255);
@@ -715,13 +721,9 @@ TEST_F(WorkspaceTest, APanelPreviewOfALargeCanvasShowsItWhole) {
     NewProjectRequest r = request("Large");
     r.width = 34 * TileUtils::tileSize;
     r.height = 34 * TileUtils::tileSize;
-    ASSERT_TRUE(workspace->newProject(r));
-    std::shared_ptr<Panel> panel = app.project()->currentPanel();
-    ASSERT_TRUE(panel);
-    Canvas* canvas = panel->canvas(true);
-    ASSERT_TRUE(canvas);
-    std::shared_ptr<Layer> layer = canvas->getCurrentLayer();
-    ASSERT_TRUE(layer);
+    std::shared_ptr<Panel> panel;
+    std::shared_ptr<Layer> layer;
+    ASSERT_NO_FATAL_FAILURE(newProjectLayer(r, panel, layer));
     useGLView();
     // Painted after the view has shown it: no texture holds the red yet.
     layer->fillColorLayer(0, 0, r.width, r.height, 255, 0, 0, 255);
