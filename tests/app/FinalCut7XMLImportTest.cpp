@@ -1250,12 +1250,15 @@ TEST_F(FinalCut7XMLImportTest, TheWorkerStepsOncePerClipOnItsOwnThread) {
     threadWarnings.clear();
     const QtMessageHandler was = qInstallMessageHandler(keepThreadWarnings);
     thread.start();
-    // The GUI thread keeps serving, as under the progress dialog.
+    // The GUI thread keeps serving, as under the progress dialog. The limit
+    // only catches a worker that hangs.
+    constexpr qint64 hangLimitMs = 60000;
     QElapsedTimer clock;
     clock.start();
-    while (!thread.isFinished() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!thread.isFinished() && clock.elapsed() < hangLimitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     qInstallMessageHandler(was);
-    ASSERT_TRUE(thread.wait(1000));
+    ASSERT_TRUE(thread.wait(1000)) << "the worker hangs";
     EXPECT_EQ(steps, (std::vector<int>{33, 66, 100}));
     EXPECT_EQ(threadWarnings, std::vector<QString>());
     EXPECT_EQ(names(), (std::vector<std::string>{"EP010_SC010_SH010_PN010", "one", "Blank Panel 1", "two", "three"}));

@@ -472,13 +472,9 @@ bool WorkspaceGL::generatePanelPreview(std::shared_ptr<Panel> panel, bool rebuil
     context->doneCurrent(widget);
     if (!read) return false;
 
+    SimpleImage image(static_cast<const unsigned char*>(pixels.data()), uint64_t(pixels.size()), Wp, Hp);
     // GL rows run bottom to top.
-    const size_t row = size_t(Wp) * 4;
-    for (int y = 0; y < Hp / 2; ++y)
-        std::swap_ranges(pixels.begin() + std::ptrdiff_t(size_t(y) * row),
-                         pixels.begin() + std::ptrdiff_t(size_t(y + 1) * row),
-                         pixels.begin() + std::ptrdiff_t(size_t(Hp - 1 - y) * row));
-    const SimpleImage image(pixels.data(), uint64_t(pixels.size()), Wp, Hp);
+    image.fastFlip(false);
     std::shared_ptr<SimpleImage> jpeg = image.compressJPEG(90);
     if (!jpeg || !jpeg->data || !jpeg->size) return false;
     panel->setPreviewImageCompressed(jpeg);
