@@ -1,4 +1,5 @@
 #include "PDFUtils.h"
+#include "UI/Dialogs/InfoDialogRules.h"
 #include "CheckedImage.h"
 #include "Canvas.h"
 #include "CanvasGLSettings.h"
@@ -11,7 +12,6 @@
 #include "ProjectSettings.h"
 #include "QuillCoreStreams.h"
 #include "SimpleImage.h"
-#include "UI/ApplicationResources.h"
 #include "Workspace.h"
 #include <QCoreApplication>
 #include <QFont>
@@ -60,14 +60,12 @@ struct PDFUtils::Page {
 };
 
 PDFUtils::PDFUtils(ExportContext& context) : m_context(context) {
-    const QString path = context.options.pdfLogoFilePathLineEdit;
-    if (path.isEmpty()) {
-        m_logo = QPixmap::fromImage(ApplicationResources::programPicture());
-    } else {
-        // A file that holds no picture leaves the header without a logo.
-        std::string ignored;
-        m_logo = QPixmap::fromImage(checkedImageFromFile(path, ignored));
-    }
+    QString path = context.options.pdfLogoFilePathLineEdit;
+    if (path.isEmpty())
+        path = InfoDialogRules::resourceFolder() + QStringLiteral("/Pixmaps-Qt/dialogs/pdfLayoutHiResLogo.png");
+    // A file that holds no picture leaves the header without a logo.
+    std::string ignored;
+    m_logo = QPixmap::fromImage(checkedImageFromFile(path, ignored));
 }
 
 PDFUtils::~PDFUtils() = default;

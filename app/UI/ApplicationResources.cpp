@@ -64,11 +64,6 @@ QIcon windowIcon(double primaryScreenRatio) {
     return icon;
 }
 
-QImage programPicture() {
-    registerMediaResources();
-    return QImage(QStringLiteral(":/Media/appIcon@2x"));
-}
-
 double devicePixelRatio(const QWidget* widget) {
     if (!widget) return 1;
     const QScreen* screen = QGuiApplication::screenAt(widget->mapToGlobal(widget->rect().center()));

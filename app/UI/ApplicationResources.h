@@ -28,8 +28,6 @@ QStringList substituteMissingFonts();
 // pixels on a high-density primary screen (`primaryScreenRatio` above 1),
 // else scaled to 16 pixels. A ratio of 0 means no primary screen.
 QIcon windowIcon(double primaryScreenRatio);
-// The program icon's largest picture as an image, usable on any thread.
-QImage programPicture();
 
 // The device pixel ratio of the screen under the widget's centre; 1 for
 // no widget or no screen there.

@@ -301,6 +301,20 @@ TEST_F(ExportPDF, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
+// Without a logo file of its own the header shows the program's PDF logo,
+// the wide picture of the resources' dialogs folder.
+TEST_F(ExportPDF, WithoutALogoFileTheProgramsPDFLogoIsDrawn) {
+    makePanels(1);
+    choose(options, Layout::PortraitDetailed);
+    options.pdfLogoFilePathLineEdit.clear();
+    const auto worker = exportPanels();
+    EXPECT_EQ(worker->errorText(), "");
+    const std::vector<Picture> found = pictures(tool("pdfimages", {"-list", pdf()}));
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Picture& p) {
+        return p.height > 0 && p.width == 4 * p.height;
+    })) << "a picture four times as wide as high";
+}
+
 // A logo file without a picture leaves the pages without one and says
 // nothing; a logo with transparency keeps it.
 TEST_F(ExportPDF, TheLogoIsDrawnAsItsFileHoldsIt) {
